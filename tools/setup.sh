@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: installs the Debian packages the build and
+# the tests need (only those missing), then configures and builds one tree.
+set -euo pipefail
+
+QUORVELIX_PACKAGES=(
+  cmake g++ make pkg-config
+  libwxgtk3.2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+  fonts-noto-cjk fonts-liberation
+)
+
+quorvelix_missing_packages() {
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+  done
+}
+
+quorvelix_install_packages() {
+  local missing
+  missing=$(quorvelix_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  # shellcheck disable=SC2086
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+# quorvelix_build DIR [cmake options...]
+quorvelix_build() {
+  local dir=$1; shift
+  cmake -S "$QUORVELIX_ROOT" -B "$QUORVELIX_ROOT/$dir" "$@" >/dev/null
+  cmake --build "$QUORVELIX_ROOT/$dir" -j "$(nproc)"
+}
+
+QUORVELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
