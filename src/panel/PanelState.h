@@ -1,0 +1,41 @@
+#pragma once
+// The front panel's state as the worker threads see it.
+//
+// Each front-panel control writes its value here from its handler on the GUI
+// thread; the drawing thread (DrawRequest::Capture) and the acquisition thread
+// (SampleRequest::Build) read it without touching a window. Periods travel as
+// their one-byte PeriodValue code. One object lives in the main dialog
+// (QuorvelDialog::GetPanelState); tests may build their own.
+#include <atomic>
+#include <cstdint>
+
+struct PanelState {
+    // Horizont: 1 TIMEBASE A, 2 A inten'd by B, 3 TIMEBASE B.
+    std::atomic<int> horizontalMode{1};
+    // Horizont "POSITION" slider, 0..100.
+    std::atomic<int> horizontalPosition{0};
+    static constexpr int kHorizontalPositionMax = 100;
+    // Delayed "DELAYED SWEEP" slider, 0..1000 (fraction of the A screen x 1000).
+    std::atomic<int> delaySlider{500};
+
+    // Timebase knobs A (index 0) and B (index 1): time per division and the
+    // sample period derived from it, as PeriodValue codes.
+    std::atomic<std::uint8_t> timebaseCode[2]{{0x18}, {0x27}};  // 100 uS, 20 uS
+    std::atomic<std::uint8_t> samplePeriodCode[2]{{0xFF}, {0xFF}};
+
+    // Vertical: 1 NORM, 2 ADD, 3 X-Y; per channel "ON" and "INV".
+    std::atomic<int> verticalMode{1};
+    std::atomic<bool> channelOn[2]{{true}, {true}};
+    std::atomic<bool> inverted[2]{{false}, {false}};
+
+    // InputPart display "POSITION" slider per channel, -200..200.
+    std::atomic<int> displayPosition[2]{{0}, {0}};
+    // InputRange variable gain: slider minimum / current value (1.0 calibrated).
+    std::atomic<double> gainRatio[2]{{1.0}, {1.0}};
+
+    // TriggerControl: mode 0 free run, 1 NORM, 2 AUTO; source 1 CH1, 2 CH2;
+    // slope 1 rising, 2 falling. The level lives in CommonVariables.
+    std::atomic<int> triggerMode{2};
+    std::atomic<int> triggerSource{1};
+    std::atomic<int> triggerSlope{1};
+};

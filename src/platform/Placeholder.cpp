@@ -1,1 +1,0 @@
-// Placeholder so the core library is never empty.
