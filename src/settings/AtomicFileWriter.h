@@ -1,0 +1,14 @@
+#pragma once
+// Replaces a file's contents all at once: writes a temporary file in the same
+// folder, flushes it to disk and renames it over the target, so readers see
+// either the old file or the new one and a failure leaves the old file as it
+// was. A symbolic link is followed and its target replaced. Any thread.
+#include <wx/string.h>
+
+#include <string>
+
+class AtomicFileWriter {
+public:
+    // False, with the old file untouched, when any step fails.
+    static bool Replace(const wxString& path, const std::string& bytes);
+};

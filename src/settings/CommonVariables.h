@@ -1,0 +1,107 @@
+#pragma once
+// The one settings object: the live state of both channels and the trigger
+// level, the description of the acquisition hardware, the display settings,
+// the title texts, the COM port and the colour set. The application owns one
+// for the whole run; the configuration editor keeps a second one as its
+// working copy. No lock: fields that worker threads write or read are atomic
+// whole values; the rest is changed on the GUI thread. Copies go through Assign.
+#include "settings/ApplTitle.h"
+#include "settings/DeviceConf.h"
+#include "settings/DispControl.h"
+#include "settings/InputSwitchControl.h"
+#include "settings/PeriodTable.h"
+#include "settings/PeriodValue.h"
+#include "settings/RangeControl.h"
+#include "settings/RangeControlDefs.h"
+#include "settings/RangeTypeParam.h"
+#include "settings/TimebaseControlDefs.h"
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <atomic>
+
+class CommonVariables {
+public:
+    static constexpr int kChannels = 2;
+    static constexpr int kColourCount = 12;
+    // Colour set indices.
+    enum ColourIndex {
+        kTraceColour1 = 0, kTraceColour2, kPartColour3, kPartColour4,
+        kAddTraceColour, kXyTraceColour, kInfoBackColour, kHighlightColour,
+        kSelectedButtonColour, kButtonColour, kEntryBackColour, kPanelBackColour
+    };
+    // The file that an empty name stands for, in the current directory.
+    static const char* const kDefaultFileName;  // "Quorvelix.ini"
+
+    // Defaults, then range position 8 on both channels, then "V2 default".
+    CommonVariables();
+    CommonVariables(const CommonVariables&) = delete;
+    CommonVariables& operator=(const CommonVariables&) = delete;
+
+    // Copies the channel state, every part record and all twelve colours.
+    CommonVariables& Assign(const CommonVariables& source);
+
+    // RangePosition[channel] := position and MicroVoltsPerDiv[channel] from
+    // the table row that position shows.
+    void SetRangePosition(int channel, int position);
+    const RangeTypeParam& GetRangeParam(int channel, int position) const;
+    // The table row with exactly this many microvolts, nullptr when none.
+    static const RangeTypeParam* FindRangeParam(int microVolts);
+    // Its label, or the empty string.
+    static wxString GetRangeLabel(int microVolts);
+
+    ApplTitle& GetApplTitle() { return applTitle; }
+    const ApplTitle& GetApplTitle() const { return applTitle; }
+    DispControl& GetDispControl() { return dispControl; }
+    const DispControl& GetDispControl() const { return dispControl; }
+    InputSwitchControl& GetInputSwitchControl(int channel) { return inputSwitchControl[channel]; }
+    const InputSwitchControl& GetInputSwitchControl(int channel) const { return inputSwitchControl[channel]; }
+    RangeControl& GetRangeControl(int channel) { return rangeControl[channel]; }
+    const RangeControl& GetRangeControl(int channel) const { return rangeControl[channel]; }
+    RangeControlDefs& GetRangeControlDefs(int channel) { return rangeControlDefs[channel]; }
+    const RangeControlDefs& GetRangeControlDefs(int channel) const { return rangeControlDefs[channel]; }
+    TimebaseControlDefs& GetTimebaseControlDefs() { return timebaseControlDefs; }
+    const TimebaseControlDefs& GetTimebaseControlDefs() const { return timebaseControlDefs; }
+    DeviceConf& GetDeviceConf() { return deviceConf; }
+    const DeviceConf& GetDeviceConf() const { return deviceConf; }
+
+    wxColour& GetTraceColour1() { return Colours[kTraceColour1]; }
+    wxColour& GetTraceColour2() { return Colours[kTraceColour2]; }
+    wxColour& GetPartColour3() { return Colours[kPartColour3]; }
+    wxColour& GetPartColour4() { return Colours[kPartColour4]; }
+    wxColour& GetAddTraceColour() { return Colours[kAddTraceColour]; }
+    wxColour& GetXyTraceColour() { return Colours[kXyTraceColour]; }
+    wxColour& GetInfoBackColour() { return Colours[kInfoBackColour]; }
+    wxColour& GetHighlightColour() { return Colours[kHighlightColour]; }
+    wxColour& GetSelectedButtonColour() { return Colours[kSelectedButtonColour]; }
+    // The system's button face, fetched on the first call (GUI thread, toolkit running).
+    wxColour& GetButtonColour();
+    wxColour& GetEntryBackColour() { return Colours[kEntryBackColour]; }
+    wxColour& GetPanelBackColour() { return Colours[kPanelBackColour]; }
+
+    // Settings file; an empty name means "Quorvelix.ini" in the current
+    // directory. Load: a missing file changes nothing; a missing, unparsable or
+    // out-of-range key leaves its field; returns false only when an existing
+    // file cannot be read. Save: keeps comments and foreign groups of an
+    // existing file, replaces the file atomically; returns false (old file
+    // intact) when it cannot be written.
+    bool Load(const wxString& fileName);
+    bool Save(const wxString& fileName) const;
+
+    // Live channel state (index 0 = channel 1).
+    std::atomic<int> RangePosition[kChannels]{{8}, {8}};
+    std::atomic<int> MicroVoltsPerDiv[kChannels]{{2000000}, {2000000}};
+    std::atomic<int> VerticalPosition[kChannels]{{128}, {128}};  // 0..255
+    std::atomic<int> Coupling[kChannels]{{kCouplingDC}, {kCouplingDC}};
+    std::atomic<int> TriggerLevel{128};  // 0..255
+
+    ApplTitle applTitle;
+    DispControl dispControl;
+    InputSwitchControl inputSwitchControl[kChannels];
+    RangeControl rangeControl[kChannels];
+    RangeControlDefs rangeControlDefs[kChannels];
+    TimebaseControlDefs timebaseControlDefs;
+    DeviceConf deviceConf;
+    wxColour Colours[kColourCount];
+};

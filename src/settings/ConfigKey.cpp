@@ -1,0 +1,55 @@
+#include "settings/ConfigKey.h"
+
+#include "settings/PeriodTable.h"
+
+bool ConfigKey::ReadText(wxConfigBase& config, const wxString& path, wxString& value) {
+    return config.Read(path, &value);
+}
+
+bool ConfigKey::ReadLong(wxConfigBase& config, const wxString& path, long& value) {
+    wxString text;
+    if (!ReadText(config, path, text))
+        return false;
+    text.Trim(true).Trim(false);
+    return text.ToLong(&value, 10);
+}
+
+bool ConfigKey::ReadReal(wxConfigBase& config, const wxString& path, double& value) {
+    wxString text;
+    if (!ReadText(config, path, text))
+        return false;
+    text.Trim(true).Trim(false);
+    return text.ToCDouble(&value);
+}
+
+void ConfigKey::Text(wxConfigBase& config, const wxString& path, wxString& field) {
+    wxString value;
+    if (ReadText(config, path, value))
+        field = value;
+}
+
+void ConfigKey::Period(wxConfigBase& config, const wxString& path, PeriodValue& field) {
+    long code = 0;
+    if (ReadLong(config, path, code))
+        field = PeriodTable::FindOrNone(static_cast<int>(std::clamp(code, -1L, 256L)));
+}
+
+void ConfigKey::WriteInt(wxConfigBase& config, const wxString& path, long value) {
+    config.Write(path, wxString::Format("%ld", value));
+}
+
+void ConfigKey::WriteBool(wxConfigBase& config, const wxString& path, bool value) {
+    WriteInt(config, path, value ? 1 : 0);
+}
+
+void ConfigKey::WriteReal(wxConfigBase& config, const wxString& path, double value) {
+    config.Write(path, wxString::Format("%g", value));
+}
+
+void ConfigKey::WriteText(wxConfigBase& config, const wxString& path, const wxString& value) {
+    config.Write(path, value);
+}
+
+void ConfigKey::WritePeriod(wxConfigBase& config, const wxString& path, const PeriodValue& value) {
+    WriteInt(config, path, value.Code());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Reading and writing one settings-file key with its type and domain. A read
+// changes the field only when the key is present, parses completely as its
+// type and lies in the field's domain (indices are clamped to their table
+// instead). Values are C-locale text: integers "%ld", booleans 1/0, reals
+// "%g", periods as their one-byte code. GUI thread.
+#include "settings/PeriodValue.h"
+
+#include <wx/confbase.h>
+#include <wx/string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+class ConfigKey {
+public:
+    static bool ReadLong(wxConfigBase& config, const wxString& path, long& value);
+    static bool ReadReal(wxConfigBase& config, const wxString& path, double& value);
+    static bool ReadText(wxConfigBase& config, const wxString& path, wxString& value);
+
+    // Field is int or std::atomic<int>: kept when the value lies outside min..max.
+    template <class Field>
+    static void Int(wxConfigBase& config, const wxString& path, Field& field, long min, long max) {
+        long value = 0;
+        if (ReadLong(config, path, value) && value >= min && value <= max)
+            field = static_cast<int>(value);
+    }
+    // A table index: a value outside min..max is clamped to the nearest end.
+    template <class Field>
+    static void Index(wxConfigBase& config, const wxString& path, Field& field, long min, long max) {
+        long value = 0;
+        if (ReadLong(config, path, value))
+            field = static_cast<int>(std::clamp(value, min, max));
+    }
+    // Any number parses; non-zero is true.
+    template <class Field>
+    static void Bool(wxConfigBase& config, const wxString& path, Field& field) {
+        long value = 0;
+        if (ReadLong(config, path, value))
+            field = value != 0;
+    }
+    // Field is double or std::atomic<double>: kept unless finite and in min..max.
+    template <class Field>
+    static void Real(wxConfigBase& config, const wxString& path, Field& field, double min, double max) {
+        double value = 0;
+        if (ReadReal(config, path, value) && std::isfinite(value) && value >= min && value <= max)
+            field = value;
+    }
+    static void Text(wxConfigBase& config, const wxString& path, wxString& field);
+    // A code that no table entry has becomes the code-255 entry.
+    static void Period(wxConfigBase& config, const wxString& path, PeriodValue& field);
+
+    static void WriteInt(wxConfigBase& config, const wxString& path, long value);
+    static void WriteBool(wxConfigBase& config, const wxString& path, bool value);
+    static void WriteReal(wxConfigBase& config, const wxString& path, double value);
+    static void WriteText(wxConfigBase& config, const wxString& path, const wxString& value);
+    static void WritePeriod(wxConfigBase& config, const wxString& path, const PeriodValue& value);
+};

@@ -1,0 +1,43 @@
+#include "settings/DeviceConf.h"
+
+#include "settings/ConfigKey.h"
+#include "settings/RangeControl.h"
+
+#include <climits>
+
+namespace {
+const char* const kGroup = "DeviceConf/";
+}
+
+DeviceConf& DeviceConf::Assign(const DeviceConf& source) {
+    if (this == &source)
+        return *this;
+    Channels.store(source.Channels.load());
+    ADCs.store(source.ADCs.load());
+    Aref.store(source.Aref.load());
+    BufferSize.store(source.BufferSize.load());
+    SlowestPeriod = source.SlowestPeriod;
+    FastestPeriod = source.FastestPeriod;
+    LowerRange.store(source.LowerRange.load());
+    HigherRange.store(source.HigherRange.load());
+    ComportName = source.ComportName;
+    ComportBaudrate.store(source.ComportBaudrate.load());
+    return *this;
+}
+
+void DeviceConf::Read(wxConfigBase& config) {
+    const wxString group(kGroup);
+    // Dial positions: never beyond the largest dial.
+    ConfigKey::Index(config, group + "LowerRange", LowerRange, 0, RangeControl::kMaxPositions - 1);
+    ConfigKey::Index(config, group + "HigherRange", HigherRange, 0, RangeControl::kMaxPositions - 1);
+    ConfigKey::Text(config, group + "ComportName", ComportName);
+    ConfigKey::Int(config, group + "ComportBaudrate", ComportBaudrate, 1, INT_MAX);
+}
+
+void DeviceConf::Write(wxConfigBase& config) const {
+    const wxString group(kGroup);
+    ConfigKey::WriteInt(config, group + "LowerRange", LowerRange);
+    ConfigKey::WriteInt(config, group + "HigherRange", HigherRange);
+    ConfigKey::WriteText(config, group + "ComportName", ComportName);
+    ConfigKey::WriteInt(config, group + "ComportBaudrate", ComportBaudrate);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the acquisition box reported (channels, converters, reference voltage,
+// buffer, period limits), the fallback dial positions and the COM port. The
+// device-reply thread writes the reported values while other threads read
+// them, so the numbers are atomic whole values; ComportName is GUI-only.
+#include "settings/SharedPeriod.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+
+class wxConfigBase;
+
+class DeviceConf {
+public:
+    static constexpr int kConverterBufferSamples = 3840;
+
+    DeviceConf() = default;
+    DeviceConf(const DeviceConf&) = delete;
+    DeviceConf& operator=(const DeviceConf&) = delete;
+
+    DeviceConf& Assign(const DeviceConf& source);
+
+    int GetNumAdcs() const { return ADCs.load(); }
+    int GetBufferSize() const { return BufferSize.load(); }
+    double GetAref() const { return Aref.load(); }
+    // A static table entry: stays valid however often the device reports.
+    const PeriodValue& GetFastestPeriod() const { return FastestPeriod.Get(); }
+    const PeriodValue& GetSlowestPeriod() const { return SlowestPeriod.Get(); }
+
+    // Group "DeviceConf/": LowerRange, HigherRange, ComportName, ComportBaudrate.
+    void Read(wxConfigBase& config);
+    void Write(wxConfigBase& config) const;
+
+    std::atomic<int> Channels{2};
+    std::atomic<int> ADCs{8};
+    std::atomic<double> Aref{2.5};
+    std::atomic<int> BufferSize{8 * kConverterBufferSamples};
+    SharedPeriod SlowestPeriod{30};  // 100 S
+    SharedPeriod FastestPeriod{20};  // 10 nS
+    std::atomic<int> LowerRange{6};
+    std::atomic<int> HigherRange{9};
+    wxString ComportName{"COM3:"};
+    std::atomic<int> ComportBaudrate{230400};
+};

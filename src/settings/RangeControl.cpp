@@ -1,0 +1,87 @@
+#include "settings/RangeControl.h"
+
+#include "settings/ConfigKey.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The dial spans 300 degrees, centred on the top.
+constexpr int kDialSweepDegrees = 300;
+constexpr double kDialHalfSweepDegrees = 60;
+
+constexpr double kSmallestVref = std::numeric_limits<double>::min();
+constexpr double kLargestVref = std::numeric_limits<double>::max();
+
+}  // namespace
+
+RangeControl::RangeControl() { SetDialPositions(kMaxPositions); }
+
+RangeControl& RangeControl::Assign(const RangeControl& source) {
+    if (this == &source)
+        return *this;
+    ControlType = source.ControlType;
+    FixedType = source.FixedType;
+    NumPosition = source.NumPosition;
+    RangeType = source.RangeType;
+    for (int p = 0; p < kMaxPositions; ++p)
+        Elements[p].Assign(source.Elements[p]);
+    VrefModified.store(source.VrefModified.load());
+    Vref.store(source.Vref.load());
+    AssignType = source.AssignType;
+    return *this;
+}
+
+const RangeTypeParam& RangeControl::GetRangeParam(int position) const {
+    return RangeTypeTable()[std::clamp(RangeType + position, 0, kRangeTypeCount - 1)];
+}
+
+int RangeControl::FindPosition(int microVolts) const {
+    for (int p = 0; p < NumPosition && p < kMaxPositions; ++p) {
+        const RangeTypeParam* row = RangeTypeRow(RangeType + p);
+        if (row && row->MicroVolts == microVolts)
+            return p;
+    }
+    return -1;
+}
+
+void RangeControl::SetDialPositions(unsigned count) {
+    if (count == 0)
+        count = 1;
+    DialPositions = count;
+    DialStepAngle = static_cast<double>(kDialSweepDegrees / static_cast<int>(count));
+    DialStartAngle = DialStepAngle * 0.5 - kDialHalfSweepDegrees;
+    DialOuterScale = 0.98;
+    DialGroupCount = 2;
+    DialKnobScale = 0.8;
+    DialCentreScale = 0.18;
+    DialLabelScale = 0.27;
+}
+
+void RangeControl::Read(wxConfigBase& config, const wxString& prefix) {
+    ConfigKey::Int(config, prefix + "ControlType", ControlType, kControlFixed, kControlFromPc);
+    ConfigKey::Index(config, prefix + "FixedType", FixedType, 0, kMaxPositions - 1);
+    ConfigKey::Index(config, prefix + "NumPosition", NumPosition, 1, kMaxPositions);
+    ConfigKey::Index(config, prefix + "RangeType", RangeType, 0, kRangeTypeCount - 1);
+    ConfigKey::Bool(config, prefix + "VrefModified", VrefModified);
+    ConfigKey::Real(config, prefix + "Vref", Vref, kSmallestVref, kLargestVref);
+    ConfigKey::Int(config, prefix + "AssignType", AssignType, kManualAssign, kBitFieldAssign);
+    for (int k = 1; k <= kMaxPositions; ++k)
+        Elements[k - 1].Read(config, prefix + wxString::Format("Element_%d/", k));
+    // Every dial position must show a table row and the fixed one must exist.
+    RangeType = std::clamp(RangeType, 0, kRangeTypeCount - NumPosition);
+    FixedType = std::clamp(FixedType, 0, NumPosition - 1);
+}
+
+void RangeControl::Write(wxConfigBase& config, const wxString& prefix) const {
+    ConfigKey::WriteInt(config, prefix + "ControlType", ControlType);
+    ConfigKey::WriteInt(config, prefix + "FixedType", FixedType);
+    ConfigKey::WriteInt(config, prefix + "NumPosition", NumPosition);
+    ConfigKey::WriteInt(config, prefix + "RangeType", RangeType);
+    ConfigKey::WriteBool(config, prefix + "VrefModified", VrefModified);
+    ConfigKey::WriteReal(config, prefix + "Vref", Vref);
+    ConfigKey::WriteInt(config, prefix + "AssignType", AssignType);
+    for (int k = 1; k <= kMaxPositions; ++k)
+        Elements[k - 1].Write(config, prefix + wxString::Format("Element_%d/", k));
+}

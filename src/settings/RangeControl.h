@@ -1,0 +1,66 @@
+#pragma once
+// One channel's vertical range dial: how the range is switched, which rows of
+// the volts-per-division table its positions show, the twelve positions, the
+// reference voltage, and the dial's drawing parameters (never copied by
+// Assign, never stored). Vref and VrefModified are atomic because the
+// acquisition thread replaces Vref; the rest is written on the GUI thread.
+#include "settings/InputSwitchControl.h"
+#include "settings/RangeControlElement.h"
+#include "settings/RangeTypeParam.h"
+
+#include <wx/colour.h>
+
+#include <atomic>
+
+class RangeControl {
+public:
+    static constexpr int kMaxPositions = 12;
+    static constexpr int kManualAssign = 0;     // control bytes entered by hand
+    static constexpr int kBitFieldAssign = 1;   // assigned from the bit fields
+
+    RangeControl();
+    RangeControl(const RangeControl&) = delete;
+    RangeControl& operator=(const RangeControl&) = delete;
+
+    // Copies the range description, the elements and Vref; not the dial fields.
+    RangeControl& Assign(const RangeControl& source);
+
+    double GetVref() const { return Vref.load(); }
+    // The table row that dial position p shows (RangeType + p). A row
+    // outside the table is clamped to its nearest end, so the result is
+    // always a valid row.
+    const RangeTypeParam& GetRangeParam(int position) const;
+    // First position 0..NumPosition-1 showing this many microvolts, or -1.
+    int FindPosition(int microVolts) const;
+    // Recomputes the dial geometry for count positions (count >= 1).
+    void SetDialPositions(unsigned count);
+
+    // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
+    void Read(wxConfigBase& config, const wxString& prefix);
+    void Write(wxConfigBase& config, const wxString& prefix) const;
+
+    int ControlType = kControlFromDevice;
+    int FixedType = 0;
+    int NumPosition = kMaxPositions;
+    int RangeType = 5;
+    RangeControlElement Elements[kMaxPositions];
+    std::atomic<bool> VrefModified{false};
+    std::atomic<double> Vref{2.5};
+    int AssignType = kManualAssign;
+
+    // Range dial drawing.
+    int DialCentreFontSize = 11;
+    int DialLabelFontSize = 8;
+    wxColour DialColour1{184, 184, 255};
+    wxColour DialColour2{40, 160, 40};
+    wxColour DialColour3{208, 40, 40};
+    wxColour DialColour4{255, 192, 192};
+    unsigned int DialPositions = kMaxPositions;
+    double DialStartAngle = -47.5;
+    double DialStepAngle = 25;
+    double DialOuterScale = 0.98;
+    int DialGroupCount = 2;
+    double DialKnobScale = 0.8;
+    double DialCentreScale = 0.18;
+    double DialLabelScale = 0.27;
+};

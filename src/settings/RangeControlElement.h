@@ -1,0 +1,42 @@
+#pragma once
+// One range position of a channel (or one state of a control-byte bit
+// field): the control byte, signal polarity and sign, and the attenuator and
+// amplifier factors behind it. Written on the GUI thread only.
+#include <wx/string.h>
+
+class wxConfigBase;
+
+class RangeControlElement {
+public:
+    // Lowest ratio or gain the valued constructor accepts.
+    static constexpr double kMinFactor = 0.1;
+
+    RangeControlElement() = default;
+    // Raises each ratio and gain to at least kMinFactor.
+    RangeControlElement(int controlByte, int polarity, int signedData,
+                        double attnRatio1, double attnRatio2, double attnRatio3,
+                        double ampGain1, double ampGain2, double ampGain3);
+    RangeControlElement(const RangeControlElement&) = delete;
+    RangeControlElement& operator=(const RangeControlElement&) = delete;
+
+    // Copies every field, memo included.
+    RangeControlElement& Assign(const RangeControlElement& source);
+
+    double GetGainProduct() const { return AmpGain1 * AmpGain2 * AmpGain3; }
+    double GetAttnProduct() const { return AttnRatio1 * AttnRatio2 * AttnRatio3; }
+
+    // prefix: the element's group path ending in "Element_<k>/"; memo is not stored.
+    void Read(wxConfigBase& config, const wxString& prefix);
+    void Write(wxConfigBase& config, const wxString& prefix) const;
+
+    int ControlByte = 0;  // stored under the key "RnageControl"
+    int Polarity = 0;     // non-zero: signal inverted
+    int SignedData = 0;   // non-zero: samples are signed
+    double AttnRatio1 = 1.0;
+    double AttnRatio2 = 1.0;
+    double AttnRatio3 = 1.0;
+    double AmpGain1 = 1.0;
+    double AmpGain2 = 1.0;
+    double AmpGain3 = 1.0;
+    wxString memo;
+};

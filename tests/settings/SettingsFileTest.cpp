@@ -1,0 +1,347 @@
+#include "settings/CommonVariables.h"
+#include "settings/SettingsFile.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/strconv.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string SourceFolder() {
+    const std::string file(__FILE__);
+    return file.substr(0, file.rfind('/'));
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The stored form of a settings object, for comparing two objects key by key.
+std::string Stored(const CommonVariables& settings, const std::string& path) {
+    EXPECT_TRUE(settings.Save(wxString::FromUTF8(path)));
+    return ReadFile(path);
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorvelix-settings-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        folder = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(0, std::system(command.c_str()));
+    }
+    std::string Path(const char* name) const { return folder + "/" + name; }
+    wxString WxPath(const char* name) const { return wxString::FromUTF8(Path(name)); }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    std::string folder;
+};
+
+TEST_F(SettingsFileTest, DefaultsWriteTheWholeFileInWriterOrder) {
+    CommonVariables settings;
+    ASSERT_TRUE(settings.Save(WxPath("Quorvelix.ini")));
+    const std::string written = ReadFile(Path("Quorvelix.ini"));
+    const std::string expected = ReadFile(SourceFolder() + "/DefaultSettings.ini");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, written);
+
+    // 920 key lines, every line ending in CR LF.
+    int keys = 0;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ('\r', line.back()) << line;
+        if (line[0] != '[')
+            ++keys;
+    }
+    EXPECT_EQ(920, keys);
+}
+
+TEST_F(SettingsFileTest, EmptyNameIsQuorvelixIniInTheCurrentFolder) {
+    const wxString previous = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(folder)));
+    CommonVariables settings;
+    settings.deviceConf.ComportName = "COM5:";
+    const bool saved = settings.Save("");
+    CommonVariables loaded;
+    const bool read = loaded.Load("Quorvelix.ini");
+    ASSERT_TRUE(wxSetWorkingDirectory(previous));
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(read);
+    EXPECT_EQ("COM5:", loaded.deviceConf.ComportName);
+}
+
+TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
+    CommonVariables settings;
+    settings.applTitle.TitleChangeEnable = true;
+    settings.applTitle.Title = wxString::FromUTF8("日本語のタイトル　全角");
+    settings.applTitle.Version = "$HOME";
+    settings.deviceConf.ComportName = "${PATH}\\COM4: \"quoted\" ";
+    settings.rangeControlDefs[0].Segments[1].memo = wxString::FromUTF8("メモ %d ; # = [x]");
+    settings.rangeControl[0].Vref = 2.5;
+    settings.rangeControl[1].Vref = 1.0 / 3;
+    settings.rangeControl[1].VrefModified = true;
+    settings.rangeControl[0].Elements[4].AttnRatio2 = 0.00001;
+    settings.rangeControl[0].Elements[5].AmpGain3 = 3.14159265;
+    settings.rangeControlDefs[1].Segments[2].controlFlag_2 = true;
+    settings.timebaseControlDefs.ChangeEnable = false;
+    settings.timebaseControlDefs.ContiguousEnable = true;
+    settings.timebaseControlDefs.NumPosition = 14;
+    settings.timebaseControlDefs.SlowestPeriod = PeriodTable::None();
+    settings.timebaseControlDefs.FastestPeriod = *PeriodTable::At(0);
+    settings.timebaseControlDefs.SlowSpeedMax = *PeriodTable::At(47);
+    settings.timebaseControlDefs.FastSpeedStart = *PeriodTable::At(20);
+    settings.dispControl.HoldOff = -5;
+    settings.deviceConf.ComportBaudrate = 460800;
+    ASSERT_TRUE(settings.Save(WxPath("a.ini")));
+
+    CommonVariables loaded;
+    ASSERT_TRUE(loaded.Load(WxPath("a.ini")));
+    EXPECT_TRUE(loaded.applTitle.TitleChangeEnable);
+    EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title);
+    EXPECT_EQ("$HOME", loaded.applTitle.Version);
+    EXPECT_EQ(settings.deviceConf.ComportName, loaded.deviceConf.ComportName);
+    EXPECT_EQ(settings.rangeControlDefs[0].Segments[1].memo, loaded.rangeControlDefs[0].Segments[1].memo);
+    EXPECT_EQ(2.5, loaded.rangeControl[0].GetVref());
+    EXPECT_EQ(0.333333, loaded.rangeControl[1].GetVref());  // six significant digits
+    EXPECT_TRUE(loaded.rangeControl[1].VrefModified);
+    EXPECT_EQ(1e-05, loaded.rangeControl[0].Elements[4].AttnRatio2);
+    EXPECT_EQ(3.14159, loaded.rangeControl[0].Elements[5].AmpGain3);
+    EXPECT_TRUE(loaded.rangeControlDefs[1].Segments[2].controlFlag_2);
+    EXPECT_FALSE(loaded.timebaseControlDefs.ChangeEnable);
+    EXPECT_TRUE(loaded.timebaseControlDefs.ContiguousEnable);
+    EXPECT_EQ(14, loaded.timebaseControlDefs.NumPosition);
+    EXPECT_EQ(9, loaded.timebaseControlDefs.ScaleFontSize);
+    EXPECT_DOUBLE_EQ(24, loaded.timebaseControlDefs.StepAngle);
+    EXPECT_EQ(48, loaded.timebaseControlDefs.SlowestPeriod.CachedIndex());
+    EXPECT_EQ(0, loaded.timebaseControlDefs.FastestPeriod.CachedIndex());
+    EXPECT_EQ(47, loaded.timebaseControlDefs.SlowSpeedMax.CachedIndex());
+    EXPECT_EQ(20, loaded.timebaseControlDefs.FastSpeedStart.CachedIndex());
+    EXPECT_EQ(-5, loaded.dispControl.HoldOff);
+    EXPECT_EQ(460800, loaded.deviceConf.ComportBaudrate);
+    // Saving what was loaded gives the same file again.
+    EXPECT_EQ(ReadFile(Path("a.ini")), Stored(loaded, Path("b.ini")));
+}
+
+TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
+    const wxCharBuffer shiftJisTitle = wxCSConv("CP932").cWC2MB(wxString::FromUTF8("シフトJISの題名").wc_str());
+    ASSERT_TRUE(shiftJisTitle.data());
+    std::string file =
+        "[ApplicationTitle]\r\nTitleChangeEnable=yes\r\nTitle=" + std::string(shiftJisTitle.data()) + "\r\n"
+        "[DisplayControl]\r\nHoldOff=12abc\r\nGridX=0\r\nGridY=500\r\nMajorScale=7\r\nNumSamplesPerDiv=-2\r\n"
+        "HighLowSpeedBound=0\r\n"
+        "[InputControl/Channel_1]\r\nControlType=5\r\nFixedType=9\r\nControlByteDC=300\r\nControlByteAC= 7 \r\n"
+        "[RangeControl/Channel_1]\r\nControlType=\r\nNumPosition=40\r\nRangeType=18\r\nFixedType=30\r\n"
+        "Vref=-1\r\nAssignType=3\r\n"
+        "[RangeControl/Channel_1/Element_2]\r\nRnageControl=0x17\r\nAttnRatio1=0\r\nAmpGain1=nan\r\n"
+        "AmpGain2=1e400\r\nAmpGain3=2.5x\r\nAttnRatio2=7.5\r\n"
+        "[RangeControl/Channel_2]\r\nNumPosition=9\r\nRangeType=18\r\nVref=3.3\r\n"
+        "[RangeControlDefs/Channel_1]\r\nNumControlDevide=7\r\n"
+        "[RangeControlDefs/Channel_1/Segment_1]\r\nnumControlBits=8\r\ncontrolBitPosition=9\r\ncontrolBitMask=4096\r\n"
+        "[TimebaseControl]\r\nNumPosition=0\r\nSlowestPeriod=48\r\nFastestPeriod=91\r\nSlowSpeedMax=abc\r\n"
+        "[DeviceConf]\r\nLowerRange=-1\r\nHigherRange=99\r\nComportBaudrate=-9600\r\n";
+    WriteFile(Path("bad.ini"), file);
+
+    CommonVariables settings;
+    ASSERT_TRUE(settings.Load(WxPath("bad.ini")));
+    EXPECT_FALSE(settings.applTitle.TitleChangeEnable);
+    EXPECT_EQ(wxString::FromUTF8("シフトJISの題名"), settings.applTitle.Title);
+    EXPECT_EQ("Lumbrastel 2008.11.10", settings.applTitle.Version);  // missing key
+    const DispControl& disp = settings.dispControl;
+    EXPECT_EQ(20, disp.HoldOff);
+    EXPECT_EQ(1, disp.GridX);
+    EXPECT_EQ(DispControl::kGridYMax, disp.GridY);
+    EXPECT_EQ(2, disp.MajorScale);
+    EXPECT_EQ(0, disp.NumSamplesPerDiv);
+    EXPECT_EQ(100, disp.HighLowSpeedBound);
+    const InputSwitchControl& input = settings.inputSwitchControl[0];
+    EXPECT_EQ(kControlFromPc, input.ControlType);
+    EXPECT_EQ(kCouplingGND, input.FixedType);
+    EXPECT_EQ(0, input.ControlByteDC);
+    EXPECT_EQ(7, input.ControlByteAC);
+    const RangeControl& range = settings.rangeControl[0];
+    EXPECT_EQ(kControlFromPc, range.ControlType);
+    EXPECT_EQ(12, range.NumPosition);
+    EXPECT_EQ(8, range.RangeType);  // the twelve positions end at row 19
+    EXPECT_EQ(11, range.FixedType);
+    EXPECT_EQ(2.5, range.GetVref());
+    EXPECT_EQ(RangeControl::kBitFieldAssign, range.AssignType);
+    const RangeControlElement& element = range.Elements[1];
+    EXPECT_EQ(0x1B, element.ControlByte);
+    EXPECT_EQ(2, element.AttnRatio1);
+    EXPECT_EQ(10, element.AmpGain1);
+    EXPECT_EQ(2, element.AmpGain2);
+    EXPECT_EQ(10, element.AmpGain3);
+    EXPECT_EQ(7.5, element.AttnRatio2);
+    EXPECT_EQ(11, settings.rangeControl[1].RangeType);
+    EXPECT_EQ(3.3, settings.rangeControl[1].GetVref());
+    EXPECT_EQ(4, settings.rangeControlDefs[0].NumControlDevide);
+    const RangeControlSeg& segment = settings.rangeControlDefs[0].Segments[0];
+    EXPECT_EQ(RangeControlSeg::kMaxBits, segment.numControlBits);
+    EXPECT_EQ(RangeControlSeg::kMaxBitPosition, segment.controlBitPosition);
+    EXPECT_EQ(3, segment.controlBitMask);
+    const TimebaseControlDefs& timebase = settings.timebaseControlDefs;
+    EXPECT_EQ(TimebaseControlDefs::kMinPositions, timebase.NumPosition);
+    EXPECT_DOUBLE_EQ(180, timebase.StepAngle);
+    EXPECT_EQ(PeriodValue::kNoneCode, timebase.SlowestPeriod.Code());
+    EXPECT_EQ(48, timebase.SlowestPeriod.CachedIndex());
+    EXPECT_EQ(0x5B, timebase.FastestPeriod.Code());
+    EXPECT_EQ(35, timebase.FastestPeriod.CachedIndex());
+    EXPECT_EQ(94, timebase.SlowSpeedMax.Code());
+    EXPECT_EQ(0, settings.deviceConf.LowerRange);
+    EXPECT_EQ(RangeControl::kMaxPositions - 1, settings.deviceConf.HigherRange);
+    EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
+}
+
+TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatField) {
+    WriteFile(Path("one.ini"), "[DeviceConf]\nComportName=COM7:\n");
+    CommonVariables settings;
+    ASSERT_TRUE(settings.Load(WxPath("one.ini")));
+    EXPECT_EQ("COM7:", settings.deviceConf.ComportName);
+    EXPECT_EQ(8, settings.timebaseControlDefs.ScaleFontSize);  // geometry recomputed on every load
+
+    CommonVariables expected;
+    expected.deviceConf.ComportName = "COM7:";
+    EXPECT_EQ(Stored(expected, Path("expected.ini")), Stored(settings, Path("loaded.ini")));
+}
+
+TEST_F(SettingsFileTest, UnreadableOrMissingFilesChangeNothing) {
+    CommonVariables settings;
+    settings.deviceConf.ComportName = "COM8:";
+    EXPECT_TRUE(settings.Load(WxPath("missing.ini")));
+    EXPECT_FALSE(settings.Load(wxString::FromUTF8(folder)));  // a folder, not a file
+    static const char kBinary[] = "[DeviceConf]\nComportName=\x81\xFF\xFE\x80\n";
+    WriteFile(Path("binary.ini"), std::string(kBinary, sizeof kBinary - 1));
+    EXPECT_FALSE(settings.Load(WxPath("binary.ini")));
+    EXPECT_EQ("COM8:", settings.deviceConf.ComportName);
+}
+
+TEST_F(SettingsFileTest, SaveKeepsCommentsForeignGroupsAndUnknownKeys) {
+    const std::string original =
+        "; written by hand\r\n"
+        "RootKey=root value\r\n"
+        "[Foreign]\r\n"
+        "# keep me\r\n"
+        "Path=$HOME/x\r\n"
+        "[DisplayControl]\r\n"
+        "GridX=3\r\n"
+        "Extra=kept\r\n"
+        "\r\n"
+        "[Foreign/Deeper]\r\n"
+        "Value=1\r\n";
+    WriteFile(Path("mixed.ini"), original);
+    CommonVariables settings;
+    ASSERT_TRUE(settings.Save(WxPath("mixed.ini")));
+    const std::string saved = ReadFile(Path("mixed.ini"));
+    for (const char* kept : {"; written by hand\r\n", "RootKey=root value\r\n", "[Foreign]\r\n# keep me\r\nPath=$HOME/x\r\n",
+                             "Extra=kept\r\n", "[Foreign/Deeper]\r\nValue=1\r\n", "GridX=16\r\n"})
+        EXPECT_NE(std::string::npos, saved.find(kept)) << kept;
+    EXPECT_EQ(std::string::npos, saved.find("GridX=3"));
+    EXPECT_EQ(std::string::npos, saved.find("\n\n"));
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i] == '\n') {
+            ASSERT_TRUE(i > 0 && saved[i - 1] == '\r') << "bare line feed at " << i;
+        }
+    }
+
+    CommonVariables loaded;
+    loaded.dispControl.GridX = 3;
+    ASSERT_TRUE(loaded.Load(WxPath("mixed.ini")));
+    EXPECT_EQ(16, loaded.dispControl.GridX);
+    // A second save changes nothing.
+    ASSERT_TRUE(settings.Save(WxPath("mixed.ini")));
+    EXPECT_EQ(saved, ReadFile(Path("mixed.ini")));
+}
+
+TEST_F(SettingsFileTest, SaveIntoAnUnusableFolderFails) {
+    WriteFile(Path("plain"), "not a folder");
+    CommonVariables settings;
+    EXPECT_FALSE(settings.Save(WxPath("plain/Quorvelix.ini")));
+    EXPECT_FALSE(settings.Save(WxPath("missing/Quorvelix.ini")));
+    EXPECT_EQ("not a folder", ReadFile(Path("plain")));
+}
+
+TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
+    const std::string old = "[DeviceConf]\r\nComportName=COM1:\r\n";
+    WriteFile(Path("Quorvelix.ini"), old);
+    CommonVariables settings;
+    // The write breaks off after 512 bytes, as on a full disk.
+    rlimit previous;
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+    rlimit small = previous;
+    small.rlim_cur = 512;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+    const bool saved = settings.Save(WxPath("Quorvelix.ini"));
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &previous));
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(old, ReadFile(Path("Quorvelix.ini")));
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, FolderEntries(folder));  // no temporary left
+}
+
+TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
+    static const char kOld[] = "[X]\nA=\x81\xFF\xFE\n";
+    const std::string old(kOld, sizeof kOld - 1);
+    WriteFile(Path("odd.ini"), old);
+    CommonVariables settings;
+    EXPECT_FALSE(settings.Save(WxPath("odd.ini")));
+    EXPECT_EQ(old, ReadFile(Path("odd.ini")));
+}
+
+TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
+    WriteFile(Path("real.ini"), "");
+    ASSERT_EQ(0, ::symlink(Path("real.ini").c_str(), Path("link.ini").c_str()));
+    CommonVariables settings;
+    settings.deviceConf.ComportName = "COM2:";
+    ASSERT_TRUE(settings.Save(WxPath("link.ini")));
+    char target[256] = {};
+    EXPECT_GT(::readlink(Path("link.ini").c_str(), target, sizeof target - 1), 0);
+    EXPECT_NE(std::string::npos, ReadFile(Path("real.ini")).find("ComportName=COM2:\r\n"));
+}
+
+TEST(SettingsFileText, DecodesUtf8WithBomOrShiftJis) {
+    wxString text;
+    ASSERT_TRUE(SettingsFile::DecodeText("\xEF\xBB\xBF[A]\r\nB=\xE3\x81\x82\r\n", text));
+    EXPECT_EQ(wxString::FromUTF8("[A]\nB=あ\n"), text);
+    ASSERT_TRUE(SettingsFile::DecodeText("B=\x82\xA0\r\n", text));  // あ in Shift-JIS
+    EXPECT_EQ(wxString::FromUTF8("B=あ\n"), text);
+    EXPECT_EQ("a\r\nb\r\n", SettingsFile::EncodeText("a\nb\r\n"));
+}
+
+}  // namespace

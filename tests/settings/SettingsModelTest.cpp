@@ -1,0 +1,324 @@
+#include "settings/BuiltinPresets.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+
+#include <cmath>
+
+namespace {
+
+struct Decoded {
+    int polarity = -1, signedData = -1;
+    double attn[3] = {0, 0, 0}, gain[3] = {0, 0, 0};
+};
+
+Decoded Decode(const RangeControlDefs& defs, int controlByte) {
+    Decoded d;
+    defs.DecodeControlByte(controlByte, d.polarity, d.signedData, d.attn[0], d.attn[1], d.attn[2],
+                           d.gain[0], d.gain[1], d.gain[2]);
+    return d;
+}
+
+TEST(CommonVariables, DefaultHoldsV2PresetAndChannelState) {
+    CommonVariables settings;
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(8, settings.RangePosition[ch]);
+        EXPECT_EQ(2000000, settings.MicroVoltsPerDiv[ch]);
+        EXPECT_EQ(128, settings.VerticalPosition[ch]);
+        EXPECT_EQ(0, settings.Coupling[ch]);
+        EXPECT_EQ(9, settings.rangeControl[ch].NumPosition);
+        EXPECT_EQ(3, settings.rangeControl[ch].RangeType);
+        EXPECT_EQ(4, settings.rangeControlDefs[ch].NumControlDevide);
+    }
+    EXPECT_EQ(128, settings.TriggerLevel);
+    EXPECT_EQ(20, settings.dispControl.HoldOff);
+    EXPECT_EQ(30720, settings.dispControl.HighBuffSize);
+    EXPECT_EQ(5040, settings.dispControl.HighXYSize);
+    EXPECT_EQ(3, settings.dispControl.NumSamplesPerDiv);
+    EXPECT_EQ(0, settings.inputSwitchControl[0].ControlByteDC);
+    EXPECT_EQ(3, settings.inputSwitchControl[1].ControlByteDC);
+    EXPECT_EQ(wxString::FromUTF8("私のオシロ"), settings.applTitle.Title);
+    EXPECT_EQ("COM3:", settings.deviceConf.ComportName);
+    EXPECT_EQ(30720, settings.deviceConf.GetBufferSize());
+    EXPECT_EQ(20, settings.deviceConf.GetFastestPeriod().Code());
+    EXPECT_EQ(10, settings.timebaseControlDefs.ScaleFontSize);
+    EXPECT_EQ(wxColour(0, 190, 60), settings.GetTraceColour1());
+    EXPECT_EQ(wxColour(255, 255, 225), settings.GetInfoBackColour());
+    EXPECT_EQ(wxColour(0, 0, 255), settings.GetHighlightColour());
+    EXPECT_EQ(wxColour(192, 224, 240), settings.GetSelectedButtonColour());
+    EXPECT_FALSE(settings.GetEntryBackColour().IsOk());
+    EXPECT_FALSE(settings.GetPanelBackColour().IsOk());
+}
+
+TEST(CommonVariables, ButtonColourIsTheSystemButtonFace) {
+    TestAppScope app{TestApp::Mode::Gui};
+    CommonVariables settings;
+    EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), settings.GetButtonColour());
+}
+
+TEST(CommonVariables, AssignCopiesEverythingAndSelfAssignChangesNothing) {
+    CommonVariables source;
+    source.SetRangePosition(1, 2);
+    source.VerticalPosition[0] = 7;
+    source.Coupling[1] = kCouplingGND;
+    source.TriggerLevel = 200;
+    source.applTitle.Title = "t";
+    source.dispControl.LowXySize = 99;
+    source.inputSwitchControl[1].ControlByteAC = 9;
+    source.rangeControl[1].Elements[11].memo = "m";
+    source.rangeControl[0].Vref = 1.25;
+    source.rangeControlDefs[1].Segments[3].Elements[7].AmpGain2 = 3;
+    source.timebaseControlDefs.StartAngle = 1.5;
+    source.deviceConf.FastestPeriod.SetCode(0x26);
+    source.deviceConf.ComportName = "COM9:";
+    source.Colours[11] = wxColour(1, 2, 3);
+
+    CommonVariables target;
+    EXPECT_EQ(&target, &target.Assign(source));
+    EXPECT_EQ(2, target.RangePosition[1]);
+    EXPECT_EQ(5000, target.MicroVoltsPerDiv[1]);  // row 3 + 2, "5mV"
+    EXPECT_EQ(7, target.VerticalPosition[0]);
+    EXPECT_EQ(kCouplingGND, target.Coupling[1]);
+    EXPECT_EQ(200, target.TriggerLevel);
+    EXPECT_EQ("t", target.applTitle.Title);
+    EXPECT_EQ(99, target.dispControl.LowXySize);
+    EXPECT_EQ(9, target.inputSwitchControl[1].ControlByteAC);
+    EXPECT_EQ("m", target.rangeControl[1].Elements[11].memo);
+    EXPECT_EQ(1.25, target.rangeControl[0].GetVref());
+    EXPECT_EQ(3, target.rangeControlDefs[1].Segments[3].Elements[7].AmpGain2);
+    EXPECT_EQ(1.5, target.timebaseControlDefs.StartAngle);
+    EXPECT_EQ(0x26, target.deviceConf.GetFastestPeriod().Code());
+    EXPECT_EQ("COM9:", target.deviceConf.ComportName);
+    EXPECT_EQ(wxColour(1, 2, 3), target.Colours[11]);
+
+    target.Assign(target);
+    EXPECT_EQ("t", target.applTitle.Title);
+    EXPECT_EQ(1.25, target.rangeControl[0].GetVref());
+}
+
+TEST(RangeControl, AssignLeavesTheDialFieldsAlone) {
+    RangeControl source;
+    source.SetDialPositions(5);
+    source.DialColour1 = wxColour(1, 1, 1);
+    source.DialCentreFontSize = 30;
+    source.RangeType = 7;
+    source.VrefModified = true;
+    RangeControl target;
+    target.Assign(source);
+    EXPECT_EQ(7, target.RangeType);
+    EXPECT_TRUE(target.VrefModified);
+    EXPECT_EQ(25, target.DialStepAngle);
+    EXPECT_EQ(12u, target.DialPositions);
+    EXPECT_EQ(wxColour(184, 184, 255), target.DialColour1);
+    EXPECT_EQ(11, target.DialCentreFontSize);
+}
+
+TEST(RangeControl, DialGeometryFollowsThePositionCount) {
+    struct Row { unsigned count; double step; double start; };
+    const Row rows[] = {{12, 25, -47.5}, {9, 33, -43.5}, {7, 42, -39}, {5, 60, -30}};
+    for (const Row& row : rows) {
+        RangeControl range;
+        range.SetDialPositions(row.count);
+        EXPECT_EQ(row.count, range.DialPositions);
+        EXPECT_DOUBLE_EQ(row.step, range.DialStepAngle);
+        EXPECT_DOUBLE_EQ(row.start, range.DialStartAngle);
+    }
+}
+
+TEST(RangeControl, FindPositionSearchesOnlyTheDialsPositions) {
+    RangeControl range;  // RangeType 5 ("5mV"), 12 positions
+    range.NumPosition = 9;
+    EXPECT_EQ(0, range.FindPosition(5000));
+    EXPECT_EQ(8, range.FindPosition(2000000));    // row 13
+    EXPECT_EQ(-1, range.FindPosition(5000000));   // row 14: beyond position 8
+    EXPECT_EQ(-1, range.FindPosition(300));
+    EXPECT_EQ("2V", range.GetRangeParam(8).Label);
+}
+
+TEST(RangeControl, RangeParamBeyondTheTableStaysInsideIt) {
+    RangeControl range;
+    range.RangeType = 15;
+    EXPECT_EQ("200V", range.GetRangeParam(11).Label);
+    range.RangeType = -3;
+    EXPECT_EQ("0.1mV", range.GetRangeParam(0).Label);
+}
+
+TEST(CommonVariables, RangeParamsAndLabels) {
+    CommonVariables settings;  // RangeType 3
+    settings.SetRangePosition(0, 2);
+    EXPECT_EQ(2, settings.RangePosition[0]);
+    EXPECT_EQ(5000, settings.MicroVoltsPerDiv[0]);
+    EXPECT_EQ(nullptr, CommonVariables::FindRangeParam(300));
+    EXPECT_EQ("", CommonVariables::GetRangeLabel(300));
+    EXPECT_EQ("0.2V", CommonVariables::GetRangeLabel(200000));
+    const RangeTypeParam* row = CommonVariables::FindRangeParam(50000);
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ("50", row->NumberText);
+    EXPECT_EQ(1, row->MilliVoltRows);
+    EXPECT_EQ(RangeTypeParam::kMilliVoltUnit, row->UnitKind);
+    EXPECT_EQ(RangeTypeParam::kVoltUnit, CommonVariables::FindRangeParam(100000)->UnitKind);
+    EXPECT_EQ(9, RangeTypeTable()[0].MilliVoltRows);
+}
+
+TEST(TimebaseControlDefs, DialGeometryFollowsThePositionCount) {
+    TimebaseControlDefs timebase;
+    EXPECT_EQ(10, timebase.ScaleFontSize);
+    timebase.UpdateDialGeometry();
+    EXPECT_NEAR(17.142857, timebase.StepAngle, 1e-6);
+    EXPECT_NEAR(-72.857143, timebase.StartAngle, 1e-6);
+    EXPECT_EQ(8, timebase.ScaleFontSize);
+    timebase.NumPosition = 14;
+    timebase.UpdateDialGeometry();
+    EXPECT_DOUBLE_EQ(24, timebase.StepAngle);
+    EXPECT_DOUBLE_EQ(-66, timebase.StartAngle);
+    EXPECT_EQ(9, timebase.ScaleFontSize);
+}
+
+TEST(RangeControlElement, ValuedConstructorRaisesFactorsToOneTenth) {
+    const RangeControlElement element(5, 1, 1, 0, 0.05, 0.2, -3, 1, 40);
+    EXPECT_EQ(5, element.ControlByte);
+    EXPECT_DOUBLE_EQ(0.1, element.AttnRatio1);
+    EXPECT_DOUBLE_EQ(0.1, element.AttnRatio2);
+    EXPECT_DOUBLE_EQ(0.2, element.AttnRatio3);
+    EXPECT_DOUBLE_EQ(0.1, element.AmpGain1);
+    EXPECT_DOUBLE_EQ(4, element.GetGainProduct());
+    EXPECT_DOUBLE_EQ(0.1 * 0.1 * 0.2, element.GetAttnProduct());
+}
+
+TEST(RangeControlDefs, V2BitFieldsReproduceTheV2Positions) {
+    CommonVariables settings;
+    for (int k = 0; k < 9; ++k) {
+        const RangeControlElement& expected = V2DefaultElements()[k];
+        SCOPED_TRACE(expected.ControlByte);
+        const Decoded d = Decode(settings.rangeControlDefs[0], expected.ControlByte);
+        EXPECT_EQ(0, d.polarity);
+        EXPECT_EQ(expected.SignedData, d.signedData);
+        EXPECT_DOUBLE_EQ(expected.AttnRatio1, d.attn[0]);
+        EXPECT_DOUBLE_EQ(expected.AttnRatio2, d.attn[1]);
+        EXPECT_DOUBLE_EQ(expected.AttnRatio3, d.attn[2]);
+        EXPECT_DOUBLE_EQ(expected.AmpGain1, d.gain[0]);
+        EXPECT_DOUBLE_EQ(expected.AmpGain2, d.gain[1]);
+        EXPECT_DOUBLE_EQ(expected.AmpGain3, d.gain[2]);
+    }
+    const Decoded d = Decode(settings.rangeControlDefs[1], 0x17);
+    EXPECT_EQ(1, d.signedData);
+    EXPECT_DOUBLE_EQ(2, d.attn[0]);
+    EXPECT_DOUBLE_EQ(10, d.gain[0]);
+    EXPECT_DOUBLE_EQ(4, d.gain[1]);
+    EXPECT_DOUBLE_EQ(10, d.gain[2]);
+}
+
+TEST(RangeControlDefs, NoSegmentsDecodeToNeutral) {
+    RangeControlDefs defs;
+    defs.Segments[0].controlBitMask = 0xFF;
+    defs.Segments[0].controlFlag_1 = true;
+    defs.Segments[0].Elements[3].AttnRatio1 = 5;
+    for (int byte : {0, 3, 0x17, 0xFF}) {
+        const Decoded d = Decode(defs, byte);
+        EXPECT_EQ(0, d.polarity);
+        EXPECT_EQ(0, d.signedData);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(1.0, d.attn[i]);
+            EXPECT_EQ(1.0, d.gain[i]);
+        }
+    }
+}
+
+TEST(RangeControlDefs, TwoInvertingStatesCancel) {
+    RangeControlDefs defs;
+    defs.NumControlDevide = 2;
+    defs.Segments[0].controlBitMask = 0x01;
+    defs.Segments[1].controlBitMask = 0x02;
+    defs.Segments[1].controlBitPosition = 1;
+    defs.Segments[0].Elements[1].Polarity = 1;
+    defs.Segments[1].Elements[1].Polarity = 1;
+    EXPECT_EQ(1, Decode(defs, 0x01).polarity);
+    EXPECT_EQ(1, Decode(defs, 0x02).polarity);
+    EXPECT_EQ(0, Decode(defs, 0x03).polarity);
+}
+
+TEST(RangeControlDefs, WideMasksAndOddCountsStayInsideTheStates) {
+    RangeControlDefs defs;
+    defs.NumControlDevide = 9;  // more than the four segments
+    defs.Segments[0].controlBitMask = 0xFF;  // value up to 255
+    defs.Segments[0].controlBitPosition = 40;
+    defs.Segments[0].controlFlag_4 = true;
+    defs.Segments[0].Elements[7].AmpGain1 = 3;
+    EXPECT_EQ(1.0, Decode(defs, 0xFF).gain[0]);  // shift kept within the byte: 0xFF >> 7 = 1
+    defs.Segments[0].controlBitPosition = 0;
+    EXPECT_DOUBLE_EQ(3, Decode(defs, 0x0F).gain[0]);  // 15 cut to state 7
+}
+
+TEST(Presets, V1OverV2KeepsWhatV1DoesNotWrite) {
+    CommonVariables settings;
+    settings.dispControl.NumSamplesPerDiv = 6;
+    ApplyV1Defaults(settings);
+    EXPECT_EQ(6, settings.dispControl.NumSamplesPerDiv);
+    EXPECT_EQ(50, settings.dispControl.HoldOff);
+    EXPECT_EQ(840, settings.dispControl.HighBuffSize);
+    EXPECT_EQ(23040, settings.dispControl.LowXySize);
+    for (int ch = 0; ch < 2; ++ch) {
+        const RangeControl& range = settings.rangeControl[ch];
+        EXPECT_EQ(kControlFromDevice, range.ControlType);
+        EXPECT_EQ(12, range.NumPosition);
+        EXPECT_EQ(2, range.RangeType);
+        EXPECT_EQ(RangeControl::kBitFieldAssign, range.AssignType);  // not written by V1
+        EXPECT_DOUBLE_EQ(100, range.Elements[11].AttnRatio2);
+        EXPECT_DOUBLE_EQ(40, range.Elements[0].AmpGain3);
+        EXPECT_EQ(0, settings.rangeControlDefs[ch].NumControlDevide);
+        EXPECT_EQ(0x70, settings.rangeControlDefs[ch].Segments[2].controlBitMask);
+        EXPECT_EQ(kControlFromDevice, settings.inputSwitchControl[ch].ControlType);
+    }
+    EXPECT_EQ(3, settings.inputSwitchControl[1].ControlByteDC);
+    ApplyV2Defaults(settings);
+    EXPECT_EQ(6, settings.dispControl.NumSamplesPerDiv);
+    EXPECT_EQ(9, settings.rangeControl[1].NumPosition);
+}
+
+TEST(Presets, V2SegmentStatesAndMemos) {
+    CommonVariables settings;
+    const RangeControlSeg& adc = settings.rangeControlDefs[1].Segments[2];
+    EXPECT_EQ(wxString::FromUTF8("ADC Channel 制御"), adc.memo);
+    EXPECT_EQ(wxString::FromUTF8("差動入力 ADC1-ADC0　×200倍"), adc.Elements[2].memo);
+    EXPECT_EQ(0, adc.Elements[3].SignedData);
+    EXPECT_DOUBLE_EQ(200, adc.Elements[6].AmpGain3);
+    const RangeControlSeg& last = settings.rangeControlDefs[0].Segments[3];
+    EXPECT_EQ("NOT AVAILABLE", last.memo);
+    EXPECT_FALSE(last.controlFlag_1 || last.controlFlag_4);
+    EXPECT_EQ(wxString::FromUTF8("１０倍アンプ有効"),
+              settings.rangeControlDefs[0].Segments[0].Elements[3].memo);
+}
+
+TEST(ApplTitle, CapturesTheBuiltInTextsOnce) {
+    TestAppScope app{TestApp::Mode::Gui};
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t");
+    wxStaticText* title = new wxStaticText(frame, wxID_ANY, "Built-in");
+    wxStaticText* version = new wxStaticText(frame, wxID_ANY, "v1");
+    wxStaticText* extra = new wxStaticText(frame, wxID_ANY, "x");
+    ApplTitle titles;
+    titles.TitleChangeEnable = true;
+    titles.ApplyToWindow(title, version, extra);
+    EXPECT_EQ(wxString::FromUTF8("私のオシロ"), title->GetLabel());
+    EXPECT_EQ("Lumbrastel 2008.11.10", version->GetLabel());
+    EXPECT_TRUE(extra->IsShown());
+    titles.ApplyToWindow(title, version, extra);
+    titles.TitleChangeEnable = false;
+    titles.ApplyToWindow(title, version, extra);
+    EXPECT_EQ("Built-in", title->GetLabel());
+    EXPECT_EQ("v1", version->GetLabel());
+    EXPECT_FALSE(extra->IsShown());
+    titles.ApplyToWindow(nullptr, nullptr, nullptr);
+
+    ApplTitle copy;
+    copy.OriginalTitle = "kept";
+    copy.Assign(titles);
+    EXPECT_EQ("kept", copy.OriginalTitle);
+    EXPECT_FALSE(copy.TitleChangeEnable);
+    frame->Destroy();
+}
+
+}  // namespace
