@@ -1,0 +1,497 @@
+#include "platform/SerialDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The far end of the line: the master side of a pseudo-terminal whose slave
+// the device under test opens.
+class PtyLine {
+public:
+    PtyLine()
+    {
+        char name[PATH_MAX];
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        slavePath = name;
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~PtyLine()
+    {
+        CloseMaster();
+        if (slave >= 0)
+            close(slave);
+    }
+    void CloseMaster()
+    {
+        if (master >= 0)
+            close(master);
+        master = -1;
+    }
+    void Send(const std::vector<unsigned char>& bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else
+                Wait(POLLOUT);
+        }
+    }
+    // Reads exactly count bytes unless 5 s pass.
+    std::vector<unsigned char> Receive(std::size_t count)
+    {
+        std::vector<unsigned char> bytes;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
+            unsigned char chunk[4096];
+            ssize_t n = read(master, chunk, std::min(sizeof chunk, count - bytes.size()));
+            if (n > 0)
+                bytes.insert(bytes.end(), chunk, chunk + n);
+            else
+                Wait(POLLIN);
+        }
+        return bytes;
+    }
+    void Wait(short events)
+    {
+        pollfd p = {master, events, 0};
+        poll(&p, 1, 10);
+    }
+
+    int master = -1;
+    int slave = -1;
+    std::string slavePath;
+};
+
+SerialTimeouts FrameReaderTimeouts()
+{
+    SerialTimeouts t;
+    t.readIntervalTimeout = 20;
+    t.readTotalTimeoutMultiplier = 20;
+    t.readTotalTimeoutConstant = 20;
+    t.writeTotalTimeoutMultiplier = 2;
+    t.writeTotalTimeoutConstant = 2;
+    return t;
+}
+
+SerialLineSettings Line8N1(int baud)
+{
+    SerialLineSettings s;
+    s.baudRate = baud;
+    s.dtrControl = SerialDtrControl::Disable;
+    s.rtsControl = SerialRtsControl::Disable;
+    return s;
+}
+
+class SerialDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.Open(line.slavePath)) << SerialDevice::ErrorText(SerialDevice::LastError());
+        ASSERT_TRUE(device.SetupQueues(256000, 2400));
+        ASSERT_TRUE(device.SetLineSettings(Line8N1(460800)));
+        ASSERT_TRUE(device.SetTimeouts(FrameReaderTimeouts()));
+    }
+
+    // Waits (5 s at most) until the device reports at least `count` bytes waiting.
+    std::size_t WaitForBytes(std::size_t count)
+    {
+        std::size_t waiting = 0;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            EXPECT_TRUE(device.ClearErrors(&waiting));
+            if (waiting >= count)
+                break;
+            std::this_thread::sleep_for(1ms);
+        }
+        return waiting;
+    }
+
+    PtyLine line;
+    SerialDevice device;
+};
+
+std::vector<unsigned char> EveryByteValue()
+{
+    // The bytes a cooked terminal would eat or translate come first.
+    std::vector<unsigned char> bytes = {0x00, 0x0A, 0x0D, 0x11, 0x13, 0x03, 0xFF, 0x04, 0x1A, 0x7F, 0x1C, 0x0D, 0x0A};
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<unsigned char>(i));
+    return bytes;
+}
+
+TEST_F(SerialDeviceTest, BytesFromTheBoxArriveUnchanged)
+{
+    const std::vector<unsigned char> sent = EveryByteValue();
+    line.Send(sent);
+    std::vector<unsigned char> got(sent.size());
+    std::size_t total = 0;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (total < got.size() && std::chrono::steady_clock::now() < deadline) {
+        std::size_t n = 0;
+        ASSERT_TRUE(device.Read(got.data() + total, 1, n));   // byte by byte, as the frame reader does
+        total += n;
+    }
+    EXPECT_EQ(sent, got);
+}
+
+TEST_F(SerialDeviceTest, BytesToTheBoxLeaveUnchanged)
+{
+    const std::vector<unsigned char> sent = EveryByteValue();
+    std::size_t written = 0;
+    ASSERT_TRUE(device.Write(sent.data(), sent.size(), written));
+    EXPECT_EQ(sent.size(), written);
+    EXPECT_TRUE(device.Flush());
+    EXPECT_EQ(sent, line.Receive(sent.size()));
+}
+
+TEST_F(SerialDeviceTest, LineIsRawEightNoneOneWithoutFlowControl)
+{
+    termios tio;
+    ASSERT_EQ(0, tcgetattr(line.slave, &tio));
+    EXPECT_EQ(CS8, tio.c_cflag & CSIZE);
+    EXPECT_EQ(0u, tio.c_cflag & (PARENB | CSTOPB | CRTSCTS));
+    EXPECT_EQ(0u, tio.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP));
+    EXPECT_EQ(0u, tio.c_oflag & OPOST);
+    EXPECT_EQ(0u, tio.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
+
+    SerialLineSettings s;
+    ASSERT_TRUE(device.GetLineSettings(s));
+    EXPECT_EQ(8, s.byteSize);
+    EXPECT_EQ(SerialParity::None, s.parity);
+    EXPECT_EQ(1, s.stopBits);
+    EXPECT_FALSE(s.outxCtsFlow);
+    EXPECT_FALSE(s.outX);
+    EXPECT_FALSE(s.inX);
+}
+
+TEST_F(SerialDeviceTest, BytesWaitingCountFollowsArrivalsAndReads)
+{
+    std::size_t waiting = 99;
+    ASSERT_TRUE(device.ClearErrors(&waiting));
+    EXPECT_EQ(0u, waiting);
+
+    // More than the kernel's own buffer holds, so the queue must take it in bulk.
+    std::vector<unsigned char> block(20000);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<unsigned char>(i * 7);
+    std::thread sender([&] { line.Send(block); });
+    EXPECT_EQ(block.size(), WaitForBytes(block.size()));
+    sender.join();
+
+    unsigned char first[100];
+    std::size_t n = 0;
+    ASSERT_TRUE(device.Read(first, sizeof first, n));
+    EXPECT_EQ(sizeof first, n);
+    ASSERT_TRUE(device.ClearErrors(&waiting));
+    EXPECT_EQ(block.size() - sizeof first, waiting);
+    EXPECT_TRUE(std::equal(first, first + n, block.begin()));
+}
+
+TEST_F(SerialDeviceTest, QueueHoldsNoMoreThanItsSize)
+{
+    ASSERT_TRUE(device.SetupQueues(1000, 2400));
+    line.Send(std::vector<unsigned char>(3000, 0x5A));
+    EXPECT_EQ(1000u, WaitForBytes(1000));
+    std::vector<unsigned char> got(3000);
+    std::size_t total = 0;
+    while (total < got.size()) {
+        std::size_t n = 0;
+        ASSERT_TRUE(device.Read(got.data() + total, got.size() - total, n));
+        ASSERT_GT(n, 0u);
+        total += n;
+    }
+    EXPECT_EQ(std::vector<unsigned char>(3000, 0x5A), got);
+}
+
+TEST_F(SerialDeviceTest, ReadTimesOutWithNoBytesAndSucceeds)
+{
+    unsigned char byte = 0;
+    std::size_t n = 1;
+    EXPECT_TRUE(device.Read(&byte, 1, n));
+    EXPECT_EQ(0u, n);
+
+    SerialTimeouts atOnce;
+    atOnce.readIntervalTimeout = SerialTimeouts::kNoWait;
+    ASSERT_TRUE(device.SetTimeouts(atOnce));
+    n = 1;
+    EXPECT_TRUE(device.Read(&byte, 1, n));
+    EXPECT_EQ(0u, n);
+}
+
+TEST_F(SerialDeviceTest, ReadReturnsWhatArrivedWhenTheIntervalEnds)
+{
+    SerialTimeouts t;
+    t.readIntervalTimeout = 20;     // no total limit: only the gap ends the read
+    ASSERT_TRUE(device.SetTimeouts(t));
+    line.Send({1, 2, 3});
+    unsigned char got[10];
+    std::size_t n = 0;
+    ASSERT_TRUE(device.Read(got, sizeof got, n));
+    ASSERT_EQ(3u, n);
+    EXPECT_EQ(3, got[2]);
+}
+
+TEST_F(SerialDeviceTest, WriteAfterTheOtherSideClosedFailsWithAnErrorCode)
+{
+    line.CloseMaster();
+    const unsigned char frame[] = {0x01, 0x32};
+    std::size_t written = 0;
+    EXPECT_FALSE(device.Write(frame, sizeof frame, written));
+    EXPECT_NE(0, SerialDevice::LastError());
+    EXPECT_FALSE(SerialDevice::ErrorText(SerialDevice::LastError()).empty());
+}
+
+TEST_F(SerialDeviceTest, BytesQueuedBeforeTheOtherSideClosedAreStillRead)
+{
+    line.Send({0x02, 0xB9, 0x01});
+    ASSERT_EQ(3u, WaitForBytes(3));
+    line.CloseMaster();
+    unsigned char got[3];
+    std::size_t n = 0;
+    ASSERT_TRUE(device.Read(got, 3, n));
+    EXPECT_EQ(3u, n);
+    std::size_t waiting = 0;
+    EXPECT_FALSE(device.ClearErrors(&waiting));
+    EXPECT_EQ(EIO, SerialDevice::LastError());
+    EXPECT_FALSE(device.Read(got, 1, n));
+    EXPECT_EQ(EIO, SerialDevice::LastError());
+}
+
+TEST_F(SerialDeviceTest, WriteThatTheTimeOutCutsShortFails)
+{
+    // Nobody reads the master: the line fills up and the write cannot finish.
+    SerialTimeouts t;
+    t.writeTotalTimeoutConstant = 50;
+    ASSERT_TRUE(device.SetTimeouts(t));
+    std::vector<unsigned char> big(1 << 20, 0x55);
+    std::size_t written = 0;
+    EXPECT_FALSE(device.Write(big.data(), big.size(), written));
+    EXPECT_EQ(ETIMEDOUT, SerialDevice::LastError());
+    EXPECT_LT(written, big.size());
+}
+
+TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
+{
+    ASSERT_TRUE(device.SetTimeouts(SerialTimeouts{}));   // wait for ever
+    std::promise<std::pair<bool, int>> result;
+    std::thread reader([&] {
+        unsigned char byte;
+        std::size_t n = 0;
+        bool ok = device.Read(&byte, 1, n);
+        result.set_value({ok, SerialDevice::LastError()});
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(device.Close());
+    auto future = result.get_future();
+    ASSERT_EQ(std::future_status::ready, future.wait_for(5s));
+    reader.join();
+    const auto [ok, error] = future.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(EBADF, error);
+    EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
+{
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            std::size_t waiting = 0;
+            unsigned char byte;
+            std::size_t n = 0;
+            if (device.ClearErrors(&waiting) && waiting > 0)
+                device.Read(&byte, 1, n);
+        }
+    });
+    std::thread writer([&] {
+        const unsigned char frame[] = {0x01, 0x33};
+        while (!stop) {
+            std::size_t written = 0;
+            if (device.Write(frame, sizeof frame, written))
+                device.Flush();
+        }
+    });
+    std::thread echo([&] {
+        while (!stop) {
+            unsigned char chunk[256];
+            ssize_t n = read(line.master, chunk, sizeof chunk);
+            if (n > 0)
+                line.Send(std::vector<unsigned char>(chunk, chunk + n));
+            else
+                line.Wait(POLLIN);
+        }
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(device.Close());
+    stop = true;
+    reader.join();
+    writer.join();
+    echo.join();
+    std::size_t n = 0;
+    unsigned char byte;
+    EXPECT_FALSE(device.Read(&byte, 1, n));
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+}
+
+TEST_F(SerialDeviceTest, AcceptsTheBoxRates)
+{
+    for (int baud : {38400, 57600, 115200, 230400, 460800}) {
+        SCOPED_TRACE(baud);
+        EXPECT_TRUE(device.SetLineSettings(Line8N1(baud)));
+        SerialLineSettings s;
+        ASSERT_TRUE(device.GetLineSettings(s));
+        EXPECT_EQ(baud, s.baudRate);
+    }
+}
+
+TEST_F(SerialDeviceTest, RefusesARateTermiosCannotSetAndKeepsTheOldOne)
+{
+    ASSERT_TRUE(device.SetLineSettings(Line8N1(115200)));
+    EXPECT_FALSE(device.SetLineSettings(Line8N1(12345)));
+    EXPECT_EQ(EINVAL, SerialDevice::LastError());
+    SerialLineSettings s;
+    ASSERT_TRUE(device.GetLineSettings(s));
+    EXPECT_EQ(115200, s.baudRate);
+}
+
+TEST_F(SerialDeviceTest, PurgeDropsUnreadInput)
+{
+    line.Send({1, 2, 3, 4});
+    ASSERT_EQ(4u, WaitForBytes(4));
+    EXPECT_TRUE(device.Purge(true, true));
+    std::size_t waiting = 9;
+    ASSERT_TRUE(device.ClearErrors(&waiting));
+    EXPECT_EQ(0u, waiting);
+    line.Send({5});
+    unsigned char byte = 0;
+    std::size_t n = 0;
+    ASSERT_TRUE(device.Read(&byte, 1, n));
+    EXPECT_EQ(5, byte);
+}
+
+TEST_F(SerialDeviceTest, ClosedDeviceRefusesEveryCall)
+{
+    ASSERT_TRUE(device.Close());
+    EXPECT_FALSE(device.Close());
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+    std::size_t n = 0;
+    unsigned char byte = 0;
+    EXPECT_FALSE(device.Write(&byte, 1, n));
+    EXPECT_FALSE(device.ClearErrors(&n));
+    EXPECT_FALSE(device.Purge(true, true));
+    EXPECT_FALSE(device.Flush());
+    SerialLineSettings s;
+    EXPECT_FALSE(device.GetLineSettings(s));
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+}
+
+TEST_F(SerialDeviceTest, ReopensAfterClose)
+{
+    ASSERT_TRUE(device.Close());
+    ASSERT_TRUE(device.Open(line.slavePath));
+    line.Send({0x42});
+    unsigned char byte = 0;
+    std::size_t n = 0;
+    ASSERT_TRUE(device.SetTimeouts(FrameReaderTimeouts()));
+    ASSERT_TRUE(device.Read(&byte, 1, n));
+    EXPECT_EQ(1u, n);
+    EXPECT_EQ(0x42, byte);
+}
+
+TEST_F(SerialDeviceTest, SecondOpenOfTheSameDeviceIsRefused)
+{
+    SerialDevice other;
+    EXPECT_FALSE(other.Open(line.slavePath));
+    EXPECT_EQ(EBUSY, SerialDevice::LastError());
+}
+
+TEST(SerialDeviceOpen, FailsForMissingPathsAndNonTerminals)
+{
+    SerialDevice device;
+    EXPECT_FALSE(device.Open("/nonexistent/ttyQ9"));
+    EXPECT_EQ(ENOENT, SerialDevice::LastError());
+    EXPECT_FALSE(device.Open("\\\\.\\"));
+    EXPECT_EQ(ENOENT, SerialDevice::LastError());
+    EXPECT_FALSE(device.Open("/dev/null"));
+    EXPECT_EQ(ENOTTY, SerialDevice::LastError());
+    EXPECT_FALSE(device.IsOpen());
+}
+
+// A scratch folder removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/serialdevice-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+TEST(SerialDeviceResolvePath, MapsWin32NamesToPaths)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(0, symlink("/dev/null", (folder.path + "/COM3").c_str()));
+    const std::string f = folder.path;
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"\\\\.\\COM3", f + "/COM3"},          // symlink beside the settings file
+        {"\\\\.\\COM4", "/dev/ttyS3"},         // no symlink: the n-1 serial port
+        {"\\\\.\\COM1", "/dev/ttyS0"},
+        {"\\\\.\\COM12", "/dev/ttyS11"},
+        {"\\\\.\\com2", "/dev/ttyS1"},
+        {"COM5", "/dev/ttyS4"},
+        {"\\\\.\\/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"\\\\.\\COM0", f + "/COM0"},          // not a COM number
+        {"\\\\.\\COMX", f + "/COMX"},
+        {"\\\\.\\myport", f + "/myport"},
+        {"\\\\.\\", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.path, SerialDevice::ResolvePath(c.name, f)) << c.name;
+}
+
+TEST(SerialDeviceResolvePath, OpensThroughACOMSymlinkInTheCurrentFolder)
+{
+    PtyLine line;
+    ScratchFolder folder;
+    ASSERT_EQ(0, symlink(line.slavePath.c_str(), (folder.path + "/COM7").c_str()));
+    char previous[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(folder.path.c_str()));
+    SerialDevice device;
+    bool opened = device.Open("\\\\.\\COM7");
+    ASSERT_EQ(0, chdir(previous));
+    ASSERT_TRUE(opened) << SerialDevice::ErrorText(SerialDevice::LastError());
+    EXPECT_EQ("./COM7", device.GetPath());
+    const unsigned char frame[] = {0x01, 0x32};
+    std::size_t written = 0;
+    ASSERT_TRUE(device.Write(frame, sizeof frame, written));
+    EXPECT_EQ(std::vector<unsigned char>({0x01, 0x32}), line.Receive(2));
+}
+
+} // namespace
