@@ -1,0 +1,64 @@
+#include "log/LogWriter.h"
+
+#include "app/QuorvelApp.h"
+#include "log/LogSink.h"
+
+#include <algorithm>
+#include <iterator>
+
+LogWriter::LogWriter() : wxThread(wxTHREAD_JOINABLE) {}
+
+LogWriter::~LogWriter() = default;
+
+void LogWriter::Enqueue(wxLongLong time, wxString text, const unsigned char* frame)
+{
+    wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+    queue.emplace_back(sequenceCounter++, time, std::move(text), frame);
+}
+
+std::size_t LogWriter::GetQueuedCount()
+{
+    wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+    return queue.size();
+}
+
+std::size_t LogWriter::WriteBatch(std::size_t maxEntries)
+{
+    std::deque<LogElement> taken;
+    {
+        wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+        const std::size_t count = std::min(maxEntries, queue.size());
+        if (count == queue.size()) {
+            taken.swap(queue);
+        } else {
+            auto end = queue.begin() + static_cast<std::ptrdiff_t>(count);
+            taken.insert(taken.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(end));
+            queue.erase(queue.begin(), end);
+        }
+    }
+    if (taken.empty()) {
+        return 0;
+    }
+
+    wxString text;
+    for (const LogElement& element : taken) {
+        // Read per entry: a tick changed now applies to every later line,
+        // queued ones included.
+        const bool withMessage = manager != nullptr && manager->WithMessage();
+        text += element.FormatLine(withMessage);
+    }
+    if (manager != nullptr && !wxGetApp().IsClosing()) {
+        manager->AppendLines(std::move(text));
+    }
+    return taken.size();
+}
+
+wxThread::ExitCode LogWriter::Entry()
+{
+    while (!stopRequested.load() && !wxGetApp().IsClosing() && !TestDestroy()) {
+        if (WriteBatch() == 0) {
+            wxThread::Sleep(kIdleSleepMs);
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The log writer thread: callers on any thread queue entries under the
+// application's log lock; the thread takes them out in order, formats them
+// and hands the text to its sink (the log panel) in batches.
+#include "log/LogElement.h"
+
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+
+class LogSink;
+
+class LogWriter : public wxThread {
+public:
+    // Entries formatted and handed over in one piece at most.
+    static constexpr std::size_t kMaxBatch = 1000;
+    static constexpr int kIdleSleepMs = 10;
+
+    LogWriter();
+    ~LogWriter() override;
+
+    // Set before the thread runs.
+    void SetManager(LogSink* sink) { manager = sink; }
+
+    // Any thread. Numbers the entry and appends it to the queue.
+    void Enqueue(wxLongLong time, wxString text, const unsigned char* frame);
+
+    // Writer thread (or a test without the thread): takes up to maxEntries
+    // out of the queue and hands their text to the sink. Returns the number
+    // of entries taken. Nothing reaches the sink once the application closes.
+    std::size_t WriteBatch(std::size_t maxEntries = kMaxBatch);
+    // One entry, as WriteBatch(1); false when the queue was empty.
+    bool WriteOne() { return WriteBatch(1) != 0; }
+
+    // Any thread: the loop leaves at its next pass. Then Wait() joins it.
+    void RequestStop() { stopRequested.store(true); }
+
+    std::size_t GetQueuedCount();
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    LogSink* manager = nullptr;
+    std::deque<LogElement> queue;  // under the application's log lock
+    int sequenceCounter = 0;       // under the application's log lock
+    std::atomic<bool> stopRequested{false};
+};

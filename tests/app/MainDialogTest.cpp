@@ -1,0 +1,336 @@
+// The main window as it opens, its titles from a settings file, and the log
+// panel's place in it. Real windows: runs under Xvfb.
+#include "app/QuorvelDialog.h"
+
+#include "GuiTestHelpers.h"
+#include "log/LogCategory.h"
+#include "log/LogManager.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    TestAppScope app{TestApp::Mode::Gui};
+    CommonVariables& Settings() { return app->GetSettings(); }
+};
+
+void ExpectCourier(wxWindow* window, int points, wxFontStyle style)
+{
+    const wxFont font = window->GetFont();
+    EXPECT_EQ(font.GetPointSize(), points);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(font.GetStyle(), style);
+    EXPECT_EQ(font.GetFaceName(), "Courier New");
+}
+
+// Writes a settings file holding only the title group and loads it into the
+// application's settings, as OnInit does with Quorvelix.ini.
+void LoadTitleSettings(CommonVariables& settings, bool enabled, const wxString& title, const wxString& version)
+{
+    const wxString path = wxFileName::CreateTempFileName("quorvelix-title");
+    wxFFile file(path, "wb");
+    ASSERT_TRUE(file.IsOpened());
+    wxString text = "[ApplicationTitle]\r\n";
+    text += wxString::Format("TitleChangeEnable=%d\r\n", enabled ? 1 : 0);
+    text += "Title=" + title + "\r\nVersion=" + version + "\r\n";
+    file.Write(text, wxConvUTF8);
+    file.Close();
+    settings.Load(path);
+    wxRemoveFile(path);
+}
+
+}  // namespace
+
+TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    EXPECT_EQ(app->GetMainDialog(), &dialog);
+    EXPECT_EQ(dialog.GetTitle(), "Quorvelix");
+    for (long style : {wxCAPTION, wxSYSTEM_MENU, wxCLOSE_BOX, wxMINIMIZE_BOX, wxMAXIMIZE_BOX, wxRESIZE_BORDER}) {
+        EXPECT_TRUE(dialog.HasFlag(style)) << style;
+    }
+    EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
+
+    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_FALSE(dialog.IsStartPending());
+    EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetSelectedButtonColour());
+    EXPECT_EQ(dialog.GetRealtimeButton()->GetBackgroundColour(), Settings().GetButtonColour());
+
+    struct Expected {
+        wxWindow* window;
+        long id;
+        const char* text;
+    };
+    const Expected controls[] = {
+        {dialog.GetLeftPanel(), QuorvelDialog::ID_PANEL1, nullptr},
+        {dialog.GetTitlePanel(), QuorvelDialog::ID_PANEL2, nullptr},
+        {dialog.GetDisplayModeCaption(), QuorvelDialog::ID_STATICTEXT3, "DISPLAY MODE"},
+        {dialog.GetRealtimeButton(), QuorvelDialog::ID_SEL_REALTIME, "REALTIME"},
+        {dialog.GetHistoryButton(), QuorvelDialog::ID_SEL_HISTORY, "HISTORY"},
+        {dialog.GetTitleLabel(), QuorvelDialog::ID_OSCILLOSCOPETITLE, "Quorvelix"},
+        {dialog.GetVersionLabel(), QuorvelDialog::ID_VERSION, "Ver. 2.01"},
+        {dialog.GetCreditLabel(), QuorvelDialog::ID_ORIGINTALTITLE, "Original:Quorvelix Ver. 2.01"},
+        {dialog.GetCopyrightLabel(), QuorvelDialog::ID_STATICTEXT2, nullptr},
+    };
+    for (const Expected& c : controls) {
+        ASSERT_NE(c.window, nullptr);
+        EXPECT_EQ(c.window->GetId(), c.id) << c.window->GetLabel();
+        if (c.text != nullptr) {
+            EXPECT_EQ(c.window->GetLabel(), c.text);
+        }
+    }
+    EXPECT_EQ(dialog.GetDisplayModeCaption()->GetParent()->GetId(), QuorvelDialog::ID_PANEL3);
+    EXPECT_TRUE(dialog.GetLeftPanel()->HasFlag(wxBORDER_SUNKEN));
+    EXPECT_EQ(dialog.GetVerticalPanel()->GetParent(), dialog.GetLeftPanel());
+    EXPECT_EQ(dialog.GetChannelPanel(0)->GetParent(), dialog.GetLeftPanel());
+    EXPECT_EQ(dialog.GetChannelPanel(1)->GetParent(), dialog.GetLeftPanel());
+    EXPECT_EQ(dialog.GetScopePanel()->GetParent(), &dialog);
+    EXPECT_EQ(dialog.GetTimePanel()->GetParent(), &dialog);
+
+    ExpectCourier(dialog.GetDisplayModeCaption(), 14, wxFONTSTYLE_NORMAL);
+    ExpectCourier(dialog.GetTitleLabel(), 14, wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(dialog.GetCopyrightLabel()->GetFont().GetPointSize(), 9);
+    EXPECT_EQ(dialog.GetCopyrightLabel()->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(SplitLines(dialog.GetCopyrightLabel()->GetLabel()).size(), 2u);
+
+    // The user's own title is off by default: the credit label is hidden.
+    EXPECT_FALSE(dialog.GetCreditLabel()->IsShown());
+    EXPECT_EQ(Settings().GetApplTitle().OriginalTitle, "Quorvelix");
+    EXPECT_EQ(Settings().GetApplTitle().OriginalVersion, "Ver. 2.01");
+
+    EXPECT_FALSE(dialog.IsLogShown());
+    EXPECT_FALSE(dialog.GetLogManager()->IsLogEnabled());
+    for (int channel : {0, 1, 2, -1}) {
+        EXPECT_EQ(dialog.GetChannelPosition(channel), 0.0);
+    }
+}
+
+TEST_F(MainDialogTest, ChannelPositionFollowsThePanelState)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    dialog.GetPanelState().displayPosition[0] = -200;
+    dialog.GetPanelState().displayPosition[1] = 150;
+    EXPECT_DOUBLE_EQ(dialog.GetChannelPosition(0), -2.0);
+    EXPECT_DOUBLE_EQ(dialog.GetChannelPosition(1), 1.5);
+    EXPECT_EQ(dialog.GetChannelPosition(2), 0.0);
+}
+
+TEST_F(MainDialogTest, LogPanelStartsHiddenDisabledWithTheDocumentedControls)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    LogManager* log = dialog.GetLogManager();
+    dialog.ShowLog(true);
+
+    struct Expected {
+        wxWindow* window;
+        long id;
+        const char* text;
+        bool shown;
+    };
+    const Expected controls[] = {
+        {log->GetClearButton(), LogManager::ID_CLEARLOG, "ログ消去", true},
+        {log->GetEnableButton(), LogManager::ID_ENABLELOG, "許可する", true},
+        {log->GetDisableButton(), LogManager::ID_DISABLELOG, "禁止する", false},
+        {log->GetEnabledIndicator(), LogManager::ID_GREENPANEL, nullptr, false},
+        {log->GetDisabledIndicator(), LogManager::ID_REDPANEL, nullptr, true},
+        {log->GetEnabledText(), LogManager::ID_GREENLABEL, "ログ許可中", true},
+        {log->GetDisabledText(), LogManager::ID_REDLABEL, "ログ禁止中", true},
+        {log->GetGreenLamp(), LogManager::ID_GREENLED, nullptr, true},
+        {log->GetRedLamp(), LogManager::ID_REDLED, nullptr, true},
+        {log->GetLogText(), LogManager::ID_TEXTCTRL1, "", true},
+    };
+    for (const Expected& c : controls) {
+        EXPECT_EQ(c.window->GetId(), c.id);
+        if (c.text != nullptr) {
+            EXPECT_EQ(c.window->GetLabel(), wxString::FromUTF8(c.text)) << c.id;
+        }
+        EXPECT_EQ(c.window->IsShown(), c.shown) << c.window->GetLabel();
+    }
+    EXPECT_EQ(log->GetGreenLamp()->GetBackgroundColour(), wxColour(0, 255, 0));
+    EXPECT_EQ(log->GetRedLamp()->GetBackgroundColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(log->GetRedLamp()->GetSize(), wxSize(16, 16));
+    EXPECT_TRUE(log->GetLogText()->IsMultiLine());
+    EXPECT_FALSE(log->GetLogText()->IsEditable());
+
+    struct Box {
+        int category;
+        long id;
+        const char* label;
+        bool ticked;
+    };
+    const Box boxes[] = {
+        {LogCategory::Config, LogManager::ID_CONFIG, "Config", true},
+        {LogCategory::Settings, LogManager::ID_SETTINGS, "Settings", true},
+        {LogCategory::StartSampling, LogManager::ID_STARTSAMPLING, "Start Sampling", true},
+        {LogCategory::StopSampling, LogManager::ID_STOPSAMPLING, "Stop Sampling", true},
+        {LogCategory::SerialPort, LogManager::ID_SERIALPORTMSG, "SerialPort", false},
+        {LogCategory::Draw, LogManager::ID_DRAREQ, "Draw", false},
+        {LogManager::kWithMessage, LogManager::ID_WITHMSG, "with Message", false},
+    };
+    wxWindow* filterPanel = nullptr;
+    for (const Box& b : boxes) {
+        wxCheckBox* box = log->GetCheckBox(b.category);
+        ASSERT_NE(box, nullptr) << b.label;
+        EXPECT_EQ(box->GetId(), b.id);
+        EXPECT_EQ(box->GetLabel(), b.label);
+        EXPECT_EQ(box->GetValue(), b.ticked) << b.label;
+        filterPanel = box->GetParent();
+    }
+    EXPECT_EQ(filterPanel->GetId(), LogManager::ID_LOGFILTER);
+    EXPECT_EQ(filterPanel->GetParent()->GetId(), LogManager::ID_LOGFILTERCTRL);
+    EXPECT_EQ(log->GetCheckBox(0), nullptr);
+}
+
+TEST_F(MainDialogTest, EnableAndDisableSwapButtonsAndLamps)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    LogManager* log = dialog.GetLogManager();
+    dialog.ShowLog(true);
+    const wxPoint enablePosition = log->GetEnableButton()->GetPosition();
+
+    Click(log->GetEnableButton());
+    EXPECT_TRUE(log->IsLogEnabled());
+    EXPECT_FALSE(log->GetEnableButton()->IsShown());
+    EXPECT_TRUE(log->GetDisableButton()->IsShown());
+    EXPECT_TRUE(log->GetEnabledIndicator()->IsShown());
+    EXPECT_FALSE(log->GetDisabledIndicator()->IsShown());
+    EXPECT_EQ(log->GetDisableButton()->GetPosition(), enablePosition);
+
+    Click(log->GetDisableButton());
+    EXPECT_FALSE(log->IsLogEnabled());
+    EXPECT_TRUE(log->GetEnableButton()->IsShown());
+    EXPECT_FALSE(log->GetDisableButton()->IsShown());
+    EXPECT_FALSE(log->GetEnabledIndicator()->IsShown());
+    EXPECT_TRUE(log->GetDisabledIndicator()->IsShown());
+}
+
+TEST_F(MainDialogTest, HidingAndShowingTheLogGivesTheSameLayoutEachTime)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    dialog.Show();
+    TestApp::ProcessPending();
+    const wxRect hiddenScope = dialog.GetScopePanel()->GetRect();
+    dialog.ShowLog(true);
+    const wxRect shownScope = dialog.GetScopePanel()->GetRect();
+    const wxRect shownLog = dialog.GetLogManager()->GetRect();
+    EXPECT_LT(shownScope.height, hiddenScope.height);
+    EXPECT_LT(shownScope.GetBottom(), shownLog.GetTop());
+    // The log takes the scope's spare height, never squeezes it below its minimum.
+    EXPECT_GE(shownScope.height, dialog.GetScopePanel()->GetMinSize().y);
+    EXPECT_LE(shownLog.GetBottom(), dialog.GetClientSize().y);
+
+    for (int i = 0; i < 5; ++i) {
+        dialog.ShowLog(false);
+        EXPECT_FALSE(dialog.IsLogShown());
+        EXPECT_EQ(dialog.GetScopePanel()->GetRect(), hiddenScope);
+        dialog.ShowLog(true);
+        EXPECT_TRUE(dialog.IsLogShown());
+        EXPECT_EQ(dialog.GetScopePanel()->GetRect(), shownScope);
+        EXPECT_EQ(dialog.GetLogManager()->GetRect(), shownLog);
+    }
+    // Shown while logging is enabled: the disable button, not the enable one.
+    Click(dialog.GetLogManager()->GetEnableButton());
+    dialog.ShowLog(false);
+    dialog.ShowLog(true);
+    EXPECT_TRUE(dialog.GetLogManager()->GetDisableButton()->IsShown());
+    EXPECT_FALSE(dialog.GetLogManager()->GetEnableButton()->IsShown());
+}
+
+struct TitleCase {
+    const char* name;
+    bool enabled;
+    const char* title;
+    const char* version;
+    const char* shownTitle;
+    const char* shownVersion;
+    bool creditShown;
+};
+
+class MainDialogTitles : public MainDialogTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(MainDialogTitles, ComeFromTheSettingsFile)
+{
+    const TitleCase& c = GetParam();
+    LoadTitleSettings(Settings(), c.enabled, wxString::FromUTF8(c.title), wxString::FromUTF8(c.version));
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    EXPECT_EQ(dialog.GetTitleLabel()->GetLabel(), wxString::FromUTF8(c.shownTitle));
+    EXPECT_EQ(dialog.GetVersionLabel()->GetLabel(), wxString::FromUTF8(c.shownVersion));
+    EXPECT_EQ(dialog.GetCreditLabel()->IsShown(), c.creditShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MainDialogTitles,
+    ::testing::Values(TitleCase{"CustomOn", true, "私のスコープ", "Bench 3", "私のスコープ", "Bench 3", true},
+                      TitleCase{"CustomOff", false, "私のスコープ", "Bench 3", "Quorvelix", "Ver. 2.01", false},
+                      TitleCase{"DollarKeptAsWritten", true, "$HOME", "v1", "$HOME", "v1", true}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainDialogTest, TurningTheOwnTitleOffAgainRestoresTheBuiltInTexts)
+{
+    LoadTitleSettings(Settings(), true, "Mine", "v9");
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    ASSERT_EQ(dialog.GetTitleLabel()->GetLabel(), "Mine");
+
+    Settings().GetApplTitle().TitleChangeEnable = false;
+    dialog.ApplyTitles(Settings().GetApplTitle());
+    EXPECT_EQ(dialog.GetTitleLabel()->GetLabel(), "Quorvelix");
+    EXPECT_EQ(dialog.GetVersionLabel()->GetLabel(), "Ver. 2.01");
+    EXPECT_FALSE(dialog.GetCreditLabel()->IsShown());
+}
+
+TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    LogManager* log = dialog.GetLogManager();
+    Click(log->GetEnableButton());
+
+    Click(dialog.GetRealtimeButton());
+    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_FALSE(dialog.IsStartPending());
+    EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetSelectedButtonColour());
+    ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLineCount() == 1; }));
+    EXPECT_TRUE(log->GetLogText()->GetValue().EndsWith(
+        " Please connect with ADC-box before start to sample data.\n"))
+        << log->GetLogText()->GetValue();
+
+    dialog.ChangeMode(QuorvelDialog::DISPLAY_MODE_HOLD_REQUEST, -1, true, false);  // HOLD in HISTORY starts REALTIME
+    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLineCount() == 2; }));
+}
+
+TEST_F(MainDialogTest, ApplyModeFromAWorkerThreadColoursTheButtonsOnTheGuiThread)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    std::thread worker([&] { dialog.ApplyMode(QuorvelDialog::DISPLAY_MODE_REALTIME); });
+    worker.join();
+    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    ASSERT_TRUE(TestApp::WaitFor(
+        [&] { return dialog.GetRealtimeButton()->GetBackgroundColour() == Settings().GetSelectedButtonColour(); }));
+    EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetButtonColour());
+}
+
+TEST_F(MainDialogTest, EnteringTheScopeGivesItTheFocus)
+{
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    dialog.Show();
+    dialog.Raise();
+    TestApp::WaitFor([&] { return dialog.IsActive(); }, 2000);
+    dialog.GetRealtimeButton()->SetFocus();
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(dialog.GetScopePanel());
+    dialog.GetScopePanel()->ProcessWindowEvent(enter);
+    EXPECT_TRUE(TestApp::WaitFor([&] { return wxWindow::FindFocus() == dialog.GetScopePanel(); }, 2000));
+}

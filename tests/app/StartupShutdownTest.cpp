@@ -1,0 +1,268 @@
+// The program's whole run: OnInit with its modal main dialog, closed the way
+// the user closes it, and the real quorvelix binary under the test's display.
+#include "app/QuorvelApp.h"
+#include "app/QuorvelDialog.h"
+
+#include "GuiTestHelpers.h"
+#include "X11Window.h"
+#include "log/LogCategory.h"
+#include "log/LogManager.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A fresh empty folder that becomes the current directory for the test, so
+// that "Quorvelix.ini" means a file nobody else writes.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/quorvelix-app-XXXXXX";
+        path = mkdtemp(pattern);
+        oldCwd = wxGetCwd();
+        wxSetWorkingDirectory(path);
+    }
+    ~ScratchFolder()
+    {
+        wxSetWorkingDirectory(oldCwd);
+        wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
+    }
+    std::vector<wxString> Files() const
+    {
+        std::vector<wxString> names;
+        wxDir dir(path);
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
+            names.push_back(name);
+        }
+        return names;
+    }
+    wxString path;
+
+private:
+    wxString oldCwd;
+};
+
+std::string ReadFirstLine(const std::string& path)
+{
+    std::string line;
+    if (FILE* file = fopen(path.c_str(), "r")) {
+        char buffer[256] = {};
+        if (fgets(buffer, sizeof buffer, file) != nullptr) {
+            line = buffer;
+        }
+        fclose(file);
+    }
+    return line;
+}
+
+// Threads of this program's own (they carry the process name; the toolkit's
+// helper threads such as "gmain" or "pool-..." come and go by themselves).
+int OwnThreadCount()
+{
+    const std::string processName = ReadFirstLine("/proc/self/comm");
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.' &&
+                ReadFirstLine(std::string("/proc/self/task/") + entry->d_name + "/comm") == processName) {
+                ++count;
+            }
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+// Drives one run of OnInit from inside its modal loop: turns logging on with
+// frame dumps, starts busy threads that log like a chatty serial link, and
+// closes the main dialog after a few timer ticks.
+class RunDriver {
+public:
+    static constexpr int kWorkers = 3;
+
+    RunDriver()
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+        timer.Start(15);
+    }
+    ~RunDriver()
+    {
+        timer.Stop();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
+
+    long Logged() const { return logged.load(); }
+    bool SawLines() const { return sawLines; }
+
+private:
+    void OnTick()
+    {
+        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+        if (dialog == nullptr || !dialog->IsModal()) {
+            return;
+        }
+        LogManager* log = dialog->GetLogManager();
+        if (++ticks == 1) {
+            dialog->ShowLog(true);
+            Click(log->GetEnableButton());
+            Tick(log->GetCheckBox(LogManager::kWithMessage), true);
+            Tick(log->GetCheckBox(LogCategory::SerialPort), true);
+            for (int w = 0; w < kWorkers; ++w) {
+                workers.emplace_back([this, w] { Work(w); });
+            }
+        }
+        sawLines = sawLines || log->GetLineCount() > 0;
+        if (ticks == 6) {
+            timer.Stop();
+            dialog->Close();  // as the close box does
+        }
+    }
+
+    void Work(int w)
+    {
+        unsigned char frame[64] = {63};
+        for (long i = 0; !wxGetApp().IsClosing(); ++i) {
+            frame[1] = static_cast<unsigned char>(i);
+            wxGetApp().Log(wxString::Format("SerialPort::Read() worker %d frame %ld", w, i), LogCategory::SerialPort,
+                           frame);
+            logged.fetch_add(1);
+            if (i % 5 == 4) {  // a few thousand frames a second per thread
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    wxTimer timer;
+    int ticks = 0;
+    bool sawLines = false;
+    std::vector<std::thread> workers;
+    std::atomic<long> logged{0};
+};
+
+class StartupShutdownTest : public ::testing::Test {
+protected:
+    TestAppScope app{TestApp::Mode::Gui};
+};
+
+}  // namespace
+
+TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
+{
+    ScratchFolder folder;
+    const int baselineThreads = OwnThreadCount();
+    for (int run = 0; run < 20; ++run) {
+        bool ranToEnd = false;
+        {
+            RunDriver driver;
+            ranToEnd = app->OnInit();
+            EXPECT_GT(driver.Logged(), 0) << "run " << run;
+            EXPECT_TRUE(driver.SawLines()) << "run " << run;
+        }
+        ASSERT_TRUE(ranToEnd) << "run " << run;
+        EXPECT_EQ(app->OnRun(), 0) << "a normal close ends with status 0";
+        EXPECT_TRUE(app->IsClosing());
+        EXPECT_EQ(app->GetMainDialog(), nullptr);
+        EXPECT_TRUE(wxTopLevelWindows.empty()) << "run " << run;
+        // The writer thread (and every other worker) is gone with the dialog.
+        EXPECT_EQ(OwnThreadCount(), baselineThreads) << "run " << run;
+    }
+    EXPECT_TRUE(folder.Files().empty()) << "no settings file is written at exit";
+}
+
+TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
+{
+    ScratchFolder folder;
+    {
+        wxFFile file("Quorvelix.ini", "wb");
+        file.Write(wxString("[ApplicationTitle]\r\nTitleChangeEnable=1\r\nTitle=Bench scope\r\nVersion=v7\r\n"));
+    }
+    wxString shownTitle;
+    bool creditShown = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+        if (dialog != nullptr && dialog->IsModal()) {
+            timer.Stop();
+            shownTitle = dialog->GetTitleLabel()->GetLabel();
+            creditShown = dialog->GetCreditLabel()->IsShown();
+            dialog->Close();
+        }
+    });
+    timer.Start(10);
+    EXPECT_TRUE(app->OnInit());
+    EXPECT_EQ(shownTitle, "Bench scope");
+    EXPECT_TRUE(creditShown);
+    EXPECT_EQ(folder.Files(), std::vector<wxString>{"Quorvelix.ini"});
+}
+
+TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
+{
+    const wxString exe = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    wxString program;
+    for (const wxString& candidate : {exe + "/../quorvelix", exe + "/quorvelix"}) {
+        if (wxFileName::IsFileExecutable(candidate)) {
+            program = wxFileName(candidate).GetAbsolutePath();
+            break;
+        }
+    }
+    ASSERT_FALSE(program.empty()) << "quorvelix is not built beside " << exe;
+    ASSERT_TRUE(wxGetEnv("DISPLAY", nullptr)) << "needs a display (xvfb-run -a)";
+
+    ScratchFolder folder;
+    const std::string programPath(program.utf8_str());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    X11Window window = X11Window::WaitForMappedTopLevel(pid, 30000);
+    ASSERT_TRUE(window.IsValid()) << "no window of quorvelix appeared";
+    EXPECT_EQ(window.GetName(), "Quorvelix");
+    // A message box (missing settings file or icon) would be a second window.
+    EXPECT_EQ(X11Window::CountMappedTopLevels(pid), 1);
+    ASSERT_TRUE(window.RequestClose());
+
+    int status = 0;
+    bool exited = false;
+    for (int waited = 0; waited < 30000 && !exited; waited += 10) {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(exited) << "quorvelix did not end after the close request";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(folder.Files().empty()) << "no settings file is written at exit";
+}

@@ -1,0 +1,188 @@
+// The writer thread and its queue, delivering into a plain sink: no window.
+#include "log/LogWriter.h"
+
+#include "log/LogSink.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/tokenzr.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public LogSink {
+public:
+    bool WithMessage() const override { return withMessage.load(); }
+    void AppendLines(wxString lines) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        text += lines;
+        ++batches;
+    }
+    wxString Text()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
+    int Batches()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return batches;
+    }
+    std::vector<wxString> Lines() { return SplitLines(Text()); }
+
+    static std::vector<wxString> SplitLines(const wxString& text)
+    {
+        std::vector<wxString> lines;
+        wxStringTokenizer tokens(text, "\n", wxTOKEN_RET_EMPTY_ALL);
+        while (tokens.HasMoreTokens()) {
+            wxString line = tokens.GetNextToken();
+            if (!line.empty() || tokens.HasMoreTokens()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::atomic<bool> withMessage{false};
+
+private:
+    std::mutex mutex;
+    wxString text;
+    int batches = 0;
+};
+
+// "[00012] 10:11:12.345 text" -> 12 and "text".
+void ParseLine(const wxString& line, long* sequence, wxString* text)
+{
+    ASSERT_TRUE(line.StartsWith("[")) << line;
+    ASSERT_TRUE(line.Mid(1, line.Find(']') - 1).ToLong(sequence)) << line;
+    *text = line.Mid(line.Find(']') + 2 + 13);  // "] " and "HH:MM:SS.mmm "
+}
+
+const unsigned char kFrame[] = {0x02, 0xA5, 0x5A};
+
+class LogWriterTest : public ::testing::Test {
+protected:
+    TestAppScope app;
+    RecordingSink sink;
+};
+
+}  // namespace
+
+TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 3000;
+    LogWriter* writer = new LogWriter;
+    writer->SetManager(&sink);
+    ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
+
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([writer, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                writer->Enqueue(wxDateTime::UNow().GetValue(), wxString::Format("t%d %d", t, i), nullptr);
+            }
+        });
+    }
+    for (std::thread& producer : producers) {
+        producer.join();
+    }
+    ASSERT_TRUE(TestApp::WaitFor([&] { return sink.Lines().size() == kThreads * kPerThread; }, 20000));
+    writer->RequestStop();
+    writer->Wait();
+    delete writer;
+
+    std::vector<wxString> lines = sink.Lines();
+    int nextOfThread[kThreads] = {};
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        long sequence = -1;
+        wxString text;
+        ParseLine(lines[n], &sequence, &text);
+        ASSERT_EQ(sequence, static_cast<long>(n));
+        int t = -1, i = -1;
+        ASSERT_EQ(sscanf(text.utf8_str(), "t%d %d", &t, &i), 2) << text;
+        ASSERT_EQ(i, nextOfThread[t]) << "thread " << t << " out of order";
+        ++nextOfThread[t];
+    }
+    // The writer hands text over in batches, not one call per entry.
+    EXPECT_LT(sink.Batches(), kThreads * kPerThread);
+}
+
+TEST_F(LogWriterTest, WithMessageAppliesToEntriesAlreadyQueued)
+{
+    LogWriter writer;
+    writer.SetManager(&sink);
+    writer.Enqueue(0, "first", kFrame);
+    writer.Enqueue(0, "second", kFrame);
+    writer.Enqueue(0, "third", nullptr);
+
+    sink.withMessage = true;  // ticked after the entries were queued
+    EXPECT_TRUE(writer.WriteOne());
+    sink.withMessage = false;  // cleared: later lines lose the dump
+    EXPECT_TRUE(writer.WriteOne());
+    EXPECT_TRUE(writer.WriteOne());
+    EXPECT_FALSE(writer.WriteOne());
+
+    std::vector<wxString> lines = sink.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].StartsWith("[00000] ")) << lines[0];
+    EXPECT_TRUE(lines[0].EndsWith(" first"));
+    EXPECT_EQ(lines[1], "[02][A5][5A]");
+    EXPECT_TRUE(lines[2].EndsWith(" second"));
+    EXPECT_TRUE(lines[3].StartsWith("[00002] "));
+}
+
+TEST_F(LogWriterTest, FrameIsCopiedDuringEnqueue)
+{
+    LogWriter writer;
+    writer.SetManager(&sink);
+    sink.withMessage = true;
+    unsigned char frame[] = {0x01, 0x33};
+    writer.Enqueue(0, "x", frame);
+    frame[0] = 0xFF;
+    frame[1] = 0x00;
+    writer.WriteBatch();
+    EXPECT_TRUE(sink.Text().EndsWith("[01][33]\n")) << sink.Text();
+}
+
+TEST_F(LogWriterTest, BatchesAreBounded)
+{
+    LogWriter writer;
+    writer.SetManager(&sink);
+    for (int i = 0; i < 2500; ++i) {
+        writer.Enqueue(0, "x", nullptr);
+    }
+    EXPECT_EQ(writer.WriteBatch(), LogWriter::kMaxBatch);
+    EXPECT_EQ(writer.GetQueuedCount(), 2500 - LogWriter::kMaxBatch);
+    EXPECT_EQ(writer.WriteBatch(), LogWriter::kMaxBatch);
+    EXPECT_EQ(writer.WriteBatch(), 500u);
+    EXPECT_EQ(writer.WriteBatch(), 0u);
+    EXPECT_EQ(sink.Lines().size(), 2500u);
+    EXPECT_EQ(sink.Batches(), 3);
+}
+
+TEST_F(LogWriterTest, NothingReachesTheSinkOnceClosing)
+{
+    LogWriter* writer = new LogWriter;
+    writer->SetManager(&sink);
+    writer->Enqueue(0, "before", nullptr);
+    app->SetClosing(true);
+    writer->Enqueue(0, "after", nullptr);
+    ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
+    writer->Wait();  // leaves by itself on the closing flag
+    delete writer;
+
+    LogWriter direct;
+    direct.SetManager(&sink);
+    direct.Enqueue(0, "direct", nullptr);
+    direct.WriteBatch();
+    EXPECT_TRUE(sink.Text().empty()) << sink.Text();
+}
