@@ -1,0 +1,124 @@
+#pragma once
+// The acquisition engine's state machine without its thread: one Step() per
+// 10 ms initialises the box, polls its settings, switches ranges, starts runs,
+// follows the arriving blocks, posts draw requests, restarts after the
+// hold-off and stops or re-initialises on time-outs. DataCollector runs Step()
+// on its thread; tests call it directly. The GUI-thread calls (RequestSampling,
+// CancelSampling, Reset, SetOwner) and Step() exclude each other with one lock,
+// held only for a step's own work (never while waiting on another thread).
+#include "device/CollectorStatus.h"
+#include "device/ReplyFlags.h"
+#include "device/SampleRequest.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class CollectorOwner;
+class CommonVariables;
+class DeviceCommands;
+
+class AcquisitionStateMachine {
+public:
+    // Step counts at 10 ms per step.
+    static constexpr int kConfigReplySteps = 100;
+    static constexpr int kSettingsReplySteps = 200;
+    static constexpr int kSwitchWaitSteps = 40;
+    static constexpr int kFirstBlockSteps = 3000;
+    static constexpr int kFirstBlockStepsPerSlowPeriod = 50;
+    static constexpr int kNextBlockSteps = 200;
+    static constexpr int kNextBlockStepsPerSlowPeriod = 10;
+    static constexpr int kStopReplySteps = 200;
+    static constexpr int kSettingsPollTicks = 11;  // the 12th idle step polls
+    static constexpr int kRestartGuardSteps = 5;
+    static constexpr int kRetriesBeforeInit = 3;
+    static constexpr int kFirstRunHoldOff = 9999;
+    static constexpr int kRequestHoldOff = 100;
+
+    AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags);
+
+    // Any thread; the owner outlives the machine's use of it.
+    void SetOwner(CollectorOwner* newOwner);
+    // How the machine sleeps inside a step (none by default, for tests).
+    void SetSleeper(std::function<void(int milliseconds)> sleeper);
+
+    // GUI thread.
+    void RequestSampling(int lengthArgument);
+    void CancelSampling();
+    void Reset(bool initialise);
+    CollectorStatus GetStatus() const { return status.load(); }
+    CollectorStatus SetStatus(CollectorStatus newStatus) { return status.exchange(newStatus); }
+    // Set by the front-panel handlers when a value the box applies changed.
+    void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
+    bool IsRangeSwitchNeeded() const { return rangeSwitchNeeded.load(); }
+
+    // Collector thread: one step of the current status.
+    void Step();
+
+    // State a test or the log may look at.
+    int GetRetries() const { return retries.load(); }
+    bool IsContinuous() const { return continuous.load(); }
+    bool IsRequestPending() const { return requestPending.load(); }
+    bool IsInitRequested() const { return initRequested.load(); }
+    int GetHoldOffCount() const { return holdOffCount.load(); }
+    int GetCountdown() const { return countdown.load(); }
+    int GetFirstReplyTimeout() const { return firstReplyTimeout.load(); }
+    int GetNextReplyTimeout() const { return nextReplyTimeout.load(); }
+    SampleRequest GetActiveRequest();
+
+private:
+    void CheckForIdle();
+    void CheckForConfigReply();
+    void CheckForSettingReply();
+    void CheckForSwitchWait();
+    void CheckForSampleReply();
+    void CheckForStopReply();
+    void RequestRangeSwitch();
+    void StartSamplingAfterSetting();
+    void StartSampleRequest();
+    void StartCollection();
+    void ApplySettingsToControls();
+
+    // The shared time-out rule: counts the step down; on the time-out counts
+    // a retry and asks for re-initialisation after the fourth in a row.
+    bool TimedOut(int extraSleepMs);
+    void SendStop(int holdOff);
+    bool HasControlType(int type) const;
+    void Pause(int milliseconds);
+    void LogState(const wxString& text, int category);
+    int DisplayMode() const;
+    CommonVariables& Settings() const;
+
+    DeviceCommands& commands;
+    ReplyFlags& replies;
+    std::mutex lock;
+    std::function<void(int)> sleep;
+
+    SampleRequest pending;  // guarded by lock
+    SampleRequest active;   // collector thread (and lock)
+    std::atomic<bool> requestPending{false};
+    std::atomic<bool> continuous{false};
+    std::atomic<bool> initRequested{false};
+    std::atomic<bool> conditionChanged{false};
+    std::atomic<bool> rangeSwitchNeeded{false};
+    std::atomic<CollectorOwner*> owner{nullptr};
+    std::atomic<CollectorStatus> status{Idle};
+    std::atomic<int> retries{0};
+    std::atomic<int> restartGuard{0};
+    std::atomic<int> countdown{0};
+    std::atomic<int> firstReplyTimeout{kFirstBlockSteps};
+    std::atomic<int> nextReplyTimeout{kNextBlockSteps};
+    std::atomic<int> idleTicks{0};
+    std::atomic<int> holdOffCount{0};
+    int requestedCount = 0;
+    int drawFrom = 0;
+    int drawn1 = 0;
+    int drawn2 = 0;
+    int received = 0;
+    int received1 = 0;
+    int received2 = 0;
+    int shownUvPerDiv1 = -1;
+    int shownUvPerDiv2 = -1;
+};

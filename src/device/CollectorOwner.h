@@ -1,0 +1,54 @@
+#pragma once
+// What the acquisition engine needs of the main window. The main dialog
+// implements it; tests implement it with a real sample store and no window.
+//
+// Every method is called from worker threads (the collector thread, the
+// handler thread, the serial reader), so each must be thread-safe and must
+// not touch a window directly: the Apply/On... calls that change controls are
+// handed to the GUI thread (CallAfter, with the closing check) by the
+// implementation, and return at once.
+#include "device/PortActivityListener.h"
+
+class GraphControl;
+struct PanelState;
+
+class CollectorOwner : public PortActivityListener {
+public:
+    // Display modes of the main window.
+    static constexpr int kModeRealtime = 1;
+    static constexpr int kModeHistory = 2;
+    static constexpr int kModeSingle = 4;
+
+    // The display mode (atomic in the main window).
+    virtual int GetDisplayMode() const = 0;
+    // Sets the display mode at once (the value worker threads read) and has
+    // the GUI thread show it on the buttons (QuorvelDialog::ApplyMode).
+    virtual void SetDisplayMode(int mode) = 0;
+
+    // The start-pending flag: set by the main window when it asks for a run,
+    // cleared by the collector when the run starts.
+    virtual bool IsStartPending() const = 0;
+    virtual void SetStartPending(bool pending) = 0;
+
+    // The front panel's atomic mirrors, read by SampleRequest::Build.
+    virtual const PanelState& GetPanelState() const = 0;
+    // The sample store (lives as long as the owner).
+    virtual GraphControl& GetSampleStore() = 0;
+
+    // Scope::RequestDraw: erase-and-redraw (false, 0, 0) or a partial draw of
+    // the new samples [startX, startX + length). Any thread.
+    virtual void RequestDraw(bool partial, int startX, int length) = 0;
+
+    // A SINGLE run has just started (display mode already HISTORY): on the
+    // GUI thread, raise knob B to the held data's sample period (as it was
+    // before this run, given as its PeriodValue code) when knob B is below it,
+    // and redraw knob B.
+    virtual void OnSingleShotStarted(int heldPeriodCode) = 0;
+
+    // A settings reply was stored in the settings object: on the GUI thread,
+    // show each channel's Coupling on its coupling buttons, move the register
+    // position sliders and the trigger level slider to VerticalPosition and
+    // TriggerLevel where they differ, and redraw both range dials when
+    // redrawRangeDials is set.
+    virtual void ApplyDeviceSettingsToControls(bool redrawRangeDials) = 0;
+};

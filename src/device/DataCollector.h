@@ -1,0 +1,67 @@
+#pragma once
+// The acquisition engine: a worker thread that runs one step of the
+// acquisition state machine every 10 ms while the serial port is open. It
+// contains the DataHandler (which contains the SerialPort), so constructing
+// it starts the serial reader, the handler and the collector threads in that
+// order. The main dialog owns it and calls the public operations on the GUI
+// thread; the front-panel handlers call SetRangeSwitchNeeded.
+//
+// Destroying it stops and joins all three threads (also while the
+// application is not closing) and closes the port.
+#include "device/AcquisitionStateMachine.h"
+#include "device/CollectorStatus.h"
+#include "device/DataHandler.h"
+#include "device/ReplyFlags.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+
+class CollectorOwner;
+
+class DataCollector : public wxThread {
+public:
+    static constexpr int kStepMs = 10;
+
+    DataCollector();
+    ~DataCollector() override;
+
+    void SetOwner(CollectorOwner* owner);
+
+    // REALTIME (0) or SINGLE (-1) run; the display mode at the run's start
+    // decides whether it is a single shot.
+    void RequestSampling(int lengthArgument) { machine.RequestSampling(lengthArgument); }
+    // HISTORY: no further run; a run in progress goes on. Sends nothing.
+    void CancelSampling() { machine.CancelSampling(); }
+    // Back to Idle; with initialise, the next step re-initialises the box.
+    void Reset(bool initialise) { machine.Reset(initialise); }
+
+    // Resets (without re-initialising) and opens the port.
+    bool OpenPort(const wxString& name, int baud);
+    void ClosePort() { handler.ClosePort(); }
+    bool IsPortOpen() const { return handler.IsPortOpen(); }
+    int GetBaudRate() const { return handler.GetBaudRate(); }
+    wxString GetPortName() const { return handler.GetPortName(); }
+
+    CollectorStatus GetStatus() const { return machine.GetStatus(); }
+    CollectorStatus SetStatus(CollectorStatus status) { return machine.SetStatus(status); }
+
+    // rangeSwitchNeeded: a range, coupling, position or trigger-level value
+    // that the PC sets has changed; the next start sends RANGE_SWITCH first.
+    void SetRangeSwitchNeeded(bool needed = true) { machine.SetRangeSwitchNeeded(needed); }
+    bool IsRangeSwitchNeeded() const { return machine.IsRangeSwitchNeeded(); }
+
+    AcquisitionStateMachine& GetStateMachine() { return machine; }
+    DataHandler& GetHandler() { return handler; }
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    ReplyFlags replies;
+    DataHandler handler;
+    AcquisitionStateMachine machine;
+    std::atomic<bool> stopRequested{false};
+    bool started = false;
+};

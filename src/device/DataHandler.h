@@ -1,0 +1,65 @@
+#pragma once
+// Speaks the acquisition box's protocol. Its send operations build each
+// command frame and write it through the SerialPort on the collector thread;
+// its own thread takes the reply frames the serial reader queued and hands
+// them to its DataWatcher. Also forwards the port operations the collector
+// offers the port dialog (GUI thread).
+#include "device/DataWatcher.h"
+#include "device/DeviceCommands.h"
+#include "device/SerialPort.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+
+class CollectorOwner;
+struct CommandFrame;
+struct ReplyFlags;
+
+class DataHandler : public wxThread, public DeviceCommands {
+public:
+    static constexpr int kFramesBetweenPauses = 12;
+
+    explicit DataHandler(ReplyFlags& flags);
+    ~DataHandler() override;
+
+    void SetOwner(CollectorOwner* newOwner);
+    void ResetSequence() override { watcher.ResetSequence(); }
+
+    int GetRequestedCount() const { return watcher.requestedCount.load(); }
+    void SetRequestedCount(int count) { watcher.requestedCount = count; }
+    int GetExpectedStart() const { return watcher.expectedStart.load(); }
+    void SetExpectedStart(int start) { watcher.expectedStart = start; }
+    bool IsStopRequested() const { return watcher.stopReq.load(); }
+    bool IsRedrawInhibited() const { return watcher.inhibitRedraw.load(); }
+
+    bool IsPortOpen() const override { return port.IsOpen(); }
+    bool OpenPort(const wxString& name, int baud) { return port.Open(name, baud); }
+    void ClosePort() { port.Close(); }
+    int GetBaudRate() const { return port.GetBaudRate(); }
+    wxString GetPortName() const { return port.GetPortName(); }
+    void DiscardReceived() override;
+
+    void SendNullMessage(unsigned count) override;
+    void SendResetAll() override;
+    void SendGetConf() override;
+    void SendGetSettigns() override;
+    void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
+                         std::uint8_t p2) override;
+    void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) override;
+    void SendStopSampling() override;
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    void Write(const CommandFrame& frame);
+    int DisplayMode() const;
+
+    SerialPort port;
+    DataWatcher watcher;
+    std::atomic<CollectorOwner*> owner{nullptr};
+    std::atomic<bool> stopRequested{false};
+    bool started = false;
+};

@@ -1,0 +1,236 @@
+#include "device/DataWatcher.h"
+
+#include "app/QuorvelApp.h"
+#include "device/CollectorOwner.h"
+#include "device/DeviceLog.h"
+#include "device/DeviceProtocol.h"
+#include "device/ReplyFlags.h"
+#include "device/SampleConverter.h"
+#include "display/GraphControl.h"
+#include "settings/CommonVariables.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t kByteTextBytes = 6;
+constexpr int kSwitchBitsMask = 0x03;
+constexpr int kSwitchBitsDC = 0x02;
+constexpr int kSwitchBitsAC = 0x03;
+constexpr int kChannelCount = 2;
+
+int CouplingFromSwitch(std::uint8_t switchByte)
+{
+    switch (switchByte & kSwitchBitsMask) {
+    case kSwitchBitsDC: return kCouplingDC;
+    case kSwitchBitsAC: return kCouplingAC;
+    default: return kCouplingGND;
+    }
+}
+}  // namespace
+
+DataWatcher::DataWatcher(ReplyFlags& flags) : replies(flags) {}
+
+void DataWatcher::ResetSequence()
+{
+    inhibitRedraw = false;
+    stopReq = false;
+    requestedCount = 0;
+    expectedStart = kIdle;
+}
+
+int DataWatcher::DisplayMode() const
+{
+    CollectorOwner* current = owner.load();
+    return current ? current->GetDisplayMode() : 0;
+}
+
+bool DataWatcher::TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name)
+{
+    if (frame[0] >= minimumN && count >= minimumN + 1)
+        return false;
+    DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of %s) frame too short len=%u ===== disposed.",
+                                      name, count),
+                     DeviceLog::kGeneral, frame, count);
+    return true;
+}
+
+void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
+{
+    using namespace DeviceProtocol;
+    if (count < 2 || frame[0] == 0)
+        return;
+    // Only the bytes of this frame count, however many were copied.
+    count = std::min<unsigned>(count, frame[0] + 1u);
+    const wxString byteText = DeviceLog::ByteText(frame, count, kByteTextBytes);
+
+    switch (frame[1]) {
+    case REPLY_CONFIGURATION:
+        if (TooShort(frame, count, kConfigurationMinN, "GET_CONFIGURATION"))
+            return;
+        DeviceLog::Write("DataWatcher::DoCommand(REPLY of GET_CONFIGURATION) " + byteText,
+                         DeviceLog::kConfiguration, frame, count);
+        SetConfiguration(frame[2], frame[3], frame[4] * 256 + frame[5], frame[6], frame[7],
+                         frame[8] * 256 + frame[9]);
+        replies.configReplied = true;
+        return;
+
+    case REPLY_SETTINGS: {
+        const bool noSettings = frame[2] == kNoSettingsMarker;
+        if (TooShort(frame, count, noSettings ? kNoSettingsMinN : kSettingsMinN, "GET_SETTINGS"))
+            return;
+        DeviceLog::Write("DataWatcher::DoCommand(REPLY of GET_SETTINGS) " + byteText, DeviceLog::kSettings, frame,
+                         count);
+        if (!noSettings)
+            SetSettings(frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8]);
+        replies.settingsReplied = true;
+        return;
+    }
+
+    case REPLY_DATA_BLOCK: {
+        if (TooShort(frame, count, kDataBlockHeaderN, "START_SAMPLING"))
+            return;
+        if (stopReq) {
+            DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING under STOP_REQ === "
+                                              "disposed.) mode=%d ",
+                                              DisplayMode()) +
+                                 byteText,
+                             DeviceLog::kStartSampling, frame, count);
+        } else {
+            DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING) mode=%d ",
+                                              DisplayMode()) +
+                                 byteText,
+                             DeviceLog::kStartSampling, frame, count);
+            UpdateGraph(frame[2] - 1, frame[3] * 65536 + frame[4] * 256 + frame[5],
+                        static_cast<int>(count) - static_cast<int>(kDataBlockFirstSample),
+                        frame + kDataBlockFirstSample);
+        }
+        replies.sampleReplied = true;
+        return;
+    }
+
+    case REPLY_STOP:
+        DeviceLog::Write("DataWatcher::DoCommand(REPLY of STOP_SAMPLING_REQ ==========) " + byteText,
+                         DeviceLog::kStopSampling, frame, count);
+        StopSampling();
+        replies.stopReplied = true;
+        return;
+
+    default:
+        DeviceLog::Write("DataWatcher::DoCommand(REPLY of default) " + byteText, DeviceLog::kGeneral, frame, count);
+        return;
+    }
+}
+
+void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint8_t* samples)
+{
+    CollectorOwner* current = owner.load();
+    if (channel < 0 || channel >= kChannelCount || !current)
+        return;
+    GraphControl& store = current->GetSampleStore();
+
+    if (expectedStart == kArmed && start == 0) {
+        store.Clear(0, true);
+        store.Clear(1, true);
+        expectedStart = 0;
+        inhibitRedraw = false;
+    }
+    if (inhibitRedraw) {
+        DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() == inibitRedraw == channel%d, start@%d, len=%d "
+                                          "stopReq=%d inhibitRedraw=%d ===== disposed.",
+                                          channel + 1, start, count, stopReq.load() ? 1 : 0,
+                                          inhibitRedraw.load() ? 1 : 0),
+                         DeviceLog::kStartSampling);
+        return;
+    }
+    if (start != expectedStart || start > requestedCount) {
+        inhibitRedraw = true;
+        DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
+                                          "%d, len=%d stopReq=%d ===== disposed.",
+                                          channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0),
+                         DeviceLog::kStartSampling);
+    } else {
+        // The wire allows 24-bit indices; the store holds less.
+        const int capacity = static_cast<int>(store.GetCapacity());
+        const int storable = std::clamp(capacity - start, 0, count);
+        if (storable < count)
+            DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() channel%d, start@%d, len=%d beyond the "
+                                              "store's %d samples ===== %d disposed.",
+                                              channel + 1, start, count, capacity, count - storable),
+                             DeviceLog::kStartSampling);
+        const double fullScale = store.GetFullScale(channel);
+        const double sign = store.GetSign(channel);
+        const bool unsignedData = store.IsUnsigned(channel);
+        for (int i = 0; i < storable; ++i)
+            store.SetAt(channel, static_cast<unsigned>(start + i),
+                        SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData));
+        if (channel == 1)
+            expectedStart = start + count;
+    }
+    if (expectedStart > requestedCount)
+        inhibitRedraw = true;
+}
+
+void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, std::uint8_t slowestCode,
+                                   std::uint8_t fastestCode, int bufferSize)
+{
+    DeviceLog::Write(wxString::Format("DataHandler::SetConfiguration() Channels=[%d], ADCs=[%d], Aref=[%d]mV, "
+                                      "SlowestPeriod=[%d], FastestPeriod=[%d], BufferSize=[%d]",
+                                      channels, adcs, arefMillivolts, slowestCode, fastestCode, bufferSize),
+                     DeviceLog::kConfiguration);
+    CommonVariables& settings = wxGetApp().GetSettings();
+    DeviceConf& device = settings.GetDeviceConf();
+    device.Channels = channels;
+    device.ADCs = adcs;
+    device.Aref = arefMillivolts * 0.001;
+    device.SlowestPeriod.SetCode(slowestCode);
+    device.FastestPeriod.SetCode(fastestCode);
+    device.BufferSize = bufferSize;
+    DispControl& display = settings.GetDispControl();
+    display.HighBuffSize = bufferSize;
+    display.HighSingleSize = bufferSize;
+    if (display.HighXySize.load() > bufferSize)
+        display.HighXySize = bufferSize;
+}
+
+void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::uint8_t switch1,
+                              std::uint8_t range2, std::uint8_t position2, std::uint8_t switch2,
+                              std::uint8_t level)
+{
+    DeviceLog::Write(wxString::Format("DataHandler::SetSettings() Range1=[%d], Position1=[%d], Switch1=[0x%-2.2X], "
+                                      "Range2=[%d], Position2=[%d], Switch2=[0x%-2.2X], level=%d",
+                                      range1, position1, switch1, range2, position2, switch2, level),
+                     DeviceLog::kSettings);
+    CommonVariables& settings = wxGetApp().GetSettings();
+    const std::uint8_t ranges[kChannelCount] = {range1, range2};
+    const std::uint8_t positions[kChannelCount] = {position1, position2};
+    const std::uint8_t switches[kChannelCount] = {switch1, switch2};
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (settings.GetInputSwitchControl(c).ControlType.load() == kControlFromDevice)
+            settings.Coupling[c] = CouplingFromSwitch(switches[c]);
+    }
+    if (DisplayMode() != CollectorOwner::kModeHistory) {
+        const DeviceConf& device = settings.GetDeviceConf();
+        for (int c = 0; c < kChannelCount; ++c) {
+            const RangeControl& range = settings.GetRangeControl(c);
+            if (range.ControlType != kControlFromDevice)
+                continue;
+            const int numPosition = std::clamp(range.NumPosition, 1, RangeControl::kMaxPositions);
+            int position = ranges[c] - 1;
+            if (ranges[c] == 0)
+                position = device.LowerRange.load();
+            else if (ranges[c] > numPosition)
+                position = device.HigherRange.load();
+            settings.SetRangePosition(c, std::clamp(position, 0, numPosition - 1));
+            settings.VerticalPosition[c] = positions[c];
+        }
+    }
+    settings.TriggerLevel = level;
+}
+
+void DataWatcher::StopSampling()
+{
+    DeviceLog::Write("DataHandler::StopSampling()", DeviceLog::kStopSampling);
+    stopReq = false;
+    expectedStart = kIdle;
+}

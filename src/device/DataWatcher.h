@@ -1,0 +1,46 @@
+#pragma once
+// The reply side of the box protocol, on the DataHandler thread: dispatches
+// each reply frame, stores configuration and settings replies in the settings
+// object, checks data blocks against the expected sequence and converts their
+// bytes into volts in the sample store, and sets the collector's reply flags.
+// Plain class: tests and the fuzzer feed it frames directly.
+//
+// The sequence fields are shared with the collector thread (DataHandler's
+// send operations change them), hence atomic.
+#include <atomic>
+#include <cstdint>
+
+class CollectorOwner;
+struct ReplyFlags;
+
+class DataWatcher {
+public:
+    static constexpr int kIdle = -2;   // expectedStart: no acquisition
+    static constexpr int kArmed = -1;  // waiting for the first block (start 0)
+
+    explicit DataWatcher(ReplyFlags& flags);
+
+    void SetOwner(CollectorOwner* newOwner) { owner = newOwner; }
+    void ResetSequence();
+
+    // frame: `count` bytes as read (byte 0 the length N, byte 1 the code).
+    void DoCommand(const std::uint8_t* frame, unsigned count);
+    void UpdateGraph(int channel, int start, int count, const std::uint8_t* samples);
+    void SetConfiguration(int channels, int adcs, int arefMillivolts, std::uint8_t slowestCode,
+                          std::uint8_t fastestCode, int bufferSize);
+    void SetSettings(std::uint8_t range1, std::uint8_t position1, std::uint8_t switch1, std::uint8_t range2,
+                     std::uint8_t position2, std::uint8_t switch2, std::uint8_t level);
+    void StopSampling();
+
+    std::atomic<bool> inhibitRedraw{false};
+    std::atomic<bool> stopReq{false};
+    std::atomic<int> requestedCount{0};
+    std::atomic<int> expectedStart{kIdle};
+
+private:
+    int DisplayMode() const;
+    bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
+
+    ReplyFlags& replies;
+    std::atomic<CollectorOwner*> owner{nullptr};
+};

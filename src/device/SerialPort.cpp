@@ -1,0 +1,271 @@
+#include "device/SerialPort.h"
+
+#include "app/QuorvelApp.h"
+#include "device/DeviceLog.h"
+#include "device/PortActivityListener.h"
+#include "platform/SerialLineSettings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kClosedSleepMs = 20;
+constexpr int kIdleSleepMs = 10;
+constexpr int kCloseGraceMs = 20;
+const wxString kDevicePrefix = "\\\\.\\";
+}  // namespace
+
+SerialPort::SerialPort() : wxThread(wxTHREAD_JOINABLE)
+{
+    timeouts.readIntervalTimeout = 20;
+    timeouts.readTotalTimeoutMultiplier = 20;
+    timeouts.readTotalTimeoutConstant = 20;
+    timeouts.writeTotalTimeoutMultiplier = 2;
+    timeouts.writeTotalTimeoutConstant = 2;
+    for (int i = 0; i < kPoolSize; ++i)
+        freeList.Append(new RcvBuff);
+    started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
+}
+
+SerialPort::~SerialPort()
+{
+    stopRequested = true;
+    Close();
+    if (started)
+        Wait();  // joins even a thread that has already ended
+    delete heldBuffer;
+}
+
+wxString SerialPort::NormaliseName(const wxString& name)
+{
+    wxString normalised = name;
+    if (normalised.empty() || normalised[0] != '\\')
+        normalised = kDevicePrefix + normalised;
+    if (normalised.Last() == ':')
+        normalised.RemoveLast();
+    return normalised;
+}
+
+wxString SerialPort::GetPortName() const
+{
+    wxCriticalSectionLocker lock(nameLock);
+    return portName;
+}
+
+bool SerialPort::Open(const wxString& name, int baud)
+{
+    if (IsOpen())
+        Close();
+    {
+        wxCriticalSectionLocker lock(nameLock);
+        portName = NormaliseName(name);
+    }
+    baudRate = baud;
+
+    bool result = false;
+    if (device.Open(std::string(GetPortName().utf8_str()))) {
+        ++openGeneration;
+        opened.store(true, std::memory_order_release);
+        device.SetupQueues(kInputQueueBytes, kOutputQueueBytes);
+        SerialLineSettings line;
+        result = device.GetLineSettings(line);
+        line.baudRate = baud;
+        line.outxCtsFlow = false;
+        line.outxDsrFlow = false;
+        line.dsrSensitivity = false;
+        line.dtrControl = SerialDtrControl::Disable;
+        line.rtsControl = SerialRtsControl::Disable;
+        line.byteSize = 8;
+        line.parity = SerialParity::None;
+        line.stopBits = 1;
+        device.SetLineSettings(line);
+        device.SetTimeouts(timeouts);
+        DeviceLog::Write("Serialport Opened.", DeviceLog::kSerialPort);
+    }
+    Purge();
+    return result;
+}
+
+bool SerialPort::Close()
+{
+    if (opened.exchange(false)) {
+        wxThread::Sleep(kCloseGraceMs);
+        device.Close();
+        DiscardReceived();
+    }
+    return true;
+}
+
+bool SerialPort::WriteData(const std::uint8_t* data, int length)
+{
+    if (PortActivityListener* listener = activity.load())
+        listener->OnFrameSent();
+    const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+    DeviceLog::Write(wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
+                         DeviceLog::ByteText(data, size, 3),
+                     DeviceLog::kSerialPort, data, size);
+    std::size_t written = 0;
+    if (!device.Write(data, size, written)) {
+        const int code = SerialDevice::LastError();
+        Close();
+        DeviceLog::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
+                         DeviceLog::kSerialPort);
+        return false;
+    }
+    device.Flush();
+    return true;
+}
+
+bool SerialPort::ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count)
+{
+    count = 0;
+    RcvBuff* buffer = TakeReceivedBuffer();
+    if (buffer) {
+        count = std::min<unsigned>(capacity, buffer->length);
+        std::memcpy(destination, buffer->data, count);
+        ReturnFreeBuffer(buffer);
+    }
+    DeviceLog::Write(wxString::Format("Serialport ReadData.  len=%d ", count) +
+                         DeviceLog::ByteText(destination, count, 3),
+                     DeviceLog::kSerialPort, destination, count);
+    return buffer != nullptr;
+}
+
+bool SerialPort::IsReceivedEmpty()
+{
+    wxCriticalSectionLocker lock(listLock);
+    return receivedList.IsEmpty();
+}
+
+int SerialPort::CountReceived()
+{
+    wxCriticalSectionLocker lock(listLock);
+    return static_cast<int>(receivedList.Size());
+}
+
+void SerialPort::DiscardReceived()
+{
+    while (RcvBuff* buffer = TakeReceivedBuffer())
+        ReturnFreeBuffer(buffer);
+}
+
+void SerialPort::Purge()
+{
+    DiscardReceived();
+    if (IsOpen())
+        device.Purge(true, true);
+}
+
+void SerialPort::Flush()
+{
+    if (IsOpen())
+        device.Flush();
+}
+
+RcvBuff* SerialPort::TakeFreeBuffer()
+{
+    wxCriticalSectionLocker lock(listLock);
+    return freeList.PopFront();
+}
+
+RcvBuff* SerialPort::TakeReceivedBuffer()
+{
+    wxCriticalSectionLocker lock(listLock);
+    return receivedList.PopFront();
+}
+
+void SerialPort::ReturnFreeBuffer(RcvBuff* buffer)
+{
+    buffer->next = nullptr;
+    wxCriticalSectionLocker lock(listLock);
+    freeList.Append(buffer);
+}
+
+void SerialPort::PutReceivedBuffer(RcvBuff* buffer)
+{
+    buffer->next = nullptr;
+    wxCriticalSectionLocker lock(listLock);
+    receivedList.Append(buffer);
+}
+
+bool SerialPort::KeepRunning() const
+{
+    return !stopRequested.load() && !wxGetApp().IsClosing();
+}
+
+wxThread::ExitCode SerialPort::Entry()
+{
+    while (KeepRunning()) {
+        if (!IsOpen() || seenGeneration != openGeneration.load()) {
+            // Whatever was half read belongs to a link that is gone.
+            assembler.Reset();
+            chunkUsed = chunkCount = 0;
+            seenGeneration = openGeneration.load();
+            if (!IsOpen())
+                wxThread::Sleep(kClosedSleepMs);
+            continue;
+        }
+        if (!Pump()) {
+            const unsigned partial = assembler.PartialLength();
+            if (assembler.DropIfStale(FrameAssembler::Clock::now()))
+                DeviceLog::Write(wxString::Format("SerialPort::Entry() partial frame dropped after silence. "
+                                                  "recievedLength=%u",
+                                                  partial),
+                                 DeviceLog::kSerialPort);
+            wxThread::Sleep(kIdleSleepMs);
+        }
+    }
+    return nullptr;
+}
+
+bool SerialPort::Pump()
+{
+    bool readSomething = false;
+    while (KeepRunning() && IsOpen()) {
+        if (assembler.HasFrame() && !DeliverFrame())
+            return readSomething;  // pool exhausted: leave the rest waiting
+        if (chunkUsed == chunkCount) {
+            std::size_t waiting = 0;
+            if (!device.ClearErrors(&waiting) || waiting == 0)
+                return readSomething;
+            std::size_t got = 0;
+            if (!device.Read(chunk, std::min(waiting, sizeof chunk), got) || got == 0)
+                return readSomething;
+            chunkUsed = 0;
+            chunkCount = got;
+            readSomething = true;
+        }
+        chunkUsed += assembler.Feed(chunk + chunkUsed, chunkCount - chunkUsed, FrameAssembler::Clock::now());
+    }
+    return readSomething;
+}
+
+bool SerialPort::DeliverFrame()
+{
+    if (!heldBuffer)
+        heldBuffer = TakeFreeBuffer();
+    if (!heldBuffer) {
+        if (!exhaustedLogged)
+            DeviceLog::Write("SerialPort::Entry() all receive buffers queued; reading paused.",
+                             DeviceLog::kSerialPort);
+        exhaustedLogged = true;
+        return false;
+    }
+    exhaustedLogged = false;
+    heldBuffer->length = assembler.FrameLength();
+    std::memcpy(heldBuffer->data, assembler.Frame(), heldBuffer->length);
+    assembler.Take();
+    LogReceived(*heldBuffer);
+    if (PortActivityListener* listener = activity.load())
+        listener->OnFrameReceived();
+    PutReceivedBuffer(heldBuffer);
+    heldBuffer = TakeFreeBuffer();
+    return true;
+}
+
+void SerialPort::LogReceived(const RcvBuff& buffer)
+{
+    DeviceLog::Write(wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
+                         DeviceLog::ByteText(buffer.data, buffer.length, 4),
+                     DeviceLog::kSerialPort, buffer.data, buffer.length);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The COM port that links the PC to the acquisition box. Writes command frames
+// synchronously on the caller's thread (the collector thread) and runs a reader
+// thread that cuts the incoming bytes into length-prefixed frames, each in a
+// buffer of a fixed pool of 1000, queued for the DataHandler thread. It knows
+// nothing of what the frames mean. Open/Close/Purge come from the GUI thread.
+#include "device/FrameAssembler.h"
+#include "device/RcvBuffList.h"
+#include "platform/SerialDevice.h"
+#include "platform/SerialTimeouts.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstdint>
+
+class PortActivityListener;
+
+class SerialPort : public wxThread {
+public:
+    static constexpr int kPoolSize = 1000;
+    static constexpr std::size_t kInputQueueBytes = 256000;
+    static constexpr std::size_t kOutputQueueBytes = 2400;
+
+    SerialPort();
+    ~SerialPort() override;
+
+    bool Open(const wxString& name, int baud);
+    bool Close();
+    bool IsOpen() const { return opened.load(std::memory_order_acquire); }
+    wxString GetPortName() const;
+    int GetBaudRate() const { return baudRate.load(); }
+
+    bool WriteData(const std::uint8_t* data, int length);
+    bool ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count);
+    bool IsReceivedEmpty();
+    int CountReceived();
+    void DiscardReceived();
+    void Purge();
+    void Flush();
+
+    RcvBuff* TakeFreeBuffer();
+    RcvBuff* TakeReceivedBuffer();
+    void ReturnFreeBuffer(RcvBuff* buffer);
+    void PutReceivedBuffer(RcvBuff* buffer);
+
+    // Who is told of frames sent and received (the scope's indicators); may
+    // be null. Set from the GUI thread while the threads run.
+    void SetActivityListener(PortActivityListener* listener) { activity.store(listener); }
+
+    // The name as Open normalises it: "\\.\" in front unless it starts with a
+    // backslash, a trailing ':' removed.
+    static wxString NormaliseName(const wxString& name);
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    bool KeepRunning() const;
+    // Reads what is waiting and queues every frame it completes; returns
+    // whether any byte was read.
+    bool Pump();
+    bool DeliverFrame();
+    void LogReceived(const RcvBuff& buffer);
+
+    SerialDevice device;  // the handle
+    SerialTimeouts timeouts;
+    wxCriticalSection listLock;
+    mutable wxCriticalSection nameLock;
+    wxString portName;
+    std::atomic<bool> opened{false};
+    std::atomic<unsigned> openGeneration{0};
+    std::atomic<int> baudRate{0};
+    RcvBuffList receivedList;
+    RcvBuffList freeList;
+
+    // Reader thread only.
+    FrameAssembler assembler;
+    RcvBuff* heldBuffer = nullptr;
+    std::uint8_t chunk[4096] = {};
+    std::size_t chunkUsed = 0;
+    std::size_t chunkCount = 0;
+    bool exhaustedLogged = false;
+    unsigned seenGeneration = 0;
+
+    std::atomic<PortActivityListener*> activity{nullptr};
+    std::atomic<bool> stopRequested{false};
+    bool started = false;
+};

@@ -1,0 +1,347 @@
+#include "device/AcquisitionStateMachine.h"
+
+#include "device/DeviceCommands.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+#include "TestCollectorOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// Records the commands the machine sends, as names.
+class RecordingCommands : public DeviceCommands {
+public:
+    bool IsPortOpen() const override { return true; }
+    void SendNullMessage(unsigned count) override { sent.push_back("NULL" + std::to_string(count)); }
+    void SendResetAll() override { sent.push_back("RESET"); }
+    void SendGetConf() override { sent.push_back("GET_CONF"); }
+    void SendGetSettigns() override { sent.push_back("GET_SETTINGS"); }
+    void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
+                         std::uint8_t p2) override
+    {
+        sent.push_back("RANGE");
+        rangeBytes = {r1, s1, p1, r2, s2, p2};
+    }
+    void SendStartSampling(const PeriodValue&, int, int, int, int, int count) override
+    {
+        sent.push_back("START");
+        lastCount = count;
+    }
+    void SendStopSampling() override { sent.push_back("STOP"); }
+    void DiscardReceived() override { sent.push_back("DISCARD"); }
+    void ResetSequence() override {}
+
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> result;
+        result.swap(sent);
+        return result;
+    }
+    std::vector<std::string> sent;
+    std::vector<int> rangeBytes;
+    int lastCount = 0;
+};
+
+using Sent = std::vector<std::string>;
+
+class StateMachineTest : public ::testing::Test {
+protected:
+    StateMachineTest()
+    {
+        // No control type 1 or 2 unless a test asks for it: no polls, no switches.
+        SetControlTypes(kControlFixed, kControlFixed);
+        Settings().GetDispControl().HoldOff = 3;
+        owner.panel.timebaseCode[0] = 0x18;      // 100 uS/div
+        owner.panel.samplePeriodCode[0] = 0x16;  // 1 uS
+        Settings().GetDispControl().HighBuffSize = 1500;
+        machine.SetOwner(&owner);
+    }
+    CommonVariables& Settings() { return app->GetSettings(); }
+    void SetControlTypes(int input, int range)
+    {
+        for (int c = 0; c < 2; ++c) {
+            Settings().GetInputSwitchControl(c).ControlType = input;
+            Settings().GetRangeControl(c).ControlType = range;
+        }
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            machine.Step();
+    }
+    // Steps until the status differs from `from`; returns the steps taken.
+    int StepsUntilLeaving(CollectorStatus from, int limit = 10000)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            machine.Step();
+            if (machine.GetStatus() != from)
+                return i;
+        }
+        return -1;
+    }
+    void Receive(unsigned samples)
+    {
+        for (unsigned i = owner.store.GetHighWater(0); i < samples; ++i) {
+            owner.store.SetAt(0, i, 0.0);
+            owner.store.SetAt(1, i, 0.0);
+        }
+        flags.sampleReplied = true;
+    }
+    void StartRealtime()
+    {
+        owner.displayMode = CollectorOwner::kModeRealtime;
+        owner.startPending = true;
+        machine.RequestSampling(0);
+        machine.Step();
+        ASSERT_EQ(machine.GetStatus(), WaitSampleReply);
+        ASSERT_EQ(commands.Take(), Sent({"START"}));
+        owner.store.ResetHighWater();  // what the handler does at START
+    }
+
+    TestAppScope app;
+    LogCapture log;
+    TestCollectorOwner owner;
+    RecordingCommands commands;
+    ReplyFlags flags;
+    AcquisitionStateMachine machine{commands, flags};
+};
+}  // namespace
+
+TEST_F(StateMachineTest, InitialisationOrderAndSilentBoxRetries)
+{
+    machine.Reset(true);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"NULL12", "RESET", "GET_CONF"}));
+    EXPECT_EQ(machine.GetStatus(), WaitConfigReply);
+
+    // Each configuration time-out (100 steps) re-initialises at the next idle step.
+    for (int round = 1; round <= 5; ++round) {
+        EXPECT_EQ(StepsUntilLeaving(WaitConfigReply), 100) << "round " << round;
+        EXPECT_EQ(machine.GetRetries(), round);
+        EXPECT_TRUE(commands.Take().empty());
+        machine.Step();
+        EXPECT_EQ(commands.Take(), Sent({"NULL12", "RESET", "GET_CONF"}));
+    }
+    EXPECT_EQ(log.Count("GetConfiguration reply timeout"), 5);
+
+    flags.configReplied = true;
+    machine.Step();
+    EXPECT_EQ(machine.GetRetries(), 0);
+    EXPECT_EQ(machine.GetStatus(), Idle);
+}
+
+TEST_F(StateMachineTest, FourthTimeoutInARowReinitialises)
+{
+    StartRealtime();
+    int steps = 0;
+    while (!machine.IsInitRequested() && steps < 20000) {
+        machine.Step();
+        ++steps;
+    }
+    // Sample time-out (3000), stop time-out (200), restart, again: the fourth re-initialises.
+    EXPECT_EQ(steps, 3000 + 200 + 1 + 3000 + 200);
+    EXPECT_EQ(commands.Take(), Sent({"STOP", "DISCARD", "START", "STOP", "DISCARD"}));
+    EXPECT_EQ(machine.GetRetries(), 4);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"NULL12", "RESET", "GET_CONF"}));
+}
+
+TEST_F(StateMachineTest, ConfigurationReplyPathsByControlType)
+{
+    struct Case {
+        int input, range;
+        Sent sent;
+        CollectorStatus status;
+    };
+    const Case cases[] = {
+        {kControlFixed, kControlFixed, {}, Idle},
+        {kControlFromDevice, kControlFixed, {"GET_SETTINGS"}, WaitSettingReply},
+        {kControlFixed, kControlFromPc, {"RANGE"}, Idle},  // no 40-step wait here
+        {kControlFromDevice, kControlFromPc, {"GET_SETTINGS", "RANGE"}, Idle},
+    };
+    for (const Case& c : cases) {
+        SetControlTypes(c.input, c.range);
+        machine.Reset(true);
+        machine.Step();
+        commands.Take();
+        flags.configReplied = true;
+        machine.Step();
+        EXPECT_EQ(commands.Take(), c.sent) << c.input << "/" << c.range;
+        EXPECT_EQ(machine.GetStatus(), c.status);
+    }
+}
+
+TEST_F(StateMachineTest, ConfigurationReplyCopiesArefUnlessVrefWasEntered)
+{
+    Settings().GetDeviceConf().Aref = 3.3;
+    Settings().GetRangeControl(1).VrefModified = true;
+    Settings().GetRangeControl(1).Vref = 1.0;
+    machine.Reset(true);
+    machine.Step();
+    flags.configReplied = true;
+    machine.Step();
+    EXPECT_DOUBLE_EQ(Settings().GetRangeControl(0).Vref.load(), 3.3);
+    EXPECT_DOUBLE_EQ(Settings().GetRangeControl(1).Vref.load(), 1.0);
+}
+
+TEST_F(StateMachineTest, RealtimeRunDrawsBatchesAndRestartsAfterHoldOff)
+{
+    StartRealtime();
+    EXPECT_FALSE(owner.startPending);
+    EXPECT_EQ(commands.lastCount, 1500);
+
+    Receive(500);
+    machine.Step();
+    Receive(1000);
+    machine.Step();
+    machine.Step();  // no new data: no draw
+    Receive(1500);
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    const auto draws = owner.Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_FALSE(draws[0].partial);  // first batch: erase and redraw
+    EXPECT_TRUE(draws[1].partial);
+    EXPECT_EQ(draws[1].startX, 500);
+    EXPECT_EQ(draws[1].length, 500);
+    EXPECT_EQ(draws[2].startX, 1000);
+    EXPECT_EQ(draws[2].length, 500);
+
+    // HoldOff 3: counted idle steps 1..4, the restart on the fourth.
+    Steps(3);
+    EXPECT_TRUE(commands.Take().empty());
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+}
+
+TEST_F(StateMachineTest, StaleSamplesCannotCompleteWhileStartPending)
+{
+    StartRealtime();
+    owner.startPending = true;  // a newer start was asked for
+    Receive(1500);
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
+    EXPECT_TRUE(owner.Draws().empty());
+    EXPECT_EQ(machine.GetCountdown(), 200);
+}
+
+TEST_F(StateMachineTest, NewerRequestStopsTheRunThenRestarts)
+{
+    Settings().GetDispControl().HoldOff = 0;
+    StartRealtime();
+    machine.RequestSampling(0);  // REALTIME pressed again
+    Steps(4);
+    EXPECT_TRUE(commands.Take().empty());  // the restart guard holds for 5 steps
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"STOP"}));
+    EXPECT_EQ(machine.GetStatus(), WaitStopReply);
+
+    flags.stopReplied = true;
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+}
+
+TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
+{
+    StartRealtime();
+    owner.displayMode = CollectorOwner::kModeHistory;
+    machine.CancelSampling();
+    Receive(1500);
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    Steps(100);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
+TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
+{
+    owner.displayMode = CollectorOwner::kModeSingle;
+    Settings().GetDispControl().HighSingleSize = 700;
+    machine.RequestSampling(-1);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+    EXPECT_EQ(commands.lastCount, 700);
+    EXPECT_EQ(owner.displayMode.load(), CollectorOwner::kModeHistory);
+    EXPECT_EQ(owner.singleShots.load(), 1);
+    EXPECT_EQ(owner.lastHeldPeriodCode.load(), 0x16);
+    EXPECT_FALSE(machine.IsContinuous());
+    owner.store.ResetHighWater();
+    Receive(700);
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    Steps(300);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
+TEST_F(StateMachineTest, RangeSwitchBeforeStartWhenThePcSetsTheRange)
+{
+    SetControlTypes(kControlFixed, kControlFromPc);
+    CommonVariables& settings = Settings();
+    settings.RangePosition[0] = 2;
+    settings.RangePosition[1] = 3;
+    settings.GetRangeControl(0).Elements[2].ControlByte = 0x17;
+    settings.GetRangeControl(1).Elements[3].ControlByte = 0x0E;
+    settings.GetRangeControl(1).Elements[3].Polarity = 1;
+    settings.VerticalPosition[0] = 100;
+    settings.VerticalPosition[1] = 100;
+    settings.Coupling[0] = kCouplingAC;
+    settings.Coupling[1] = kCouplingGND;
+    settings.GetInputSwitchControl(0).ControlByteAC = 0x41;
+    settings.GetInputSwitchControl(1).ControlByteGND = 0x52;
+
+    machine.SetRangeSwitchNeeded(true);
+    machine.Reset(false);  // keeps rangeSwitchNeeded
+    owner.displayMode = CollectorOwner::kModeRealtime;
+    machine.RequestSampling(0);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
+    EXPECT_EQ(commands.rangeBytes, std::vector<int>({0x17, 0x41, 100, 0x0E, 0x52, 155}));
+    EXPECT_FALSE(machine.IsRangeSwitchNeeded());
+    EXPECT_EQ(StepsUntilLeaving(WaitAfterSwitch), 40);
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+}
+
+TEST_F(StateMachineTest, SlowPeriodsLengthenTheTimeouts)
+{
+    struct Case {
+        int periodCode, first, next;
+    };
+    const Case cases[] = {{0x1C, 3500, 300}, {0x1B, 3000, 200}, {0x16, 3000, 200}};  // 1 S, 100 mS, 1 uS
+    for (const Case& c : cases) {
+        machine.Reset(false);
+        owner.panel.samplePeriodCode[0] = c.periodCode;
+        owner.panel.timebaseCode[0] = 0x1D;  // 10 S/div
+        StartRealtime();
+        EXPECT_EQ(machine.GetFirstReplyTimeout(), c.first);
+        EXPECT_EQ(machine.GetNextReplyTimeout(), c.next);
+    }
+}
+
+TEST_F(StateMachineTest, FreeRunPollsSettingsBetweenRuns)
+{
+    SetControlTypes(kControlFromDevice, kControlFixed);
+    owner.panel.triggerMode = 0;
+    StartRealtime();
+    Receive(1500);
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+    for (int run = 0; run < 3; ++run) {
+        machine.Step();  // free run restarts on the first idle step that is not a poll
+        EXPECT_EQ(commands.Take(), Sent({"START"}));
+        owner.store.ResetHighWater();
+        Receive(1500);
+        machine.Step();
+        ASSERT_EQ(machine.GetStatus(), Idle);
+        machine.Step();  // ... and the idle step after a free run polls
+        EXPECT_EQ(commands.Take(), Sent({"GET_SETTINGS"}));
+        flags.settingsReplied = true;
+        machine.Step();
+        EXPECT_EQ(owner.settingsApplied.load(), run + 1);
+    }
+    EXPECT_EQ(owner.rangeDialRedraws.load(), 1);  // the dials redraw only when the range changed
+}

@@ -1,0 +1,249 @@
+#include "device/DataCollector.h"
+
+#include "settings/CommonVariables.h"
+#include "support/SimulatedBox.h"
+#include "support/TestApp.h"
+#include "TestCollectorOwner.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+// The collector against the simulated box, opened through a COM3 symlink.
+class DataCollectorTest : public ::testing::Test {
+protected:
+    DataCollectorTest()
+    {
+        folder = wxFileName::CreateTempFileName("quorvelix-box");
+        wxRemoveFile(folder);
+        wxMkdir(folder);
+        box.LinkAs(std::string(folder.utf8_str()), "COM3");
+        CommonVariables& settings = app->GetSettings();
+        for (int c = 0; c < 2; ++c) {
+            settings.GetInputSwitchControl(c).ControlType = kControlFixed;
+            settings.GetRangeControl(c).ControlType = kControlFixed;
+        }
+        settings.GetDispControl().HoldOff = 5;
+        settings.GetDispControl().GridX = 10;
+        owner.store.ResetHighWater();  // no test pattern: counts show what arrived
+        owner.panel.timebaseCode[0] = 0x18;      // 100 uS/div
+        owner.panel.samplePeriodCode[0] = 0x16;  // 1 uS: 1500 samples
+        collector = std::make_unique<DataCollector>();
+        collector->SetOwner(&owner);
+    }
+    ~DataCollectorTest() override
+    {
+        collector.reset();  // joins the three threads before the owner goes
+        wxLogNull quiet;
+        wxRemoveFile(folder + "/COM3");
+        wxRmdir(folder);
+    }
+    bool Open()
+    {
+        return collector->OpenPort("\\\\.\\" + folder + "/COM3", 460800);
+    }
+    void OpenAndInitialise()
+    {
+        ASSERT_TRUE(Open());
+        collector->Reset(true);
+        ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kGetConfiguration, 3s));
+        ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("GetConfiguration replyed"); }));
+        ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    }
+    void StartRealtime()
+    {
+        owner.displayMode = CollectorOwner::kModeRealtime;
+        owner.startPending = true;
+        collector->RequestSampling(0);
+    }
+    bool WaitForSamples(unsigned count, int timeoutMs = 5000)
+    {
+        return TestApp::WaitFor(
+            [&] { return owner.store.GetHighWater(0) >= count && owner.store.GetHighWater(1) >= count; },
+            timeoutMs);
+    }
+    std::vector<int> Codes()
+    {
+        std::vector<int> codes;
+        for (const auto& frame : box.Frames())
+            codes.push_back(frame.Code());
+        return codes;
+    }
+
+    TestAppScope app;
+    LogCapture log;
+    SimulatedBox box;
+    wxString folder;
+    TestCollectorOwner owner;
+    std::unique_ptr<DataCollector> collector;
+};
+
+Bytes Prefix(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + std::min(n, bytes.size())); }
+}  // namespace
+
+TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder)
+{
+    SimulatedBox::Configuration configuration;
+    configuration.adcs = 4;
+    configuration.bufferSize = 3840;
+    configuration.arefMillivolts = 3300;
+    box.SetConfiguration(configuration);
+    OpenAndInitialise();
+
+    const Bytes expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                     // null message
+                            0x0C, 0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x31,       // RESET_ALL
+                            0x01, 0x32};                                            // GET_CONFIGURATION
+    EXPECT_EQ(Prefix(box.ReceivedBytes(), expected.size()), expected);
+    const CommonVariables& settings = app->GetSettings();
+    EXPECT_EQ(settings.GetDeviceConf().ADCs.load(), 4);
+    EXPECT_EQ(settings.GetDispControl().HighBuffSize.load(), 3840);
+    EXPECT_DOUBLE_EQ(settings.GetRangeControl(0).Vref.load(), 3.3);
+    EXPECT_GT(owner.framesSent.load(), 0);
+    EXPECT_GT(owner.framesReceived.load(), 0);
+}
+
+TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
+{
+    app->GetSettings().GetDispControl().HoldOff = 100;  // 1 s: the samples stay put while checked
+    OpenAndInitialise();
+    box.ClearRecord();
+    StartRealtime();
+    auto start = box.WaitForFrame(SimulatedBox::kStartSampling, 3s);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->bytes, Bytes({0x0A, 0x39, 0x16, 0xC1, 0x80, 0x02, 0x00, 0x00, 0x00, 0x05, 0xDC}));
+    ASSERT_TRUE(WaitForSamples(1500));
+    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    EXPECT_FALSE(owner.startPending);
+
+    GraphControl& store = owner.store;
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(store.GetHighWater(ch), 1500u);
+        const double fs = store.GetFullScale(ch), sign = store.GetSign(ch);
+        for (unsigned i = 0; i < 1500; ++i) {
+            const std::uint8_t b = SimulatedBox::DefaultSample(ch + 1, i);
+            const double v = store.IsUnsigned(ch) ? sign * fs * (b - 128.0) / 256.0
+                                                  : sign * fs * static_cast<std::int8_t>(b) / 128.0;
+            ASSERT_DOUBLE_EQ(store.GetAt(ch, i), v) << "channel " << ch << " index " << i;
+        }
+    }
+    const auto draws = owner.Draws();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_FALSE(draws.front().partial);
+
+    // REALTIME goes on by itself after the hold-off.
+    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s, 2));
+    collector->CancelSampling();
+}
+
+TEST_F(DataCollectorTest, SilentBoxIsReinitialisedAfterEachConfigurationTimeout)
+{
+    box.SetSilent(true);
+    ASSERT_TRUE(Open());
+    collector->Reset(true);
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kGetConfiguration, 5s, 3));
+    const std::vector<int> codes = Codes();
+    // Three rounds of twelve null bytes, RESET and GET_CONFIGURATION.
+    std::vector<int> round(12, SimulatedBox::kNullByte);
+    round.push_back(SimulatedBox::kResetAll);
+    round.push_back(SimulatedBox::kGetConfiguration);
+    std::vector<int> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), round.begin(), round.end());
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + std::min(codes.size(), expected.size())), expected);
+    EXPECT_GE(log.Count("GetConfiguration reply timeout"), 2);
+}
+
+TEST_F(DataCollectorTest, NewerRequestDuringARunStopsAndRestarts)
+{
+    OpenAndInitialise();
+    box.SetFirstBlockDelay(1000ms);  // the run is still waiting for its trigger
+    box.ClearRecord();
+    StartRealtime();
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    collector->RequestSampling(0);
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 3s));
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s, 2));
+    const std::vector<int> codes = Codes();
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 3),
+              std::vector<int>({SimulatedBox::kStartSampling, SimulatedBox::kStopSampling,
+                                SimulatedBox::kStartSampling}));
+    box.SetFirstBlockDelay(0ms);
+    collector->CancelSampling();
+}
+
+TEST_F(DataCollectorTest, HistoryDuringARunLetsItFinishAndStartsNoOther)
+{
+    OpenAndInitialise();
+    box.SetFirstBlockDelay(300ms);
+    box.ClearRecord();
+    StartRealtime();
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    owner.displayMode = CollectorOwner::kModeHistory;
+    collector->CancelSampling();
+    ASSERT_TRUE(WaitForSamples(1500));
+    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    wxMilliSleep(800);
+    EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 1);
+    EXPECT_EQ(box.CountFrames(SimulatedBox::kStopSampling), 0);
+}
+
+TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
+{
+    SimulatedBox::Configuration configuration;
+    configuration.bufferSize = 2000;
+    box.SetConfiguration(configuration);
+    OpenAndInitialise();
+    box.ClearRecord();
+    owner.displayMode = CollectorOwner::kModeSingle;
+    owner.startPending = true;
+    collector->RequestSampling(-1);
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    ASSERT_TRUE(WaitForSamples(2000));
+    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    EXPECT_EQ(owner.displayMode.load(), CollectorOwner::kModeHistory);
+    EXPECT_EQ(owner.singleShots.load(), 1);
+    EXPECT_EQ(box.LastStart().count, 2000);
+    wxMilliSleep(800);
+    EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 1);
+}
+
+TEST_F(DataCollectorTest, OutOfSequenceAndShortFramesAreDropped)
+{
+    OpenAndInitialise();
+    box.SetFault(0, SimulatedBox::Fault::Short);
+    box.SetFault(3, SimulatedBox::Fault::OutOfSequence);
+    StartRealtime();
+    ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("==Illegal Sequence.=="); }));
+    EXPECT_TRUE(log.Contains("frame too short"));
+    // The run cannot complete: the next-block time-out (2 s) stops it.
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 5s));
+    EXPECT_TRUE(log.Contains("StartSampling reply timeout"));
+    EXPECT_LT(owner.store.GetHighWater(1), 1500u);
+    collector->CancelSampling();
+    box.ClearFaults();
+}
+
+TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIsSent)
+{
+    OpenAndInitialise();
+    box.SetFirstBlockDelay(1000ms);
+    StartRealtime();
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    box.Vanish();
+    collector->RequestSampling(0);  // its STOP is the next write
+    ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("SerialPort::WriteData() WriteFile Error:error code = "); }));
+    EXPECT_FALSE(collector->IsPortOpen());
+    const int writes = log.Count("Serialport WriteData.");
+    wxMilliSleep(300);
+    EXPECT_EQ(log.Count("Serialport WriteData."), writes);
+    EXPECT_EQ(collector->GetStatus(), WaitStopReply);  // frozen until the port is reopened
+}

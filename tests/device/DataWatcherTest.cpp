@@ -1,0 +1,238 @@
+#include "device/DataWatcher.h"
+
+#include "device/ReplyFlags.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+#include "TestCollectorOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+std::vector<std::uint8_t> Frame(std::vector<std::uint8_t> body)
+{
+    body.insert(body.begin(), static_cast<std::uint8_t>(body.size()));
+    return body;
+}
+
+std::vector<std::uint8_t> Block(int channel, int start, std::vector<std::uint8_t> samples)
+{
+    std::vector<std::uint8_t> body = {0xB9, static_cast<std::uint8_t>(channel),
+                                      static_cast<std::uint8_t>(start >> 16), static_cast<std::uint8_t>(start >> 8),
+                                      static_cast<std::uint8_t>(start)};
+    body.insert(body.end(), samples.begin(), samples.end());
+    return Frame(body);
+}
+
+// Default store scaling: 2.5 V full scale, unsigned, sign +1.
+double Volts(std::uint8_t b) { return 2.5 * (b - 128.0) / 256.0; }
+
+class DataWatcherTest : public ::testing::Test {
+protected:
+    DataWatcherTest() { watcher.SetOwner(&owner); }
+    void Send(const std::vector<std::uint8_t>& frame)
+    {
+        watcher.DoCommand(frame.data(), static_cast<unsigned>(frame.size()));
+    }
+    void Arm(int count)
+    {
+        owner.store.ResetHighWater();
+        watcher.requestedCount = count;
+        watcher.expectedStart = DataWatcher::kArmed;
+    }
+    CommonVariables& Settings() { return app->GetSettings(); }
+
+    TestAppScope app;
+    LogCapture log;
+    TestCollectorOwner owner;
+    ReplyFlags flags;
+    DataWatcher watcher{flags};
+};
+}  // namespace
+
+TEST_F(DataWatcherTest, BlocksInSequenceFillBothChannels)
+{
+    Arm(8);
+    Send(Block(1, 0, {0x00, 0x40, 0x80, 0xFF}));
+    Send(Block(2, 0, {0x10, 0x20, 0x30, 0x40}));
+    EXPECT_EQ(watcher.expectedStart.load(), 4);
+    Send(Block(1, 4, {1, 2, 3, 4}));
+    Send(Block(2, 4, {5, 6, 7, 8}));
+    EXPECT_TRUE(flags.sampleReplied);
+    EXPECT_FALSE(watcher.inhibitRedraw);
+    EXPECT_EQ(owner.store.GetHighWater(0), 8u);
+    EXPECT_EQ(owner.store.GetHighWater(1), 8u);
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 0), -1.25);
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 3), Volts(0xFF));
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(1, 7), Volts(8));
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 8), 1.0e6);  // cleared with the fill value at the first block
+
+    // A block starting exactly at the requested count is still stored, then inhibits.
+    Send(Block(1, 8, {9}));
+    Send(Block(2, 8, {9}));
+    EXPECT_EQ(owner.store.GetHighWater(1), 9u);
+    EXPECT_TRUE(watcher.inhibitRedraw);
+}
+
+TEST_F(DataWatcherTest, SecondChannelOneBlockOverwritesAndDoesNotAdvance)
+{
+    Arm(100);
+    Send(Block(1, 0, {0x00}));
+    Send(Block(1, 0, {0xC0}));
+    EXPECT_EQ(watcher.expectedStart.load(), 0);
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 0), Volts(0xC0));
+}
+
+TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
+{
+    Arm(100);
+    Send(Block(1, 4, {1, 2}));  // first block must start at 0
+    EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel1, start@-1 != 4"));
+    Send(Block(2, 4, {1, 2}));  // the rest of that acquisition is dropped
+    EXPECT_EQ(owner.store.GetHighWater(1), 0u);
+    EXPECT_TRUE(log.Contains("== inibitRedraw == channel2, start@4"));
+
+    Arm(100);
+    Send(Block(1, 0, {1, 2}));
+    Send(Block(2, 0, {1, 2}));
+    Send(Block(1, 6, {3, 4}));  // expected 2
+    Send(Block(1, 2, {3, 4}));
+    EXPECT_EQ(owner.store.GetHighWater(0), 2u);
+    EXPECT_TRUE(watcher.inhibitRedraw);
+    EXPECT_TRUE(flags.sampleReplied);  // blocks still count as replies
+}
+
+TEST_F(DataWatcherTest, BlocksWhileStopPendingAreDisposed)
+{
+    Arm(100);
+    watcher.stopReq = true;
+    Send(Block(1, 0, {1, 2}));
+    EXPECT_EQ(owner.store.GetHighWater(0), 0u);
+    EXPECT_TRUE(flags.sampleReplied);
+    EXPECT_TRUE(log.Contains("under STOP_REQ === disposed."));
+    Send(Frame({0xBA}));
+    EXPECT_TRUE(flags.stopReplied);
+    EXPECT_FALSE(watcher.stopReq);
+    EXPECT_EQ(watcher.expectedStart.load(), DataWatcher::kIdle);
+}
+
+TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
+{
+    const int capacity = static_cast<int>(GraphControl::GetCapacity());
+    for (int start : {capacity - 3, capacity, 0xFFFFFF}) {
+        watcher.requestedCount = 0x7FFFFFFF;
+        watcher.expectedStart = start;
+        watcher.inhibitRedraw = false;
+        Send(Block(2, start, std::vector<std::uint8_t>(250, 0xC0)));
+    }
+    EXPECT_EQ(owner.store.GetHighWater(1), GraphControl::GetCapacity());
+    EXPECT_DOUBLE_EQ(owner.store.GetAt(1, capacity - 1), Volts(0xC0));
+    EXPECT_TRUE(log.Contains("beyond the store"));
+}
+
+TEST_F(DataWatcherTest, ChannelOtherThanOneOrTwoIsIgnored)
+{
+    Arm(100);
+    Send(Block(3, 0, {1}));
+    Send(Block(0, 0, {1}));
+    EXPECT_EQ(watcher.expectedStart.load(), DataWatcher::kArmed);
+    EXPECT_EQ(owner.store.GetHighWater(0), 0u);
+}
+
+TEST_F(DataWatcherTest, FramesTooShortForTheirLayoutAreLoggedAndIgnored)
+{
+    const DeviceConf& device = Settings().GetDeviceConf();
+    Settings().TriggerLevel = 128;
+    const std::vector<std::uint8_t> shortFrames[] = {
+        Frame({0xB2, 1, 2, 3}),                 // configuration needs 8 parameters
+        Frame({0xB3, 1, 2, 3, 4, 5}),           // settings need 7
+        Frame({0xB9, 1, 0}),                    // data block header is 4 bytes
+        {0x09, 0xB2, 1, 8, 0x09, 0xC4},         // claims 9 bytes, only 5 copied
+    };
+    for (const auto& frame : shortFrames)
+        Send(frame);
+    EXPECT_FALSE(flags.configReplied);
+    EXPECT_FALSE(flags.settingsReplied);
+    EXPECT_FALSE(flags.sampleReplied);
+    EXPECT_EQ(device.Channels.load(), 2);
+    EXPECT_EQ(Settings().TriggerLevel.load(), 128);
+    EXPECT_EQ(log.Count("frame too short"), 4);
+}
+
+TEST_F(DataWatcherTest, ConfigurationReplyFillsDeviceConfAndCounts)
+{
+    Settings().GetDispControl().HighXySize = 5040;
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x5E, 0x14, 0x0F, 0x00}));  // Aref 2500 mV, 500 S, 10 nS, 3840
+    EXPECT_TRUE(flags.configReplied);
+    const DeviceConf& device = Settings().GetDeviceConf();
+    EXPECT_EQ(device.Channels.load(), 2);
+    EXPECT_EQ(device.ADCs.load(), 4);
+    EXPECT_DOUBLE_EQ(device.Aref.load(), 2.5);
+    EXPECT_EQ(device.SlowestPeriod.Code(), 0x5E);
+    EXPECT_EQ(device.FastestPeriod.Code(), 0x14);
+    EXPECT_EQ(device.BufferSize.load(), 3840);
+    const DispControl& display = Settings().GetDispControl();
+    EXPECT_EQ(display.HighBuffSize.load(), 3840);
+    EXPECT_EQ(display.HighSingleSize.load(), 3840);
+    EXPECT_EQ(display.HighXySize.load(), 3840);
+
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x30, 0x99, 0xFF, 0xFF}));  // codes no table entry has
+    EXPECT_EQ(device.SlowestPeriod.Code(), 255);
+    EXPECT_EQ(device.FastestPeriod.Code(), 255);
+    EXPECT_EQ(display.HighXySize.load(), 3840);  // only ever lowered
+}
+
+TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
+{
+    CommonVariables& settings = Settings();
+    for (int c = 0; c < 2; ++c) {
+        settings.GetInputSwitchControl(c).ControlType = kControlFromDevice;
+        settings.GetRangeControl(c).ControlType = kControlFromDevice;
+        settings.GetRangeControl(c).NumPosition = 10;
+    }
+    settings.GetDeviceConf().LowerRange = 6;
+    settings.GetDeviceConf().HigherRange = 7;
+    owner.displayMode = CollectorOwner::kModeRealtime;
+
+    struct Case {
+        std::uint8_t range, switchByte;
+        int position, coupling;
+    };
+    const Case cases[] = {
+        {0, 0x02, 6, kCouplingDC}, {11, 0x03, 7, kCouplingAC}, {3, 0x00, 2, kCouplingGND},
+        {10, 0xFD, 9, kCouplingGND}, {1, 0x06, 0, kCouplingDC},
+    };
+    for (const Case& c : cases) {
+        Send(Frame({0xB3, c.range, 40, c.switchByte, c.range, 200, c.switchByte, 99}));
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(settings.RangePosition[ch].load(), c.position) << int(c.range);
+            EXPECT_EQ(settings.Coupling[ch].load(), c.coupling) << int(c.switchByte);
+        }
+        EXPECT_EQ(settings.VerticalPosition[0].load(), 40);
+        EXPECT_EQ(settings.VerticalPosition[1].load(), 200);
+        EXPECT_EQ(settings.TriggerLevel.load(), 99);
+    }
+    EXPECT_EQ(settings.MicroVoltsPerDiv[0].load(), settings.GetRangeParam(0, 0).MicroVolts);
+
+    // In HISTORY coupling and level still follow, range and position do not.
+    owner.displayMode = CollectorOwner::kModeHistory;
+    Send(Frame({0xB3, 5, 1, 0x03, 5, 2, 0x03, 17}));
+    EXPECT_EQ(settings.RangePosition[0].load(), 0);
+    EXPECT_EQ(settings.VerticalPosition[0].load(), 40);
+    EXPECT_EQ(settings.Coupling[0].load(), kCouplingAC);
+    EXPECT_EQ(settings.TriggerLevel.load(), 17);
+
+    // 0xFF: the box has no settings to report; still a reply.
+    flags.settingsReplied = false;
+    Send(Frame({0xB3, 0xFF}));
+    EXPECT_TRUE(flags.settingsReplied);
+    EXPECT_EQ(settings.TriggerLevel.load(), 17);
+}
+
+TEST_F(DataWatcherTest, UnknownRepliesAreOnlyLogged)
+{
+    Send(Frame({0x55, 1, 2}));
+    EXPECT_TRUE(log.Contains("DataWatcher::DoCommand(REPLY of default) [03][55][01][02]"));
+    EXPECT_FALSE(flags.configReplied || flags.settingsReplied || flags.sampleReplied || flags.stopReplied);
+}

@@ -1,0 +1,177 @@
+#include "device/SerialPort.h"
+
+#include "support/TestApp.h"
+#include "PtyPair.h"
+#include "TestCollectorOwner.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+std::vector<int> ReadFrame(SerialPort& port, unsigned capacity = 256)
+{
+    std::uint8_t buffer[256] = {};
+    unsigned count = 0;
+    if (!port.ReadData(buffer, capacity, count))
+        return {};
+    return std::vector<int>(buffer, buffer + count);
+}
+
+int QueuedFrames(SerialPort& port) { return port.CountReceived(); }
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    bool OpenPty(int baud = 460800) { return port.Open(pty.Win32Name(), baud); }
+    bool WaitQueued(int frames, int timeoutMs = 3000)
+    {
+        return TestApp::WaitFor([&] { return QueuedFrames(port) >= frames; }, timeoutMs);
+    }
+
+    TestAppScope app;
+    LogCapture log;
+    PtyPair pty;
+    SerialPort port;
+};
+}  // namespace
+
+TEST(SerialPortName, Normalisation)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"COM3:", "\\\\.\\COM3"},
+        {"COM12", "\\\\.\\COM12"},
+        {"\\\\.\\COM3", "\\\\.\\COM3"},
+        {"", "\\\\.\\"},
+        {"\\\\.\\/dev/ttyUSB0", "\\\\.\\/dev/ttyUSB0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialPort::NormaliseName(c.first), wxString(c.second)) << c.first;
+}
+
+TEST_F(SerialPortTest, OpensThroughAComSymlinkBesideTheSettings)
+{
+    wxLogNull quiet;
+    const wxString folder = wxFileName::CreateTempFileName("quorvelix-com");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxMkdir(folder));
+    ASSERT_EQ(symlink(pty.slavePath.c_str(), (folder + "/COM7").utf8_str()), 0);
+    const wxString previous = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(folder));
+    const bool opened = port.Open("COM7:", 230400);
+    wxSetWorkingDirectory(previous);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.GetPortName(), "\\\\.\\COM7");
+    EXPECT_EQ(port.GetBaudRate(), 230400);
+    EXPECT_TRUE(log.Contains("Serialport Opened."));
+    port.Close();
+    wxRemoveFile(folder + "/COM7");
+    wxRmdir(folder);
+}
+
+TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
+{
+    ASSERT_TRUE(OpenPty());
+    ASSERT_TRUE(pty.Write({0x01, 0xBA}));
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_FALSE(port.Open("\\\\.\\/nonexistent/tty", 38400));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.GetBaudRate(), 38400);
+    EXPECT_TRUE(port.IsReceivedEmpty());
+    EXPECT_FALSE(port.Open("", 9600));  // the bare prefix opens nothing
+}
+
+TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
+{
+    ASSERT_TRUE(OpenPty());
+    std::vector<unsigned char> stream = {0x00, 0x01, 0x32};
+    std::vector<unsigned char> largest(256, 0xA5);
+    largest[0] = 0xFF;
+    stream.insert(stream.end(), largest.begin(), largest.end());
+    for (int i = 0; i < 50; ++i) {
+        stream.push_back(0x02);
+        stream.push_back(0xB9);
+        stream.push_back(static_cast<unsigned char>(i));
+    }
+    ASSERT_TRUE(pty.Write(stream));
+    ASSERT_TRUE(WaitQueued(53));
+    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x00}));
+    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x01, 0x32}));
+    const std::vector<int> big = ReadFrame(port);
+    ASSERT_EQ(big.size(), 256u);
+    EXPECT_EQ(big[255], 0xA5);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(ReadFrame(port), std::vector<int>({0x02, 0xB9, i}));
+    EXPECT_TRUE(ReadFrame(port).empty());
+    EXPECT_TRUE(log.Contains("Serialport ReadData.  len=0 "));
+}
+
+TEST_F(SerialPortTest, ReadDataCopiesAtMostItsCapacity)
+{
+    ASSERT_TRUE(OpenPty());
+    ASSERT_TRUE(pty.Write({0x04, 0xB2, 1, 2, 3}));
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_EQ(ReadFrame(port, 3), std::vector<int>({0x04, 0xB2, 1}));
+    EXPECT_TRUE(port.IsReceivedEmpty());
+}
+
+TEST_F(SerialPortTest, PartialFrameIsDroppedAfterSilence)
+{
+    ASSERT_TRUE(OpenPty());
+    ASSERT_TRUE(pty.Write({0x05, 0xB9, 0x01}));  // two bytes short
+    wxMilliSleep(250);
+    ASSERT_TRUE(pty.Write({0x01, 0xBA}));
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x01, 0xBA}));
+    EXPECT_TRUE(log.Contains("partial frame dropped"));
+}
+
+TEST_F(SerialPortTest, ExhaustedPoolLeavesBytesWaitingAndLosesNothing)
+{
+    ASSERT_TRUE(OpenPty());
+    std::vector<unsigned char> stream;
+    for (int i = 0; i < 1100; ++i) {
+        stream.push_back(0x02);
+        stream.push_back(0xB9);
+        stream.push_back(static_cast<unsigned char>(i & 0xFF));
+    }
+    ASSERT_TRUE(pty.Write(stream));
+    ASSERT_TRUE(WaitQueued(SerialPort::kPoolSize));
+    wxMilliSleep(50);
+    EXPECT_EQ(QueuedFrames(port), SerialPort::kPoolSize);
+    for (int i = 0; i < 1100; ++i) {
+        ASSERT_TRUE(TestApp::WaitFor([&] { return !port.IsReceivedEmpty(); })) << i;
+        ASSERT_EQ(ReadFrame(port), std::vector<int>({0x02, 0xB9, i & 0xFF})) << i;
+    }
+}
+
+TEST_F(SerialPortTest, WritesFramesAndSignalsActivity)
+{
+    TestCollectorOwner owner;
+    port.SetActivityListener(&owner);
+    ASSERT_TRUE(OpenPty());
+    const std::uint8_t frame[] = {0x01, 0x32};
+    EXPECT_TRUE(port.WriteData(frame, 2));
+    EXPECT_EQ(pty.Read(2), std::vector<unsigned char>({0x01, 0x32}));
+    EXPECT_EQ(owner.framesSent.load(), 1);
+    EXPECT_TRUE(log.Contains("SerialPort::WriteData() Serialport WriteData.  len=2 [01][32]"));
+    ASSERT_TRUE(pty.Write({0x01, 0xBA}));
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_EQ(owner.framesReceived.load(), 1);
+    port.SetActivityListener(nullptr);
+}
+
+TEST_F(SerialPortTest, WriteToAVanishedBoxClosesThePortAndLogsTheError)
+{
+    ASSERT_TRUE(OpenPty());
+    pty.CloseMaster();
+    const std::uint8_t frame[] = {0x01, 0x32};
+    EXPECT_FALSE(port.WriteData(frame, 2));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(log.Contains("SerialPort::WriteData() WriteFile Error:error code = "));
+}
