@@ -17,11 +17,15 @@ struct PanelState {
     static constexpr int kHorizontalPositionMax = 100;
     // Delayed "DELAYED SWEEP" slider, 0..1000 (fraction of the A screen x 1000).
     std::atomic<int> delaySlider{500};
+    static constexpr int kDelaySliderMax = 1000;
 
     // Timebase knobs A (index 0) and B (index 1): time per division and the
-    // sample period derived from it, as PeriodValue codes.
-    std::atomic<std::uint8_t> timebaseCode[2]{{0x18}, {0x27}};  // 100 uS, 20 uS
-    std::atomic<std::uint8_t> samplePeriodCode[2]{{0xFF}, {0xFF}};
+    // sample period derived from it, as PeriodValue codes. They start at the
+    // values the main dialog gives the knobs (100 uS and 20 uS per division,
+    // both sampled every 2 uS under the default settings), so a reader never
+    // sees a zero period.
+    std::atomic<std::uint8_t> timebaseCode[2]{{0x18}, {0x27}};
+    std::atomic<std::uint8_t> samplePeriodCode[2]{{0x26}, {0x26}};
 
     // Vertical: 1 NORM, 2 ADD, 3 X-Y; per channel "ON" and "INV".
     std::atomic<int> verticalMode{1};
@@ -30,7 +34,8 @@ struct PanelState {
 
     // InputPart display "POSITION" slider per channel, -200..200.
     std::atomic<int> displayPosition[2]{{0}, {0}};
-    // InputRange variable gain: slider minimum / current value (1.0 calibrated).
+    // InputRange variable gain: slider minimum / current value (1.0 calibrated,
+    // 0.2 at "x5").
     std::atomic<double> gainRatio[2]{{1.0}, {1.0}};
 
     // TriggerControl: mode 0 free run, 1 NORM, 2 AUTO; source 1 CH1, 2 CH2;

@@ -1,0 +1,61 @@
+#include "panel/DcAcSwitch.h"
+
+#include "panel/PanelLook.h"
+#include "panel/PanelOwner.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+const wxWindowID DcAcSwitch::ID_AC = wxWindow::NewControlId();
+const wxWindowID DcAcSwitch::ID_GND = wxWindow::NewControlId();
+const wxWindowID DcAcSwitch::ID_DC = wxWindow::NewControlId();
+
+namespace {
+constexpr int kButtonWidth = 32;
+constexpr int kDcButtonHeight = 22;
+constexpr int kButtonSideBorder = 5;
+}
+
+DcAcSwitch::DcAcSwitch(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    dcButton = new wxButton(this, ID_DC, "DC", wxDefaultPosition, wxSize(kButtonWidth, kDcButtonHeight),
+                            wxBU_EXACTFIT);
+    dcButton->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION));
+    gndButton = new wxButton(this, ID_GND, "GND", wxDefaultPosition, wxSize(kButtonWidth, -1), wxBU_EXACTFIT);
+    acButton = new wxButton(this, ID_AC, "AC", wxDefaultPosition, wxSize(kButtonWidth, -1), wxBU_EXACTFIT);
+    for (wxButton* button : {dcButton, gndButton, acButton}) {
+        PanelLook::GrowToContent(button);
+        row->Add(button, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kButtonSideBorder);
+    }
+    SetSizer(row);
+    row->SetSizeHints(this);
+
+    dcButton->Bind(wxEVT_BUTTON, &DcAcSwitch::OnDcClick, this);
+    gndButton->Bind(wxEVT_BUTTON, &DcAcSwitch::OnGndClick, this);
+    acButton->Bind(wxEVT_BUTTON, &DcAcSwitch::OnAcClick, this);
+}
+
+void DcAcSwitch::SetCoupling(int code) {
+    HighlightButton(acButton, code == kCouplingAC);
+    HighlightButton(gndButton, code != kCouplingAC && code != kCouplingDC);
+    HighlightButton(dcButton, code == kCouplingDC);
+}
+
+void DcAcSwitch::HighlightButton(wxButton* button, bool selected) { PanelLook::SetButtonSelected(button, selected); }
+
+void DcAcSwitch::OnDcClick(wxCommandEvent&) { ClickCoupling(kCouplingDC); }
+void DcAcSwitch::OnGndClick(wxCommandEvent&) { ClickCoupling(kCouplingGND); }
+void DcAcSwitch::OnAcClick(wxCommandEvent&) { ClickCoupling(kCouplingAC); }
+
+void DcAcSwitch::ClickCoupling(int code) {
+    CommonVariables& settings = PanelLook::Settings();
+    if (settings.GetInputSwitchControl(channel).ControlType != kControlFromPc)
+        return;
+    settings.Coupling[channel] = code;
+    SetCoupling(code);
+    if (owner != nullptr)
+        owner->SetRangeSwitchNeeded();
+}

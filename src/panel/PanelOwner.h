@@ -1,0 +1,35 @@
+#pragma once
+// What the front-panel controls need of the main window. The main dialog
+// implements it and hands itself to each panel (SetOwner / Init); tests hand
+// in a recording stand-in. Every call comes from the GUI thread. A panel
+// whose owner is still null does nothing that needs one.
+#include "settings/PeriodValue.h"
+
+class TimeControl;
+
+class PanelOwner {
+public:
+    // Display modes of the main dialog (DisplayMode).
+    static constexpr int kDisplayRealtime = 1;
+    static constexpr int kDisplayHistory = 2;
+    static constexpr int kDisplayHoldRequest = 3;
+    static constexpr int kDisplaySingle = 4;
+
+    virtual ~PanelOwner() = default;
+
+    // 1 REALTIME, 2 HISTORY, 4 SINGLE; 0 before the first mode is applied.
+    virtual int GetDisplayMode() const = 0;
+    // The one start/stop entry (QuorvelDialog::ChangeMode).
+    virtual void ChangeMode(int mode, int length, bool redraw, bool quiet) = 0;
+    // A horizontal-mode request from Horizont (1 A, 2 A inten'd by B, 3 B).
+    virtual void ChangeTimebaseMode(unsigned int mode) = 0;
+    // A knob asks for a new time per division; the owner decides and sets it
+    // back through TimeControl::SetValue.
+    virtual void OnTimeControlChanged(TimeControl* knob, const PeriodValue& value, bool redraw) = 0;
+    // Scope::RequestDraw(false, 0, 0).
+    virtual void RequestEraseRedraw() = 0;
+    // DataCollector::rangeSwitchNeeded := true (a value the box applies changed).
+    virtual void SetRangeSwitchNeeded() = 0;
+    // Sample period of the data held in the sample store (GraphControl::GetPeriod).
+    virtual PeriodValue GetHeldSamplePeriod() const = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// A stand-in main window for the panel tests: records every call the panels
+// make of their owner, and answers knob requests the way the main window
+// does when asked to (SetValue back on the knob).
+#include "panel/PanelOwner.h"
+#include "panel/TimeControl.h"
+#include "settings/PeriodTable.h"
+
+#include <vector>
+
+class RecordingOwner : public PanelOwner {
+public:
+    struct ModeCall {
+        int mode;
+        int length;
+        bool redraw;
+        bool quiet;
+    };
+    struct KnobRequest {
+        TimeControl* knob;
+        int code;
+        bool redraw;
+    };
+
+    int GetDisplayMode() const override { return displayMode; }
+    void ChangeMode(int mode, int length, bool redraw, bool quiet) override {
+        modeCalls.push_back({mode, length, redraw, quiet});
+    }
+    void ChangeTimebaseMode(unsigned int mode) override { timebaseModeCalls.push_back(mode); }
+    void OnTimeControlChanged(TimeControl* knob, const PeriodValue& value, bool redraw) override {
+        knobRequests.push_back({knob, value.Code(), redraw});
+        if (applyKnobRequests)
+            knob->SetValue(value, redraw);
+    }
+    void RequestEraseRedraw() override { ++eraseRedraws; }
+    void SetRangeSwitchNeeded() override { ++rangeSwitches; }
+    PeriodValue GetHeldSamplePeriod() const override { return heldPeriod; }
+
+    int displayMode = kDisplayHistory;
+    PeriodValue heldPeriod{0x26};  // 2 uS
+    bool applyKnobRequests = false;
+
+    std::vector<ModeCall> modeCalls;
+    std::vector<unsigned int> timebaseModeCalls;
+    std::vector<KnobRequest> knobRequests;
+    int eraseRedraws = 0;
+    int rangeSwitches = 0;
+};
