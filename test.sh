@@ -23,3 +23,14 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run
 echo "== ThreadSanitizer"
 quorvelix_build build-tsan -DQUORVELIX_SANITIZE=thread -DQUORVELIX_BUILD_BENCH=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$QUORVELIX_ROOT/tools/tsan.supp" run_ctest build-tsan -L tsan
+
+# The frame reader and reply handler under libFuzzer, when clang and its runtime are here.
+if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "== libFuzzer (frame reader and reply handler)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUORVELIX_FUZZ=ON -DQUORVELIX_SANITIZE=fuzzer -DQUORVELIX_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz
+  mkdir -p build-fuzz/corpus
+  ./build-fuzz/fuzz/fuzz_FrameFuzz -max_total_time=20 -print_final_stats=0 build-fuzz/corpus 2>&1 | tail -1
+else
+  echo "== libFuzzer skipped: clang with its fuzzer runtime is not installed"
+fi

@@ -1,0 +1,60 @@
+#include "display/DrawRequest.h"
+
+#include "display/GraphControl.h"
+#include "display/PixelMath.h"
+#include "display/ScopeOwner.h"
+#include "panel/PanelState.h"
+#include "settings/CommonVariables.h"
+
+void DrawRequest::Clear() { *this = DrawRequest(); }
+
+void DrawRequest::Fill(std::uint32_t sequence, bool isPartial, int first, int count,
+                       ScopeOwner& owner, const CommonVariables& settings) {
+    seq = sequence;
+    partial = isPartial;
+    startX = first;
+    length = count;
+    Capture(owner, settings);
+    valid = true;
+}
+
+void DrawRequest::Capture(ScopeOwner& owner, const CommonVariables& settings) {
+    const PanelState& panel = owner.GetPanelState();
+    displayMode = owner.GetDisplayMode();
+    horizontalMode = panel.horizontalMode.load();
+    verticalMode = panel.verticalMode.load();
+    timebaseA = PeriodValue(panel.timebaseCode[0].load());
+    timebaseB = PeriodValue(panel.timebaseCode[1].load());
+    timebase = horizontalMode == kTimebaseB ? timebaseB : timebaseA;
+    delay = panel.delaySlider.load() * 0.001;
+    heldPeriod = owner.GetSampleStore().GetPeriod();
+    hPosition = static_cast<double>(panel.horizontalPosition.load()) /
+                PanelState::kHorizontalPositionMax;
+    for (int ch = 0; ch < 2; ++ch) {
+        gainRatio[ch] = panel.gainRatio[ch].load();
+        inverted[ch] = panel.inverted[ch].load();
+        channelOn[ch] = panel.channelOn[ch].load();
+        offset[ch] = owner.GetChannelPosition(ch);
+        microvoltsPerDiv[ch] = settings.MicroVoltsPerDiv[ch].load();
+    }
+    ComputeDataTop(settings.dispControl.GridX.load());
+}
+
+void DrawRequest::ComputeDataTop(int gridX) {
+    const double held = static_cast<double>(heldPeriod.ToPicoseconds());
+    if (verticalMode == kVerticalXy || held <= 0.0) {
+        dataTop = 0;
+        posOffset = 0;
+        return;
+    }
+    const double psA = static_cast<double>(timebaseA.ToPicoseconds());
+    if (horizontalMode == kTimebaseB && displayMode != kDisplayRealtime) {
+        const double psB = static_cast<double>(timebaseB.ToPicoseconds());
+        dataTop = TruncToInt(gridX * delay * psA / held);
+        posOffset = TruncToInt(gridX * psB * 0.5 * hPosition / held);
+        dataTop = TruncToInt(static_cast<std::int64_t>(dataTop) + posOffset);
+        return;
+    }
+    posOffset = TruncToInt(gridX * (psA / held) * 0.5 * hPosition);
+    dataTop = posOffset;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One draw request: erase-and-redraw or a partial draw of new samples, with a
+// snapshot of the display state taken when it was posted. Capture reads only
+// atomic sources (the front panel's PanelState mirrors, the settings' atomic
+// fields, the sample store's period and the owner's display mode and channel
+// positions), so any thread may build a request. Plain copyable value.
+#include "settings/PeriodValue.h"
+
+#include <cstdint>
+
+class CommonVariables;
+class GraphControl;
+class ScopeOwner;
+
+struct DrawRequest {
+    static constexpr int kDisplayRealtime = 1;
+    static constexpr int kDisplayHistory = 2;
+    static constexpr int kDisplaySingle = 4;
+    static constexpr int kTimebaseA = 1;
+    static constexpr int kIntensifiedByB = 2;
+    static constexpr int kTimebaseB = 3;
+    static constexpr int kVerticalNorm = 1;
+    static constexpr int kVerticalAdd = 2;
+    static constexpr int kVerticalXy = 3;
+
+    std::uint32_t seq = 0;
+    bool valid = false;
+    bool partial = false;
+    int startX = 0;
+    int length = 0;
+    int dataTop = 0;
+    int posOffset = 0;
+    int displayMode = 0;
+    int horizontalMode = 0;
+    int verticalMode = 0;
+    PeriodValue timebase;
+    PeriodValue timebaseA;
+    PeriodValue timebaseB;
+    double delay = 0.0;
+    PeriodValue heldPeriod;
+    double hPosition = 0.0;
+    double gainRatio[2] = {0.0, 0.0};
+    bool inverted[2] = {false, false};
+    bool channelOn[2] = {false, false};
+    double offset[2] = {0.0, 0.0};
+    double microvoltsPerDiv[2] = {0.0, 0.0};
+
+    // Every number 0, every flag false, every period the default value.
+    void Clear();
+    // Stores the four values, captures the snapshot, sets valid last.
+    void Fill(std::uint32_t sequence, bool isPartial, int first, int count, ScopeOwner& owner,
+              const CommonVariables& settings);
+    // The snapshot fields from their sources, then ComputeDataTop.
+    void Capture(ScopeOwner& owner, const CommonVariables& settings);
+    // dataTop and posOffset from the snapshot and the graticule's GridX.
+    // A "none" (0 ps) held period gives 0 for both.
+    void ComputeDataTop(int gridX);
+};

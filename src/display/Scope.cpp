@@ -1,0 +1,332 @@
+#include "display/Scope.h"
+
+#include "app/QuorvelApp.h"
+#include "display/DisplayLog.h"
+#include "display/DrawRequest.h"
+#include "display/GraphControl.h"
+#include "display/GraphWriter.h"
+#include "display/ScopeOwner.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// Control identifiers, allocated once from the toolkit's counter.
+struct ScopeIds {
+    wxWindowID rangePanel = wxWindow::NewControlId();
+    wxWindowID ch1Range = wxWindow::NewControlId();
+    wxWindowID ch2Range = wxWindow::NewControlId();
+    wxWindowID dateTime = wxWindow::NewControlId();
+    wxWindowID canvas = wxWindow::NewControlId();
+    wxWindowID monitorPanel = wxWindow::NewControlId();
+    wxWindowID sendIndicator = wxWindow::NewControlId();
+    wxWindowID receiveIndicator = wxWindow::NewControlId();
+    wxWindowID delayTitle = wxWindow::NewControlId();
+    wxWindowID delayTime = wxWindow::NewControlId();
+    wxWindowID timebase = wxWindow::NewControlId();
+    wxWindowID period = wxWindow::NewControlId();
+    wxWindowID timer = wxWindow::NewControlId();
+};
+
+const ScopeIds& Ids() {
+    static const ScopeIds ids;
+    return ids;
+}
+
+constexpr int kRangeFieldWidth = 96;
+constexpr int kDateTimeWidth = 172;
+constexpr int kCanvasBorder = 4;
+constexpr int kTimebaseWidth = 50;
+const wxSize kDelayTitleSize(37, 14);
+const wxSize kDelayFieldSize(90, 22);
+const wxSize kPeriodFieldSize(52, 22);
+
+wxTextCtrl* ReadoutField(wxWindow* parent, wxWindowID id, const wxString& text, wxSize size,
+                         bool readOnly = true) {
+    return new wxTextCtrl(parent, id, text, wxDefaultPosition, size,
+                          wxTE_CENTRE | (readOnly ? wxTE_READONLY : 0));
+}
+
+void SetIfChanged(wxTextCtrl* field, const wxString& text) {
+    if (field->GetValue() != text) field->ChangeValue(text);
+}
+
+}  // namespace
+
+Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL, "Scope"), timer(this, Ids().timer) {
+    const wxColour border = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER);
+    background = MakeRgb(border.Red(), border.Green(), border.Blue());
+    BuildControls();
+    BindHandlers();
+    const wxSize client = canvas->GetClientSize();
+    canvasWidth.store(client.GetWidth());
+    canvasHeight.store(client.GetHeight());
+    timer.Start(kIndicatorMilliseconds);
+    writer = new GraphWriter();
+    if (writer->Run() != wxTHREAD_NO_ERROR) {
+        delete writer;
+        writer = nullptr;
+    }
+}
+
+Scope::~Scope() {
+    timer.Stop();
+    if (writer != nullptr) {
+        writer->RequestStop();
+        // The drawing thread never waits for the GUI thread, so a plain join
+        // cannot deadlock; no events are dispatched into this half-destroyed
+        // panel meanwhile.
+        writer->Wait(wxTHREAD_WAIT_BLOCK);
+        delete writer;
+        writer = nullptr;
+    }
+}
+
+void Scope::BuildControls() {
+    const ScopeIds& ids = Ids();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    rangePanel = new wxPanel(this, ids.rangePanel);
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    const auto addLabel = [](wxWindow* parent, wxSizer* row, const char* text) {
+        row->Add(new wxStaticText(parent, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    };
+    addLabel(rangePanel, rangeRow, "CH.1");
+    ch1Range = ReadoutField(rangePanel, ids.ch1Range, "20mV", wxSize(kRangeFieldWidth, -1));
+    rangeRow->Add(ch1Range, 0, wxALIGN_CENTER_VERTICAL);
+    addLabel(rangePanel, rangeRow, "/DIV");
+    addLabel(rangePanel, rangeRow, "CH.2");
+    ch2Range = ReadoutField(rangePanel, ids.ch2Range, "500mV", wxSize(kRangeFieldWidth, -1));
+    rangeRow->Add(ch2Range, 0, wxALIGN_CENTER_VERTICAL);
+    addLabel(rangePanel, rangeRow, "/DIV");
+    rangeRow->Add(new wxPanel(rangePanel, wxID_ANY), 1, wxEXPAND);
+    addLabel(rangePanel, rangeRow, "TIME:");
+    dateTime = ReadoutField(rangePanel, ids.dateTime, "2008/04/01 12:34:56.123", wxSize(kDateTimeWidth, -1));
+    rangeRow->Add(dateTime, 0, wxALIGN_CENTER_VERTICAL);
+    rangePanel->SetSizer(rangeRow);
+    top->Add(rangePanel, 0, wxEXPAND);
+
+    canvas = new wxPanel(this, ids.canvas, wxDefaultPosition, wxSize(400, 300), wxWANTS_CHARS);
+    canvas->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
+    canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    top->Add(canvas, 1, wxEXPAND | wxALL, kCanvasBorder);
+
+    monitorPanel = new wxPanel(this, ids.monitorPanel);
+    auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* portBox = new wxPanel(monitorPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    auto* portRow = new wxBoxSizer(wxHORIZONTAL);
+    addLabel(portBox, portRow, "Comm Port Monitor");
+    // Each indicator stands alone: lit and put out by the program, not the user.
+    sendIndicator = new wxRadioButton(portBox, ids.sendIndicator, "SEND", wxDefaultPosition,
+                                      wxDefaultSize, wxRB_SINGLE);
+    receiveIndicator = new wxRadioButton(portBox, ids.receiveIndicator, "RECIEVE", wxDefaultPosition,
+                                         wxDefaultSize, wxRB_SINGLE);
+    sendIndicator->SetValue(false);
+    receiveIndicator->SetValue(false);
+    portRow->Add(sendIndicator, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    portRow->Add(receiveIndicator, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    portBox->SetSizer(portRow);
+    bottomRow->Add(portBox, 0, wxALIGN_CENTER_VERTICAL);
+    bottomRow->Add(new wxPanel(monitorPanel, wxID_ANY), 1, wxEXPAND);
+    delayTitle = new wxStaticText(monitorPanel, ids.delayTitle, "DELAY", wxDefaultPosition,
+                                  kDelayTitleSize, wxALIGN_RIGHT);
+    bottomRow->Add(delayTitle, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    delayTime = ReadoutField(monitorPanel, ids.delayTime, "500mS", kDelayFieldSize);
+    bottomRow->Add(delayTime, 0, wxALIGN_CENTER_VERTICAL);
+    addLabel(monitorPanel, bottomRow, "TIMEBASE");
+    timebase = ReadoutField(monitorPanel, ids.timebase, "500mS", wxSize(kTimebaseWidth, -1));
+    bottomRow->Add(timebase, 0, wxALIGN_CENTER_VERTICAL);
+    addLabel(monitorPanel, bottomRow, "/DIV");
+    addLabel(monitorPanel, bottomRow, "Sample Period");
+    period = ReadoutField(monitorPanel, ids.period, "500mS", kPeriodFieldSize);
+    bottomRow->Add(period, 0, wxALIGN_CENTER_VERTICAL);
+    addLabel(monitorPanel, bottomRow, "/Sample");
+    monitorPanel->SetSizer(bottomRow);
+    top->Add(monitorPanel, 0, wxEXPAND);
+
+    SetSizer(top);
+    Layout();
+}
+
+void Scope::BindHandlers() {
+    const ScopeIds& ids = Ids();
+    canvas->Bind(wxEVT_PAINT, &Scope::OnCanvasPaint, this);
+    canvas->Bind(wxEVT_SIZE, &Scope::OnCanvasSize, this);
+    canvas->Bind(wxEVT_MOUSEWHEEL, &Scope::OnCanvasWheel, this);
+    canvas->Bind(wxEVT_ENTER_WINDOW, &Scope::OnCanvasEnter, this);
+    monitorPanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnMonitorPanelEnter, this);
+    rangePanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnRangePanelEnter, this);
+    Bind(wxEVT_RADIOBUTTON, &Scope::OnSendClicked, this, ids.sendIndicator);
+    Bind(wxEVT_RADIOBUTTON, &Scope::OnRecieveClicked, this, ids.receiveIndicator);
+    Bind(wxEVT_TIMER, &Scope::OnTimer, this, ids.timer);
+}
+
+void Scope::SetOwner(ScopeOwner* newOwner) {
+    if (newOwner != nullptr) {
+        composerStore = &newOwner->GetSampleStore();
+        composer = std::make_unique<ScreenComposer>(*composerStore);
+    }
+    owner.store(newOwner, std::memory_order_release);
+    if (writer != nullptr) writer->SetOwner(newOwner, this);
+}
+
+void Scope::RequestDraw(bool partial, int startX, int length) {
+    if (DisplayClosing() || owner.load(std::memory_order_acquire) == nullptr || writer == nullptr) return;
+    writer->PostRequest(partial, startX, length);
+}
+
+void Scope::DrawOnCanvas(const DrawRequest& request) { DrawScope(request); }
+
+void Scope::DrawScope(const DrawRequest& request) {
+    ScopeOwner* current = owner.load(std::memory_order_acquire);
+    if (current == nullptr || composer == nullptr || current->IsStartPending()) return;
+    const ScreenComposer::Result result =
+        composer->Compose(screen, canvasWidth.load(), canvasHeight.load(), request,
+                          wxGetApp().GetSettings(), background);
+    frames.Publish(screen, result.dirty);
+    drawCount.fetch_add(1, std::memory_order_acq_rel);
+    const ScopeReadouts readouts = result.readouts;
+    CallAfter([this, readouts] {
+        if (wxGetApp().IsClosing()) return;
+        ApplyReadouts(readouts);
+        ShowNewFrame();
+    });
+}
+
+void Scope::ApplyReadouts(const ScopeReadouts& r) {
+    if (r.hasRange[0]) SetCh1RangeText(r.range[0]);
+    if (r.hasRange[1]) SetCh2RangeText(r.range[1]);
+    if (r.hasDateTime) SetIfChanged(dateTime, r.dateTime);
+    SetIfChanged(period, r.period);
+    SetIfChanged(timebase, r.timebase);
+    if (r.delayShown) SetIfChanged(delayTime, r.delay);
+    if (delayTitle->IsShown() != r.delayShown || delayTime->IsShown() != r.delayShown) {
+        delayTitle->Show(r.delayShown);
+        delayTime->Show(r.delayShown);
+        monitorPanel->Layout();
+    }
+}
+
+// Copies the changed pixels of the published frame into the bitmap the paint
+// handler blits, then repaints just that area.
+void Scope::ShowNewFrame() {
+    wxRect changed;
+    frames.Consume([&](const RasterImage& front, const PixelRect& dirty) {
+        const bool whole = !shownFrame.IsOk() || shownFrame.GetWidth() != front.Width() ||
+                           shownFrame.GetHeight() != front.Height();
+        const PixelRect area = whole ? front.Bounds() : dirty;
+        if (area.IsEmpty()) return;
+        wxImage image(area.width, area.height, false);
+        unsigned char* out = image.GetData();
+        for (int y = area.y; y < area.Bottom(); ++y) {
+            const Rgb* row = front.Row(y);
+            for (int x = area.x; x < area.Right(); ++x) {
+                const Rgb c = row[x];
+                *out++ = static_cast<unsigned char>(RedOf(c));
+                *out++ = static_cast<unsigned char>(GreenOf(c));
+                *out++ = static_cast<unsigned char>(BlueOf(c));
+            }
+        }
+        if (whole) {
+            shownFrame = wxBitmap(image);
+        } else {
+            wxMemoryDC memory(shownFrame);
+            memory.DrawBitmap(wxBitmap(image), area.x, area.y);
+        }
+        changed = wxRect(area.x, area.y, area.width, area.height);
+    });
+    if (!changed.IsEmpty()) canvas->RefreshRect(changed, false);
+}
+
+void Scope::OnCanvasPaint(wxPaintEvent&) {
+    wxPaintDC dc(canvas);
+    const wxSize client = canvas->GetClientSize();
+    if (!shownFrame.IsOk() || shownFrame.GetWidth() != client.GetWidth() ||
+        shownFrame.GetHeight() != client.GetHeight()) {
+        dc.SetBackground(wxBrush(canvas->GetBackgroundColour()));
+        dc.Clear();
+    }
+    if (shownFrame.IsOk()) dc.DrawBitmap(shownFrame, 0, 0);
+    // The frame lives off-screen, so a repaint is only a blit; a frame of the
+    // wrong size (first paint, resize) asks once for an erase drawing.
+    if (owner.load() != nullptr && client != requestedFor &&
+        (!shownFrame.IsOk() || shownFrame.GetSize() != client)) {
+        requestedFor = client;
+        RequestDraw(false, 0, 0);
+    }
+}
+
+void Scope::OnCanvasSize(wxSizeEvent& event) {
+    const wxSize client = canvas->GetClientSize();
+    canvasWidth.store(client.GetWidth());
+    canvasHeight.store(client.GetHeight());
+    if (owner.load() != nullptr) {
+        requestedFor = client;
+        RequestDraw(false, 0, 0);
+    }
+    canvas->Refresh(false);
+    event.Skip();
+}
+
+void Scope::OnCanvasWheel(wxMouseEvent& event) {
+    ScopeOwner* current = owner.load();
+    if (current == nullptr) return;
+    current->StepTimebase(event.GetWheelRotation() > 0);
+}
+
+void Scope::OnCanvasEnter(wxMouseEvent& event) {
+    canvas->SetFocus();
+    event.Skip();
+}
+
+void Scope::OnMonitorPanelEnter(wxMouseEvent& event) {
+    canvas->SetFocus();
+    event.Skip();
+}
+
+void Scope::OnRangePanelEnter(wxMouseEvent& event) {
+    canvas->SetFocus();
+    event.Skip();
+}
+
+void Scope::OnSendClicked(wxCommandEvent&) { sendIndicator->SetValue(false); }
+
+void Scope::OnRecieveClicked(wxCommandEvent&) { receiveIndicator->SetValue(false); }
+
+void Scope::OnTimer(wxTimerEvent&) { TickIndicators(); }
+
+void Scope::TickIndicators() {
+    const PortMonitor::Lamps lamps = monitor.Tick();
+    if (lamps.receive != PortMonitor::Lamp::Keep) SetReceiveIndicator(lamps.receive == PortMonitor::Lamp::On);
+    if (lamps.send != PortMonitor::Lamp::Keep) SetSendIndicator(lamps.send == PortMonitor::Lamp::On);
+}
+
+void Scope::SetCh1RangeText(const wxString& text) { SetIfChanged(ch1Range, text); }
+void Scope::SetCh2RangeText(const wxString& text) { SetIfChanged(ch2Range, text); }
+
+void Scope::SetReceiveIndicator(bool on) {
+    if (receiveIndicator->GetValue() != on) receiveIndicator->SetValue(on);
+}
+
+void Scope::SetSendIndicator(bool on) {
+    if (sendIndicator->GetValue() != on) sendIndicator->SetValue(on);
+}
+
+wxString Scope::GetCh1RangeText() const { return ch1Range->GetValue(); }
+wxString Scope::GetCh2RangeText() const { return ch2Range->GetValue(); }
+wxString Scope::GetTimeText() const { return dateTime->GetValue(); }
+wxString Scope::GetTimebaseText() const { return timebase->GetValue(); }
+wxString Scope::GetPeriodText() const { return period->GetValue(); }
+wxString Scope::GetDelayText() const { return delayTime->GetValue(); }
+bool Scope::IsDelayShown() const { return delayTitle->IsShown() && delayTime->IsShown(); }
+bool Scope::IsSendLit() const { return sendIndicator->GetValue(); }
+bool Scope::IsReceiveLit() const { return receiveIndicator->GetValue(); }

@@ -1,0 +1,129 @@
+#pragma once
+// The scope panel: the range and time readouts, the plot canvas, the port
+// activity indicators and the DELAY, TIMEBASE and sample-period readouts. It
+// owns the GraphWriter drawing thread, which renders each drawing off-screen
+// (ScreenComposer); the GUI thread only blits the finished frame in the
+// canvas's paint handler and sets the readouts.
+//
+// Threads: construction, handlers and the 5 ms timer run on the GUI thread;
+// RequestDraw and the PortActivityListener calls come from any thread;
+// DrawOnCanvas/DrawScope run on the drawing thread and reach the GUI only
+// through CallAfter (with the closing check).
+#include "device/PortActivityListener.h"
+#include "display/DrawTarget.h"
+#include "display/FrameExchange.h"
+#include "display/PortMonitor.h"
+#include "display/RasterImage.h"
+#include "display/ScopeReadouts.h"
+#include "display/ScreenComposer.h"
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <memory>
+
+class wxRadioButton;
+class wxStaticText;
+class wxTextCtrl;
+class GraphWriter;
+class GraphControl;
+class ScopeOwner;
+
+class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
+public:
+    static constexpr int kIndicatorMilliseconds = 5;
+
+    Scope(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+          const wxSize& size = wxDefaultSize);
+    ~Scope() override;
+
+    // Hands the main window to the scope and its drawing thread; from then on
+    // requests are accepted and drawn.
+    void SetOwner(ScopeOwner* newOwner);
+    // The one entry for redraws, any thread: an erase-and-redraw request
+    // (false, 0, 0) or a partial one for the new samples [startX, startX +
+    // length). Ignored while there is no owner or the program is closing.
+    void RequestDraw(bool partial, int startX, int length);
+
+    // Drawing thread (DrawTarget).
+    void DrawOnCanvas(const DrawRequest& request) override;
+    void DrawScope(const DrawRequest& request);
+
+    // Serial port threads (PortActivityListener): light SEND / RECIEVE.
+    void OnFrameSent() override { monitor.FrameSent(); }
+    void OnFrameReceived() override { monitor.FrameReceived(); }
+
+    // GUI thread.
+    void SetCh1RangeText(const wxString& text);
+    void SetCh2RangeText(const wxString& text);
+    void SetReceiveIndicator(bool on);
+    void SetSendIndicator(bool on);
+    wxWindow* GetCanvas() const { return canvas; }
+
+    // Read access for tests and the main window (GUI thread).
+    wxString GetCh1RangeText() const;
+    wxString GetCh2RangeText() const;
+    wxString GetTimeText() const;
+    wxString GetTimebaseText() const;
+    wxString GetPeriodText() const;
+    wxString GetDelayText() const;
+    bool IsDelayShown() const;
+    bool IsSendLit() const;
+    bool IsReceiveLit() const;
+    // The frame last handed to the GUI (invalid before the first drawing).
+    const wxBitmap& GetShownFrame() const { return shownFrame; }
+    // Number of drawings finished by the drawing thread (any thread).
+    unsigned GetDrawCount() const { return drawCount.load(std::memory_order_acquire); }
+    // One indicator timer tick, as the timer does it.
+    void TickIndicators();
+
+private:
+    void BuildControls();
+    void BindHandlers();
+    void ApplyReadouts(const ScopeReadouts& readouts);
+    void ShowNewFrame();
+    void OnCanvasPaint(wxPaintEvent& event);
+    void OnCanvasSize(wxSizeEvent& event);
+    void OnCanvasWheel(wxMouseEvent& event);
+    void OnCanvasEnter(wxMouseEvent& event);
+    void OnMonitorPanelEnter(wxMouseEvent& event);
+    void OnRangePanelEnter(wxMouseEvent& event);
+    void OnSendClicked(wxCommandEvent& event);
+    void OnRecieveClicked(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    std::atomic<ScopeOwner*> owner{nullptr};
+    GraphWriter* writer = nullptr;
+    wxTimer timer;
+    PortMonitor monitor;
+
+    // Drawing thread only.
+    RasterImage screen;
+    std::unique_ptr<ScreenComposer> composer;
+    GraphControl* composerStore = nullptr;
+
+    FrameExchange frames;
+    std::atomic<int> canvasWidth{0};
+    std::atomic<int> canvasHeight{0};
+    std::atomic<unsigned> drawCount{0};
+    Rgb background = 0;
+
+    // GUI thread only.
+    wxBitmap shownFrame;
+    wxSize requestedFor;
+
+    wxPanel* rangePanel = nullptr;
+    wxTextCtrl* ch1Range = nullptr;
+    wxTextCtrl* ch2Range = nullptr;
+    wxTextCtrl* dateTime = nullptr;
+    wxPanel* canvas = nullptr;
+    wxPanel* monitorPanel = nullptr;
+    wxRadioButton* sendIndicator = nullptr;
+    wxRadioButton* receiveIndicator = nullptr;
+    wxStaticText* delayTitle = nullptr;
+    wxTextCtrl* delayTime = nullptr;
+    wxTextCtrl* timebase = nullptr;
+    wxTextCtrl* period = nullptr;
+};

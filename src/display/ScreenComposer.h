@@ -1,0 +1,39 @@
+#pragma once
+// Composes one drawing of the scope screen into the retained screen image:
+// for an erase request the background, the plot frame, the shaded B window
+// and the graticule; then the traces inside the clip rectangle. Also
+// computes the readout texts. Window-free; runs on the drawing thread.
+#include "display/PixelRect.h"
+#include "display/RasterImage.h"
+#include "display/ScopeReadouts.h"
+
+class CommonVariables;
+class GraphControl;
+struct DrawRequest;
+
+class ScreenComposer {
+public:
+    static constexpr Rgb kShadeColour = MakeRgb(220, 240, 192);
+    static constexpr Rgb kFrameColour = MakeRgb(0, 0, 0);
+    static constexpr Rgb kPlotBackground = MakeRgb(255, 255, 255);
+
+    struct Result {
+        PixelRect dirty;  // pixels of the screen this drawing changed
+        ScopeReadouts readouts;
+    };
+
+    explicit ScreenComposer(GraphControl& store);
+
+    // canvasWidth x canvasHeight is the canvas's client size now; a screen
+    // of another size is resized and drawn whole even for a partial request.
+    // background: the canvas colour around the plot.
+    Result Compose(RasterImage& screen, int canvasWidth, int canvasHeight, const DrawRequest& request,
+                   const CommonVariables& settings, Rgb background);
+
+    // The clip rectangle the traces of a request are drawn in, fitted into
+    // the plot and reaching the last new sample (plus the thick pen).
+    static PixelRect TraceClip(const PixelRect& plot, const DrawRequest& request, int gridX, int numData);
+
+private:
+    GraphControl& store;
+};

@@ -1,0 +1,275 @@
+// The trace plotter: points as computed for the screen, pens, colours,
+// clipping of the fill value, and the column runs against a plain
+// segment-by-segment plot.
+#include "PlotFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+
+using namespace plotfixture;
+
+namespace {
+
+const TraceColours kColours;
+
+std::vector<double> Constant(double v, int n = 1001) { return std::vector<double>(n, v); }
+
+TEST(TracePlotter, VerticalPositionOfAValue) {
+    struct Case {
+        const char* name;
+        bool inverted;
+        double offset;
+        double gainRatio;
+        int y;
+    };
+    const Case cases[] = {
+        {"plain", false, 0.0, 1.0, 102},
+        {"inverted", true, 0.0, 1.0, 302},
+        {"offset half a half-height", false, 0.5, 1.0, 2},
+        {"variable gain halves the deflection", false, 0.0, 0.5, 152},
+    };
+    for (const Case& c : cases) {
+        GraphControl store;
+        Fill(store, 0, Constant(0.04));
+        DrawRequest r = EraseRequest();
+        r.channelOn[1] = false;
+        r.inverted[0] = c.inverted;
+        r.offset[0] = c.offset;
+        r.gainRatio[0] = c.gainRatio;
+        const RasterImage image = Plot(store, r);
+        const auto pixels = PixelsOf(image, kColours.channel[0]);
+        ASSERT_FALSE(pixels.empty()) << c.name;
+        for (const auto& p : pixels) ASSERT_EQ(p.second, c.y) << c.name;
+        EXPECT_TRUE(pixels.count({300, c.y})) << c.name;
+        EXPECT_TRUE(pixels.count({1, c.y})) << c.name;
+        EXPECT_TRUE(pixels.count({597, c.y})) << c.name;  // right edge of the clip
+    }
+}
+
+TEST(TracePlotter, SampleColumns) {
+    GraphControl store;
+    std::vector<double> values = Constant(0.0);
+    values[500] = 0.04;  // x = 500 x 600 / 1000 = 300
+    Fill(store, 0, values);
+    DrawRequest r = EraseRequest();
+    r.channelOn[1] = false;
+    const auto pixels = PixelsOf(Plot(store, r), kColours.channel[0]);
+    EXPECT_TRUE(pixels.count({300, 102}));
+    EXPECT_FALSE(pixels.count({301, 150}));
+    EXPECT_FALSE(pixels.count({298, 150}));
+}
+
+TEST(TracePlotter, IndexRanges) {
+    DrawRequest r = EraseRequest();
+    TracePlotter::IndexRange range = TracePlotter::ComputeIndexRange(r, 1000);
+    EXPECT_EQ(range.start, 0);
+    EXPECT_EQ(range.last, 1000);
+    r.partial = true;
+    r.startX = 500;
+    r.length = 100;
+    range = TracePlotter::ComputeIndexRange(r, 1000);
+    EXPECT_EQ(range.start, 475);
+    EXPECT_EQ(range.last, 600);
+    r.startX = 10;
+    EXPECT_EQ(TracePlotter::ComputeIndexRange(r, 1000).start, 0);
+    r.verticalMode = 3;
+    r.startX = 500;
+    EXPECT_EQ(TracePlotter::ComputeIndexRange(r, 1000).start, 0);
+    r.verticalMode = 1;
+    r.heldPeriod = PeriodValue();  // "none": no quarter division to go back
+    EXPECT_EQ(TracePlotter::ComputeIndexRange(r, 1000).start, 500);
+}
+
+TEST(TracePlotter, ThickPenInsideTheBWindow) {
+    DrawRequest r = EraseRequest();
+    r.horizontalMode = 2;
+    r.delay = 0.25;
+    const TracePlotter::ThickWindow window = TracePlotter::ComputeThickWindow(r, 1000);
+    EXPECT_EQ(window.thickFrom, 250);  // segments ending at 251 ..
+    EXPECT_EQ(window.thickTo, 450);    // .. 450 are 3 px wide
+
+    GraphControl store;
+    Fill(store, 0, Constant(0.04));
+    r.channelOn[1] = false;
+    const auto pixels = PixelsOf(Plot(store, r), kColours.channel[0]);
+    for (int x : {155, 200, 265}) {
+        EXPECT_TRUE(pixels.count({x, 101})) << x;
+        EXPECT_TRUE(pixels.count({x, 103})) << x;
+    }
+    for (int x : {100, 145, 275, 400}) {
+        EXPECT_FALSE(pixels.count({x, 101})) << x;
+        EXPECT_TRUE(pixels.count({x, 102})) << x;
+    }
+    // Outside "A inten'd by B" no sample is thick.
+    const TracePlotter::ThickWindow none = TracePlotter::ComputeThickWindow(EraseRequest(), 1000);
+    EXPECT_GE(none.thickFrom, none.thickTo);
+}
+
+TEST(TracePlotter, TraceColoursPerMode) {
+    GraphControl store;
+    Fill(store, 0, Constant(0.02));
+    Fill(store, 1, Constant(-0.02));
+    TraceColours colours;
+    colours.channel[0] = MakeRgb(1, 2, 3);
+    colours.channel[1] = MakeRgb(4, 5, 6);
+    colours.add = MakeRgb(7, 8, 9);
+    colours.xy = MakeRgb(10, 11, 12);
+
+    DrawRequest norm = EraseRequest();
+    const RasterImage n = Plot(store, norm, kNumData, TracePlotter::Mode::Columns, colours);
+    EXPECT_EQ(n.Pixel(300, 152), colours.channel[0]);
+    EXPECT_EQ(n.Pixel(300, 252), colours.channel[1]);
+
+    DrawRequest add = EraseRequest();
+    add.verticalMode = 2;
+    add.channelOn[1] = false;  // ADD ignores the ON flags
+    Fill(store, 1, Constant(0.02));
+    const RasterImage a = Plot(store, add, kNumData, TracePlotter::Mode::Columns, colours);
+    EXPECT_EQ(a.Pixel(300, 102), colours.add);
+    EXPECT_TRUE(PixelsOf(a, colours.channel[0]).empty());
+
+    DrawRequest xy = EraseRequest();
+    xy.verticalMode = 3;
+    std::vector<double> p(200), q(200);
+    for (int i = 0; i < 200; ++i) {
+        p[i] = 0.04 * std::cos(i * 0.05);
+        q[i] = 0.04 * std::sin(i * 0.05);
+    }
+    Fill(store, 0, p);
+    Fill(store, 1, q);
+    const RasterImage x = Plot(store, xy, 200, TracePlotter::Mode::Columns, colours);
+    const auto circle = PixelsOf(x, colours.xy);
+    EXPECT_GT(circle.size(), 300u);
+    // Radius 0.04 V: 0.04 x 600 / (10 x 0.02) = 120 px across, 100 px up.
+    EXPECT_TRUE(circle.count({420, 202}) || circle.count({419, 202}));
+    EXPECT_TRUE(circle.count({300, 102}) || circle.count({300, 103}) || circle.count({301, 102}));
+}
+
+TEST(TracePlotter, ChannelWithoutDataAtTheStartDrawsNothing) {
+    GraphControl store;
+    Fill(store, 0, Constant(0.02, 100));
+    store.SetReadPos(0, 50);  // left inside the data by an earlier reader
+    DrawRequest r = EraseRequest();
+    r.dataTop = 200;
+    r.channelOn[1] = false;
+    EXPECT_TRUE(PixelsOf(Plot(store, r), kColours.channel[0]).empty());
+}
+
+TEST(TracePlotter, ZeroSamplesPerScreenDrawsNothing) {
+    GraphControl store;
+    DrawRequest r = EraseRequest();
+    EXPECT_TRUE(PixelsOf(Plot(store, r, 0), kColours.channel[0]).empty());
+}
+
+TEST(TracePlotter, FillValueSlotsAreClippedAway) {
+    GraphControl store;
+    store.Clear(0, true);
+    store.SetAt(0, 600, 0.04);  // slots 0..599 keep the fill value
+    store.Clear(1, true);
+    store.SetAt(1, 600, -1.0e6);
+    DrawRequest r = EraseRequest();
+    r.channelOn[1] = false;
+    for (bool inverted : {false, true}) {
+        r.inverted[0] = inverted;
+        const RasterImage image = Plot(store, r);
+        const auto pixels = PixelsOf(image, kColours.channel[0]);
+        ASSERT_FALSE(pixels.empty());
+        for (const auto& p : pixels) {
+            // Only the steep line from sample 599 (x 359, far outside) to
+            // sample 600 (x 360); it crosses to x 360 half-way, far outside.
+            EXPECT_EQ(p.first, 360);
+            EXPECT_TRUE(PixelRect({1, 2, 597, 400}).Contains(p.first, p.second));
+        }
+        EXPECT_TRUE(pixels.count({360, inverted ? 401 : 2}));
+    }
+    // X-Y from fill values as well: nothing outside the plot, no overflow.
+    r.verticalMode = 3;
+    const RasterImage xy = Plot(store, r, 700);
+    for (const auto& p : PixelsOf(xy, kColours.xy)) EXPECT_TRUE(kPlot.Contains(p.first, p.second));
+}
+
+// Column runs against the plain plot, on data that mixes noise, steps,
+// fill-value gaps and steep edges.
+TEST(TracePlotter, ColumnRunsSetExactlyThePixelsOfEverySegment) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    enum Shape { kNoisy, kQuantised, kFlat, kRamp };
+    struct Case {
+        int numData;
+        int horizontalMode;
+        int verticalMode;
+        bool both;
+        Shape shape;
+        bool inverted;
+    };
+    const Case cases[] = {
+        {1000, 1, 1, false, kNoisy, false},    {20000, 1, 1, false, kNoisy, false},
+        {20000, 2, 1, false, kNoisy, true},    {300, 1, 1, false, kNoisy, false},
+        {20000, 1, 2, false, kNoisy, false},   {50000, 2, 2, false, kNoisy, false},
+        {20000, 1, 1, true, kNoisy, false},    {7, 1, 1, false, kNoisy, false},
+        {60000, 2, 1, false, kQuantised, false}, {60000, 1, 1, false, kQuantised, true},
+        {30000, 2, 1, false, kFlat, false},    {30000, 1, 1, false, kRamp, false},
+        {30000, 1, 1, false, kRamp, true},     {30000, 1, 2, false, kQuantised, false},
+    };
+    for (const Case& c : cases) {
+        GraphControl store;
+        for (int ch = 0; ch < 2; ++ch) {
+            std::vector<double> values(c.numData + 1);
+            for (int i = 0; i <= c.numData; ++i) {
+                double v = 0.05 * std::sin(i * 0.003 * (ch + 1)) + noise(random);
+                if (c.shape == kQuantised) v = std::round(v * 256) / 256;  // an 8-bit box: many equal points
+                if (c.shape == kFlat) v = 0.02;
+                if (c.shape == kRamp) v = (i % 4000) * 2.0e-5;              // extremes at column ends
+                if (!c.both && i % 997 < 3) v = 1.0e6;
+                if (!c.both && c.shape != kFlat && i % 1500 < 40) v = 0.1;
+                values[i] = v;
+            }
+            Fill(store, ch, values);
+        }
+        DrawRequest r = EraseRequest();
+        r.horizontalMode = c.horizontalMode;
+        r.verticalMode = c.verticalMode;
+        r.inverted[0] = c.inverted;
+        r.delay = 0.3;
+        r.channelOn[1] = c.both;
+        if (c.both) {  // keep the traces apart: their order only matters where they meet
+            r.offset[0] = 0.5;
+            r.offset[1] = -0.5;
+            r.microvoltsPerDiv[0] = r.microvoltsPerDiv[1] = 200000;
+        }
+        const RasterImage fast = Plot(store, r, c.numData, TracePlotter::Mode::Columns);
+        const RasterImage plain = Plot(store, r, c.numData, TracePlotter::Mode::Segments);
+        EXPECT_TRUE(SameImage(fast, plain)) << c.numData << " samples, mode " << c.horizontalMode
+                                            << "/" << c.verticalMode;
+    }
+}
+
+class TracePlotterAbort : public ::testing::TestWithParam<TracePlotter::Mode> {};
+
+TEST_P(TracePlotterAbort, AbortFlagStopsALongDrawing) {
+    GraphControl store;
+    for (int ch = 0; ch < 2; ++ch) {
+        store.Clear(ch, true);
+        for (unsigned i = 0; i < GraphControl::GetCapacity(); ++i) store.SetAt(ch, i, (i % 7) * 0.01);
+    }
+    DrawRequest r = EraseRequest();
+    const int numData = static_cast<int>(GraphControl::GetCapacity()) - 1;
+    std::atomic<bool> done{false};
+    std::thread drawing([&] {
+        Plot(store, r, numData, GetParam());
+        done = true;
+    });
+    while (store.GetChannel(0)->GetReadPos() == 0 && !done) std::this_thread::yield();
+    store.RequestAbortDraw();
+    drawing.join();
+    EXPECT_LT(store.GetChannel(0)->GetReadPos(), GraphControl::GetCapacity() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlotModes, TracePlotterAbort,
+                         ::testing::Values(TracePlotter::Mode::Columns, TracePlotter::Mode::Segments));
+
+}  // namespace
