@@ -17,6 +17,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 // Control identifiers, allocated once from the toolkit's counter.
@@ -53,6 +55,14 @@ wxTextCtrl* ReadoutField(wxWindow* parent, wxWindowID id, const wxString& text, 
                          bool readOnly = true) {
     return new wxTextCtrl(parent, id, text, wxDefaultPosition, size,
                           wxTE_CENTRE | (readOnly ? wxTE_READONLY : 0));
+}
+
+// The given width, or wider when the toolkit's entry needs more room for its
+// longest text (GTK's padding does not leave room for "500mS" in 50 pixels).
+void FitWidth(wxTextCtrl* field, int width, const wxString& longest) {
+    const wxSize needed = field->GetSizeFromTextSize(field->GetTextExtent(longest));
+    const int best = std::max(width, needed.GetWidth());
+    field->SetMinSize(wxSize(best, field->GetMinSize().GetHeight()));
 }
 
 void SetIfChanged(wxTextCtrl* field, const wxString& text) {
@@ -111,6 +121,7 @@ void Scope::BuildControls() {
     rangeRow->Add(new wxPanel(rangePanel, wxID_ANY), 1, wxEXPAND);
     addLabel(rangePanel, rangeRow, "TIME:");
     dateTime = ReadoutField(rangePanel, ids.dateTime, "2008/04/01 12:34:56.123", wxSize(kDateTimeWidth, -1));
+    FitWidth(dateTime, kDateTimeWidth, "0000/00/00 00:00:00.000");
     rangeRow->Add(dateTime, 0, wxALIGN_CENTER_VERTICAL);
     rangePanel->SetSizer(rangeRow);
     top->Add(rangePanel, 0, wxEXPAND);
@@ -125,13 +136,18 @@ void Scope::BuildControls() {
     auto* portBox = new wxPanel(monitorPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
     addLabel(portBox, portRow, "Comm Port Monitor");
-    // Each indicator stands alone: lit and put out by the program, not the user.
+    // Each indicator is a group of its own with a hidden partner: GTK cannot
+    // switch off a radio button except by switching on another of its group.
     sendIndicator = new wxRadioButton(portBox, ids.sendIndicator, "SEND", wxDefaultPosition,
-                                      wxDefaultSize, wxRB_SINGLE);
+                                      wxDefaultSize, wxRB_GROUP);
+    sendOff = new wxRadioButton(portBox, wxID_ANY, wxEmptyString);
     receiveIndicator = new wxRadioButton(portBox, ids.receiveIndicator, "RECIEVE", wxDefaultPosition,
-                                         wxDefaultSize, wxRB_SINGLE);
-    sendIndicator->SetValue(false);
-    receiveIndicator->SetValue(false);
+                                         wxDefaultSize, wxRB_GROUP);
+    receiveOff = new wxRadioButton(portBox, wxID_ANY, wxEmptyString);
+    sendOff->Hide();
+    receiveOff->Hide();
+    sendOff->SetValue(true);
+    receiveOff->SetValue(true);
     portRow->Add(sendIndicator, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     portRow->Add(receiveIndicator, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     portBox->SetSizer(portRow);
@@ -141,13 +157,16 @@ void Scope::BuildControls() {
                                   kDelayTitleSize, wxALIGN_RIGHT);
     bottomRow->Add(delayTitle, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     delayTime = ReadoutField(monitorPanel, ids.delayTime, "500mS", kDelayFieldSize);
+    FitWidth(delayTime, kDelayFieldSize.GetWidth(), "500mS x 10.00");
     bottomRow->Add(delayTime, 0, wxALIGN_CENTER_VERTICAL);
     addLabel(monitorPanel, bottomRow, "TIMEBASE");
     timebase = ReadoutField(monitorPanel, ids.timebase, "500mS", wxSize(kTimebaseWidth, -1));
+    FitWidth(timebase, kTimebaseWidth, "5000S");
     bottomRow->Add(timebase, 0, wxALIGN_CENTER_VERTICAL);
     addLabel(monitorPanel, bottomRow, "/DIV");
     addLabel(monitorPanel, bottomRow, "Sample Period");
     period = ReadoutField(monitorPanel, ids.period, "500mS", kPeriodFieldSize);
+    FitWidth(period, kPeriodFieldSize.GetWidth(), "500mS");
     bottomRow->Add(period, 0, wxALIGN_CENTER_VERTICAL);
     addLabel(monitorPanel, bottomRow, "/Sample");
     monitorPanel->SetSizer(bottomRow);
@@ -172,8 +191,7 @@ void Scope::BindHandlers() {
 
 void Scope::SetOwner(ScopeOwner* newOwner) {
     if (newOwner != nullptr) {
-        composerStore = &newOwner->GetSampleStore();
-        composer = std::make_unique<ScreenComposer>(*composerStore);
+        composer = std::make_unique<ScreenComposer>(newOwner->GetSampleStore());
     }
     owner.store(newOwner, std::memory_order_release);
     if (writer != nullptr) writer->SetOwner(newOwner, this);
@@ -298,9 +316,9 @@ void Scope::OnRangePanelEnter(wxMouseEvent& event) {
     event.Skip();
 }
 
-void Scope::OnSendClicked(wxCommandEvent&) { sendIndicator->SetValue(false); }
+void Scope::OnSendClicked(wxCommandEvent&) { SetSendIndicator(false); }
 
-void Scope::OnRecieveClicked(wxCommandEvent&) { receiveIndicator->SetValue(false); }
+void Scope::OnRecieveClicked(wxCommandEvent&) { SetReceiveIndicator(false); }
 
 void Scope::OnTimer(wxTimerEvent&) { TickIndicators(); }
 
@@ -314,11 +332,11 @@ void Scope::SetCh1RangeText(const wxString& text) { SetIfChanged(ch1Range, text)
 void Scope::SetCh2RangeText(const wxString& text) { SetIfChanged(ch2Range, text); }
 
 void Scope::SetReceiveIndicator(bool on) {
-    if (receiveIndicator->GetValue() != on) receiveIndicator->SetValue(on);
+    if (receiveIndicator->GetValue() != on) (on ? receiveIndicator : receiveOff)->SetValue(true);
 }
 
 void Scope::SetSendIndicator(bool on) {
-    if (sendIndicator->GetValue() != on) sendIndicator->SetValue(on);
+    if (sendIndicator->GetValue() != on) (on ? sendIndicator : sendOff)->SetValue(true);
 }
 
 wxString Scope::GetCh1RangeText() const { return ch1Range->GetValue(); }

@@ -102,7 +102,6 @@ private:
     // Drawing thread only.
     RasterImage screen;
     std::unique_ptr<ScreenComposer> composer;
-    GraphControl* composerStore = nullptr;
 
     FrameExchange frames;
     std::atomic<int> canvasWidth{0};
@@ -122,6 +121,8 @@ private:
     wxPanel* monitorPanel = nullptr;
     wxRadioButton* sendIndicator = nullptr;
     wxRadioButton* receiveIndicator = nullptr;
+    wxRadioButton* sendOff = nullptr;     // hidden partners that put the indicators out
+    wxRadioButton* receiveOff = nullptr;
     wxStaticText* delayTitle = nullptr;
     wxTextCtrl* delayTime = nullptr;
     wxTextCtrl* timebase = nullptr;

@@ -28,7 +28,10 @@ PixelRect ScreenComposer::TraceClip(const PixelRect& plot, const DrawRequest& r,
         // by partial drawings equals one drawn whole.
         const long long lastNew = static_cast<long long>(r.startX) + r.length - 1;
         const int reach = ScopeGeometry::SampleX(plot, lastNew, r.dataTop, numData) + 2;
-        const int limit = plot.x + plot.width - 1;
+        // ... but never beyond what an erase drawing's clip allows.
+        DrawRequest whole = r;
+        whole.partial = false;
+        const int limit = ScopeGeometry::FitClipRect(ScopeGeometry::GetClipRect(plot, whole, gridX), plot).Right();
         const int right = std::min(reach, limit);
         if (right > clip.Right()) clip.width = right - clip.x;
     }

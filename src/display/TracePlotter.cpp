@@ -18,27 +18,13 @@ namespace {
 constexpr int kThinPen = 1;
 constexpr int kThickPen = 3;
 
-// Above this magnitude the fast y mapping is not trusted to truncate like the
-// exact one (and such points lie far outside the plot anyway).
-constexpr double kFastLimit = 1073741824.0;  // 2^30
-// The fast mapping differs from the exact one by a few units in the last
-// place; only results this close to an integer can truncate differently.
-constexpr double kNearInteger = 1e-6;
-
-bool NearInteger(double value) {
-    const double fraction = std::fabs(value - static_cast<double>(static_cast<std::int64_t>(value)));
-    return fraction < kNearInteger || fraction > 1.0 - kNearInteger;
-}
-
 // One channel's term of a y coordinate: v x sign x height / (GridY x vdiv) + off.
 struct Deflection {
     double signedHeight = 0.0;  // sign x height: v x sign is exact, so this keeps the order
     double divisor = 1.0;       // GridY x vdiv
-    double reciprocal = 1.0;
     double off = 0.0;
 
     double Exact(double v) const { return v * signedHeight / divisor + off; }
-    double Fast(double v) const { return v * signedHeight * reciprocal + off; }
 };
 
 // y of a NORM point, computed as written (ymid - (v x sign x height /
@@ -95,26 +81,33 @@ unsigned AddEach(const ChannelControl::Slot* w, unsigned m, double ymid, const D
 // Values that are not numbers fall back to mapping each sample.
 unsigned AddMonotone(const ChannelControl::Slot* w, unsigned m, double ymid, const Deflection& d,
                      const StopFlags* stop, RunState& run) {
-    double vmin = HUGE_VAL;
-    double vmax = -HUGE_VAL;
-    double previous = 0.0;
+    // Four pairs of extremes, so that no min/max waits for the one before.
+    double lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     bool notANumber = false;
     unsigned count = 0;
-    for (; count < m; ++count) {
-        if (stop != nullptr && StopRequested(*stop)) break;
+    const auto take = [&](int lane) {
+        if (stop != nullptr && StopRequested(*stop)) return false;
         const double v = w[count].load(std::memory_order_relaxed);
-        if (count > 0) {
-            vmin = std::min(vmin, previous);
-            vmax = std::max(vmax, previous);
-        }
         notANumber |= v != v;
-        previous = v;
+        lo[lane] = std::min(lo[lane], v);
+        hi[lane] = std::max(hi[lane], v);
+        ++count;
+        return true;
+    };
+    bool going = true;
+    while (going && count + 4 <= m) {
+        going = take(0) && take(1) && take(2) && take(3);
     }
+    while (going && count < m) going = take(0);
     if (count == 0) return 0;
     if (notANumber) return AddEach(w, count, ymid, d, nullptr, run);
+    double vmin = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+    double vmax = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
 
     // Trailing points that share the last point's y.
-    const int lastY = MapY(ymid, d, previous);
+    const double lastValue = w[count - 1].load(std::memory_order_relaxed);
+    const int lastY = MapY(ymid, d, lastValue);
     unsigned trailStart = count - 1;
     while (trailStart > 0 && MapY(ymid, d, w[trailStart - 1].load(std::memory_order_relaxed)) == lastY) {
         --trailStart;
@@ -123,7 +116,10 @@ unsigned AddMonotone(const ChannelControl::Slot* w, unsigned m, double ymid, con
         run.Add(lastY);
         return count;
     }
-    if (trailStart != count - 1) {
+    // The extremes of the points before the trailing ones: those of all
+    // points unless a trailing point holds one of them.
+    bool rescan = trailStart != count - 1 || lastValue == vmin || lastValue == vmax;
+    if (rescan) {
         vmin = HUGE_VAL;
         vmax = -HUGE_VAL;
         for (unsigned j = 0; j < trailStart; ++j) {
@@ -238,18 +234,8 @@ struct TracePlotter::PlotSetup {
     bool Stopped() const {
         return abort->load(std::memory_order_relaxed) || (app != nullptr && app->IsClosing());
     }
-    int MapY(const Deflection& d, double v) const {
-        double y = ymid - d.Fast(v);
-        if (!(std::fabs(y) < kFastLimit) || NearInteger(y)) y = ymid - d.Exact(v);
-        return TruncToInt(y);
-    }
-    int MapSum(double p, double q) const {
-        double y = ymid - (vertical[0].Fast(p) + vertical[1].Fast(q));
-        if (!(std::fabs(y) < kFastLimit) || NearInteger(y)) {
-            y = ymid - (vertical[0].Exact(p) + vertical[1].Exact(q));
-        }
-        return TruncToInt(y);
-    }
+    int MapY(const Deflection& d, double v) const { return ::MapY(ymid, d, v); }
+    int MapSum(double p, double q) const { return ::MapY(ymid, vertical[0], p, vertical[1], q); }
 };
 
 TracePlotter::TracePlotter(GraphControl& graph, const TraceColours& traceColours, Mode plotMode)
@@ -306,7 +292,6 @@ void TracePlotter::Plot(RasterImage& dc, int numData, int gridX, int gridY, cons
         Deflection& d = s.vertical[ch];
         d.signedHeight = (r.inverted[ch] ? -1.0 : 1.0) * plot.height;
         d.divisor = gridY * vdiv;
-        d.reciprocal = 1.0 / d.divisor;
         d.off = TruncToInt(plot.height * r.offset[ch] * 0.5);
         s.channelOn[ch] = r.channelOn[ch];
     }

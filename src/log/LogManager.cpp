@@ -37,13 +37,13 @@ namespace {
 const wxSize kLampSize(16, 16);
 const wxSize kLogTextSize(240, 120);
 
-struct CategoryBoxSpec {
+struct CategoryBox {
     int category;
     const char* label;
     const long* id;
 };
 
-const CategoryBoxSpec kCategoryBoxes[LogFilter::kCategoryCount] = {
+const CategoryBox kCategoryBoxes[LogFilter::kCategoryCount] = {
     {1, "Config", &LogManager::ID_CONFIG},
     {2, "Settings", &LogManager::ID_SETTINGS},
     {3, "Start Sampling", &LogManager::ID_STARTSAMPLING},
@@ -117,9 +117,9 @@ void LogManager::BuildControls()
                               wxBORDER_RAISED | wxTAB_TRAVERSAL);
     auto* filterSizer = new wxBoxSizer(wxVERTICAL);
     for (int i = 0; i < LogFilter::kCategoryCount; ++i) {
-        const CategoryBoxSpec& spec = kCategoryBoxes[i];
-        categoryBoxes[i] = new wxCheckBox(filterPanel, *spec.id, spec.label);
-        categoryBoxes[i]->SetValue(filter.IsTicked(spec.category));
+        const CategoryBox& box = kCategoryBoxes[i];
+        categoryBoxes[i] = new wxCheckBox(filterPanel, *box.id, box.label);
+        categoryBoxes[i]->SetValue(filter.IsTicked(box.category));
         filterSizer->Add(categoryBoxes[i], 0, wxALL | wxEXPAND, 2);
     }
     withMessageBox = new wxCheckBox(filterPanel, ID_WITHMSG, "with Message");

@@ -1,0 +1,171 @@
+// The scope panel in a real window: drawings reach the canvas and the
+// readouts, the indicators, resize without a redraw loop, the owner rules.
+#include "display/GraphWriter.h"
+#include "display/Scope.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+
+#include "TestScopeOwner.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+namespace {
+
+class ScopeTest : public ::testing::Test {
+protected:
+    ScopeTest() {
+        frame = new wxFrame(nullptr, wxID_ANY, "scope", wxDefaultPosition, wxSize(800, 600));
+        scope = new Scope(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(scope, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        TestApp::ProcessPending();
+        owner.store.SetStartTime(wxDateTime(5, wxDateTime::Mar, 2024, 7, 8, 9, 45));
+    }
+    ~ScopeTest() override {
+        frame->Destroy();
+        TestApp::ProcessPending();
+    }
+    // Waits until the drawing thread has finished one more drawing and the
+    // GUI thread has shown it.
+    bool DrawAndWait() {
+        const unsigned before = scope->GetDrawCount();
+        scope->RequestDraw(false, 0, 0);
+        return TestApp::WaitFor([&] { return scope->GetDrawCount() > before && scope->GetShownFrame().IsOk(); });
+    }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    TestScopeOwner owner;
+    wxFrame* frame = nullptr;
+    Scope* scope = nullptr;
+};
+
+TEST_F(ScopeTest, RequestsBeforeTheOwnerAreIgnored) {
+    scope->RequestDraw(false, 0, 0);
+    wxMilliSleep(50);
+    TestApp::ProcessPending();
+    EXPECT_EQ(scope->GetDrawCount(), 0u);
+    EXPECT_EQ(scope->GetCh1RangeText(), "20mV");
+    EXPECT_EQ(scope->GetTimebaseText(), "500mS");
+}
+
+TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
+    app->GetSettings().MicroVoltsPerDiv[0] = 20000;
+    app->GetSettings().MicroVoltsPerDiv[1] = 500000;
+    owner.panel.gainRatio[0] = 0.5;
+    scope->SetOwner(&owner);
+    ASSERT_TRUE(DrawAndWait());
+    TestApp::WaitFor([&] { return scope->GetTimebaseText() == "100uS"; });
+    EXPECT_EQ(scope->GetCh1RangeText(), "40.000 mV");
+    EXPECT_EQ(scope->GetCh2RangeText(), "0.5 V");
+    EXPECT_EQ(scope->GetTimeText(), "2024/03/05 07:08:09.045");
+    EXPECT_EQ(scope->GetTimebaseText(), "100uS");
+    EXPECT_EQ(scope->GetPeriodText(), "1uS");
+    EXPECT_FALSE(scope->IsDelayShown());
+
+    const wxSize client = scope->GetCanvas()->GetClientSize();
+    const wxImage shown = scope->GetShownFrame().ConvertToImage();
+    ASSERT_EQ(shown.GetWidth(), client.GetWidth());
+    ASSERT_EQ(shown.GetHeight(), client.GetHeight());
+    EXPECT_EQ(shown.GetRed(0, 2 + client.GetHeight() / 4), 0);  // plot outline
+    EXPECT_EQ(shown.GetRed((client.GetWidth() - 2) / 2, 3), 0);  // centre cross
+    EXPECT_EQ(shown.GetGreen(5, client.GetHeight() - 5), 255);  // plot inside, no trace there
+
+    owner.panel.horizontalMode = 2;
+    owner.panel.delaySlider = 350;
+    ASSERT_TRUE(DrawAndWait());
+    TestApp::WaitFor([&] { return scope->IsDelayShown(); });
+    EXPECT_TRUE(scope->IsDelayShown());
+    EXPECT_EQ(scope->GetDelayText(),
+              wxString::Format("100uS x %3.2f", app->GetSettings().dispControl.GridX.load() * 0.35));
+}
+
+TEST_F(ScopeTest, NothingIsDrawnWhileAStartIsPendingOrClosing) {
+    scope->SetOwner(&owner);
+    ASSERT_TRUE(DrawAndWait());
+    const unsigned drawn = scope->GetDrawCount();
+    owner.startPending = true;
+    scope->RequestDraw(false, 0, 0);
+    wxMilliSleep(60);
+    TestApp::ProcessPending();
+    EXPECT_EQ(scope->GetDrawCount(), drawn);
+    owner.startPending = false;
+    app->SetClosing(true);
+    scope->RequestDraw(false, 0, 0);
+    wxMilliSleep(60);
+    EXPECT_EQ(scope->GetDrawCount(), drawn);
+    app->SetClosing(false);
+}
+
+TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {
+    scope->SetOwner(&owner);
+    ASSERT_TRUE(DrawAndWait());
+    frame->SetSize(wxSize(900, 650));
+    frame->Layout();
+    const wxSize client = scope->GetCanvas()->GetClientSize();
+    ASSERT_TRUE(TestApp::WaitFor([&] { return scope->GetShownFrame().GetSize() == client; }));
+    // Let paints happen; a blit must not ask for another drawing.
+    TestApp::WaitFor([] { return false; }, 150);
+    const unsigned settled = scope->GetDrawCount();
+    scope->GetCanvas()->Refresh();
+    TestApp::WaitFor([] { return false; }, 150);
+    EXPECT_EQ(scope->GetDrawCount(), settled);
+}
+
+TEST_F(ScopeTest, IndicatorsFollowThePortFlags) {
+    scope->OnFrameSent();
+    scope->OnFrameReceived();
+    scope->TickIndicators();
+    EXPECT_TRUE(scope->IsSendLit());
+    EXPECT_TRUE(scope->IsReceiveLit());
+    for (int tick = 0; tick < 10; ++tick) scope->TickIndicators();
+    EXPECT_TRUE(scope->IsSendLit());
+    EXPECT_FALSE(scope->IsReceiveLit());
+    scope->TickIndicators();
+    EXPECT_FALSE(scope->IsSendLit());
+}
+
+TEST_F(ScopeTest, ClickingAnIndicatorLeavesItOff) {
+    std::vector<wxWindow*> stack{scope};
+    wxRadioButton* found = nullptr;
+    while (!stack.empty() && found == nullptr) {
+        wxWindow* w = stack.back();
+        stack.pop_back();
+        if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio != nullptr && radio->GetLabel() == "SEND") found = radio;
+        for (wxWindow* child : w->GetChildren()) stack.push_back(child);
+    }
+    ASSERT_NE(found, nullptr);
+    found->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, found->GetId());
+    click.SetEventObject(found);
+    found->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(scope->IsSendLit());
+}
+
+TEST_F(ScopeTest, WheelStepsTheTimebase) {
+    scope->SetOwner(&owner);
+    for (int rotation : {120, 0, -120}) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.SetEventObject(scope->GetCanvas());
+        scope->GetCanvas()->GetEventHandler()->ProcessEvent(wheel);
+    }
+    EXPECT_EQ(owner.stepsUp.load(), 1);
+    EXPECT_EQ(owner.stepsDown.load(), 2);
+}
+
+TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
+    scope->SetOwner(&owner);
+    for (int n = 0; n < 20; ++n) scope->RequestDraw(n % 3 != 0, n * 10, 10);
+    frame->Destroy();
+    TestApp::ProcessPending();
+    frame = new wxFrame(nullptr, wxID_ANY, "again");  // for the fixture's teardown
+}
+
+}  // namespace
