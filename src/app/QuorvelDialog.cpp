@@ -1,13 +1,25 @@
 #include "app/QuorvelDialog.h"
 
+#include "app/DisplayModeRules.h"
 #include "app/QuorvelApp.h"
+#include "app/Settings.h"
 #include "device/DataCollector.h"
+#include "display/Scope.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
+#include "panel/Horizont.h"
+#include "panel/InputPart.h"
+#include "panel/InputRange.h"
+#include "panel/TimeControl.h"
+#include "panel/TimePart.h"
+#include "panel/TriggerControl.h"
+#include "panel/Vertical.h"
 #include "settings/CommonVariables.h"
+#include "settings/PeriodTable.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -48,11 +60,13 @@ const char* const kCreditText = "Original:Quorvelix Ver. 2.01";
 const char* const kCopyrightText = "Copyright (C) 2008-2024\nThe Quorvelix authors";
 const char* const kNotConnectedText = "Please connect with ADC-box before start to sample data.";
 
-// Sizes that hold the places of the front-panel, scope and time panels.
-const wxSize kVerticalSize(160, 110);
-const wxSize kChannelSize(160, 160);
-const wxSize kScopeSize(560, 360);
-const wxSize kTimePartSize(900, 240);
+// Initial state the constructor gives the front panel.
+const char* const kChannelNames[2] = {"Channel 1", "Channel 2"};
+constexpr int kInitialMicroVoltsPerDiv = 200000;  // 200 mV per division
+constexpr int kInitialKnobACode = 0x18;            // 100 uS per division
+constexpr int kInitialKnobBCode = 0x27;            // 20 uS per division
+
+constexpr int kIdlePollMs = 5;
 
 // How long OnClose gives the worker threads to see the closing flag.
 const unsigned long kCloseWaitBeforeMs = 300;
@@ -63,11 +77,9 @@ wxFont CourierFont(int points, wxFontStyle style = wxFONTSTYLE_NORMAL)
     return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold().Style(style));
 }
 
-wxPanel* MakePlaceholder(wxWindow* parent, long id, const wxSize& size)
+wxWindow* MakeSettingsPanel(wxWindow* parent)
 {
-    auto* panel = new wxPanel(parent, id, wxDefaultPosition, size, wxTAB_TRAVERSAL);
-    panel->SetMinSize(size);
-    return panel;
+    return new Settings(parent, wxID_ANY);
 }
 
 }  // namespace
@@ -82,7 +94,7 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
 
     realtimeButton->Bind(wxEVT_BUTTON, &QuorvelDialog::OnRealtimeClick, this);
     historyButton->Bind(wxEVT_BUTTON, &QuorvelDialog::OnHistoryClick, this);
-    scopePanel->Bind(wxEVT_ENTER_WINDOW, &QuorvelDialog::OnScopeEnterWindow, this);
+    scope->Bind(wxEVT_ENTER_WINDOW, &QuorvelDialog::OnScopeEnterWindow, this);
     Bind(wxEVT_CLOSE_WINDOW, &QuorvelDialog::OnClose, this);
 
     wxGetApp().SetMainDialog(this);
@@ -97,20 +109,51 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     sampleSetParams = SampleSetParams();
 
     dataCollector = std::make_unique<DataCollector>();
-    sampleStore.SetStartTime(wxDateTime::UNow());
-
-    ApplyMode(DISPLAY_MODE_HISTORY);
-    ApplyTitles(titles);
+    WireControls();
+    // Last, so that the collector thread never meets a half-wired window.
+    dataCollector->SetOwner(this);
 }
 
 QuorvelDialog::~QuorvelDialog()
 {
     // Every worker ends before any window it touches goes: first no more log
-    // calls into the log panel, then the threads, then the windows.
+    // calls into the log panel, then the collector (with its handler and
+    // serial reader), then the windows (the scope joins its drawing thread);
+    // the sample store, a member, goes last.
     wxGetApp().UnregisterMainDialog(this);
     dataCollector.reset();
     logManager->StopWriter();
     DestroyChildren();
+}
+
+void QuorvelDialog::WireControls()
+{
+    CommonVariables& settings = wxGetApp().GetSettings();
+    vertical->Init(this);
+    scope->SetOwner(this);
+    timePart->SetOwner(this);
+    GetSettingsPanel()->SetOwner(this);
+    sampleStore.SetOwner(this);
+    sampleStore.SetStartTime(wxDateTime::UNow());
+
+    const wxColour traceColours[2] = {settings.GetTraceColour1(), settings.GetTraceColour2()};
+    for (int channel = 0; channel < 2; ++channel) {
+        InputPart* panel = channelPanels[channel];
+        panel->SetOwner(this);
+        panel->SetChannelControl(sampleStore.GetChannel(channel));
+        panel->SetChannelName(kChannelNames[channel]);
+        panel->SetChannel(channel);
+        panel->SetTraceColour(traceColours[channel]);
+        panel->SetCoupling(settings.Coupling[channel].load());
+        panel->GetRange()->SelectRangeByValue(kInitialMicroVoltsPerDiv);
+    }
+
+    timePart->SetTimebaseMode(DisplayModeRules::kTimebaseA);
+    // Vertical::Init has set NORM with both channels on.
+    ApplyMode(DISPLAY_MODE_HISTORY);
+    GetKnobA()->SetValue(*PeriodTable::Find(kInitialKnobACode), false);
+    GetKnobB()->SetValue(*PeriodTable::Find(kInitialKnobBCode), false);
+    ApplyTitles(settings.GetApplTitle());
 }
 
 void QuorvelDialog::LoadIcon()
@@ -132,11 +175,11 @@ void QuorvelDialog::LoadIcon()
 void QuorvelDialog::BuildControls()
 {
     leftPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    verticalPanel = MakePlaceholder(leftPanel, kVerticalId, kVerticalSize);
-    channelPanels[0] = MakePlaceholder(leftPanel, kChannel1Id, kChannelSize);
-    channelPanels[1] = MakePlaceholder(leftPanel, kChannel2Id, kChannelSize);
+    vertical = new Vertical(leftPanel, panelState, kVerticalId);
+    channelPanels[0] = new InputPart(leftPanel, panelState, kChannel1Id);
+    channelPanels[1] = new InputPart(leftPanel, panelState, kChannel2Id);
     auto* leftSizer = new wxBoxSizer(wxVERTICAL);
-    leftSizer->Add(verticalPanel, 0, wxALL | wxEXPAND, 2);
+    leftSizer->Add(vertical, 0, wxALL | wxEXPAND, 2);
     leftSizer->Add(channelPanels[0], 0, wxALL | wxEXPAND, 2);
     leftSizer->Add(channelPanels[1], 0, wxALL | wxEXPAND, 2);
     leftPanel->SetSizer(leftSizer);
@@ -176,16 +219,16 @@ void QuorvelDialog::BuildControls()
     titleSizer->Add(copyrightLabel, 0, wxALL | wxEXPAND, 3);
     titlePanel->SetSizer(titleSizer);
 
-    scopePanel = MakePlaceholder(this, kScopeId, kScopeSize);
-    timePanel = MakePlaceholder(this, kTimePartId, kTimePartSize);
+    scope = new Scope(this, kScopeId);
+    timePart = new TimePart(this, panelState, MakeSettingsPanel, kTimePartId);
     logManager = new LogManager(this, kLogManagerId);
 
     auto* leftColumn = new wxBoxSizer(wxVERTICAL);
     leftColumn->Add(leftPanel, 0, wxALL | wxEXPAND, 2);
     leftColumn->Add(titlePanel, 1, wxALL | wxEXPAND, 2);
     auto* rightColumn = new wxBoxSizer(wxVERTICAL);
-    rightColumn->Add(scopePanel, 1, wxALL | wxEXPAND, 2);
-    rightColumn->Add(timePanel, 0, wxALL | wxEXPAND, 2);
+    rightColumn->Add(scope, 1, wxALL | wxEXPAND, 2);
+    rightColumn->Add(timePart, 0, wxALL | wxEXPAND, 2);
     rightColumn->Add(logManager, 0, wxALL | wxEXPAND, 2);
     auto* topSizer = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(leftColumn, 0, wxEXPAND);
@@ -233,24 +276,51 @@ double QuorvelDialog::GetChannelPosition(int channel) const
     return panelState.displayPosition[channel].load() * 0.01;
 }
 
-void QuorvelDialog::ApplyMode(int mode)
+Settings* QuorvelDialog::GetSettingsPanel() const
 {
-    if (mode != DISPLAY_MODE_REALTIME && mode != DISPLAY_MODE_HISTORY && mode != DISPLAY_MODE_SINGLE_REQUEST) {
-        return;
-    }
-    displayMode.store(mode);
+    return static_cast<Settings*>(timePart->GetSettingsPanel());
+}
+
+TimeControl* QuorvelDialog::GetKnobA() const
+{
+    return timePart->GetTimebaseA();
+}
+
+TimeControl* QuorvelDialog::GetKnobB() const
+{
+    return timePart->GetTimebaseB();
+}
+
+TimeControl* QuorvelDialog::Knob(int knob) const
+{
+    return knob == GeneratorOwner::kTimebaseB ? GetKnobB() : GetKnobA();
+}
+
+template <typename Fn>
+void QuorvelDialog::OnGuiThread(Fn fn)
+{
     if (wxIsMainThread()) {
-        ShowModeOnButtons();
+        fn();
         return;
     }
-    CallAfter([this] {
+    CallAfter([fn] {
         if (!wxGetApp().IsClosing()) {
-            ShowModeOnButtons();
+            fn();
         }
     });
 }
 
-void QuorvelDialog::ShowModeOnButtons()
+void QuorvelDialog::ApplyMode(int mode)
+{
+    if (!DisplayModeRules::IsStoredMode(mode)) {
+        return;
+    }
+    const int old = displayMode.exchange(mode);
+    const bool changed = old != mode;
+    OnGuiThread([this, changed] { ShowModeOnButtons(changed); });
+}
+
+void QuorvelDialog::ShowModeOnButtons(bool modeChanged)
 {
     CommonVariables& settings = wxGetApp().GetSettings();
     const bool history = displayMode.load() == DISPLAY_MODE_HISTORY;
@@ -258,6 +328,9 @@ void QuorvelDialog::ShowModeOnButtons()
     historyButton->SetBackgroundColour(history ? settings.GetSelectedButtonColour() : settings.GetButtonColour());
     realtimeButton->Refresh();
     historyButton->Refresh();
+    if (modeChanged) {
+        timePart->GetHorizont()->UpdateHoldButton();
+    }
 }
 
 bool QuorvelDialog::IsPortOpen() const
@@ -265,39 +338,223 @@ bool QuorvelDialog::IsPortOpen() const
     return dataCollector != nullptr && dataCollector->IsPortOpen();
 }
 
+bool QuorvelDialog::IsCollectorIdle() const
+{
+    // With the port closed the collector takes no step and nothing writes the store.
+    return !IsPortOpen() || dataCollector->GetStatus() == Idle;
+}
+
 void QuorvelDialog::RequestEraseRedraw()
 {
-    scopePanel->Refresh();
+    scope->RequestDraw(false, 0, 0);
+}
+
+void QuorvelDialog::RequestDraw(bool partial, int startX, int length)
+{
+    scope->RequestDraw(partial, startX, length);
+}
+
+void QuorvelDialog::SetRangeSwitchNeeded()
+{
+    dataCollector->SetRangeSwitchNeeded(true);
+}
+
+void QuorvelDialog::ReapplyFixedRanges()
+{
+    CommonVariables& settings = wxGetApp().GetSettings();
+    for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
+        const RangeControl& range = settings.GetRangeControl(channel);
+        if (range.ControlType == kControlFixed) {
+            settings.SetRangePosition(channel, range.FixedType);
+            channelPanels[channel]->GetRange()->Redraw();
+        }
+    }
+}
+
+void QuorvelDialog::RaiseKnobBToHeldPeriod(const PeriodValue& held)
+{
+    TimeControl* knobB = GetKnobB();
+    if (knobB->GetValue() < held) {
+        knobB->SetValue(held, true);
+    } else {
+        knobB->Redraw();
+    }
 }
 
 void QuorvelDialog::ChangeMode(int mode, int length, bool redraw, bool quiet)
 {
-    const int old = displayMode.load();
-    if (mode == DISPLAY_MODE_HOLD_REQUEST && old != DISPLAY_MODE_REALTIME) {
-        mode = DISPLAY_MODE_REALTIME;
+    const DisplayModeRules::ModeChange plan =
+        DisplayModeRules::PlanModeChange(mode, length, redraw, quiet, displayMode.load(), IsPortOpen());
+    if (plan.reapplyFixedRanges) {
+        ReapplyFixedRanges();
     }
-    switch (mode) {
-    case DISPLAY_MODE_REALTIME:
-    case DISPLAY_MODE_SINGLE_REQUEST:
-        if (IsPortOpen()) {
-            ApplyMode(mode);
-            startPending.store(true);
-            dataCollector->RequestSampling(length);
-        } else {
-            wxGetApp().Log(kNotConnectedText, LogCategory::General);
-        }
-        break;
-    case DISPLAY_MODE_HISTORY:
-    case DISPLAY_MODE_HOLD_REQUEST:
+    if (plan.start) {
+        timePart->GetHorizont()->SetPosition(0);
+        ApplyMode(plan.mode);
+        startPending.store(true);
+        dataCollector->RequestSampling(plan.length);
+    }
+    if (plan.refuse) {
+        wxGetApp().Log(kNotConnectedText, LogCategory::General);
+    }
+    if (plan.cancel) {
         dataCollector->CancelSampling();
         ApplyMode(DISPLAY_MODE_HISTORY);
-        break;
-    default:
-        break;
     }
-    if (!quiet && redraw) {
+    if (plan.raiseKnobB) {
+        RaiseKnobBToHeldPeriod(sampleStore.GetPeriod());
+    }
+    if (plan.redrawKnobs) {
+        GetKnobA()->Redraw();
+        GetKnobB()->Redraw();
+    }
+    if (plan.eraseRedraw) {
         RequestEraseRedraw();
     }
+}
+
+void QuorvelDialog::ChangeTimebaseMode(unsigned int mode)
+{
+    Horizont* horizont = timePart->GetHorizont();
+    const int old = horizont->GetTimebaseMode();
+    timePart->SetTimebaseMode(static_cast<int>(mode));
+    // The panel takes an unknown mode as TIMEBASE A; decide on what it shows.
+    const DisplayModeRules::FollowUp follow =
+        DisplayModeRules::AfterHorizontalModeChange(displayMode.load(), old, horizont->GetTimebaseMode());
+    if (follow.restart) {
+        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+    }
+    if (follow.eraseRedraw) {
+        RequestEraseRedraw();
+    }
+}
+
+void QuorvelDialog::OnTimeControlChanged(TimeControl* knob, const PeriodValue& value, bool redraw)
+{
+    if (knob == GetKnobA()) {
+        SetTimebaseA(value, redraw);
+    } else if (knob == GetKnobB()) {
+        SetTimebaseB(value, redraw);
+    }
+}
+
+void QuorvelDialog::SetTimebaseA(const PeriodValue& value, bool redraw)
+{
+    if (!GetKnobA()->SetValue(value, redraw)) {
+        return;
+    }
+    TimeControl* knobB = GetKnobB();
+    if (DisplayModeRules::PullsKnobBDown(value, knobB->GetValue())) {
+        knobB->SetValue(value, true);
+    }
+    const DisplayModeRules::FollowUp follow = DisplayModeRules::AfterTimebaseA(displayMode.load());
+    if (follow.restart) {
+        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+    }
+    if (follow.eraseRedraw) {
+        RequestEraseRedraw();
+    }
+}
+
+void QuorvelDialog::SetTimebaseB(const PeriodValue& value, bool redraw)
+{
+    const PeriodValue limited = DisplayModeRules::LimitKnobB(GetKnobA()->GetValue(), value, redraw);
+    if (!GetKnobB()->SetValue(limited, redraw)) {
+        return;
+    }
+    const DisplayModeRules::FollowUp follow =
+        DisplayModeRules::AfterTimebaseB(displayMode.load(), timePart->GetHorizont()->GetTimebaseMode());
+    if (follow.restart) {
+        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+    }
+    if (follow.eraseRedraw) {
+        RequestEraseRedraw();
+    }
+}
+
+void QuorvelDialog::StepTimebase(bool up)
+{
+    if (up) {
+        timePart->StepTimebaseUp();
+    } else {
+        timePart->StepTimebaseDown();
+    }
+}
+
+void QuorvelDialog::OnSingleShotStarted(int heldPeriodCode)
+{
+    OnGuiThread([this, heldPeriodCode] {
+        RaiseKnobBToHeldPeriod(PeriodTable::FindOrNone(heldPeriodCode));
+    });
+}
+
+void QuorvelDialog::ApplyDeviceSettingsToControls(bool redrawRangeDials)
+{
+    OnGuiThread([this, redrawRangeDials] {
+        const CommonVariables& settings = wxGetApp().GetSettings();
+        for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
+            InputPart* panel = channelPanels[channel];
+            panel->SetCoupling(settings.Coupling[channel].load());
+            const int position = settings.VerticalPosition[channel].load();
+            if (panel->GetRegPosition() != position) {
+                panel->SetRegPosition(position);
+            }
+        }
+        TriggerControl* trigger = timePart->GetTrigger();
+        const int level = settings.TriggerLevel.load();
+        if (trigger->GetLevelPosition() != level) {
+            trigger->SetLevelPosition(level);
+        }
+        if (redrawRangeDials) {
+            channelPanels[0]->GetRange()->Redraw();
+            channelPanels[1]->GetRange()->Redraw();
+        }
+    });
+}
+
+void QuorvelDialog::OnFrameSent()
+{
+    scope->OnFrameSent();
+}
+
+void QuorvelDialog::OnFrameReceived()
+{
+    scope->OnFrameReceived();
+}
+
+bool QuorvelDialog::StopAcquisitionForGeneration()
+{
+    // As HOLD does in REALTIME: no new run, HISTORY shown. A run under way
+    // still writes the store until it completes or times out.
+    dataCollector->CancelSampling();
+    ApplyMode(DISPLAY_MODE_HISTORY);
+    const wxLongLong deadline = wxGetLocalTimeMillis() + kIdleWaitMs;
+    while (!IsCollectorIdle()) {
+        if (wxGetLocalTimeMillis() >= deadline || wxGetApp().IsClosing()) {
+            return IsCollectorIdle();
+        }
+        // Keep the window painting, but let no click start anything meanwhile.
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+            loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+        }
+        wxMilliSleep(kIdlePollMs);
+    }
+    return true;
+}
+
+PeriodValue QuorvelDialog::GetTimebase(int knob) const
+{
+    return Knob(knob)->GetValue();
+}
+
+void QuorvelDialog::SetTimebase(int knob, const PeriodValue& value)
+{
+    Knob(knob)->SetValue(value, false);
+}
+
+void QuorvelDialog::RedrawTimebase(int knob)
+{
+    Knob(knob)->Redraw();
 }
 
 void QuorvelDialog::OnRealtimeClick(wxCommandEvent&)
@@ -312,8 +569,8 @@ void QuorvelDialog::OnHistoryClick(wxCommandEvent&)
 
 void QuorvelDialog::OnScopeEnterWindow(wxMouseEvent&)
 {
-    // Not skipped: the scope takes the wheel from here on.
-    scopePanel->SetFocus();
+    // Not skipped: the scope's canvas takes the wheel from here on.
+    scope->GetCanvas()->SetFocus();
 }
 
 void QuorvelDialog::OnClose(wxCloseEvent& event)

@@ -1,12 +1,18 @@
 #pragma once
 // The program's one main window, shown modally by QuorvelApp::OnInit for the
-// whole run. Holds the front-panel panels, the scope, the log panel and the
-// display mode, and offers the accessors through which the other parts of the
-// program reach one another. Constructor, destructor and handlers run on the
-// GUI thread; the display mode, the start-pending flag, the panel state and
-// GetChannelPosition may be read from any thread.
+// whole run. Holds the front-panel panels, the scope, the log panel, the
+// sample store and the acquisition engine, wires them together, keeps the
+// display mode and decides what mode requests and timebase changes do.
+// Constructor, destructor, handlers and the PanelOwner / GeneratorOwner calls
+// run on the GUI thread. The ScopeOwner and CollectorOwner calls may come from
+// any thread: they read atomics only, and the ones that change windows hand
+// the change to the GUI thread.
+#include "device/CollectorOwner.h"
 #include "display/GraphControl.h"
+#include "display/ScopeOwner.h"
+#include "generator/GeneratorOwner.h"
 #include "generator/SampleSetParams.h"
+#include "panel/PanelOwner.h"
 #include "panel/PanelState.h"
 
 #include <wx/dialog.h>
@@ -16,7 +22,13 @@
 
 class ApplTitle;
 class DataCollector;
+class InputPart;
 class LogManager;
+class Scope;
+class Settings;
+class TimeControl;
+class TimePart;
+class Vertical;
 class wxButton;
 class wxCloseEvent;
 class wxCommandEvent;
@@ -24,7 +36,11 @@ class wxMouseEvent;
 class wxPanel;
 class wxStaticText;
 
-class QuorvelDialog : public wxDialog {
+class QuorvelDialog : public wxDialog,
+                      public ScopeOwner,
+                      public CollectorOwner,
+                      public PanelOwner,
+                      public GeneratorOwner {
 public:
     static constexpr int DISPLAY_MODE_REALTIME = 1;
     static constexpr int DISPLAY_MODE_HISTORY = 2;
@@ -43,16 +59,18 @@ public:
     static const long ID_STATICTEXT2;
 
     static const wxSize kInitialClientSize;  // 640 x 480, before the fit
+    // How long StopAcquisitionForGeneration waits for the collector to go idle.
+    static constexpr int kIdleWaitMs = 2000;
 
     QuorvelDialog(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~QuorvelDialog() override;
 
-    // The acquisition engine; it has no owner yet (the port dialog is what
-    // opens its port), so it idles.
+    // The acquisition engine; it idles until the port dialog opens its port.
     DataCollector* GetDataCollector() const { return dataCollector.get(); }
     LogManager* GetLogManager() const { return logManager; }
-    // The sample store, alive as long as the dialog; any thread.
-    GraphControl* GetSampleStore() { return &sampleStore; }
+    // The sample store, alive as long as the dialog; any thread. A reference,
+    // as the owner interfaces of the scope and the collector hand it out.
+    GraphControl& GetSampleStore() override { return sampleStore; }
     // Shows or hides the log panel and lays the window out again.
     void ShowLog(bool show);
     bool IsLogShown() const;
@@ -62,26 +80,41 @@ public:
 
     // Channel 0 or 1: the channel's display POSITION slider (-200..200) x 0.01;
     // 0.0 for any other channel. Any thread.
-    double GetChannelPosition(int channel) const;
+    double GetChannelPosition(int channel) const override;
 
     // 1 REALTIME, 2 HISTORY, 4 SINGLE; 0 until the constructor applies HISTORY.
-    int GetDisplayMode() const { return displayMode.load(); }
-    bool IsStartPending() const { return startPending.load(); }
-    void SetStartPending(bool pending) { startPending.store(pending); }
+    int GetDisplayMode() const override { return displayMode.load(); }
+    bool IsStartPending() const override { return startPending.load(); }
+    void SetStartPending(bool pending) override { startPending.store(pending); }
 
     PanelState& GetPanelState() { return panelState; }
-    const PanelState& GetPanelState() const { return panelState; }
+    const PanelState& GetPanelState() const override { return panelState; }
 
     SampleSetParams& GetSampleSetParams() { return sampleSetParams; }
 
     // The one start/stop entry: mode 1 REALTIME, 2 HISTORY, 3 HOLD, 4 SINGLE.
-    void ChangeMode(int mode, int length, bool redraw, bool quiet);
-    // Stores the display mode at once and shows it on the two buttons (on
-    // the GUI thread; from another thread the colours follow through
+    void ChangeMode(int mode, int length, bool redraw, bool quiet) override;
+    // Stores the display mode at once and shows it on the two buttons and the
+    // hold button; any thread (off the GUI thread the windows follow through
     // CallAfter).
     void ApplyMode(int mode);
+    // Horizontal mode 1 TIMEBASE A, 2 A inten'd by B, 3 TIMEBASE B.
+    void ChangeTimebaseMode(unsigned int mode) override;
+    // A knob asks for a new time per division.
+    void OnTimeControlChanged(TimeControl* knob, const PeriodValue& value, bool redraw) override;
+    // New time per division of knob A / B, with the rules between the two knobs
+    // and the restart or redraw that follows.
+    void SetTimebaseA(const PeriodValue& value, bool redraw);
+    void SetTimebaseB(const PeriodValue& value, bool redraw);
 
-    // The child windows, for the panels of other parts and for tests.
+    // The panels, for the settings panel, the export and tests.
+    Vertical* GetVertical() const { return vertical; }
+    InputPart* GetChannelPanel(int channel) const { return channelPanels[channel]; }
+    Scope* GetScope() const { return scope; }
+    TimePart* GetTimePart() const { return timePart; }
+    Settings* GetSettingsPanel() const;
+    TimeControl* GetKnobA() const;
+    TimeControl* GetKnobB() const;
     wxButton* GetRealtimeButton() const { return realtimeButton; }
     wxButton* GetHistoryButton() const { return historyButton; }
     wxStaticText* GetDisplayModeCaption() const { return displayModeCaption; }
@@ -91,17 +124,43 @@ public:
     wxStaticText* GetCopyrightLabel() const { return copyrightLabel; }
     wxPanel* GetLeftPanel() const { return leftPanel; }
     wxPanel* GetTitlePanel() const { return titlePanel; }
-    wxWindow* GetVerticalPanel() const { return verticalPanel; }
-    wxWindow* GetChannelPanel(int channel) const { return channelPanels[channel]; }
-    wxWindow* GetScopePanel() const { return scopePanel; }
-    wxWindow* GetTimePanel() const { return timePanel; }
+
+    // ScopeOwner (GUI thread): the wheel over the scope steps the active knob.
+    void StepTimebase(bool up) override;
+
+    // CollectorOwner (worker threads).
+    void SetDisplayMode(int mode) override { ApplyMode(mode); }
+    void RequestDraw(bool partial, int startX, int length) override;
+    void OnSingleShotStarted(int heldPeriodCode) override;
+    void ApplyDeviceSettingsToControls(bool redrawRangeDials) override;
+    void OnFrameSent() override;
+    void OnFrameReceived() override;
+
+    // PanelOwner (GUI thread).
+    void RequestEraseRedraw() override;
+    void SetRangeSwitchNeeded() override;
+    PeriodValue GetHeldSamplePeriod() const override { return sampleStore.GetPeriod(); }
+
+    // GeneratorOwner (GUI thread).
+    bool StopAcquisitionForGeneration() override;
+    PeriodValue GetTimebase(int knob) const override;
+    void SetTimebase(int knob, const PeriodValue& value) override;
+    void RedrawTimebase(int knob) override;
 
 private:
     void BuildControls();
+    void WireControls();
     void LoadIcon();
-    void ShowModeOnButtons();
+    void ShowModeOnButtons(bool modeChanged);
     bool IsPortOpen() const;
-    void RequestEraseRedraw();
+    bool IsCollectorIdle() const;
+    void ReapplyFixedRanges();
+    void RaiseKnobBToHeldPeriod(const PeriodValue& held);
+    TimeControl* Knob(int knob) const;
+    // Runs fn on the GUI thread: at once there, else through CallAfter,
+    // skipped once the program is closing.
+    template <typename Fn>
+    void OnGuiThread(Fn fn);
 
     void OnRealtimeClick(wxCommandEvent& event);
     void OnHistoryClick(wxCommandEvent& event);
@@ -117,8 +176,8 @@ private:
     SampleSetParams sampleSetParams;
 
     wxPanel* leftPanel = nullptr;
-    wxWindow* verticalPanel = nullptr;
-    wxWindow* channelPanels[2] = {nullptr, nullptr};
+    Vertical* vertical = nullptr;
+    InputPart* channelPanels[2] = {nullptr, nullptr};
     wxPanel* titlePanel = nullptr;
     wxPanel* displayModeGroup = nullptr;
     wxStaticText* displayModeCaption = nullptr;
@@ -128,8 +187,8 @@ private:
     wxStaticText* versionLabel = nullptr;
     wxStaticText* creditLabel = nullptr;
     wxStaticText* copyrightLabel = nullptr;
-    wxWindow* scopePanel = nullptr;
-    wxWindow* timePanel = nullptr;
+    Scope* scope = nullptr;
+    TimePart* timePart = nullptr;
     LogManager* logManager = nullptr;
     wxSize fittedMinSize;  // the whole layout, log panel included
 };

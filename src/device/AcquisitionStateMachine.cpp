@@ -288,12 +288,18 @@ void AcquisitionStateMachine::StartSamplingAfterSetting()
     owner.load()->SetStartPending(false);
     conditionChanged = false;
     replies.sampleReplied = false;
-    StartSampleRequest();
+    // HISTORY (or HOLD) can arrive during the wait after a range switch: then
+    // no start frame goes out, and waiting for its data would only end in a
+    // time-out that counts towards re-initialising the box.
+    if (!StartSampleRequest()) {
+        status = Idle;
+        return;
+    }
     countdown = firstReplyTimeout.load();
     status = WaitSampleReply;
 }
 
-void AcquisitionStateMachine::StartSampleRequest()
+bool AcquisitionStateMachine::StartSampleRequest()
 {
     CollectorOwner& current = *owner.load();
     const CommonVariables& settings = Settings();
@@ -327,7 +333,10 @@ void AcquisitionStateMachine::StartSampleRequest()
         current.SetDisplayMode(CollectorOwner::kModeHistory);
         current.OnSingleShotStarted(current.GetSampleStore().GetPeriod().Code());
         StartCollection();
+    } else {
+        return false;
     }
+    return true;
 }
 
 void AcquisitionStateMachine::StartCollection()

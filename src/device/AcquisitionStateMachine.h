@@ -77,7 +77,8 @@ private:
     void CheckForStopReply();
     void RequestRangeSwitch();
     void StartSamplingAfterSetting();
-    void StartSampleRequest();
+    // Sends the start frame for REALTIME or SINGLE; false when the mode asks for no run.
+    bool StartSampleRequest();
     void StartCollection();
     void ApplySettingsToControls();
 

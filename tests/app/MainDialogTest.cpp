@@ -3,9 +3,17 @@
 #include "app/QuorvelDialog.h"
 
 #include "GuiTestHelpers.h"
+#include "display/Scope.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
+#include "panel/Horizont.h"
+#include "panel/InputPart.h"
+#include "panel/TimeControl.h"
+#include "panel/TimePart.h"
+#include "panel/TriggerControl.h"
+#include "panel/Vertical.h"
 #include "settings/CommonVariables.h"
+#include "settings/PeriodTable.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -94,11 +102,11 @@ TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
     }
     EXPECT_EQ(dialog.GetDisplayModeCaption()->GetParent()->GetId(), QuorvelDialog::ID_PANEL3);
     EXPECT_TRUE(dialog.GetLeftPanel()->HasFlag(wxBORDER_SUNKEN));
-    EXPECT_EQ(dialog.GetVerticalPanel()->GetParent(), dialog.GetLeftPanel());
+    EXPECT_EQ(dialog.GetVertical()->GetParent(), dialog.GetLeftPanel());
     EXPECT_EQ(dialog.GetChannelPanel(0)->GetParent(), dialog.GetLeftPanel());
     EXPECT_EQ(dialog.GetChannelPanel(1)->GetParent(), dialog.GetLeftPanel());
-    EXPECT_EQ(dialog.GetScopePanel()->GetParent(), &dialog);
-    EXPECT_EQ(dialog.GetTimePanel()->GetParent(), &dialog);
+    EXPECT_EQ(dialog.GetScope()->GetParent(), &dialog);
+    EXPECT_EQ(dialog.GetTimePart()->GetParent(), &dialog);
 
     ExpectCourier(dialog.GetDisplayModeCaption(), 14, wxFONTSTYLE_NORMAL);
     ExpectCourier(dialog.GetTitleLabel(), 14, wxFONTSTYLE_ITALIC);
@@ -113,6 +121,31 @@ TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
 
     EXPECT_FALSE(dialog.IsLogShown());
     EXPECT_FALSE(dialog.GetLogManager()->IsLogEnabled());
+
+    // The front panel as the constructor leaves it.
+    EXPECT_EQ(dialog.GetTimePart()->GetHorizont()->GetHoldButton()->GetLabel(), "REALTIME");
+    EXPECT_EQ(dialog.GetTimePart()->GetHorizont()->GetTimebaseMode(), Horizont::kModeA);
+    EXPECT_EQ(dialog.GetKnobA()->GetValue(), *PeriodTable::Find(0x18));
+    EXPECT_EQ(dialog.GetKnobB()->GetValue(), *PeriodTable::Find(0x27));
+    EXPECT_EQ(dialog.GetKnobA()->GetValue().Label(false), "100uS");
+    EXPECT_EQ(dialog.GetKnobB()->GetValue().Label(false), "20uS");
+    EXPECT_EQ(dialog.GetVertical()->GetMode(), VerticalModeState::kNorm);
+    const TriggerControl* trigger = dialog.GetTimePart()->GetTrigger();
+    EXPECT_EQ(trigger->GetMode(), TriggerControl::kAuto);
+    EXPECT_EQ(trigger->GetSource(), TriggerControl::kSourceCh1);
+    EXPECT_EQ(trigger->GetSlope(), TriggerControl::kRising);
+    for (int channel : {0, 1}) {
+        InputPart* panel = dialog.GetChannelPanel(channel);
+        EXPECT_EQ(panel->GetChannel(), channel);
+        EXPECT_EQ(panel->GetChannelLabel()->GetLabel(), channel == 0 ? "Channel 1" : "Channel 2");
+        EXPECT_EQ(panel->GetChannelControl(), dialog.GetSampleStore().GetChannel(channel));
+        EXPECT_EQ(Settings().MicroVoltsPerDiv[channel].load(), 200000) << channel;
+    }
+    EXPECT_EQ(dialog.GetChannelPanel(0)->GetChannelLabel()->GetForegroundColour(), Settings().GetTraceColour1());
+    EXPECT_EQ(dialog.GetChannelPanel(1)->GetChannelLabel()->GetForegroundColour(), Settings().GetTraceColour2());
+    EXPECT_EQ(dialog.GetSampleStore().GetOwner(), static_cast<ScopeOwner*>(&dialog));
+    EXPECT_TRUE(dialog.GetSampleStore().GetStartTime().IsValid());
+
     for (int channel : {0, 1, 2, -1}) {
         EXPECT_EQ(dialog.GetChannelPosition(channel), 0.0);
     }
@@ -222,23 +255,23 @@ TEST_F(MainDialogTest, HidingAndShowingTheLogGivesTheSameLayoutEachTime)
     QuorvelDialog dialog(nullptr, wxID_ANY);
     dialog.Show();
     TestApp::ProcessPending();
-    const wxRect hiddenScope = dialog.GetScopePanel()->GetRect();
+    const wxRect hiddenScope = dialog.GetScope()->GetRect();
     dialog.ShowLog(true);
-    const wxRect shownScope = dialog.GetScopePanel()->GetRect();
+    const wxRect shownScope = dialog.GetScope()->GetRect();
     const wxRect shownLog = dialog.GetLogManager()->GetRect();
     EXPECT_LT(shownScope.height, hiddenScope.height);
     EXPECT_LT(shownScope.GetBottom(), shownLog.GetTop());
     // The log takes the scope's spare height, never squeezes it below its minimum.
-    EXPECT_GE(shownScope.height, dialog.GetScopePanel()->GetMinSize().y);
+    EXPECT_GE(shownScope.height, dialog.GetScope()->GetMinSize().y);
     EXPECT_LE(shownLog.GetBottom(), dialog.GetClientSize().y);
 
     for (int i = 0; i < 5; ++i) {
         dialog.ShowLog(false);
         EXPECT_FALSE(dialog.IsLogShown());
-        EXPECT_EQ(dialog.GetScopePanel()->GetRect(), hiddenScope);
+        EXPECT_EQ(dialog.GetScope()->GetRect(), hiddenScope);
         dialog.ShowLog(true);
         EXPECT_TRUE(dialog.IsLogShown());
-        EXPECT_EQ(dialog.GetScopePanel()->GetRect(), shownScope);
+        EXPECT_EQ(dialog.GetScope()->GetRect(), shownScope);
         EXPECT_EQ(dialog.GetLogManager()->GetRect(), shownLog);
     }
     // Shown while logging is enabled: the disable button, not the enable one.
@@ -330,7 +363,8 @@ TEST_F(MainDialogTest, EnteringTheScopeGivesItTheFocus)
     TestApp::WaitFor([&] { return dialog.IsActive(); }, 2000);
     dialog.GetRealtimeButton()->SetFocus();
     wxMouseEvent enter(wxEVT_ENTER_WINDOW);
-    enter.SetEventObject(dialog.GetScopePanel());
-    dialog.GetScopePanel()->ProcessWindowEvent(enter);
-    EXPECT_TRUE(TestApp::WaitFor([&] { return wxWindow::FindFocus() == dialog.GetScopePanel(); }, 2000));
+    enter.SetEventObject(dialog.GetScope());
+    dialog.GetScope()->ProcessWindowEvent(enter);
+    // The canvas is the part of the scope that takes the wheel.
+    EXPECT_TRUE(TestApp::WaitFor([&] { return wxWindow::FindFocus() == dialog.GetScope()->GetCanvas(); }, 2000));
 }

@@ -306,6 +306,23 @@ TEST_F(StateMachineTest, RangeSwitchBeforeStartWhenThePcSetsTheRange)
     EXPECT_EQ(commands.Take(), Sent({"START"}));
 }
 
+TEST_F(StateMachineTest, HistoryDuringTheSwitchWaitReturnsToIdleWithoutStart)
+{
+    SetControlTypes(kControlFixed, kControlFromPc);
+    machine.SetRangeSwitchNeeded(true);
+    owner.displayMode = CollectorOwner::kModeRealtime;
+    machine.RequestSampling(0);
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
+    owner.displayMode = CollectorOwner::kModeHistory;
+    machine.CancelSampling();
+    EXPECT_EQ(StepsUntilLeaving(WaitAfterSwitch), 40);
+    // No start frame went out, so there is no data to wait for.
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    Steps(4000);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
 TEST_F(StateMachineTest, SlowPeriodsLengthenTheTimeouts)
 {
     struct Case {

@@ -1,0 +1,56 @@
+#pragma once
+// Writes the samples held in the sample store as CSV page files: pages of
+// 10,000 records "number,ch1,ch2" named <base>_001.<ext>, <base>_002.<ext>
+// ..., each opened by five header lines (start time, sample period and page;
+// range; full scale; resolution; column titles), the Japanese labels in
+// Shift-JIS, every line ended by CR LF, values as "%e". No window: the
+// settings panel asks for the name and shows the error. Runs on the GUI
+// thread, holding the store's reader lock for the whole read-out; the store
+// must not be written meanwhile (the caller stops the acquisition first).
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <string>
+
+class ChannelCursor;
+class CsvPageFile;
+class GraphControl;
+
+class CsvExporter {
+public:
+    static constexpr int kRecordsPerPage = 10000;
+
+    explicit CsvExporter(GraphControl& store);
+
+    // Writes every page for the chosen path. False when a page could not be
+    // created or written: the export stopped there, the complete pages before
+    // it stay, the failed page is not left behind, and GetError() names it.
+    // An empty store writes nothing and succeeds.
+    bool Export(const wxString& chosenPath);
+
+    const wxString& GetError() const { return error; }
+    int GetPagesWritten() const { return pagesWritten; }
+    long GetRecordsWritten() const { return recordsWritten; }
+
+    // The path of page `page` (from 1) for the chosen path: directory, base
+    // name, "_%03d", and the chosen extension when there is one.
+    static wxString PageFileName(const wxFileName& chosen, int page);
+    // The default name the save dialog offers: "%Y%m%d_%H%M%S_%l.csv" of the
+    // start time (now, when the store holds no valid start time).
+    static wxString DefaultFileName(const wxDateTime& startTime);
+    // The five header lines of one page as the bytes written.
+    static std::string HeaderLines(const GraphControl& store, const wxDateTime& startTime,
+                                   const wxString& periodLabel, int page);
+    // text in Shift-JIS (CP932); a character it lacks becomes '?'.
+    static std::string ToShiftJis(const wxString& text);
+
+private:
+    bool WritePage(CsvPageFile& file, const wxString& path, const std::string& header, ChannelCursor* cursors,
+                   long firstRecord, long lastRecord);
+
+    GraphControl& store;
+    wxString error;
+    int pagesWritten = 0;
+    long recordsWritten = 0;
+};

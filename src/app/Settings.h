@@ -1,0 +1,90 @@
+#pragma once
+// The "SETTINGS" panel at the left end of the time panel: the buttons that
+// open the port dialog, the CSV export, the display settings, the
+// configuration editor, the log panel and the test-signal generator. Each
+// dialog is created with the panel as parent, run modally and destroyed; the
+// keyboard focus then goes back to the scope. GUI thread only.
+#include <wx/panel.h>
+
+#include <functional>
+
+class DataCollector;
+class QuorvelDialog;
+class Scope;
+class TimeControl;
+class wxButton;
+class wxDialog;
+
+class Settings : public wxPanel {
+public:
+    static const long ID_STATICTEXT1;
+    static const long ID_COM_SETTING;
+    static const long ID_DATASAVE;
+    static const long ID_DISPLAY_SETTING;
+    static const long ID_CONFIGSETTING;
+    static const long ID_BUTTON2;
+    static const long ID_PANEL1;
+    static const long ID_SAMPLE_SETTING;
+
+    // Asks for the export's file name (parent, default name); empty when
+    // the user cancels. Replaceable so that tests need not block.
+    using SaveFileChooser = std::function<wxString(wxWindow* parent, const wxString& defaultName)>;
+    // Shows an error message (text, caption).
+    using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
+    // Runs a dialog opened here modally and returns its result; replaceable
+    // so that tests can drive the dialog inside its modal loop.
+    using ModalRunner = std::function<int(wxDialog& dialog)>;
+
+    Settings(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize);
+    ~Settings() override;
+
+    void SetOwner(QuorvelDialog* newOwner) { owner = newOwner; }
+    QuorvelDialog* GetOwner() const { return owner; }
+
+    void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile = std::move(chooser); }
+    void SetMessageFunction(MessageFunction function) { showMessage = std::move(function); }
+    void SetModalRunner(ModalRunner runner) { runModal = std::move(runner); }
+
+    // Handlers, connected by the constructor.
+    void OnComSetting(wxCommandEvent& event);
+    void OnDataSave(wxCommandEvent& event);
+    void OnDisplaySetting(wxCommandEvent& event);
+    void OnConfigSetting(wxCommandEvent& event);
+    void OnLogButton(wxCommandEvent& event);
+    void OnSampleSetting(wxCommandEvent& event);
+
+    wxButton* GetComButton() const { return comButton; }
+    wxButton* GetDataSaveButton() const { return dataSaveButton; }
+    wxButton* GetDisplayButton() const { return displayButton; }
+    wxButton* GetConfigButton() const { return configButton; }
+    wxButton* GetLogButton() const { return logButton; }
+    wxButton* GetSampleButton() const { return sampleButton; }
+
+    static const wxString& SaveMessage();
+    static const wxString& SaveWildcard();
+    static const wxString& BusyText();
+
+private:
+    void BuildControls();
+    // After the port dialog left the port open.
+    void RaiseSamplePeriods();
+    void ReapplyRanges();
+    void RequestEraseRedraw();
+    void FocusScope();
+
+    Scope* GetScope() const;
+    TimeControl* GetKnob(int index) const;
+
+    QuorvelDialog* owner = nullptr;
+    SaveFileChooser chooseSaveFile;
+    MessageFunction showMessage;
+    ModalRunner runModal;
+
+    wxButton* comButton = nullptr;
+    wxButton* dataSaveButton = nullptr;
+    wxButton* displayButton = nullptr;
+    wxButton* configButton = nullptr;
+    wxButton* logButton = nullptr;
+    wxButton* sampleButton = nullptr;
+};

@@ -1,0 +1,433 @@
+// The CSV export's writer without a window: the "%e" formatter against the C
+// library, page names and splitting, the header bytes, channels of unequal
+// length, and write failures that must not leave a page looking complete.
+#include "app/CsvExporter.h"
+#include "app/CsvPageFile.h"
+#include "app/ExponentFormat.h"
+
+#include "display/GraphControl.h"
+#include "settings/CommonVariables.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <locale.h>
+
+namespace {
+
+// printf("%e") in the C locale, whatever locale the toolkit installed.
+std::string PrintfE(double value)
+{
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = uselocale(cLocale);
+    char text[64];
+    std::snprintf(text, sizeof text, "%e", value);
+    uselocale(previous);
+    return text;
+}
+
+std::string FastE(double value)
+{
+    char text[ExponentFormat::kMaxChars];
+    return std::string(text, ExponentFormat::Write(value, text));
+}
+
+TEST(ExponentFormat, MatchesPrintfOnChosenValues)
+{
+    const double values[] = {
+        0.0, -0.0, 1.0, -1.0, 2.5, 9.765625e-03, 1.953125e-02, 1.0e6, 0.1, 0.2, 0.3, 1.0 / 3.0,
+        // Exact ties at the seventh digit: printf rounds the binary value.
+        1.0000005, 2.0000005, 1.2345675, 0.5, 0.25, 0.125, 1.5e-7, 9.9999995, 9.99999949, 9.99999951,
+        9999999.5, 999999.95, 0.00099999995, 1e-300, 1e300, 4.9e-324, 1.7976931348623157e308,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 123456789012345678.0, 1e22, 1e23, 1e-16, 1e-17,
+        -0.0195312, 0.0048828125, 5e-324, 2.2250738585072014e-308,
+    };
+    for (double value : values) {
+        EXPECT_EQ(FastE(value), PrintfE(value)) << value;
+    }
+}
+
+TEST(ExponentFormat, MatchesPrintfOnEveryConvertedSampleByte)
+{
+    // Converted bytes are short binary fractions: many are exact ties at the
+    // seventh digit, which printf rounds to even.
+    for (double fullScale : {2.5, 5.0, 0.2, 1.0, 12.0, 0.05, 1.0e-3}) {
+        for (int code = -128; code < 128; ++code) {
+            for (double divisor : {256.0, 128.0}) {
+                const double value = fullScale * code / divisor;
+                ASSERT_EQ(FastE(value), PrintfE(value)) << fullScale << " " << code;
+            }
+        }
+    }
+}
+
+TEST(ExponentFormat, MatchesPrintfOnRandomValues)
+{
+    std::mt19937_64 random(20240607);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 300000; ++i) {
+        const double scaled = mantissa(random) * std::pow(10.0, exponent(random));
+        ASSERT_EQ(FastE(scaled), PrintfE(scaled)) << scaled;
+        // Decimal halves with few digits are where rounding goes wrong.
+        const double half = std::round(mantissa(random) * 1e6) / 1e6 + 5e-7;
+        ASSERT_EQ(FastE(half), PrintfE(half)) << half;
+        double any;
+        const std::uint64_t pattern = bits(random);
+        std::memcpy(&any, &pattern, sizeof any);
+        ASSERT_EQ(FastE(any), PrintfE(any)) << pattern;
+    }
+}
+
+TEST(ExponentFormat, WritesIntegersAsPrintfDoes)
+{
+    for (long value : {0L, 7L, -7L, 9999L, 10000L, 1048575L, 2147483647L, -2147483648L,
+                       std::numeric_limits<long>::min(), std::numeric_limits<long>::max()}) {
+        char text[ExponentFormat::kMaxChars];
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%ld", value);
+        EXPECT_EQ(std::string(text, ExponentFormat::WriteInt(value, text)), expected);
+    }
+}
+
+// A folder of the test's own, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/quorvelix-csv-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        wxArrayString files;
+        wxDir::GetAllFiles(path, &files, wxEmptyString, wxDIR_FILES);
+        for (const wxString& file : files) {
+            names.push_back(std::string(wxFileName(file).GetFullName().utf8_str()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "line without CR LF";
+        if (end == std::string::npos) {
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Record(long number, double first, double second)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%ld,%s,%s", number, PrintfE(first).c_str(), PrintfE(second).c_str());
+    return text;
+}
+
+class CsvExportTest : public ::testing::Test {
+protected:
+    CsvExportTest()
+    {
+        store.SetPeriod(PeriodValue(0x18));  // 100 uS
+        store.SetStartTime(wxDateTime(7, wxDateTime::Mar, 2024, 14, 5, 9, 42));
+        Fill(0, 0);
+        Fill(1, 0);
+    }
+
+    // count samples whose value tells channel and index apart.
+    void Fill(int ch, unsigned count)
+    {
+        store.Clear(ch, true);
+        for (unsigned i = 0; i < count; ++i) {
+            store.Append(ch, Value(ch, i));
+        }
+    }
+    static double Value(int ch, unsigned i) { return (ch == 0 ? 1.0 : -1.0) * (i * 0.001 + 0.0005 * ch); }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    GraphControl store;
+    TempFolder folder;
+};
+
+TEST_F(CsvExportTest, SplitsIntoPagesOfTenThousandRecords)
+{
+    Fill(0, 25000);
+    Fill(1, 25000);
+    CsvExporter exporter(store);
+    ASSERT_TRUE(exporter.Export(folder.File("data.csv"))) << exporter.GetError();
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_003.csv"}));
+    EXPECT_EQ(exporter.GetPagesWritten(), 3);
+
+    const long firstRecords[] = {0, 10000, 20000};
+    const std::size_t recordCounts[] = {10000, 10000, 5000};
+    for (int page = 1; page <= 3; ++page) {
+        const std::vector<std::string> lines =
+            Lines(ReadFile(folder.File(wxString::Format("data_%03d.csv", page).ToStdString())));
+        ASSERT_EQ(lines.size(), 5 + recordCounts[page - 1]);
+        EXPECT_EQ(lines[0], wxString::Format("2024/03/07 14:05:09.042,100uS,page=%03d", page).ToStdString());
+        const long first = firstRecords[page - 1];
+        EXPECT_EQ(lines[5], Record(first, Value(0, first), Value(1, first)));
+        const long last = first + static_cast<long>(recordCounts[page - 1]) - 1;
+        EXPECT_EQ(lines.back(), Record(last, Value(0, last), Value(1, last)));
+    }
+}
+
+TEST_F(CsvExportTest, PageCountFollowsTheRecordCount)
+{
+    struct Case {
+        unsigned samples;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {1, {"d_001.csv"}},
+        {10000, {"d_001.csv"}},
+        {10001, {"d_001.csv", "d_002.csv"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder own;
+        Fill(0, c.samples);
+        Fill(1, c.samples);
+        CsvExporter exporter(store);
+        ASSERT_TRUE(exporter.Export(own.File("d.csv")));
+        EXPECT_EQ(own.Names(), c.files) << c.samples;
+        EXPECT_EQ(exporter.GetRecordsWritten(), static_cast<long>(c.samples));
+    }
+}
+
+TEST_F(CsvExportTest, WritesTheFiveHeaderLinesInShiftJis)
+{
+    CommonVariables& settings = app->GetSettings();
+    for (int ch = 0; ch < 2; ++ch) {
+        RangeControl& range = settings.GetRangeControl(ch);
+        range.Vref = 2.5;
+        RangeControlElement& element = range.Elements[settings.RangePosition[ch].load()];
+        element.AttnRatio1 = element.AttnRatio2 = element.AttnRatio3 = 1.0;
+        element.AmpGain1 = element.AmpGain2 = element.AmpGain3 = 1.0;
+        element.SignedData = ch;  // channel 1 unsigned, channel 2 signed
+        store.UpdateScaling(ch);
+    }
+    Fill(0, 3);
+    Fill(1, 3);
+    CsvExporter exporter(store);
+    ASSERT_TRUE(exporter.Export(folder.File("h.csv")));
+    const std::vector<std::string> lines = Lines(ReadFile(folder.File("h_001.csv")));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "2024/03/07 14:05:09.042,100uS,page=001");
+    // "レンジ" "フルスケール" "分解能" "レコード番号" "チャンネル1" in Shift-JIS.
+    const std::string range = "\x83\x8C\x83\x93\x83\x57";
+    const std::string fullScale = "\x83\x74\x83\x8B\x83\x58\x83\x50\x81\x5B\x83\x8B";
+    const std::string resolution = "\x95\xAA\x89\xF0\x94\x5C";
+    const std::string recordNumber = "\x83\x8C\x83\x52\x81\x5B\x83\x68\x94\xD4\x8D\x86";
+    const std::string channel = "\x83\x60\x83\x83\x83\x93\x83\x6C\x83\x8B";
+    EXPECT_EQ(lines[1], range + "," + store.GetRangeLabel(0).ToStdString() + "/div," +
+                            store.GetRangeLabel(1).ToStdString() + "/div");
+    EXPECT_EQ(lines[2], fullScale + ",2.500000e+00,2.500000e+00");
+    EXPECT_EQ(lines[3], resolution + ",9.765625e-03,1.953125e-02");
+    EXPECT_EQ(lines[4], recordNumber + "," + channel + "1," + channel + "2");
+    EXPECT_EQ(lines[5], "0,0.000000e+00,-5.000000e-04");
+}
+
+TEST_F(CsvExportTest, AShorterChannelRepeatsItsLastSample)
+{
+    Fill(0, 300);
+    Fill(1, 200);
+    CsvExporter exporter(store);
+    ASSERT_TRUE(exporter.Export(folder.File("u.csv")));
+    std::vector<std::string> lines = Lines(ReadFile(folder.File("u_001.csv")));
+    ASSERT_EQ(lines.size(), 305u);
+    EXPECT_EQ(lines[5 + 199], Record(199, Value(0, 199), Value(1, 199)));
+    for (long record = 200; record < 300; ++record) {
+        ASSERT_EQ(lines[5 + record], Record(record, Value(0, record), Value(1, 199)));
+    }
+
+    TempFolder own;
+    Fill(0, 50);
+    Fill(1, 0);
+    ASSERT_TRUE(exporter.Export(own.File("e.csv")));
+    lines = Lines(ReadFile(own.File("e_001.csv")));
+    ASSERT_EQ(lines.size(), 55u);
+    for (long record = 0; record < 50; ++record) {
+        ASSERT_EQ(lines[5 + record], Record(record, Value(0, record), 0.0));
+    }
+}
+
+TEST_F(CsvExportTest, NamesPagesAfterTheChosenName)
+{
+    const wxFileName chosen("/some/where/run.csv");
+    EXPECT_EQ(CsvExporter::PageFileName(chosen, 1), "/some/where/run_001.csv");
+    EXPECT_EQ(CsvExporter::PageFileName(chosen, 105), "/some/where/run_105.csv");
+    EXPECT_EQ(CsvExporter::PageFileName(chosen, 1000), "/some/where/run_1000.csv");
+    EXPECT_EQ(CsvExporter::PageFileName(wxFileName("/d/data"), 2), "/d/data_002");
+    EXPECT_EQ(CsvExporter::PageFileName(wxFileName("/d/a.b.txt"), 3), "/d/a.b_003.txt");
+    EXPECT_EQ(CsvExporter::DefaultFileName(wxDateTime(7, wxDateTime::Mar, 2024, 14, 5, 9, 42)),
+              "20240307_140509_042.csv");
+
+    Fill(0, 2);
+    CsvExporter exporter(store);
+    ASSERT_TRUE(exporter.Export(folder.File("data")));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"data_001"});
+}
+
+TEST_F(CsvExportTest, AnEmptyStoreWritesNothing)
+{
+    CsvExporter exporter(store);
+    EXPECT_TRUE(exporter.Export(folder.File("none.csv")));
+    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_EQ(exporter.GetPagesWritten(), 0);
+}
+
+TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingThePage)
+{
+    Fill(0, 10);
+    CsvExporter exporter(store);
+    const std::string chosen = folder.File("gone/data.csv");
+    EXPECT_FALSE(exporter.Export(chosen));
+    EXPECT_NE(exporter.GetError().Find(folder.File("gone/data_001.csv")), wxNOT_FOUND) << exporter.GetError();
+    EXPECT_EQ(exporter.GetPagesWritten(), 0);
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+// Limits the size of files this process writes, as a nearly full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
+{
+    // Negative values on the second page make it longer than the first, so
+    // a file-size limit between the two lets exactly one page through.
+    for (int ch = 0; ch < 2; ++ch) {
+        store.Clear(ch, true);
+        for (unsigned i = 0; i < 25000; ++i) {
+            store.Append(ch, (i < 10000 ? 1.0 : -1.0) * (i + 1) * 0.001);
+        }
+    }
+    TempFolder sizes;
+    ASSERT_TRUE(CsvExporter(store).Export(sizes.File("big.csv")));
+    const std::size_t first = ReadFile(sizes.File("big_001.csv")).size();
+    const std::size_t second = ReadFile(sizes.File("big_002.csv")).size();
+    ASSERT_LT(first, second);
+
+    // An older second page must survive the failed export.
+    {
+        std::ofstream old(folder.File("big_002.csv"), std::ios::binary);
+        old << "older file\r\n";
+    }
+    CsvExporter exporter(store);
+    {
+        FileSizeLimit limit((first + second) / 2);
+        EXPECT_FALSE(exporter.Export(folder.File("big.csv")));
+    }
+    EXPECT_EQ(exporter.GetPagesWritten(), 1);
+    EXPECT_NE(exporter.GetError().Find("big_002.csv"), wxNOT_FOUND) << exporter.GetError();
+    EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big_001.csv", "big_002.csv"}));
+    EXPECT_EQ(ReadFile(folder.File("big_002.csv")), "older file\r\n");
+    EXPECT_EQ(ReadFile(folder.File("big_001.csv")), ReadFile(sizes.File("big_001.csv")));
+}
+
+TEST(CsvPageFile, AFailedPageIsRemovedAndAFinishedOneRenamed)
+{
+    TestAppScope app{TestApp::Mode::Gui};
+    TempFolder folder;
+    {
+        CsvPageFile file;
+        ASSERT_TRUE(file.Open(folder.File("p.csv")));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv.part"});
+        ASSERT_TRUE(file.Append("abc\r\n", 5));
+        ASSERT_TRUE(file.Finish());
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"});
+    EXPECT_EQ(ReadFile(folder.File("p.csv")), "abc\r\n");
+    {
+        CsvPageFile file;
+        ASSERT_TRUE(file.Open(folder.File("q.csv")));
+        ASSERT_TRUE(file.Append("x", 1));
+        // Dropped without Finish, as after an error elsewhere.
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"});
+}
+
+TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
+{
+    Fill(0, 100);
+    std::unique_lock<std::mutex> plotter(store.GetReaderLock());
+    store.SetReadPos(0, 60);
+    bool exported = false;
+    std::thread exportThread([&] { exported = CsvExporter(store).Export(folder.File("w.csv")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(folder.Names().empty());
+    plotter.unlock();
+    exportThread.join();
+    EXPECT_TRUE(exported);
+    // The export starts at record 0 whatever the plotter left behind.
+    const std::vector<std::string> lines = Lines(ReadFile(folder.File("w_001.csv")));
+    ASSERT_EQ(lines.size(), 105u);
+    EXPECT_EQ(lines[5], Record(0, Value(0, 0), 0.0));
+}
+
+}  // namespace

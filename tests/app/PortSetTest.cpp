@@ -1,0 +1,186 @@
+// The port dialog against the real acquisition engine and the simulated box
+// behind COM3 (a COM5 symlink that leads nowhere stands for a port that
+// cannot be opened). The pauses are recorded instead of waited out.
+#include "AppTestFolder.h"
+#include "GuiTestHelpers.h"
+
+#include "app/PortSet.h"
+#include "app/QuorvelDialog.h"
+#include "device/DataCollector.h"
+#include "settings/CommonVariables.h"
+#include "support/SimulatedBox.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCom3 = 2;
+constexpr int kCom5 = 4;
+
+class PortSetTest : public ::testing::Test {
+protected:
+    PortSetTest() : here(folder.path)
+    {
+        EXPECT_TRUE(box.LinkAs(folder.path, "COM3"));
+        EXPECT_EQ(symlink((folder.path + "/missing-device").c_str(), folder.File("COM5").c_str()), 0);
+        dialog = std::make_unique<QuorvelDialog>(nullptr, wxID_ANY);
+        collector = dialog->GetDataCollector();
+    }
+    ~PortSetTest() override
+    {
+        ports.reset();
+        dialog.reset();
+    }
+
+    PortSet& Open()
+    {
+        ports = std::make_unique<PortSet>(dialog.get(), wxID_ANY);
+        ports->SetPauseFunction([this](int ms) { pauses.push_back(ms); });
+        ports->Init(collector);
+        ports->ShowDeviceInfo();
+        return *ports;
+    }
+    std::vector<wxString> ResultLines() const
+    {
+        std::vector<wxString> lines;
+        for (const wxString& line : SplitLines(ports->GetResultArea()->GetValue())) {
+            // Drop the "%X" time in front of each line.
+            lines.push_back(line.AfterFirst(' '));
+        }
+        return lines;
+    }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    AppTestFolder folder;
+    CurrentFolder here;
+    SimulatedBox box;
+    std::unique_ptr<QuorvelDialog> dialog;
+    DataCollector* collector = nullptr;
+    std::unique_ptr<PortSet> ports;
+    std::vector<int> pauses;
+};
+
+TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
+{
+    struct Case {
+        const char* name;
+        int baud;
+        const char* shownPort;
+        const char* shownBaud;
+        int rate;
+    };
+    const Case cases[] = {
+        {"com3:", 460800, "COM3:", "460.8K", 460800},
+        {"COM16:", 38400, "COM16:", "38.4K", 38400},
+        {"COM17:", 9600, "COM2:", "230.4K", 230400},
+        {"", 115200, "COM2:", "115.2K", 115200},
+    };
+    for (const Case& c : cases) {
+        DeviceConf& device = app->GetSettings().GetDeviceConf();
+        device.ComportName = c.name;
+        device.ComportBaudrate = c.baud;
+        PortSet& dialogUnderTest = Open();
+        EXPECT_EQ(dialogUnderTest.GetPortChoice()->GetStringSelection(), c.shownPort) << c.name;
+        EXPECT_EQ(dialogUnderTest.GetBaudChoice()->GetStringSelection(), c.shownBaud) << c.baud;
+        EXPECT_EQ(dialogUnderTest.GetSelectedBaudRate(), c.rate);
+    }
+    ports->GetBaudChoice()->SetSelection(wxNOT_FOUND);
+    EXPECT_EQ(ports->GetSelectedBaudRate(), 230400);
+}
+
+TEST_F(PortSetTest, ShowsTheDeviceFieldsAndRefreshesThemOnce)
+{
+    PortSet& dialogUnderTest = Open();
+    EXPECT_EQ(dialogUnderTest.GetResultArea()->GetValue(), PortSet::PlaceholderText());
+    EXPECT_EQ(dialogUnderTest.GetAdcsField()->GetValue(), "8");
+    EXPECT_EQ(dialogUnderTest.GetFastestField()->GetValue(), "10nS");
+    EXPECT_EQ(dialogUnderTest.GetBufferField()->GetValue(), "30720");
+    EXPECT_TRUE(dialogUnderTest.IsRefreshPending());
+    app->GetSettings().GetDeviceConf().ADCs = 4;
+    EXPECT_TRUE(TestApp::WaitFor([&] { return dialogUnderTest.GetAdcsField()->GetValue() == "4"; }, 2000));
+    EXPECT_FALSE(dialogUnderTest.IsRefreshPending());
+}
+
+TEST_F(PortSetTest, OpenOfAPortThatFailsStaysOpenWithTwoLines)
+{
+    PortSet& dialogUnderTest = Open();
+    dialogUnderTest.GetPortChoice()->SetSelection(kCom5);
+    dialogUnderTest.SelectBaudRate(115200);
+    dialogUnderTest.SetReturnCode(-1);
+    Click(dialogUnderTest.GetOpenButton());
+    EXPECT_EQ(ResultLines(), (std::vector<wxString>{"Open Comm port:[COM5:] BAUD:[115200] ", "Open failed. "}));
+    EXPECT_EQ(pauses, (std::vector<int>{500, 300}));
+    EXPECT_EQ(dialogUnderTest.GetReturnCode(), -1);
+    EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(app->GetSettings().GetDeviceConf().ComportName, "COM3:");
+}
+
+TEST_F(PortSetTest, OpenClosesTheOpenPortFirstAndEndsWithOne)
+{
+    PortSet& dialogUnderTest = Open();
+    dialogUnderTest.GetPortChoice()->SetSelection(kCom3);
+    Click(dialogUnderTest.GetOpenButton());
+    ASSERT_TRUE(collector->IsPortOpen());
+    EXPECT_EQ(dialogUnderTest.GetReturnCode(), PortSet::kResultOpened);
+    EXPECT_EQ(pauses, (std::vector<int>{300, 100}));
+    // The box is initialised.
+    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kGetConfiguration, std::chrono::milliseconds(3000)));
+
+    PortSet& second = Open();
+    second.GetPortChoice()->SetSelection(kCom5);
+    Click(second.GetOpenButton());
+    const std::vector<wxString> lines = ResultLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Close Comm port:[\\\\.\\COM3] ");
+    EXPECT_FALSE(collector->IsPortOpen());
+}
+
+TEST_F(PortSetTest, CheckThenOpenOpensThePortOnce)
+{
+    PortSet& dialogUnderTest = Open();
+    dialogUnderTest.GetPortChoice()->SetSelection(kCom3);
+    dialogUnderTest.SelectBaudRate(57600);
+    Click(dialogUnderTest.GetCheckButton());
+    EXPECT_TRUE(dialogUnderTest.HasCheckSucceeded());
+    EXPECT_TRUE(dialogUnderTest.IsRefreshPending());
+    EXPECT_EQ(ResultLines(), std::vector<wxString>{"Check Comm port:[COM3:] BAUD:[57600] "});
+    EXPECT_EQ(app->GetSettings().GetDeviceConf().ComportBaudrate.load(), 57600);
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kResetAll, std::chrono::milliseconds(3000)));
+
+    Click(dialogUnderTest.GetOpenButton());
+    EXPECT_EQ(dialogUnderTest.GetReturnCode(), PortSet::kResultOpened);
+    EXPECT_EQ(ResultLines().size(), 1u);
+    EXPECT_EQ(pauses, std::vector<int>{100});
+    EXPECT_TRUE(collector->IsPortOpen());
+
+    dialogUnderTest.GetPortChoice()->SetSelection(kCom5);
+    Click(dialogUnderTest.GetCheckButton());
+    EXPECT_EQ(ResultLines().back(), "Check Comm port:[COM5:] BAUD:[57600]  ----- Open failed. ");
+    EXPECT_FALSE(dialogUnderTest.HasCheckSucceeded());
+    EXPECT_FALSE(collector->IsPortOpen());
+}
+
+TEST_F(PortSetTest, CancelNeverClosesThePort)
+{
+    PortSet& closed = Open();
+    Click(closed.GetCancelButton());
+    EXPECT_EQ(ResultLines(), std::vector<wxString>{"Port is not Opend "});
+    EXPECT_EQ(pauses, (std::vector<int>{500, 200}));
+    EXPECT_EQ(closed.GetReturnCode(), PortSet::kResultCancelled);
+
+    ASSERT_TRUE(collector->OpenPort("COM3:", 460800));
+    pauses.clear();
+    PortSet& opened = Open();
+    Click(opened.GetCancelButton());
+    EXPECT_EQ(ResultLines(), std::vector<wxString>{"Port is Opened. PORT=[\\\\.\\COM3], BAUD=[460800] "});
+    EXPECT_EQ(pauses, std::vector<int>{200});
+    EXPECT_TRUE(collector->IsPortOpen());
+}
+
+}  // namespace

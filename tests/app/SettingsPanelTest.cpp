@@ -1,0 +1,162 @@
+// The settings panel in the real main window: its buttons, the log toggle,
+// the port button's follow-up, and the export's mode switch and default name.
+#include "AppTestFolder.h"
+#include "GuiTestHelpers.h"
+
+#include "app/PortSet.h"
+#include "app/QuorvelDialog.h"
+#include "app/Settings.h"
+#include "device/DataCollector.h"
+#include "panel/TimeControl.h"
+#include "panel/TimePart.h"
+#include "settings/CommonVariables.h"
+#include "support/SimulatedBox.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+
+#include <memory>
+
+namespace {
+
+class SettingsPanelTest : public ::testing::Test {
+protected:
+    SettingsPanelTest()
+    {
+        dialog = std::make_unique<QuorvelDialog>(nullptr, wxID_ANY);
+        settings = dynamic_cast<Settings*>(dialog->GetTimePart()->GetSettingsPanel());
+        if (settings == nullptr) {
+            settings = new Settings(dialog->GetTimePart(), wxID_ANY);
+            settings->SetOwner(dialog.get());
+        }
+        settings->SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+    }
+
+    // Runs the port dialog: selects the port, then presses OPEN or CANCEL.
+    void RunPortDialog(int port, bool open)
+    {
+        settings->SetModalRunner([port, open](wxDialog& shown) {
+            auto* ports = dynamic_cast<PortSet*>(&shown);
+            ports->SetPauseFunction([](int) {});
+            ports->CallAfter([ports, port, open] {
+                ports->GetPortChoice()->SetSelection(port);
+                Click(open ? ports->GetOpenButton() : ports->GetCancelButton());
+                if (ports->IsModal()) {
+                    ports->EndModal(PortSet::kResultCancelled);
+                }
+            });
+            return shown.ShowModal();
+        });
+        Click(settings->GetComButton());
+    }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    std::unique_ptr<QuorvelDialog> dialog;
+    Settings* settings = nullptr;
+    std::vector<wxString> messages;
+};
+
+TEST_F(SettingsPanelTest, HasItsButtonsInOrder)
+{
+    const wxWindowList& children = settings->GetChildren();
+    std::vector<wxString> labels;
+    for (wxWindow* child : children) {
+        labels.push_back(child->GetLabel());
+    }
+    EXPECT_EQ(labels, (std::vector<wxString>{"SETTINGS", wxString::FromUTF8("通信開始"), wxString::FromUTF8("データ保存"),
+                                             wxString::FromUTF8("表示設定"), wxString::FromUTF8("動作設定"),
+                                             wxString::FromUTF8("ログ表示"), wxString(),
+                                             wxString::FromUTF8("サンプルデータ")}));
+    EXPECT_EQ(settings->GetWindowStyleFlag() & wxBORDER_MASK, static_cast<long>(wxBORDER_SUNKEN));
+}
+
+TEST_F(SettingsPanelTest, LogButtonShowsAndHidesTheLog)
+{
+    EXPECT_FALSE(dialog->IsLogShown());
+    Click(settings->GetLogButton());
+    EXPECT_TRUE(dialog->IsLogShown());
+    EXPECT_EQ(settings->GetLogButton()->GetLabel(), wxString::FromUTF8("ログ非表示"));
+    Click(settings->GetLogButton());
+    EXPECT_FALSE(dialog->IsLogShown());
+    EXPECT_EQ(settings->GetLogButton()->GetLabel(), wxString::FromUTF8("ログ表示"));
+}
+
+TEST_F(SettingsPanelTest, DisplayAndConfigurationButtonsOpenNothingYet)
+{
+    const size_t windows = wxTopLevelWindows.GetCount();
+    Click(settings->GetDisplayButton());
+    Click(settings->GetConfigButton());
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
+}
+
+TEST_F(SettingsPanelTest, ExportOffersTheStartTimeAndWritesNothingWhenCancelled)
+{
+    dialog->GetSampleStore().SetStartTime(wxDateTime(1, wxDateTime::Feb, 2025, 9, 8, 7, 6));
+    wxString offered;
+    settings->SetSaveFileChooser([&offered](wxWindow*, const wxString& name) {
+        offered = name;
+        return wxString();
+    });
+    Click(settings->GetDataSaveButton());
+    EXPECT_EQ(offered, "20250201_090807_006.csv");
+    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
+{
+    AppTestFolder folder;
+    settings->SetSaveFileChooser(
+        [&folder](wxWindow*, const wxString&) { return wxString(folder.File("gone/x.csv")); });
+    Click(settings->GetDataSaveButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("gone/x_001.csv"), wxNOT_FOUND) << messages[0];
+}
+
+TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)
+{
+    AppTestFolder folder;
+    CurrentFolder here(folder.path);
+    TimeControl* knobA = dialog->GetKnobA();
+    const int sampleCode = knobA->GetSamplePeriod().Code();
+    RunPortDialog(15, true);  // COM16: leads nowhere here
+    EXPECT_FALSE(dialog->GetDataCollector()->IsPortOpen());
+    EXPECT_EQ(knobA->GetSamplePeriod().Code(), sampleCode);
+    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+}
+
+TEST_F(SettingsPanelTest, AnOpenedPortRaisesFastSamplePeriodsAndStartsRealtime)
+{
+    AppTestFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.path, "COM3"));
+    CurrentFolder here(folder.path);
+    TimeControl* knobs[2] = {dialog->GetKnobA(), dialog->GetKnobB()};
+    // Knob A samples faster than the device can, knob B slower.
+    knobs[0]->SetSamplePeriod(PeriodValue(0x15));  // 500 nS
+    knobs[1]->SetSamplePeriod(PeriodValue(0x19));  // 200 uS
+    const int valueA = knobs[0]->GetValue().Code();
+    DeviceConf& device = app->GetSettings().GetDeviceConf();
+    device.FastestPeriod = PeriodValue(0x16);  // 1 uS
+    box.IgnoreCommand(SimulatedBox::kGetConfiguration);  // keep that fastest period
+
+    RunPortDialog(2, false);  // CANCEL: the port state decides, so nothing yet
+    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+
+    RunPortDialog(2, true);
+    ASSERT_TRUE(dialog->GetDataCollector()->IsPortOpen());
+    EXPECT_EQ(knobs[0]->GetSamplePeriod().Code(), 0x16);
+    EXPECT_EQ(knobs[0]->GetValue().Code(), valueA);
+    EXPECT_EQ(knobs[1]->GetSamplePeriod().Code(), 0x19);
+    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+
+    // Opened earlier, closed with CANCEL: REALTIME again all the same.
+    Click(dialog->GetHistoryButton());
+    RunPortDialog(2, false);
+    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+}
+
+}  // namespace
