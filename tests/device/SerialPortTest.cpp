@@ -1,7 +1,7 @@
 #include "device/SerialPort.h"
 
 #include "support/TestApp.h"
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 #include "TestCollectorOwner.h"
 
 #include <gtest/gtest.h>

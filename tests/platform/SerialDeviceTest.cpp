@@ -1,4 +1,5 @@
 #include "platform/SerialDevice.h"
+#include "support/PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -20,67 +21,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The far end of the line: the master side of a pseudo-terminal whose slave
-// the device under test opens.
-class PtyLine {
-public:
-    PtyLine()
-    {
-        char name[PATH_MAX];
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        slavePath = name;
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~PtyLine()
-    {
-        CloseMaster();
-        if (slave >= 0)
-            close(slave);
-    }
-    void CloseMaster()
-    {
-        if (master >= 0)
-            close(master);
-        master = -1;
-    }
-    void Send(const std::vector<unsigned char>& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else
-                Wait(POLLOUT);
-        }
-    }
-    // Reads exactly count bytes unless 5 s pass.
-    std::vector<unsigned char> Receive(std::size_t count)
-    {
-        std::vector<unsigned char> bytes;
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
-            unsigned char chunk[4096];
-            ssize_t n = read(master, chunk, std::min(sizeof chunk, count - bytes.size()));
-            if (n > 0)
-                bytes.insert(bytes.end(), chunk, chunk + n);
-            else
-                Wait(POLLIN);
-        }
-        return bytes;
-    }
-    void Wait(short events)
-    {
-        pollfd p = {master, events, 0};
-        poll(&p, 1, 10);
-    }
-
-    int master = -1;
-    int slave = -1;
-    std::string slavePath;
-};
 
 SerialTimeouts FrameReaderTimeouts()
 {
@@ -126,7 +66,7 @@ protected:
         return waiting;
     }
 
-    PtyLine line;
+    PtyPair line;
     SerialDevice device;
 };
 
@@ -142,7 +82,7 @@ std::vector<unsigned char> EveryByteValue()
 TEST_F(SerialDeviceTest, BytesFromTheBoxArriveUnchanged)
 {
     const std::vector<unsigned char> sent = EveryByteValue();
-    line.Send(sent);
+    line.Write(sent);
     std::vector<unsigned char> got(sent.size());
     std::size_t total = 0;
     auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -161,7 +101,7 @@ TEST_F(SerialDeviceTest, BytesToTheBoxLeaveUnchanged)
     ASSERT_TRUE(device.Write(sent.data(), sent.size(), written));
     EXPECT_EQ(sent.size(), written);
     EXPECT_TRUE(device.Flush());
-    EXPECT_EQ(sent, line.Receive(sent.size()));
+    EXPECT_EQ(sent, line.Read(sent.size()));
 }
 
 TEST_F(SerialDeviceTest, LineIsRawEightNoneOneWithoutFlowControl)
@@ -194,7 +134,7 @@ TEST_F(SerialDeviceTest, BytesWaitingCountFollowsArrivalsAndReads)
     std::vector<unsigned char> block(20000);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<unsigned char>(i * 7);
-    std::thread sender([&] { line.Send(block); });
+    std::thread sender([&] { line.Write(block); });
     EXPECT_EQ(block.size(), WaitForBytes(block.size()));
     sender.join();
 
@@ -210,7 +150,7 @@ TEST_F(SerialDeviceTest, BytesWaitingCountFollowsArrivalsAndReads)
 TEST_F(SerialDeviceTest, QueueHoldsNoMoreThanItsSize)
 {
     ASSERT_TRUE(device.SetupQueues(1000, 2400));
-    line.Send(std::vector<unsigned char>(3000, 0x5A));
+    line.Write(std::vector<unsigned char>(3000, 0x5A));
     EXPECT_EQ(1000u, WaitForBytes(1000));
     std::vector<unsigned char> got(3000);
     std::size_t total = 0;
@@ -243,7 +183,7 @@ TEST_F(SerialDeviceTest, ReadReturnsWhatArrivedWhenTheIntervalEnds)
     SerialTimeouts t;
     t.readIntervalTimeout = 20;     // no total limit: only the gap ends the read
     ASSERT_TRUE(device.SetTimeouts(t));
-    line.Send({1, 2, 3});
+    line.Write({1, 2, 3});
     unsigned char got[10];
     std::size_t n = 0;
     ASSERT_TRUE(device.Read(got, sizeof got, n));
@@ -263,7 +203,7 @@ TEST_F(SerialDeviceTest, WriteAfterTheOtherSideClosedFailsWithAnErrorCode)
 
 TEST_F(SerialDeviceTest, BytesQueuedBeforeTheOtherSideClosedAreStillRead)
 {
-    line.Send({0x02, 0xB9, 0x01});
+    line.Write({0x02, 0xB9, 0x01});
     ASSERT_EQ(3u, WaitForBytes(3));
     line.CloseMaster();
     unsigned char got[3];
@@ -336,7 +276,7 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
             unsigned char chunk[256];
             ssize_t n = read(line.master, chunk, sizeof chunk);
             if (n > 0)
-                line.Send(std::vector<unsigned char>(chunk, chunk + n));
+                line.Write(std::vector<unsigned char>(chunk, chunk + n));
             else
                 line.Wait(POLLIN);
         }
@@ -376,13 +316,13 @@ TEST_F(SerialDeviceTest, RefusesARateTermiosCannotSetAndKeepsTheOldOne)
 
 TEST_F(SerialDeviceTest, PurgeDropsUnreadInput)
 {
-    line.Send({1, 2, 3, 4});
+    line.Write({1, 2, 3, 4});
     ASSERT_EQ(4u, WaitForBytes(4));
     EXPECT_TRUE(device.Purge(true, true));
     std::size_t waiting = 9;
     ASSERT_TRUE(device.ClearErrors(&waiting));
     EXPECT_EQ(0u, waiting);
-    line.Send({5});
+    line.Write({5});
     unsigned char byte = 0;
     std::size_t n = 0;
     ASSERT_TRUE(device.Read(&byte, 1, n));
@@ -409,7 +349,7 @@ TEST_F(SerialDeviceTest, ReopensAfterClose)
 {
     ASSERT_TRUE(device.Close());
     ASSERT_TRUE(device.Open(line.slavePath));
-    line.Send({0x42});
+    line.Write({0x42});
     unsigned char byte = 0;
     std::size_t n = 0;
     ASSERT_TRUE(device.SetTimeouts(FrameReaderTimeouts()));
@@ -477,7 +417,7 @@ TEST(SerialDeviceResolvePath, MapsWin32NamesToPaths)
 
 TEST(SerialDeviceResolvePath, OpensThroughACOMSymlinkInTheCurrentFolder)
 {
-    PtyLine line;
+    PtyPair line;
     ScratchFolder folder;
     ASSERT_EQ(0, symlink(line.slavePath.c_str(), (folder.path + "/COM7").c_str()));
     char previous[PATH_MAX];
@@ -491,7 +431,7 @@ TEST(SerialDeviceResolvePath, OpensThroughACOMSymlinkInTheCurrentFolder)
     const unsigned char frame[] = {0x01, 0x32};
     std::size_t written = 0;
     ASSERT_TRUE(device.Write(frame, sizeof frame, written));
-    EXPECT_EQ(std::vector<unsigned char>({0x01, 0x32}), line.Receive(2));
+    EXPECT_EQ(std::vector<unsigned char>({0x01, 0x32}), line.Read(2));
 }
 
 } // namespace
