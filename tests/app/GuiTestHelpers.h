@@ -1,10 +1,11 @@
 #pragma once
 // Small helpers for the window tests of this folder: clicks and ticks as the
 // user makes them, and the text lines of a log control.
+#include "support/TextLines.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/string.h>
-#include <wx/tokenzr.h>
 
 #include <vector>
 
@@ -24,15 +25,3 @@ inline void Tick(wxCheckBox* box, bool ticked)
     box->ProcessWindowEvent(event);
 }
 
-inline std::vector<wxString> SplitLines(const wxString& text)
-{
-    std::vector<wxString> lines;
-    wxStringTokenizer tokens(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (tokens.HasMoreTokens()) {
-        wxString line = tokens.GetNextToken();
-        if (!line.empty() || tokens.HasMoreTokens()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}

@@ -3,9 +3,9 @@
 
 #include "log/LogSink.h"
 #include "support/TestApp.h"
+#include "support/TextLines.h"
 
 #include <gtest/gtest.h>
-#include <wx/tokenzr.h>
 
 #include <atomic>
 #include <mutex>
@@ -35,18 +35,6 @@ public:
     }
     std::vector<wxString> Lines() { return SplitLines(Text()); }
 
-    static std::vector<wxString> SplitLines(const wxString& text)
-    {
-        std::vector<wxString> lines;
-        wxStringTokenizer tokens(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-        while (tokens.HasMoreTokens()) {
-            wxString line = tokens.GetNextToken();
-            if (!line.empty() || tokens.HasMoreTokens()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
 
     std::atomic<bool> withMessage{false};
 
