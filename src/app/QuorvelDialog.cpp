@@ -10,6 +10,7 @@
 #include "panel/Horizont.h"
 #include "panel/InputPart.h"
 #include "panel/InputRange.h"
+#include "panel/PanelLook.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
 #include "panel/TriggerControl.h"
@@ -71,11 +72,6 @@ constexpr int kIdlePollMs = 5;
 // How long OnClose gives the worker threads to see the closing flag.
 const unsigned long kCloseWaitBeforeMs = 300;
 const unsigned long kCloseWaitAfterMs = 200;
-
-wxFont CourierFont(int points, wxFontStyle style = wxFONTSTYLE_NORMAL)
-{
-    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold().Style(style));
-}
 
 wxWindow* MakeSettingsPanel(wxWindow* parent)
 {
@@ -189,7 +185,7 @@ void QuorvelDialog::BuildControls()
                                    wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     displayModeCaption = new wxStaticText(displayModeGroup, ID_STATICTEXT3, "DISPLAY MODE", wxDefaultPosition,
                                           wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-    displayModeCaption->SetFont(CourierFont(14));
+    displayModeCaption->SetFont(PanelLook::CourierFont(14, true));
     realtimeButton = new wxButton(displayModeGroup, ID_SEL_REALTIME, "REALTIME");
     historyButton = new wxButton(displayModeGroup, ID_SEL_HISTORY, "HISTORY");
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -203,7 +199,7 @@ void QuorvelDialog::BuildControls()
     const long labelStyle = wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE;
     titleLabel = new wxStaticText(titlePanel, ID_OSCILLOSCOPETITLE, kBuiltinTitle, wxDefaultPosition,
                                   wxDefaultSize, labelStyle);
-    titleLabel->SetFont(CourierFont(14, wxFONTSTYLE_ITALIC));
+    titleLabel->SetFont(PanelLook::CourierFont(14, true, wxFONTSTYLE_ITALIC));
     versionLabel = new wxStaticText(titlePanel, ID_VERSION, kBuiltinVersion, wxDefaultPosition, wxDefaultSize,
                                     labelStyle);
     creditLabel = new wxStaticText(titlePanel, ID_ORIGINTALTITLE, kCreditText, wxDefaultPosition, wxDefaultSize,

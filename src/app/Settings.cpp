@@ -7,6 +7,7 @@
 #include "device/DataCollector.h"
 #include "display/Scope.h"
 #include "generator/SampleSet.h"
+#include "panel/PanelLook.h"
 #include "panel/TimeControl.h"
 #include "settings/CommonVariables.h"
 
@@ -92,7 +93,7 @@ Settings::~Settings() = default;
 void Settings::BuildControls()
 {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "SETTINGS");
-    caption->SetFont(wxFont(wxFontInfo(kCaptionPoints).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold()));
+    caption->SetFont(PanelLook::CourierFont(kCaptionPoints, true));
     comButton = new wxButton(this, ID_COM_SETTING, Utf8("通信開始"));
     dataSaveButton = new wxButton(this, ID_DATASAVE, Utf8("データ保存"));
     displayButton = new wxButton(this, ID_DISPLAY_SETTING, Utf8("表示設定"));

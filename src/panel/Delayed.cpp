@@ -25,9 +25,11 @@ Delayed::Delayed(wxWindow* parent, PanelState& panelState, wxWindowID id)
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "DELAYED\nSWEEP", wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_CENTRE);
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
+    PanelLook::FitCaption(caption);
     auto* inner = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     delaySlider = new wxSlider(inner, ID_DELAY_TIME, kDelayInitial, 0, kDelayMax, wxDefaultPosition,
                                wxSize(kSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
+    PanelLook::GrowToContent(delaySlider);  // GTK's sliders are thicker than designed
     delaySlider->SetPageSize(kSliderPageSize);
     delaySlider->SetLineSize(1);
     auto* innerSizer = new wxBoxSizer(wxVERTICAL);

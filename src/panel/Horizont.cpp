@@ -37,6 +37,7 @@ Horizont::Horizont(wxWindow* parent, PanelState& panelState, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), state(panelState) {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "HORIZONTAL", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE);
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
+    PanelLook::FitCaption(caption);
     auto* body = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kBodyWidth, kBodyHeight), wxTAB_TRAVERSAL);
     auto* bodySizer = new wxBoxSizer(wxVERTICAL);
 
@@ -63,7 +64,9 @@ Horizont::Horizont(wxWindow* parent, PanelState& panelState, wxWindowID id)
 
     auto* positionPanel = new wxPanel(body, ID_PANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* positionCaption = new wxStaticText(positionPanel, ID_STATICTEXT5, "POSITION");
+    PanelLook::FitCaption(positionCaption);
     positionSlider = new wxSlider(positionPanel, ID_SLIDER1, 0, 0, PanelState::kHorizontalPositionMax);
+    PanelLook::GrowToContent(positionSlider);
     positionSlider->SetPageSize(kSliderPageSize);
     positionSlider->SetLineSize(1);
     auto* positionSizer = new wxBoxSizer(wxVERTICAL);

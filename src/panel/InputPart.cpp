@@ -50,10 +50,11 @@ InputPart::InputPart(wxWindow* parent, PanelState& panelState, wxWindowID id)
                                     wxSize(kLabelWidth, kLabelHeight), wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
     channelLabel->SetFont(PanelLook::CourierFont(kLabelFontSize, true));
     channelLabel->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENUHILIGHT));
-    PanelLook::GrowToContent(channelLabel);
+    PanelLook::FitCaption(channelLabel);
 
     regPosSlider = new wxSlider(innerPanel, ID_REGPOS, kRegPosCentre, 0, kRegPosMax, wxDefaultPosition,
                                 wxSize(kRegSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
+    PanelLook::GrowToContent(regPosSlider);  // GTK's sliders are thicker than designed
     regPosSlider->SetPageSize(kSliderPageSize);
     regPosSlider->SetLineSize(1);
     zeroButton = MakeZButton(innerPanel, ID_ZEROPOSITION);
@@ -61,6 +62,7 @@ InputPart::InputPart(wxWindow* parent, PanelState& panelState, wxWindowID id)
     couplingSwitch = new DcAcSwitch(innerPanel);
     positionSlider = new wxSlider(innerPanel, ID_POSITION, 0, -kDisplayPosLimit, kDisplayPosLimit, wxDefaultPosition,
                                   wxSize(kPosSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
+    PanelLook::GrowToContent(positionSlider);
     positionSlider->SetPageSize(kSliderPageSize);
     positionSlider->SetLineSize(1);
     resetButton = MakeZButton(innerPanel, ID_INIT_POS);

@@ -65,6 +65,7 @@ InputRange::InputRange(wxWindow* parent, PanelState& panelState, wxWindowID id)
     x1Button = new wxButton(this, ID_X1, "x1", wxDefaultPosition, wxSize(kButtonWidth, kButtonHeight), wxBU_EXACTFIT);
     PanelLook::GrowToContent(x5Button);
     PanelLook::GrowToContent(x1Button);
+    PanelLook::GrowToContent(gainSlider);  // GTK's sliders are thicker than designed
     row->Add(x5Button, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(gainSlider, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(x1Button, 0, wxALIGN_CENTER_VERTICAL);

@@ -14,6 +14,12 @@ constexpr double kPointerTipAngle = 1;
 constexpr int kEntriesPerUnit = 9;
 constexpr int kUnitRowOffset = 3;
 constexpr int kRestGroupSize = 20;
+constexpr int kHistoryTextFromRight = 40;
+constexpr int kHistoryTextMargin = 5;
+}
+
+int KnobGeometry::HistoryTextX(int canvasWidth, int textWidth) {
+    return std::min(canvasWidth - kHistoryTextFromRight, canvasWidth - textWidth - kHistoryTextMargin);
 }
 
 KnobGeometry::KnobGeometry(int w, int h, const KnobParams& p) : width(w), height(h), params(p) {

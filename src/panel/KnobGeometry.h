@@ -43,6 +43,9 @@ public:
     static constexpr double kCentreClickFactor = 0.8;
     // LabelScale by position count.
     static double LabelScaleFor(int numPositions) { return numPositions <= 16 ? 0.29 : 0.31; }
+    // Left edge of the "History" caption under the dial: 40 pixels from the
+    // right, moved left when the font makes it wider, so it is never clipped.
+    static int HistoryTextX(int canvasWidth, int textWidth);
 
     KnobGeometry(int width, int height, const KnobParams& params);
 

@@ -4,20 +4,21 @@
 #include "settings/CommonVariables.h"
 
 #include <wx/button.h>
-#include <wx/fontenum.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 namespace PanelLook {
 
+namespace {
+constexpr int kCaptionSlack = 1;
+}
+
 CommonVariables& Settings() { return wxGetApp().GetSettings(); }
 
-wxFont CourierFont(int pointSize, bool bold) {
-    wxFontInfo info(pointSize);
-    info.Family(wxFONTFAMILY_SWISS).Bold(bold);
-    static const bool hasCourier = wxFontEnumerator::IsValidFacename("Courier New");
-    if (hasCourier)
-        info.FaceName("Courier New");
-    return wxFont(info);
+wxFont CourierFont(int pointSize, bool bold, wxFontStyle style) {
+    // fontconfig maps the face to its metric stand-in (Liberation Mono); the
+    // teletype family is the fallback where neither is installed.
+    return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold(bold).Style(style));
 }
 
 void SetButtonSelected(wxButton* button, bool selected) {
@@ -30,6 +31,14 @@ void GrowToContent(wxWindow* window) {
     wxSize size = window->GetMinSize();
     size.IncTo(window->GetBestSize());
     window->SetMinSize(size);
+}
+
+void FitCaption(wxStaticText* caption) {
+    GrowToContent(caption);
+    wxSize size = caption->GetMinSize();
+    // GTK rounds a label's measured width up by a pixel.
+    size.IncTo(caption->GetTextExtent(caption->GetLabel()) + wxSize(kCaptionSlack, 0));
+    caption->SetMinSize(size);
 }
 
 }  // namespace PanelLook

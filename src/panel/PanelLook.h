@@ -7,6 +7,7 @@
 
 class CommonVariables;
 class wxButton;
+class wxStaticText;
 class wxWindow;
 
 namespace PanelLook {
@@ -14,8 +15,9 @@ namespace PanelLook {
 // The application's settings object (wxGetApp()).
 CommonVariables& Settings();
 
-// "Courier New" at the given size, swiss family when the face is missing.
-wxFont CourierFont(int pointSize, bool bold);
+// "Courier New" at the given size, the teletype family when it is missing.
+// The main window's captions and labels use it too.
+wxFont CourierFont(int pointSize, bool bold, wxFontStyle style = wxFONTSTYLE_NORMAL);
 
 // Background of a push button: the selected or the unselected button colour.
 void SetButtonSelected(wxButton* button, bool selected);
@@ -23,5 +25,10 @@ void SetButtonSelected(wxButton* button, bool selected);
 // Raises the window's minimum size to what its content needs on this
 // platform (GTK's buttons and labels are larger than their designed size).
 void GrowToContent(wxWindow* window);
+
+// Raises a caption's minimum size to its text in the caption's own font.
+// Until a label is shown GTK reports its best size in the default font, so
+// a caption with a larger font would be laid out too small and clipped.
+void FitCaption(wxStaticText* caption);
 
 }  // namespace PanelLook

@@ -23,7 +23,6 @@ constexpr int kUnitArcPenWidth = 16;
 constexpr int kValueUnderline = 25;
 constexpr int kRealtimeTextX = 5;
 constexpr int kRealtimeValueX = 25;
-constexpr int kHistoryTextFromRight = 40;
 constexpr int kHistoryValueMargin = 5;
 
 std::vector<wxPoint> ToPoints(const std::array<DialPoint, 5>& pts, int offset) {
@@ -41,6 +40,7 @@ TimeControl::TimeControl(wxWindow* parent, PanelState& panelState, int index, wx
     title = new wxStaticText(this, ID_STATICTEXT1, "TIMEBASE", wxDefaultPosition, wxDefaultSize,
                              wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
     title->SetFont(PanelLook::CourierFont(kTitleFontSize, true));
+    PanelLook::FitCaption(title);
     canvas = new wxPanel(this, ID_TIMEBASE, wxDefaultPosition, wxSize(kCanvasWidth, kCanvasHeight), wxTAB_TRAVERSAL);
     canvas->SetFont(PanelLook::CourierFont(kBodyFontSize, false));
     canvas->SetMinSize(wxSize(kCanvasWidth, kCanvasHeight));
@@ -59,7 +59,10 @@ TimeControl::TimeControl(wxWindow* parent, PanelState& panelState, int index, wx
     canvas->Bind(wxEVT_ENTER_WINDOW, &TimeControl::OnCanvasEnter, this);
 }
 
-void TimeControl::SetTitle(const wxString& text) { title->SetLabel(text); }
+void TimeControl::SetTitle(const wxString& text) {
+    title->SetLabel(text);
+    PanelLook::FitCaption(title);
+}
 
 void TimeControl::Mirror() {
     state.timebaseCode[knobIndex] = static_cast<std::uint8_t>(value.Code());
@@ -361,6 +364,7 @@ void TimeControl::DrawPeriodTexts(wxDC& dc, const KnobGeometry& g, const wxFont&
     dc.DrawText("Realtime", kRealtimeTextX, bottom + ext.y);
     dc.DrawText(samplePeriodText, kRealtimeValueX, bottom + 2 * ext.y);
     const wxSize ext3 = dc.GetTextExtent(heldPeriodText);
-    dc.DrawText("History", w - kHistoryTextFromRight, bottom + ext3.y);
+    const int historyX = KnobGeometry::HistoryTextX(w, dc.GetTextExtent("History").x);
+    dc.DrawText("History", historyX, bottom + ext3.y);
     dc.DrawText(heldPeriodText, w - ext3.x - kHistoryValueMargin, bottom + 2 * ext3.y);
 }

@@ -58,16 +58,19 @@ TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, wxWindo
       state(panelState) {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "TRIGGER");
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
+    PanelLook::FitCaption(caption);
     auto* levelArea = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
 
     levelSlider = new wxSlider(levelArea, ID_SLIDER1, kLevelCentre, 0, kLevelMax, wxDefaultPosition,
                                wxSize(kSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
+    PanelLook::GrowToContent(levelSlider);  // GTK's sliders are thicker than designed
     zeroButton = MakeButton(levelArea, ID_CLEAR_LEVEL, "Z", wxSize(kZButtonSize, kZButtonSize));
     modeButton = MakeButton(levelArea, ID_TRG_AUTO, wxString::FromUTF8("フリーラン"), wxSize(kWideButtonWidth, kButtonHeight));
 
     auto* sourceGroup = new wxPanel(levelArea, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     auto* sourceCaption = new wxStaticText(sourceGroup, ID_STATICTEXT3, "SOURCE");
     sourceCaption->SetFont(PanelLook::CourierFont(kGroupFontSize, true));
+    PanelLook::FitCaption(sourceCaption);
     ch1Button = MakeButton(sourceGroup, ID_TRG_CH1, "CH. 1", wxSize(kWideButtonWidth, kButtonHeight));
     ch2Button = MakeButton(sourceGroup, ID_TRG_CH2, "CH. 2", wxSize(kWideButtonWidth, kButtonHeight));
     auto* sourceSizer = new wxBoxSizer(wxVERTICAL);
@@ -80,6 +83,7 @@ TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, wxWindo
     auto* slopeGroup = new wxPanel(levelArea, ID_PANEL2, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     auto* slopeCaption = new wxStaticText(slopeGroup, ID_STATICTEXT2, "SLOPE");
     slopeCaption->SetFont(PanelLook::CourierFont(kGroupFontSize, true));
+    PanelLook::FitCaption(slopeCaption);
     auto* slopeButtons = new wxPanel(slopeGroup, ID_PANEL3, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     riseButton = MakeButton(slopeButtons, ID_RAISE, wxString::FromUTF8("↑"), wxSize(kSlopeButtonWidth, kButtonHeight));
     fallButton = MakeButton(slopeButtons, ID_FALL, wxString::FromUTF8("↓"), wxSize(kSlopeButtonWidth, kButtonHeight));

@@ -39,6 +39,7 @@ Vertical::Vertical(wxWindow* parent, PanelState& panelState, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), state(panelState) {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "VERTICAL", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE);
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
+    PanelLook::FitCaption(caption);
     auto* buttonArea = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* channelArea = new wxPanel(buttonArea, ID_PANEL2, wxDefaultPosition, wxDefaultSize,
                                     wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
@@ -50,6 +51,7 @@ Vertical::Vertical(wxWindow* parent, PanelState& panelState, wxWindowID id)
     auto* channelColumn = new wxBoxSizer(wxVERTICAL);
     for (int c = 0; c < 2; ++c) {
         auto* name = new wxStaticText(channelArea, captionIds[c], names[c]);
+        PanelLook::FitCaption(name);
         onButton[c] = MakeButton(channelArea, onIds[c], "ON", kChannelButtonWidth);
         invButton[c] = MakeButton(channelArea, invIds[c], "INV", kChannelButtonWidth);
         auto* row = new wxBoxSizer(wxHORIZONTAL);

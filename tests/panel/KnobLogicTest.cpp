@@ -105,6 +105,20 @@ TEST(KnobGeometry, UnitGroupsFollowTheCompactScale) {
     }
 }
 
+TEST(KnobGeometry, HistoryCaptionStaysOnTheCanvas) {
+    struct Case {
+        int canvasWidth, textWidth, expectedX;
+    };
+    // 40 pixels from the right while the text fits there (5 pixels margin),
+    // else right-aligned like the held period below it.
+    const Case cases[] = {{160, 30, 120}, {160, 35, 120}, {160, 36, 119}, {160, 50, 105}, {200, 20, 160}};
+    for (const Case& c : cases) {
+        const int x = KnobGeometry::HistoryTextX(c.canvasWidth, c.textWidth);
+        EXPECT_EQ(c.expectedX, x) << c.canvasWidth << " " << c.textWidth;
+        EXPECT_LE(x + c.textWidth, c.canvasWidth);
+    }
+}
+
 TEST(KnobPaging, CentreClickKeepsTheDialPositionOnTheOtherPage) {
     KnobPaging paging;
     const KnobPageSettings s = DefaultPages();
