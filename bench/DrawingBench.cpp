@@ -48,8 +48,8 @@ struct Setup {
 
     DrawRequest Request(int verticalMode) const {
         DrawRequest r;
-        r.displayMode = DrawRequest::kDisplayHistory;
-        r.horizontalMode = DrawRequest::kTimebaseA;
+        r.displayMode = DisplayMode::kHistory;
+        r.horizontalMode = HorizontalMode::kTimebaseA;
         r.verticalMode = verticalMode;
         r.timebaseA = PeriodValue(kTimebase50mS);
         r.timebaseB = PeriodValue(kTimebase50mS);
@@ -78,22 +78,22 @@ void Draw(Setup& s, const DrawRequest& r) {
 
 void BM_FullRedrawNorm(benchmark::State& state) {
     Setup& s = Shared();
-    const DrawRequest r = s.Request(DrawRequest::kVerticalNorm);
+    const DrawRequest r = s.Request(VerticalMode::kNorm);
     for (auto _ : state) Draw(s, r);
     state.SetItemsProcessed(state.iterations() * 2 * kSamples);
 }
 
 void BM_FullRedrawXy(benchmark::State& state) {
     Setup& s = Shared();
-    const DrawRequest r = s.Request(DrawRequest::kVerticalXy);
+    const DrawRequest r = s.Request(VerticalMode::kXy);
     for (auto _ : state) Draw(s, r);
     state.SetItemsProcessed(state.iterations() * 2 * kSamples);
 }
 
 void BM_PartialDraw250(benchmark::State& state) {
     Setup& s = Shared();
-    Draw(s, s.Request(DrawRequest::kVerticalNorm));
-    DrawRequest r = s.Request(DrawRequest::kVerticalNorm);
+    Draw(s, s.Request(VerticalMode::kNorm));
+    DrawRequest r = s.Request(VerticalMode::kNorm);
     r.partial = true;
     r.startX = 600000;
     r.length = 250;

@@ -28,7 +28,7 @@ public:
     void OnFrameSent() override {}
     void OnFrameReceived() override {}
 
-    int mode = kModeRealtime;
+    int mode = DisplayMode::kRealtime;
     PanelState panel;
     GraphControl store;
 };
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 8)
         return 0;
     Harness& h = GetHarness();
-    h.owner.mode = data[0] & 1 ? CollectorOwner::kModeRealtime : CollectorOwner::kModeHistory;
+    h.owner.mode = data[0] & 1 ? DisplayMode::kRealtime : DisplayMode::kHistory;
     h.watcher.requestedCount = (data[1] << 16) | (data[2] << 8) | data[3];
     h.watcher.expectedStart = ((data[4] << 16) | (data[5] << 8) | data[6]) - 2;
     h.watcher.inhibitRedraw = data[7] & 1;

@@ -4,24 +4,24 @@ DisplayModeRules::ModeChange DisplayModeRules::PlanModeChange(int mode, int leng
                                                               int oldMode, bool portOpen)
 {
     ModeChange plan;
-    if (mode == kHoldRequest && oldMode != kRealtime) {
+    if (mode == DisplayMode::kHoldRequest && oldMode != DisplayMode::kRealtime) {
         // The hold button reads "REALTIME" outside REALTIME.
-        mode = kRealtime;
+        mode = DisplayMode::kRealtime;
         length = 0;
     }
     plan.mode = mode;
     plan.length = length;
     switch (mode) {
-    case kRealtime:
-    case kSingle:
+    case DisplayMode::kRealtime:
+    case DisplayMode::kSingle:
         plan.reapplyFixedRanges = true;
         plan.start = portOpen;
         plan.refuse = !portOpen;
         break;
-    case kHistory:
+    case DisplayMode::kHistory:
         plan.cancel = true;
         break;
-    case kHoldRequest:
+    case DisplayMode::kHoldRequest:
         plan.cancel = true;
         plan.raiseKnobB = true;
         break;
@@ -40,8 +40,8 @@ DisplayModeRules::FollowUp DisplayModeRules::AfterHorizontalModeChange(int displ
         return follow;
     }
     // Only TIMEBASE B acquires with the other knob.
-    const bool changesKnob = (newMode == kTimebaseB) != (oldMode == kTimebaseB);
-    follow.restart = displayMode == kRealtime && changesKnob;
+    const bool changesKnob = (newMode == HorizontalMode::kTimebaseB) != (oldMode == HorizontalMode::kTimebaseB);
+    follow.restart = displayMode == DisplayMode::kRealtime && changesKnob;
     follow.eraseRedraw = true;
     return follow;
 }
@@ -49,23 +49,23 @@ DisplayModeRules::FollowUp DisplayModeRules::AfterHorizontalModeChange(int displ
 DisplayModeRules::FollowUp DisplayModeRules::AfterTimebaseA(int displayMode)
 {
     FollowUp follow;
-    follow.restart = displayMode == kRealtime;
-    follow.eraseRedraw = displayMode == kHistory;
+    follow.restart = displayMode == DisplayMode::kRealtime;
+    follow.eraseRedraw = displayMode == DisplayMode::kHistory;
     return follow;
 }
 
 DisplayModeRules::FollowUp DisplayModeRules::AfterTimebaseB(int displayMode, int horizontalMode)
 {
     FollowUp follow;
-    if (displayMode != kRealtime && displayMode != kHistory) {
+    if (displayMode != DisplayMode::kRealtime && displayMode != DisplayMode::kHistory) {
         return follow;
     }
-    if (horizontalMode == kIntensifiedByB) {
+    if (horizontalMode == HorizontalMode::kIntensifiedByB) {
         // The intensified window moves; the data stay valid.
         follow.eraseRedraw = true;
-    } else if (horizontalMode == kTimebaseB) {
-        follow.restart = displayMode == kRealtime;
-        follow.eraseRedraw = displayMode == kHistory;
+    } else if (horizontalMode == HorizontalMode::kTimebaseB) {
+        follow.restart = displayMode == DisplayMode::kRealtime;
+        follow.eraseRedraw = displayMode == DisplayMode::kHistory;
     }
     return follow;
 }

@@ -3,18 +3,12 @@
 // window: what a mode request, a horizontal-mode change or a new knob value
 // must do, given the state it meets. QuorvelDialog asks them on the GUI thread
 // and carries the answers out on its panels and its collector.
+#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
 
 class DisplayModeRules {
 public:
-    static constexpr int kRealtime = 1;
-    static constexpr int kHistory = 2;
-    static constexpr int kHoldRequest = 3;
-    static constexpr int kSingle = 4;
 
-    static constexpr int kTimebaseA = 1;
-    static constexpr int kIntensifiedByB = 2;
-    static constexpr int kTimebaseB = 3;
 
     // What ChangeMode does, step by step, in this order.
     struct ModeChange {
@@ -31,7 +25,7 @@ public:
     static ModeChange PlanModeChange(int mode, int length, bool redraw, bool quiet, int oldMode, bool portOpen);
 
     // Display modes the dialog stores (ApplyMode ignores every other value).
-    static bool IsStoredMode(int mode) { return mode == kRealtime || mode == kHistory || mode == kSingle; }
+    static bool IsStoredMode(int mode) { return mode == DisplayMode::kRealtime || mode == DisplayMode::kHistory || mode == DisplayMode::kSingle; }
 
     // What follows a change of timebase or of the horizontal mode.
     struct FollowUp {

@@ -144,9 +144,9 @@ void QuorvelDialog::WireControls()
         panel->GetRange()->SelectRangeByValue(kInitialMicroVoltsPerDiv);
     }
 
-    timePart->SetTimebaseMode(DisplayModeRules::kTimebaseA);
+    timePart->SetTimebaseMode(HorizontalMode::kTimebaseA);
     // Vertical::Init has set NORM with both channels on.
-    ApplyMode(DISPLAY_MODE_HISTORY);
+    ApplyMode(DisplayMode::kHistory);
     GetKnobA()->SetValue(*PeriodTable::Find(kInitialKnobACode), false);
     GetKnobB()->SetValue(*PeriodTable::Find(kInitialKnobBCode), false);
     ApplyTitles(settings.GetApplTitle());
@@ -319,7 +319,7 @@ void QuorvelDialog::ApplyMode(int mode)
 void QuorvelDialog::ShowModeOnButtons(bool modeChanged)
 {
     CommonVariables& settings = wxGetApp().GetSettings();
-    const bool history = displayMode.load() == DISPLAY_MODE_HISTORY;
+    const bool history = displayMode.load() == DisplayMode::kHistory;
     realtimeButton->SetBackgroundColour(history ? settings.GetButtonColour() : settings.GetSelectedButtonColour());
     historyButton->SetBackgroundColour(history ? settings.GetSelectedButtonColour() : settings.GetButtonColour());
     realtimeButton->Refresh();
@@ -395,7 +395,7 @@ void QuorvelDialog::ChangeMode(int mode, int length, bool redraw, bool quiet)
     }
     if (plan.cancel) {
         dataCollector->CancelSampling();
-        ApplyMode(DISPLAY_MODE_HISTORY);
+        ApplyMode(DisplayMode::kHistory);
     }
     if (plan.raiseKnobB) {
         RaiseKnobBToHeldPeriod(sampleStore.GetPeriod());
@@ -418,7 +418,7 @@ void QuorvelDialog::ChangeTimebaseMode(unsigned int mode)
     const DisplayModeRules::FollowUp follow =
         DisplayModeRules::AfterHorizontalModeChange(displayMode.load(), old, horizont->GetTimebaseMode());
     if (follow.restart) {
-        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+        ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
     if (follow.eraseRedraw) {
         RequestEraseRedraw();
@@ -445,7 +445,7 @@ void QuorvelDialog::SetTimebaseA(const PeriodValue& value, bool redraw)
     }
     const DisplayModeRules::FollowUp follow = DisplayModeRules::AfterTimebaseA(displayMode.load());
     if (follow.restart) {
-        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+        ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
     if (follow.eraseRedraw) {
         RequestEraseRedraw();
@@ -461,7 +461,7 @@ void QuorvelDialog::SetTimebaseB(const PeriodValue& value, bool redraw)
     const DisplayModeRules::FollowUp follow =
         DisplayModeRules::AfterTimebaseB(displayMode.load(), timePart->GetHorizont()->GetTimebaseMode());
     if (follow.restart) {
-        ChangeMode(DISPLAY_MODE_REALTIME, 0, true, true);
+        ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
     if (follow.eraseRedraw) {
         RequestEraseRedraw();
@@ -523,7 +523,7 @@ bool QuorvelDialog::StopAcquisitionForGeneration()
     // As HOLD does in REALTIME: no new run, HISTORY shown. A run under way
     // still writes the store until it completes or times out.
     dataCollector->CancelSampling();
-    ApplyMode(DISPLAY_MODE_HISTORY);
+    ApplyMode(DisplayMode::kHistory);
     const wxLongLong deadline = wxGetLocalTimeMillis() + kIdleWaitMs;
     while (!IsCollectorIdle()) {
         if (wxGetLocalTimeMillis() >= deadline || wxGetApp().IsClosing()) {
@@ -555,12 +555,12 @@ void QuorvelDialog::RedrawTimebase(int knob)
 
 void QuorvelDialog::OnRealtimeClick(wxCommandEvent&)
 {
-    ChangeMode(DISPLAY_MODE_REALTIME, 0, true, false);
+    ChangeMode(DisplayMode::kRealtime, 0, true, false);
 }
 
 void QuorvelDialog::OnHistoryClick(wxCommandEvent&)
 {
-    ChangeMode(DISPLAY_MODE_HISTORY, 0, true, false);
+    ChangeMode(DisplayMode::kHistory, 0, true, false);
 }
 
 void QuorvelDialog::OnScopeEnterWindow(wxMouseEvent&)

@@ -12,6 +12,7 @@
 #include "display/ScopeOwner.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSetParams.h"
+#include "panel/PanelModes.h"
 #include "panel/PanelOwner.h"
 #include "panel/PanelState.h"
 
@@ -42,10 +43,6 @@ class QuorvelDialog : public wxDialog,
                       public PanelOwner,
                       public GeneratorOwner {
 public:
-    static constexpr int DISPLAY_MODE_REALTIME = 1;
-    static constexpr int DISPLAY_MODE_HISTORY = 2;
-    static constexpr int DISPLAY_MODE_HOLD_REQUEST = 3;
-    static constexpr int DISPLAY_MODE_SINGLE_REQUEST = 4;
 
     static const long ID_PANEL1;
     static const long ID_PANEL2;

@@ -158,7 +158,7 @@ void Settings::OnComSetting(wxCommandEvent&)
     }
     RaiseSamplePeriods();
     ReapplyRanges();
-    owner->ChangeMode(QuorvelDialog::DISPLAY_MODE_REALTIME, 0, true, false);
+    owner->ChangeMode(DisplayMode::kRealtime, 0, true, false);
     FocusScope();
 }
 
@@ -181,7 +181,7 @@ void Settings::RaiseSamplePeriods()
 void Settings::ReapplyRanges()
 {
     CommonVariables& settings = wxGetApp().GetSettings();
-    const bool history = owner->GetDisplayMode() == QuorvelDialog::DISPLAY_MODE_HISTORY;
+    const bool history = owner->GetDisplayMode() == DisplayMode::kHistory;
     for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
         if (settings.GetRangeControl(channel).ControlType != kRangeFromDevice || history) {
             // Brings MicroVoltsPerDiv up to date with the current position.
@@ -195,7 +195,7 @@ void Settings::OnDataSave(wxCommandEvent&)
     if (owner == nullptr) {
         return;
     }
-    owner->ChangeMode(QuorvelDialog::DISPLAY_MODE_HISTORY, 0, true, false);
+    owner->ChangeMode(DisplayMode::kHistory, 0, true, false);
     GraphControl& store = owner->GetSampleStore();
     const wxString path = chooseSaveFile(this, CsvExporter::DefaultFileName(store.GetStartTime()));
     if (path.empty()) {

@@ -316,21 +316,21 @@ bool AcquisitionStateMachine::StartSampleRequest()
     }
 
     const int mode = current.GetDisplayMode();
-    if (mode == CollectorOwner::kModeRealtime) {
+    if (mode == DisplayMode::kRealtime) {
         DeviceLog::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
                                           "mode=%dstatus=%d, timeout=%d:%d",
                                           mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
                                           nextReplyTimeout.load()),
                          DeviceLog::kStartSampling);
         StartCollection();
-    } else if (mode == CollectorOwner::kModeSingle) {
+    } else if (mode == DisplayMode::kSingle) {
         DeviceLog::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
                                           "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
                                           mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
                                           nextReplyTimeout.load(), active.reqLen, active.num),
                          DeviceLog::kStartSampling);
         continuous = false;
-        current.SetDisplayMode(CollectorOwner::kModeHistory);
+        current.SetDisplayMode(DisplayMode::kHistory);
         current.OnSingleShotStarted(current.GetSampleStore().GetPeriod().Code());
         StartCollection();
     } else {

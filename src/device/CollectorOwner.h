@@ -8,6 +8,7 @@
 // handed to the GUI thread (CallAfter, with the closing check) by the
 // implementation, and return at once.
 #include "device/PortActivityListener.h"
+#include "panel/PanelModes.h"
 
 class GraphControl;
 struct PanelState;
@@ -15,9 +16,6 @@ struct PanelState;
 class CollectorOwner : public PortActivityListener {
 public:
     // Display modes of the main window.
-    static constexpr int kModeRealtime = 1;
-    static constexpr int kModeHistory = 2;
-    static constexpr int kModeSingle = 4;
 
     // The display mode (atomic in the main window).
     virtual int GetDisplayMode() const = 0;

@@ -209,7 +209,7 @@ void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::
         if (settings.GetInputSwitchControl(c).ControlType.load() == kControlFromDevice)
             settings.Coupling[c] = CouplingFromSwitch(switches[c]);
     }
-    if (DisplayMode() != CollectorOwner::kModeHistory) {
+    if (DisplayMode() != DisplayMode::kHistory) {
         const DeviceConf& device = settings.GetDeviceConf();
         for (int c = 0; c < kChannelCount; ++c) {
             const RangeControl& range = settings.GetRangeControl(c);

@@ -25,7 +25,7 @@ void DrawRequest::Capture(ScopeOwner& owner, const CommonVariables& settings) {
     verticalMode = panel.verticalMode.load();
     timebaseA = PeriodValue(panel.timebaseCode[0].load());
     timebaseB = PeriodValue(panel.timebaseCode[1].load());
-    timebase = horizontalMode == kTimebaseB ? timebaseB : timebaseA;
+    timebase = horizontalMode == HorizontalMode::kTimebaseB ? timebaseB : timebaseA;
     delay = panel.delaySlider.load() * 0.001;
     heldPeriod = owner.GetSampleStore().GetPeriod();
     hPosition = static_cast<double>(panel.horizontalPosition.load()) /
@@ -42,13 +42,13 @@ void DrawRequest::Capture(ScopeOwner& owner, const CommonVariables& settings) {
 
 void DrawRequest::ComputeDataTop(int gridX) {
     const double held = static_cast<double>(heldPeriod.ToPicoseconds());
-    if (verticalMode == kVerticalXy || held <= 0.0) {
+    if (verticalMode == VerticalMode::kXy || held <= 0.0) {
         dataTop = 0;
         posOffset = 0;
         return;
     }
     const double psA = static_cast<double>(timebaseA.ToPicoseconds());
-    if (horizontalMode == kTimebaseB && displayMode != kDisplayRealtime) {
+    if (horizontalMode == HorizontalMode::kTimebaseB && displayMode != DisplayMode::kRealtime) {
         const double psB = static_cast<double>(timebaseB.ToPicoseconds());
         dataTop = TruncToInt(gridX * delay * psA / held);
         posOffset = TruncToInt(gridX * psB * 0.5 * hPosition / held);

@@ -4,6 +4,7 @@
 // atomic sources (the front panel's PanelState mirrors, the settings' atomic
 // fields, the sample store's period and the owner's display mode and channel
 // positions), so any thread may build a request. Plain copyable value.
+#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
 
 #include <cstdint>
@@ -13,15 +14,6 @@ class GraphControl;
 class ScopeOwner;
 
 struct DrawRequest {
-    static constexpr int kDisplayRealtime = 1;
-    static constexpr int kDisplayHistory = 2;
-    static constexpr int kDisplaySingle = 4;
-    static constexpr int kTimebaseA = 1;
-    static constexpr int kIntensifiedByB = 2;
-    static constexpr int kTimebaseB = 3;
-    static constexpr int kVerticalNorm = 1;
-    static constexpr int kVerticalAdd = 2;
-    static constexpr int kVerticalXy = 3;
 
     std::uint32_t seq = 0;
     bool valid = false;

@@ -13,10 +13,10 @@ PixelRect ScopeGeometry::PlotRect(int clientWidth, int clientHeight) {
 
 PixelRect ScopeGeometry::GetClipRect(const PixelRect& plot, const DrawRequest& r, int gridX) {
     PixelRect clip{1, plot.y, plot.width - 2, plot.height};
-    if (!r.partial || r.verticalMode == DrawRequest::kVerticalXy) return clip;
+    if (!r.partial || r.verticalMode == VerticalMode::kXy) return clip;
     std::int64_t samplesPerDiv = 0;
-    if (r.horizontalMode == DrawRequest::kTimebaseB) {
-        if (r.displayMode != DrawRequest::kDisplayRealtime) return clip;
+    if (r.horizontalMode == HorizontalMode::kTimebaseB) {
+        if (r.displayMode != DisplayMode::kRealtime) return clip;
         samplesPerDiv = r.timebaseB.Ratio(r.heldPeriod);
     } else {
         samplesPerDiv = r.timebaseA.Ratio(r.heldPeriod);
@@ -45,7 +45,7 @@ PixelRect ScopeGeometry::FitClipRect(PixelRect clip, const PixelRect& plot) {
 }
 
 PixelRect ScopeGeometry::IntensifiedRect(const PixelRect& plot, const DrawRequest& r) {
-    if (r.horizontalMode != DrawRequest::kIntensifiedByB || r.verticalMode == DrawRequest::kVerticalXy) {
+    if (r.horizontalMode != HorizontalMode::kIntensifiedByB || r.verticalMode == VerticalMode::kXy) {
         return PixelRect{};
     }
     PixelRect rect;
@@ -61,8 +61,8 @@ PixelRect ScopeGeometry::IntensifiedRect(const PixelRect& plot, const DrawReques
 }
 
 int ScopeGeometry::NumData(const DrawRequest& r, const DispControl& display) {
-    if (r.verticalMode == DrawRequest::kVerticalXy) {
-        return r.displayMode == DrawRequest::kDisplayHistory ? display.LowXySize.load()
+    if (r.verticalMode == VerticalMode::kXy) {
+        return r.displayMode == DisplayMode::kHistory ? display.LowXySize.load()
                                                              : display.HighXySize.load();
     }
     const std::int64_t held = r.heldPeriod.ToPicoseconds();

@@ -42,7 +42,7 @@ ScopeReadouts ScopeReadouts::Compute(const DrawRequest& r, const wxDateTime& sta
     if (out.hasDateTime) out.dateTime = FormatDateTime(startTime);
     out.period = r.heldPeriod.Label(false);
     out.timebase = r.timebase.Label(false);
-    out.delayShown = r.horizontalMode != DrawRequest::kTimebaseA;
+    out.delayShown = r.horizontalMode != HorizontalMode::kTimebaseA;
     if (out.delayShown) out.delay = FormatDelay(r, gridX);
     return out;
 }

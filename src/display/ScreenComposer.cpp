@@ -22,7 +22,7 @@ ScreenComposer::ScreenComposer(GraphControl& graph) : store(graph) {}
 
 PixelRect ScreenComposer::TraceClip(const PixelRect& plot, const DrawRequest& r, int gridX, int numData) {
     PixelRect clip = ScopeGeometry::FitClipRect(ScopeGeometry::GetClipRect(plot, r, gridX), plot);
-    if (r.partial && r.verticalMode != DrawRequest::kVerticalXy && numData > 0) {
+    if (r.partial && r.verticalMode != VerticalMode::kXy && numData > 0) {
         // The fitted rectangle can end a few pixels before the newest sample;
         // reach it (and the thick pen's extra pixel) so that a screen built
         // by partial drawings equals one drawn whole.

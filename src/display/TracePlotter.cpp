@@ -252,12 +252,12 @@ TracePlotter::IndexRange TracePlotter::ComputeIndexRange(const DrawRequest& r, i
         range.start = std::max<std::int64_t>(static_cast<std::int64_t>(r.startX) - back, r.dataTop);
         range.last = static_cast<std::int64_t>(r.startX) + r.length;
     }
-    if (r.verticalMode == DrawRequest::kVerticalXy) range.start = 0;
+    if (r.verticalMode == VerticalMode::kXy) range.start = 0;
     return range;
 }
 
 TracePlotter::ThickWindow TracePlotter::ComputeThickWindow(const DrawRequest& r, int numData) {
-    if (r.horizontalMode != DrawRequest::kIntensifiedByB) return {0, 0};
+    if (r.horizontalMode != HorizontalMode::kIntensifiedByB) return {0, 0};
     const double from = std::floor(numData * r.delay);  // i > numData x delay
     const std::int64_t psA = r.timebaseA.ToPicoseconds();
     // numData x ps(B) may pass 64 bits for extreme periods.
@@ -308,16 +308,16 @@ void TracePlotter::Plot(RasterImage& dc, int numData, int gridX, int gridY, cons
         s.channelActive[ch] = s.start >= 0 && store.GetHighWater(ch) >= s.start;
     }
     switch (r.verticalMode) {
-    case DrawRequest::kVerticalNorm: PlotTime<DrawRequest::kVerticalNorm>(dc, s); break;
-    case DrawRequest::kVerticalAdd: PlotTime<DrawRequest::kVerticalAdd>(dc, s); break;
-    case DrawRequest::kVerticalXy: PlotXy(dc, s); break;
+    case VerticalMode::kNorm: PlotTime<VerticalMode::kNorm>(dc, s); break;
+    case VerticalMode::kAdd: PlotTime<VerticalMode::kAdd>(dc, s); break;
+    case VerticalMode::kXy: PlotXy(dc, s); break;
     default: break;
     }
 }
 
 template <int kVertical>
 void TracePlotter::PlotTime(RasterImage& dc, const PlotSetup& s) {
-    constexpr bool kAdd = kVertical == DrawRequest::kVerticalAdd;
+    constexpr bool kAdd = kVertical == VerticalMode::kAdd;
     constexpr int kTraces = kAdd ? 1 : 2;
     SampleReader readers[2];
     readers[0].channel = store.GetChannel(0);

@@ -112,7 +112,7 @@ void Horizont::SetTimebaseChecks(int mode) {
 void Horizont::UpdateHoldButton() {
     holdButton->Enable();
     singleButton->Enable();
-    const bool realtime = owner != nullptr && owner->GetDisplayMode() == PanelOwner::kDisplayRealtime;
+    const bool realtime = owner != nullptr && owner->GetDisplayMode() == DisplayMode::kRealtime;
     holdButton->SetLabel(realtime ? "HOLD" : "REALTIME");
 }
 
@@ -139,12 +139,12 @@ void Horizont::OnPanelBClick(wxMouseEvent&) { RequestMode(kModeB); }
 
 void Horizont::OnHoldClick(wxCommandEvent&) {
     if (owner != nullptr)
-        owner->ChangeMode(PanelOwner::kDisplayHoldRequest, kSingleShotLength, true, false);
+        owner->ChangeMode(DisplayMode::kHoldRequest, kSingleShotLength, true, false);
 }
 
 void Horizont::OnSingleClick(wxCommandEvent&) {
     if (owner != nullptr)
-        owner->ChangeMode(PanelOwner::kDisplaySingle, kSingleShotLength, true, true);
+        owner->ChangeMode(DisplayMode::kSingle, kSingleShotLength, true, true);
 }
 
 void Horizont::OnPositionChanged(wxScrollEvent&) {

@@ -146,7 +146,7 @@ RangeDialGeometry InputRange::MakeGeometry() const {
 bool InputRange::MayChangeRange() const {
     if (owner == nullptr)
         return false;
-    return owner->GetDisplayMode() == PanelOwner::kDisplayHistory ||
+    return owner->GetDisplayMode() == DisplayMode::kHistory ||
            PanelLook::Settings().GetRangeControl(channel).ControlType == kControlFromPc;
 }
 

@@ -76,10 +76,10 @@ const PeriodValue* KnobPaging::FlipPage(const KnobPageSettings& s, const PeriodV
 
 bool KnobPaging::ModeAllows(const PeriodValue& r, int displayMode, const PeriodValue& heldPeriod, bool up) {
     switch (displayMode) {
-    case PanelOwner::kDisplayRealtime:
-    case PanelOwner::kDisplaySingle:
+    case DisplayMode::kRealtime:
+    case DisplayMode::kSingle:
         return true;
-    case PanelOwner::kDisplayHistory: {
+    case DisplayMode::kHistory: {
         const std::int64_t held = heldPeriod.ToPicoseconds();
         if (held <= 0)
             return true;  // nothing held to limit the step

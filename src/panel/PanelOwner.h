@@ -3,6 +3,7 @@
 // implements it and hands itself to each panel (SetOwner / Init); tests hand
 // in a recording stand-in. Every call comes from the GUI thread. A panel
 // whose owner is still null does nothing that needs one.
+#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
 
 class TimeControl;
@@ -10,10 +11,6 @@ class TimeControl;
 class PanelOwner {
 public:
     // Display modes of the main dialog (DisplayMode).
-    static constexpr int kDisplayRealtime = 1;
-    static constexpr int kDisplayHistory = 2;
-    static constexpr int kDisplayHoldRequest = 3;
-    static constexpr int kDisplaySingle = 4;
 
     virtual ~PanelOwner() = default;
 

@@ -100,7 +100,7 @@ void TimeControl::UpdateSamplePeriod() {
 }
 
 bool TimeControl::SetValue(const PeriodValue& newValue, bool redraw) {
-    if (DisplayMode() == PanelOwner::kDisplayHistory && newValue < HeldPeriod())
+    if (DisplayMode() == DisplayMode::kHistory && newValue < HeldPeriod())
         return false;
     if (newValue == value)
         return false;
@@ -210,9 +210,9 @@ void TimeControl::DrawKnob(wxDC& dc) {
     heldPeriodText = owner != nullptr ? HeldPeriod().Label(false) : wxString();
     samplePeriodText = samplePeriod.Label(false);
     const int mode = DisplayMode();
-    if (mode == PanelOwner::kDisplayRealtime || mode == PanelOwner::kDisplaySingle)
+    if (mode == DisplayMode::kRealtime || mode == DisplayMode::kSingle)
         shownPeriodText = samplePeriodText;
-    else if (mode == PanelOwner::kDisplayHistory)
+    else if (mode == DisplayMode::kHistory)
         shownPeriodText = heldPeriodText;
 
     const KnobGeometry g = MakeGeometry();

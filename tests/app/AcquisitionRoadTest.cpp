@@ -152,7 +152,7 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
     DataCollector* collector = dialog->GetDataCollector();
     ASSERT_TRUE(collector->IsPortOpen());
     EXPECT_EQ(app->GetSettings().GetDeviceConf().ComportName, "COM3:");
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
 
     // Initialisation, then (ranges set from the PC) the range switch, then START.
     ASSERT_TRUE(box->WaitForFrame(SimulatedBox::kGetConfiguration, milliseconds(3000)));
@@ -181,7 +181,7 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
 
     // HISTORY: the run under way ends and no further run starts.
     Click(dialog->GetHistoryButton());
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     ASSERT_TRUE(WaitForIdle());
     const int runs = box->RunsStarted();
     const int holdOffMs = app->GetSettings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
@@ -190,7 +190,7 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
     EXPECT_EQ(box->CountFrames(SimulatedBox::kStopSampling), 0);
 
     ExpectExportMatchesTheBox("acquired", count);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 
 TEST_F(AcquisitionRoadTest, SingleMakesOneRun)
@@ -204,7 +204,7 @@ TEST_F(AcquisitionRoadTest, SingleMakesOneRun)
     Click(dialog->GetTimePart()->GetHorizont()->GetSingleButton());
     ASSERT_TRUE(WaitForRuns(runs + 1));
     EXPECT_TRUE(TestApp::WaitFor(
-        [&] { return dialog->GetDisplayMode() == QuorvelDialog::DISPLAY_MODE_HISTORY; }));
+        [&] { return dialog->GetDisplayMode() == DisplayMode::kHistory; }));
     ASSERT_TRUE(WaitForIdle());
     const int holdOffMs = app->GetSettings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
     TestApp::WaitFor([] { return false; }, 3 * holdOffMs);

@@ -100,7 +100,7 @@ TEST_F(ControlsReachDeviceTest, RangeSwitchAndStartCarryWhatTheControlsShow)
     EXPECT_TRUE(box.Frames().empty()) << "nothing is sent before the start";
 
     Click(dialog->GetRealtimeButton());
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
     const auto rangeSwitch = box.WaitForFrame(SimulatedBox::kRangeSwitch, kFrameWait);
     const auto start = box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait);
     ASSERT_TRUE(rangeSwitch);
@@ -142,7 +142,7 @@ TEST_F(ControlsReachDeviceTest, RangeSwitchAndStartCarryWhatTheControlsShow)
     EXPECT_FALSE(dialog->IsStartPending());
     EXPECT_EQ(dialog->GetSampleStore().GetPeriod(), samplePeriod);
     Click(dialog->GetHistoryButton());
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_TRUE(box.WaitUntilIdle(kFrameWait));
 }
 
@@ -157,7 +157,7 @@ TEST_F(ControlsReachDeviceTest, AKnobChangeInRealtimeRestartsWithTheNewPeriod)
     const int newPeriod = dialog->GetKnobA()->GetSamplePeriod().Code();
     ASSERT_NE(newPeriod, box.LastStart().periodCode);
     EXPECT_TRUE(WaitForStartWithPeriod(newPeriod));
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
 
     Click(dialog->GetHistoryButton());
     EXPECT_TRUE(box.WaitUntilIdle(kFrameWait));
@@ -169,7 +169,7 @@ TEST_F(ControlsReachDeviceTest, HoldOutsideRealtimeStartsItAndResetsThePosition)
     MoveSlider(Horizontal()->GetPositionSlider(), 40);
     ASSERT_EQ(dialog->GetPanelState().horizontalPosition.load(), 40);
     Click(Horizontal()->GetHoldButton());
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
     EXPECT_TRUE(dialog->IsStartPending());
     EXPECT_EQ(Horizontal()->GetPosition(), 0);
     EXPECT_EQ(dialog->GetPanelState().horizontalPosition.load(), 0);
@@ -195,7 +195,7 @@ TEST_F(ControlsReachDeviceTest, HoldInRealtimeRaisesKnobBToTheHeldPeriod)
     ASSERT_TRUE(TestApp::WaitFor([&] { return dialog->GetSampleStore().GetPeriod() == acquired; }));
 
     Click(Horizontal()->GetHoldButton());
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_EQ(dialog->GetKnobB()->GetValue(), acquired);
     EXPECT_EQ(Horizontal()->GetHoldButton()->GetLabel(), "REALTIME");
     EXPECT_TRUE(IsSelected(dialog->GetHistoryButton()));
@@ -210,7 +210,7 @@ TEST_F(ControlsReachDeviceTest, SingleMakesOneRunThenShowsHistory)
     EXPECT_TRUE(IsSelected(dialog->GetRealtimeButton()));
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
     EXPECT_TRUE(TestApp::WaitFor([&] { return IsSelected(dialog->GetHistoryButton()); }));
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_EQ(box.LastStart().count, Settings().GetDispControl().HighSingleSize.load());
     ASSERT_TRUE(box.WaitUntilIdle(kFrameWait));
     const unsigned count = static_cast<unsigned>(box.LastStart().count);
@@ -258,7 +258,7 @@ TEST_F(ControlsReachDeviceTest, ViewOnlyControlsChangeTheDrawingAndSendNothing)
     EXPECT_TRUE(box.Frames().empty());
     EXPECT_FALSE(Collector().IsRangeSwitchNeeded());
     EXPECT_EQ(box.RunsStarted(), 0);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 
 TEST_F(ControlsReachDeviceTest, BoxAppliedControlsInHistoryWaitForTheNextStart)
@@ -306,7 +306,7 @@ TEST_F(ControlsReachDeviceTest, GenerationWaitsForTheRunningAcquisitionToEnd)
 
     EXPECT_TRUE(dialog->StopAcquisitionForGeneration());
     EXPECT_EQ(Collector().GetStatus(), Idle);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     const int runs = box.RunsStarted();
     const int holdOffMs = Settings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
     EXPECT_FALSE(TestApp::WaitFor([&] { return box.RunsStarted() > runs; }, 2 * holdOffMs + 100));
@@ -325,7 +325,7 @@ TEST_F(ControlsReachDeviceTest, GenerationIsRefusedWhileAStalledRunStillOwnsTheS
     const wxLongLong waited = wxGetLocalTimeMillis() - started;
     EXPECT_GE(waited, QuorvelDialog::kIdleWaitMs - 50);
     EXPECT_LT(waited, QuorvelDialog::kIdleWaitMs + 1000);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 
 }  // namespace

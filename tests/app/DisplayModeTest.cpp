@@ -181,7 +181,7 @@ protected:
 
 TEST_F(DisplayModeDialogTest, KnobAPullsKnobBDownAndKnobBStopsAtKnobA)
 {
-    ASSERT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    ASSERT_EQ(dialog.GetDisplayMode(), DisplayMode::kHistory);
     // Through the knobs' own request path, as a click or a wheel step ends.
     A()->RequestValue(Period(kCode10uS), true);
     EXPECT_EQ(A()->GetValue(), Period(kCode10uS));
@@ -226,7 +226,7 @@ TEST_F(DisplayModeDialogTest, SingleAndHoldWithThePortClosedChangeNothingButLog)
     Horizont* horizont = dialog.GetTimePart()->GetHorizont();
     Click(horizont->GetSingleButton());
     Click(horizont->GetHoldButton());
-    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_EQ(horizont->GetHoldButton()->GetLabel(), "REALTIME");
     ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLineCount() == 2; }));
     EXPECT_EQ(SplitLines(log->GetLogText()->GetValue()).size(), 2u);
@@ -240,7 +240,7 @@ TEST_F(DisplayModeDialogTest, AFixedRangeIsAppliedAgainOnEveryStartRequest)
     range.FixedType = 5;
     settings.SetRangePosition(1, 2);
     const int channel0 = settings.RangePosition[0].load();
-    dialog.ChangeMode(QuorvelDialog::DISPLAY_MODE_REALTIME, 0, true, false);  // refused: port closed
+    dialog.ChangeMode(DisplayMode::kRealtime, 0, true, false);  // refused: port closed
     EXPECT_EQ(settings.RangePosition[1].load(), 5);
     EXPECT_EQ(settings.MicroVoltsPerDiv[1].load(), settings.GetRangeParam(1, 5).MicroVolts);
     EXPECT_EQ(settings.RangePosition[0].load(), channel0);  // set from the PC: kept

@@ -72,7 +72,7 @@ TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
     }
     EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
 
-    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_FALSE(dialog.IsStartPending());
     EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetSelectedButtonColour());
     EXPECT_EQ(dialog.GetRealtimeButton()->GetBackgroundColour(), Settings().GetButtonColour());
@@ -331,7 +331,7 @@ TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)
     Click(log->GetEnableButton());
 
     Click(dialog.GetRealtimeButton());
-    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_FALSE(dialog.IsStartPending());
     EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetSelectedButtonColour());
     ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLineCount() == 1; }));
@@ -339,17 +339,17 @@ TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)
         " Please connect with ADC-box before start to sample data.\n"))
         << log->GetLogText()->GetValue();
 
-    dialog.ChangeMode(QuorvelDialog::DISPLAY_MODE_HOLD_REQUEST, -1, true, false);  // HOLD in HISTORY starts REALTIME
-    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    dialog.ChangeMode(DisplayMode::kHoldRequest, -1, true, false);  // HOLD in HISTORY starts REALTIME
+    EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kHistory);
     ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLineCount() == 2; }));
 }
 
 TEST_F(MainDialogTest, ApplyModeFromAWorkerThreadColoursTheButtonsOnTheGuiThread)
 {
     QuorvelDialog dialog(nullptr, wxID_ANY);
-    std::thread worker([&] { dialog.ApplyMode(QuorvelDialog::DISPLAY_MODE_REALTIME); });
+    std::thread worker([&] { dialog.ApplyMode(DisplayMode::kRealtime); });
     worker.join();
-    EXPECT_EQ(dialog.GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kRealtime);
     ASSERT_TRUE(TestApp::WaitFor(
         [&] { return dialog.GetRealtimeButton()->GetBackgroundColour() == Settings().GetSelectedButtonColour(); }));
     EXPECT_EQ(dialog.GetHistoryButton()->GetBackgroundColour(), Settings().GetButtonColour());

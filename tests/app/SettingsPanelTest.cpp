@@ -102,7 +102,7 @@ TEST_F(SettingsPanelTest, ExportOffersTheStartTimeAndWritesNothingWhenCancelled)
     });
     Click(settings->GetDataSaveButton());
     EXPECT_EQ(offered, "20250201_090807_006.csv");
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -125,7 +125,7 @@ TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)
     RunPortDialog(15, true);  // COM16: leads nowhere here
     EXPECT_FALSE(dialog->GetDataCollector()->IsPortOpen());
     EXPECT_EQ(knobA->GetSamplePeriod().Code(), sampleCode);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 
 TEST_F(SettingsPanelTest, AnOpenedPortRaisesFastSamplePeriodsAndStartsRealtime)
@@ -144,19 +144,19 @@ TEST_F(SettingsPanelTest, AnOpenedPortRaisesFastSamplePeriodsAndStartsRealtime)
     box.IgnoreCommand(SimulatedBox::kGetConfiguration);  // keep that fastest period
 
     RunPortDialog(2, false);  // CANCEL: the port state decides, so nothing yet
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_HISTORY);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 
     RunPortDialog(2, true);
     ASSERT_TRUE(dialog->GetDataCollector()->IsPortOpen());
     EXPECT_EQ(knobs[0]->GetSamplePeriod().Code(), 0x16);
     EXPECT_EQ(knobs[0]->GetValue().Code(), valueA);
     EXPECT_EQ(knobs[1]->GetSamplePeriod().Code(), 0x19);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
 
     // Opened earlier, closed with CANCEL: REALTIME again all the same.
     Click(dialog->GetHistoryButton());
     RunPortDialog(2, false);
-    EXPECT_EQ(dialog->GetDisplayMode(), QuorvelDialog::DISPLAY_MODE_REALTIME);
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
 }
 
 }  // namespace

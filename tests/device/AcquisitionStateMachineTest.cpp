@@ -92,7 +92,7 @@ protected:
     }
     void StartRealtime()
     {
-        owner.displayMode = CollectorOwner::kModeRealtime;
+        owner.displayMode = DisplayMode::kRealtime;
         owner.startPending = true;
         machine.RequestSampling(0);
         machine.Step();
@@ -249,7 +249,7 @@ TEST_F(StateMachineTest, NewerRequestStopsTheRunThenRestarts)
 TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
 {
     StartRealtime();
-    owner.displayMode = CollectorOwner::kModeHistory;
+    owner.displayMode = DisplayMode::kHistory;
     machine.CancelSampling();
     Receive(1500);
     machine.Step();
@@ -260,13 +260,13 @@ TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
 
 TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
 {
-    owner.displayMode = CollectorOwner::kModeSingle;
+    owner.displayMode = DisplayMode::kSingle;
     Settings().GetDispControl().HighSingleSize = 700;
     machine.RequestSampling(-1);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"START"}));
     EXPECT_EQ(commands.lastCount, 700);
-    EXPECT_EQ(owner.displayMode.load(), CollectorOwner::kModeHistory);
+    EXPECT_EQ(owner.displayMode.load(), DisplayMode::kHistory);
     EXPECT_EQ(owner.singleShots.load(), 1);
     EXPECT_EQ(owner.lastHeldPeriodCode.load(), 0x16);
     EXPECT_FALSE(machine.IsContinuous());
@@ -296,7 +296,7 @@ TEST_F(StateMachineTest, RangeSwitchBeforeStartWhenThePcSetsTheRange)
 
     machine.SetRangeSwitchNeeded(true);
     machine.Reset(false);  // keeps rangeSwitchNeeded
-    owner.displayMode = CollectorOwner::kModeRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     machine.RequestSampling(0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
@@ -310,11 +310,11 @@ TEST_F(StateMachineTest, HistoryDuringTheSwitchWaitReturnsToIdleWithoutStart)
 {
     SetControlTypes(kControlFixed, kControlFromPc);
     machine.SetRangeSwitchNeeded(true);
-    owner.displayMode = CollectorOwner::kModeRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     machine.RequestSampling(0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
-    owner.displayMode = CollectorOwner::kModeHistory;
+    owner.displayMode = DisplayMode::kHistory;
     machine.CancelSampling();
     EXPECT_EQ(StepsUntilLeaving(WaitAfterSwitch), 40);
     // No start frame went out, so there is no data to wait for.

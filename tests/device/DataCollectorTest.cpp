@@ -61,7 +61,7 @@ protected:
     }
     void StartRealtime()
     {
-        owner.displayMode = CollectorOwner::kModeRealtime;
+        owner.displayMode = DisplayMode::kRealtime;
         owner.startPending = true;
         collector->RequestSampling(0);
     }
@@ -187,7 +187,7 @@ TEST_F(DataCollectorTest, HistoryDuringARunLetsItFinishAndStartsNoOther)
     box.ClearRecord();
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
-    owner.displayMode = CollectorOwner::kModeHistory;
+    owner.displayMode = DisplayMode::kHistory;
     collector->CancelSampling();
     ASSERT_TRUE(WaitForSamples(1500));
     ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
@@ -203,13 +203,13 @@ TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
     box.SetConfiguration(configuration);
     OpenAndInitialise();
     box.ClearRecord();
-    owner.displayMode = CollectorOwner::kModeSingle;
+    owner.displayMode = DisplayMode::kSingle;
     owner.startPending = true;
     collector->RequestSampling(-1);
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     ASSERT_TRUE(WaitForSamples(2000));
     ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
-    EXPECT_EQ(owner.displayMode.load(), CollectorOwner::kModeHistory);
+    EXPECT_EQ(owner.displayMode.load(), DisplayMode::kHistory);
     EXPECT_EQ(owner.singleShots.load(), 1);
     EXPECT_EQ(box.LastStart().count, 2000);
     wxMilliSleep(800);

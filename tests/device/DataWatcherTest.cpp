@@ -193,7 +193,7 @@ TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
     }
     settings.GetDeviceConf().LowerRange = 6;
     settings.GetDeviceConf().HigherRange = 7;
-    owner.displayMode = CollectorOwner::kModeRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
 
     struct Case {
         std::uint8_t range, switchByte;
@@ -216,7 +216,7 @@ TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
     EXPECT_EQ(settings.MicroVoltsPerDiv[0].load(), settings.GetRangeParam(0, 0).MicroVolts);
 
     // In HISTORY coupling and level still follow, range and position do not.
-    owner.displayMode = CollectorOwner::kModeHistory;
+    owner.displayMode = DisplayMode::kHistory;
     Send(Frame({0xB3, 5, 1, 0x03, 5, 2, 0x03, 17}));
     EXPECT_EQ(settings.RangePosition[0].load(), 0);
     EXPECT_EQ(settings.VerticalPosition[0].load(), 40);

@@ -16,7 +16,7 @@ TEST(RandomFrames, HundredThousandFramesThroughReaderAndHandler)
 {
     TestAppScope app;
     TestCollectorOwner owner;
-    owner.displayMode = CollectorOwner::kModeRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     ReplyFlags flags;
     DataWatcher watcher(flags);
     watcher.SetOwner(&owner);

@@ -54,7 +54,7 @@ public:
 
     PanelState panel;
     GraphControl store;
-    std::atomic<int> displayMode{CollectorOwner::kModeHistory};
+    std::atomic<int> displayMode{DisplayMode::kHistory};
     std::atomic<bool> startPending{false};
     std::atomic<int> singleShots{0};
     std::atomic<int> lastHeldPeriodCode{-1};

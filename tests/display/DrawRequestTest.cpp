@@ -56,7 +56,7 @@ TEST(DrawRequest, CaptureReadsThePanelMirrorsAndSettings) {
     CommonVariables settings;
     settings.SetRangePosition(0, 2);
     TestScopeOwner owner;
-    owner.displayMode = DrawRequest::kDisplayRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     owner.panel.horizontalMode = 3;
     owner.panel.verticalMode = 2;
     owner.panel.timebaseCode[0] = k1mS;

@@ -35,7 +35,7 @@ struct Composer {
 
 DrawRequest Realtime(int horizontalMode, bool bothChannels) {
     DrawRequest r = EraseRequest();
-    r.displayMode = DrawRequest::kDisplayRealtime;
+    r.displayMode = DisplayMode::kRealtime;
     r.horizontalMode = horizontalMode;
     r.delay = 0.4;
     r.channelOn[1] = bothChannels;

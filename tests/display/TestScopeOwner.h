@@ -20,7 +20,7 @@ public:
 
     PanelState panel;
     GraphControl store;
-    std::atomic<int> displayMode{DrawRequest::kDisplayHistory};
+    std::atomic<int> displayMode{DisplayMode::kHistory};
     std::atomic<bool> startPending{false};
     std::atomic<int> stepsUp{0};
     std::atomic<int> stepsDown{0};

@@ -161,9 +161,9 @@ TEST(KnobPaging, ContiguousStepLeavesThePageAndIsPulledToTheNextPage) {
     KnobPaging paging;
     KnobPageSettings s = DefaultPages();
     s.numPositions = 5;  // fast 5 uS .. 100 uS, slow 20 S .. 500 S
-    EXPECT_EQ(nullptr, paging.StepUp(s, At(24), PanelOwner::kDisplayRealtime, PeriodValue()));
+    EXPECT_EQ(nullptr, paging.StepUp(s, At(24), DisplayMode::kRealtime, PeriodValue()));
     s.contiguousEnable = true;
-    const PeriodValue* next = paging.StepUp(s, At(24), PanelOwner::kDisplayRealtime, PeriodValue());
+    const PeriodValue* next = paging.StepUp(s, At(24), DisplayMode::kRealtime, PeriodValue());
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(At(25).Code(), next->Code());
     paging.SelectPage(s, *next);
@@ -175,10 +175,10 @@ TEST(KnobPaging, StepsStopAtThePageEnds) {
     KnobPaging paging;
     const KnobPageSettings s = DefaultPages();
     const PeriodValue held;
-    EXPECT_EQ(nullptr, paging.StepUp(s, At(39), PanelOwner::kDisplayRealtime, held));
-    EXPECT_EQ(nullptr, paging.StepDown(s, At(20), PanelOwner::kDisplayRealtime, held));
-    EXPECT_EQ(At(39).Code(), CodeOf(paging.StepUp(s, At(38), PanelOwner::kDisplayRealtime, held)));
-    EXPECT_EQ(At(20).Code(), CodeOf(paging.StepDown(s, At(21), PanelOwner::kDisplaySingle, held)));
+    EXPECT_EQ(nullptr, paging.StepUp(s, At(39), DisplayMode::kRealtime, held));
+    EXPECT_EQ(nullptr, paging.StepDown(s, At(20), DisplayMode::kRealtime, held));
+    EXPECT_EQ(At(39).Code(), CodeOf(paging.StepUp(s, At(38), DisplayMode::kRealtime, held)));
+    EXPECT_EQ(At(20).Code(), CodeOf(paging.StepDown(s, At(21), DisplayMode::kSingle, held)));
     // Outside REALTIME, SINGLE and HISTORY nothing is requested.
     EXPECT_EQ(nullptr, paging.StepUp(s, At(30), 0, held));
 }
@@ -193,10 +193,10 @@ TEST(KnobPaging, StepsPastTheEndsOfTheTableAreGuarded) {
     s.numPositions = 20;
     s.fastSpeedStart = At(0);   // 1 pS
     s.slowSpeedMax = At(47);    // 5000 S
-    EXPECT_EQ(nullptr, paging.StepDown(s, At(0), PanelOwner::kDisplayRealtime, PeriodValue()));
+    EXPECT_EQ(nullptr, paging.StepDown(s, At(0), DisplayMode::kRealtime, PeriodValue()));
     paging.SelectPage(s, At(47));
     EXPECT_FALSE(paging.IsFastPage());
-    EXPECT_EQ(nullptr, paging.StepUp(s, At(47), PanelOwner::kDisplayRealtime, PeriodValue()));
+    EXPECT_EQ(nullptr, paging.StepUp(s, At(47), DisplayMode::kRealtime, PeriodValue()));
     EXPECT_EQ(nullptr, paging.ClampToPage(s, At(47)));
     // A page starting high runs past the table: its last entries are missing, never out of range.
     s.fastSpeedStart = At(45);
@@ -204,23 +204,23 @@ TEST(KnobPaging, StepsPastTheEndsOfTheTableAreGuarded) {
     KnobPaging high;
     EXPECT_EQ(At(47).Code(), CodeOf(high.PositionValue(s, 2)));
     EXPECT_EQ(nullptr, high.PositionValue(s, 3));
-    EXPECT_EQ(nullptr, high.StepUp(s, At(47), PanelOwner::kDisplayRealtime, PeriodValue()));
+    EXPECT_EQ(nullptr, high.StepUp(s, At(47), DisplayMode::kRealtime, PeriodValue()));
     EXPECT_EQ(nullptr, high.ClampToPage(s, At(47)));
     // An unset value (the knob before the main window sets it) steps nowhere.
-    EXPECT_EQ(nullptr, high.StepUp(s, PeriodValue(), PanelOwner::kDisplayRealtime, PeriodValue()));
+    EXPECT_EQ(nullptr, high.StepUp(s, PeriodValue(), DisplayMode::kRealtime, PeriodValue()));
 }
 
 TEST(KnobPaging, HistoryLimitsTheSamplesPerDivision) {
     KnobPaging paging;
     const KnobPageSettings s = DefaultPages();
     const PeriodValue held(0x16);  // 1 uS
-    const int mode = PanelOwner::kDisplayHistory;
+    const int mode = DisplayMode::kHistory;
     EXPECT_EQ(0x2A, CodeOf(paging.StepUp(s, *PeriodTable::Find(0x1A), mode, held)));  // 10 mS -> 20 mS
     EXPECT_EQ(nullptr, paging.StepUp(s, *PeriodTable::Find(0x2A), mode, held));        // 50 mS: 50000
     EXPECT_EQ(0x17, CodeOf(paging.StepDown(s, *PeriodTable::Find(0x27), mode, held))); // 20 uS -> 10 uS
     EXPECT_EQ(nullptr, paging.StepDown(s, *PeriodTable::Find(0x17), mode, held));      // 5 uS: 5
     // REALTIME has no such limit.
-    EXPECT_EQ(0x5A, CodeOf(paging.StepUp(s, *PeriodTable::Find(0x2A), PanelOwner::kDisplayRealtime, held)));
+    EXPECT_EQ(0x5A, CodeOf(paging.StepUp(s, *PeriodTable::Find(0x2A), DisplayMode::kRealtime, held)));
 }
 
 }  // namespace

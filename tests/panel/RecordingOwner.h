@@ -36,7 +36,7 @@ public:
     void SetRangeSwitchNeeded() override { ++rangeSwitches; }
     PeriodValue GetHeldSamplePeriod() const override { return heldPeriod; }
 
-    int displayMode = kDisplayHistory;
+    int displayMode = DisplayMode::kHistory;
     PeriodValue heldPeriod{0x26};  // 2 uS
     bool applyKnobRequests = false;
 

@@ -58,10 +58,10 @@ TEST_F(TimePanelTest, HorizontalModeChecksAndRequests) {
 
 TEST_F(TimePanelTest, HoldSingleAndPosition) {
     Horizont* h = MakeTimePart()->GetHorizont();
-    owner.displayMode = PanelOwner::kDisplayHistory;
+    owner.displayMode = DisplayMode::kHistory;
     h->UpdateHoldButton();
     EXPECT_EQ("REALTIME", h->GetHoldButton()->GetLabel());
-    owner.displayMode = PanelOwner::kDisplayRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     h->UpdateHoldButton();
     EXPECT_EQ("HOLD", h->GetHoldButton()->GetLabel());
 
@@ -160,7 +160,7 @@ TEST_F(TimePanelTest, TriggerLevel) {
 
 TEST_F(TimePanelTest, KnobSetValueRefusalsAndMirrors) {
     TimeControl* knob = MakeTimePart()->GetTimebaseA();
-    owner.displayMode = PanelOwner::kDisplayHistory;
+    owner.displayMode = DisplayMode::kHistory;
     owner.heldPeriod = Code(0x16);  // 1 uS
     EXPECT_TRUE(knob->SetValue(Code(0x18), false));  // 100 uS
     EXPECT_EQ(0x18, state.timebaseCode[0].load());
@@ -168,7 +168,7 @@ TEST_F(TimePanelTest, KnobSetValueRefusalsAndMirrors) {
     EXPECT_FALSE(knob->SetValue(Code(0x18), true));
     EXPECT_FALSE(knob->SetValue(Code(0x55), true));     // 500 nS < held 1 uS
     EXPECT_EQ(0x18, knob->GetValue().Code());
-    owner.displayMode = PanelOwner::kDisplayRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     EXPECT_TRUE(knob->SetValue(Code(0x1B), true));      // 100 mS -> 1 mS
     EXPECT_EQ(0x19, state.samplePeriodCode[0].load());
     knob->SetSamplePeriod(Code(0x1A));
@@ -186,7 +186,7 @@ TEST_F(TimePanelTest, KnobClicksAndStepsRequestThroughTheOwner) {
     TimePart* part = MakeTimePart();
     TimeControl* a = part->GetTimebaseA();
     TimeControl* b = part->GetTimebaseB();
-    owner.displayMode = PanelOwner::kDisplayRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     owner.applyKnobRequests = true;
     ASSERT_TRUE(a->SetValue(Code(0x18), false));
     ASSERT_TRUE(b->SetValue(Code(0x27), false));
@@ -228,7 +228,7 @@ TEST_F(TimePanelTest, KnobClicksAndStepsRequestThroughTheOwner) {
 
 TEST_F(TimePanelTest, KnobCorrectsAfterThePaintAndStillPaintsWhenRefused) {
     TimeControl* knob = MakeTimePart()->GetTimebaseA();
-    owner.displayMode = PanelOwner::kDisplayRealtime;
+    owner.displayMode = DisplayMode::kRealtime;
     ASSERT_TRUE(knob->SetValue(Code(0x16), false));  // 1 uS: below the fast page's 5 uS
     const KnobGeometry g = knob->MakeGeometry();
     const wxColour disc = PaintAndPick(knob, g.Cx() - 30, g.Cy() - 5);
