@@ -4,17 +4,20 @@
 // ..., each opened by five header lines (start time, sample period and page;
 // range; full scale; resolution; column titles), the Japanese labels in
 // Shift-JIS, every line ended by CR LF, values as "%e". No window: the
-// settings panel asks for the name and shows the error. Runs on the GUI
-// thread, holding the store's reader lock for the whole read-out; the store
-// must not be written meanwhile (the caller stops the acquisition first).
+// settings panel asks for the name and shows the error.
+//
+// Export runs on the GUI thread. It holds the store's reader lock only for
+// the read-out (the read positions walked to the end, the held spans kept);
+// the store must not be written meanwhile (the caller stops the acquisition
+// first), and its slot blocks live as long as the store. Pages are formatted
+// on short-lived worker threads, a bounded number ahead of the one being
+// written, and written strictly in order by the calling thread.
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
 #include <string>
 
-class ChannelCursor;
-class CsvPageFile;
 class GraphControl;
 
 class CsvExporter {
@@ -23,10 +26,16 @@ public:
 
     explicit CsvExporter(GraphControl& store);
 
+    // Threads that format pages, the calling one included; 0 (the default)
+    // uses every processor this process may run on, 1 formats and writes on
+    // the calling thread alone.
+    void SetFormatThreads(unsigned count) { formatThreads = count; }
+
     // Writes every page for the chosen path. False when a page could not be
     // created or written: the export stopped there, the complete pages before
-    // it stay, the failed page is not left behind, and GetError() names it.
-    // An empty store writes nothing and succeeds.
+    // it stay, the failed page is not left behind, no later page is written,
+    // and GetError() names the failed page. An empty store writes nothing
+    // and succeeds.
     bool Export(const wxString& chosenPath);
 
     const wxString& GetError() const { return error; }
@@ -46,11 +55,11 @@ public:
     static std::string ToShiftJis(const wxString& text);
 
 private:
-    bool WritePage(CsvPageFile& file, const wxString& path, const std::string& header, ChannelCursor* cursors,
-                   long firstRecord, long lastRecord);
+    unsigned FormatThreadCount(int pages) const;
 
     GraphControl& store;
     wxString error;
     int pagesWritten = 0;
     long recordsWritten = 0;
+    unsigned formatThreads = 0;
 };

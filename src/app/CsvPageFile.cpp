@@ -8,7 +8,7 @@
 
 const char* const CsvPageFile::kPartSuffix = ".part";
 
-CsvPageFile::CsvPageFile() : buffer(new char[kBufferBytes]) {}
+CsvPageFile::CsvPageFile() = default;
 
 CsvPageFile::~CsvPageFile()
 {
@@ -41,9 +41,18 @@ void CsvPageFile::Fail(const char* what, int code)
 
 bool CsvPageFile::Flush()
 {
+    if (!WriteOut(buffer.get(), used)) {
+        return false;
+    }
+    used = 0;
+    return true;
+}
+
+bool CsvPageFile::WriteOut(const char* data, std::size_t length)
+{
     std::size_t done = 0;
-    while (done < used) {
-        const ssize_t n = ::write(fd, buffer.get() + done, used - done);
+    while (done < length) {
+        const ssize_t n = ::write(fd, data + done, length - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -57,7 +66,6 @@ bool CsvPageFile::Flush()
         }
         done += static_cast<std::size_t>(n);
     }
-    used = 0;
     return true;
 }
 
@@ -65,6 +73,9 @@ char* CsvPageFile::Reserve(std::size_t bytes)
 {
     if (fd < 0 || !error.empty()) {
         return nullptr;
+    }
+    if (!buffer) {
+        buffer.reset(new char[kBufferBytes]);
     }
     if (kBufferBytes - used < bytes && !Flush()) {
         return nullptr;
@@ -74,6 +85,12 @@ char* CsvPageFile::Reserve(std::size_t bytes)
 
 bool CsvPageFile::Append(const char* data, std::size_t length)
 {
+    if (length >= kBufferBytes) {
+        if (fd < 0 || !error.empty() || !Flush()) {
+            return false;
+        }
+        return WriteOut(data, length);
+    }
     while (length > 0) {
         const std::size_t chunk = length < kBufferBytes ? length : kBufferBytes;
         char* out = Reserve(chunk);

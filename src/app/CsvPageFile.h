@@ -1,9 +1,10 @@
 #pragma once
 // One page file of the CSV export. The bytes go to "<name>.part" beside the
-// page through a large buffer; only Commit renames it to the page's own name,
-// so a page cut short by a full disk or a vanished folder never looks
-// complete, and an older file of that name survives a failed export. The
-// destructor removes an uncommitted part file. One thread at a time.
+// page, small pieces through a buffer, a whole formatted page in one write;
+// only Finish renames it to the page's own name, so a page cut short by a
+// full disk or a vanished folder never looks complete, and an older file of
+// that name survives a failed export. The destructor removes an unfinished
+// part file. One thread at a time (the export's writing thread).
 #include <wx/string.h>
 
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     char* Reserve(std::size_t bytes);
     // Marks the bytes written at Reserve's pointer as used.
     void Commit(char* end) { used = static_cast<std::size_t>(end - buffer.get()); }
+    // Appends bytes; a piece as large as the buffer goes to the file at once
+    // without being copied. False after a write error.
     bool Append(const char* data, std::size_t length);
     // Writes out the rest, closes the file and renames it to the page path.
     // False with GetError() set when any of that fails; the part file is then
@@ -44,6 +47,7 @@ public:
 
 private:
     bool Flush();
+    bool WriteOut(const char* data, std::size_t length);
     void Fail(const char* what, int code);
 
     std::unique_ptr<char[]> buffer;

@@ -1,6 +1,7 @@
 // The CSV export's writer without a window: the "%e" formatter against the C
 // library, page names and splitting, the header bytes, channels of unequal
-// length, and write failures that must not leave a page looking complete.
+// length, the same bytes whatever the number of formatting threads, and
+// write failures that must not leave a page looking complete.
 #include "app/CsvExporter.h"
 #include "app/CsvPageFile.h"
 #include "app/ExponentFormat.h"
@@ -372,22 +373,75 @@ TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
     const std::size_t second = ReadFile(sizes.File("big_002.csv")).size();
     ASSERT_LT(first, second);
 
-    // An older second page must survive the failed export.
-    {
-        std::ofstream old(folder.File("big_002.csv"), std::ios::binary);
-        old << "older file\r\n";
+    // Whether pages are formatted ahead on other threads or not, the export
+    // stops at the failed page: the older second page survives, the third is
+    // never written.
+    for (unsigned threads : {1u, 4u}) {
+        TempFolder own;
+        {
+            std::ofstream old(own.File("big_002.csv"), std::ios::binary);
+            old << "older file\r\n";
+        }
+        CsvExporter exporter(store);
+        exporter.SetFormatThreads(threads);
+        {
+            FileSizeLimit limit((first + second) / 2);
+            EXPECT_FALSE(exporter.Export(own.File("big.csv")));
+        }
+        EXPECT_EQ(exporter.GetPagesWritten(), 1) << threads;
+        EXPECT_EQ(exporter.GetRecordsWritten(), 10000) << threads;
+        EXPECT_NE(exporter.GetError().Find("big_002.csv"), wxNOT_FOUND) << exporter.GetError();
+        EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
+        EXPECT_EQ(own.Names(), (std::vector<std::string>{"big_001.csv", "big_002.csv"})) << threads;
+        EXPECT_EQ(ReadFile(own.File("big_002.csv")), "older file\r\n");
+        EXPECT_EQ(ReadFile(own.File("big_001.csv")), ReadFile(sizes.File("big_001.csv")));
     }
-    CsvExporter exporter(store);
-    {
-        FileSizeLimit limit((first + second) / 2);
-        EXPECT_FALSE(exporter.Export(folder.File("big.csv")));
+}
+
+TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
+{
+    // Channel 1: 8-bit codes in volts, few distinct values (their text is
+    // reused); channel 2: every value different and shorter, so its last
+    // sample repeats over the last pages.
+    const unsigned samples[2] = {45001, 31234};
+    for (int ch = 0; ch < 2; ++ch) {
+        store.Clear(ch, true);
+        for (unsigned i = 0; i < samples[ch]; ++i) {
+            store.Append(ch, ch == 0 ? 2.5 * (static_cast<int>((i * 7 + (i >> 5)) & 0xFF) - 128.0) / 256.0
+                                     : 0.8 * std::sin(i * 0.0123) + 1e-4 * std::cos(i * 0.7));
+        }
     }
-    EXPECT_EQ(exporter.GetPagesWritten(), 1);
-    EXPECT_NE(exporter.GetError().Find("big_002.csv"), wxNOT_FOUND) << exporter.GetError();
-    EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big_001.csv", "big_002.csv"}));
-    EXPECT_EQ(ReadFile(folder.File("big_002.csv")), "older file\r\n");
-    EXPECT_EQ(ReadFile(folder.File("big_001.csv")), ReadFile(sizes.File("big_001.csv")));
+    const auto sample = [&](int ch, long record) {
+        return store.GetAt(ch, static_cast<unsigned>(std::min<long>(record, samples[ch] - 1)));
+    };
+
+    TempFolder single;
+    CsvExporter alone(store);
+    alone.SetFormatThreads(1);
+    ASSERT_TRUE(alone.Export(single.File("t.csv")));
+    ASSERT_EQ(alone.GetPagesWritten(), 5);
+    long record = 0;
+    for (int page = 1; page <= 5; ++page) {
+        const std::vector<std::string> lines =
+            Lines(ReadFile(single.File(wxString::Format("t_%03d.csv", page).ToStdString())));
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0], wxString::Format("2024/03/07 14:05:09.042,100uS,page=%03d", page).ToStdString());
+        for (std::size_t line = 5; line < lines.size(); ++line, ++record) {
+            ASSERT_EQ(lines[line], Record(record, sample(0, record), sample(1, record))) << page << " " << line;
+        }
+    }
+    EXPECT_EQ(record, 45001);
+
+    for (unsigned threads : {2u, 3u, 8u}) {
+        TempFolder own;
+        CsvExporter exporter(store);
+        exporter.SetFormatThreads(threads);
+        ASSERT_TRUE(exporter.Export(own.File("t.csv")));
+        EXPECT_EQ(own.Names(), single.Names());
+        for (const std::string& name : single.Names()) {
+            EXPECT_EQ(ReadFile(own.File(name)), ReadFile(single.File(name))) << name << " " << threads;
+        }
+    }
 }
 
 TEST(CsvPageFile, AFailedPageIsRemovedAndAFinishedOneRenamed)
