@@ -1,7 +1,7 @@
 // The road of one acquisition through the real main window: the simulated
 // box behind a COM3 symlink, the port opened through the port dialog, runs
 // in REALTIME, HISTORY and SINGLE, and the CSV export of what the box sent.
-#include "AppTestFolder.h"
+#include "support/ScratchFolder.h"
 #include "GuiTestHelpers.h"
 
 #include "app/PortSet.h"
@@ -41,13 +41,13 @@ std::string PrintfE(double value)
     return text;
 }
 
-std::vector<std::string> CsvRecords(const AppTestFolder& folder, const std::string& base)
+std::vector<std::string> CsvRecords(const ScratchFolder& folder, const std::string& base)
 {
     std::vector<std::string> records;
     for (int page = 1;; ++page) {
         char name[64];
         std::snprintf(name, sizeof name, "%s_%03d.csv", base.c_str(), page);
-        const std::string bytes = AppTestFolder::Read(folder.File(name));
+        const std::string bytes = ScratchFolder::Read(folder.File(name));
         if (bytes.empty()) {
             break;
         }
@@ -139,7 +139,7 @@ protected:
     }
 
     TestAppScope app{TestApp::Mode::Gui};
-    AppTestFolder folder;
+    ScratchFolder folder;
     std::unique_ptr<SimulatedBox> box;
     std::unique_ptr<QuorvelDialog> dialog;
     Settings* settings = nullptr;

@@ -8,6 +8,7 @@
 
 #include "display/GraphControl.h"
 #include "settings/CommonVariables.h"
+#include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -117,37 +118,7 @@ TEST(ExponentFormat, WritesIntegersAsPrintfDoes)
     }
 }
 
-// A folder of the test's own, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char name[] = "/tmp/quorvelix-csv-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        wxArrayString files;
-        wxDir::GetAllFiles(path, &files, wxEmptyString, wxDIR_FILES);
-        for (const wxString& file : files) {
-            names.push_back(std::string(wxFileName(file).GetFullName().utf8_str()));
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string path;
-};
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& bytes)
 {
@@ -194,7 +165,7 @@ protected:
 
     TestAppScope app{TestApp::Mode::Gui};
     GraphControl store;
-    TempFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_F(CsvExportTest, SplitsIntoPagesOfTenThousandRecords)
@@ -210,7 +181,7 @@ TEST_F(CsvExportTest, SplitsIntoPagesOfTenThousandRecords)
     const std::size_t recordCounts[] = {10000, 10000, 5000};
     for (int page = 1; page <= 3; ++page) {
         const std::vector<std::string> lines =
-            Lines(ReadFile(folder.File(wxString::Format("data_%03d.csv", page).ToStdString())));
+            Lines(ScratchFolder::Read(folder.File(wxString::Format("data_%03d.csv", page).ToStdString())));
         ASSERT_EQ(lines.size(), 5 + recordCounts[page - 1]);
         EXPECT_EQ(lines[0], wxString::Format("2024/03/07 14:05:09.042,100uS,page=%03d", page).ToStdString());
         const long first = firstRecords[page - 1];
@@ -232,7 +203,7 @@ TEST_F(CsvExportTest, PageCountFollowsTheRecordCount)
         {10001, {"d_001.csv", "d_002.csv"}},
     };
     for (const Case& c : cases) {
-        TempFolder own;
+        ScratchFolder own;
         Fill(0, c.samples);
         Fill(1, c.samples);
         CsvExporter exporter(store);
@@ -258,7 +229,7 @@ TEST_F(CsvExportTest, WritesTheFiveHeaderLinesInShiftJis)
     Fill(1, 3);
     CsvExporter exporter(store);
     ASSERT_TRUE(exporter.Export(folder.File("h.csv")));
-    const std::vector<std::string> lines = Lines(ReadFile(folder.File("h_001.csv")));
+    const std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("h_001.csv")));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "2024/03/07 14:05:09.042,100uS,page=001");
     // "レンジ" "フルスケール" "分解能" "レコード番号" "チャンネル1" in Shift-JIS.
@@ -281,18 +252,18 @@ TEST_F(CsvExportTest, AShorterChannelRepeatsItsLastSample)
     Fill(1, 200);
     CsvExporter exporter(store);
     ASSERT_TRUE(exporter.Export(folder.File("u.csv")));
-    std::vector<std::string> lines = Lines(ReadFile(folder.File("u_001.csv")));
+    std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("u_001.csv")));
     ASSERT_EQ(lines.size(), 305u);
     EXPECT_EQ(lines[5 + 199], Record(199, Value(0, 199), Value(1, 199)));
     for (long record = 200; record < 300; ++record) {
         ASSERT_EQ(lines[5 + record], Record(record, Value(0, record), Value(1, 199)));
     }
 
-    TempFolder own;
+    ScratchFolder own;
     Fill(0, 50);
     Fill(1, 0);
     ASSERT_TRUE(exporter.Export(own.File("e.csv")));
-    lines = Lines(ReadFile(own.File("e_001.csv")));
+    lines = Lines(ScratchFolder::Read(own.File("e_001.csv")));
     ASSERT_EQ(lines.size(), 55u);
     for (long record = 0; record < 50; ++record) {
         ASSERT_EQ(lines[5 + record], Record(record, Value(0, record), 0.0));
@@ -367,17 +338,17 @@ TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
             store.Append(ch, (i < 10000 ? 1.0 : -1.0) * (i + 1) * 0.001);
         }
     }
-    TempFolder sizes;
+    ScratchFolder sizes;
     ASSERT_TRUE(CsvExporter(store).Export(sizes.File("big.csv")));
-    const std::size_t first = ReadFile(sizes.File("big_001.csv")).size();
-    const std::size_t second = ReadFile(sizes.File("big_002.csv")).size();
+    const std::size_t first = ScratchFolder::Read(sizes.File("big_001.csv")).size();
+    const std::size_t second = ScratchFolder::Read(sizes.File("big_002.csv")).size();
     ASSERT_LT(first, second);
 
     // Whether pages are formatted ahead on other threads or not, the export
     // stops at the failed page: the older second page survives, the third is
     // never written.
     for (unsigned threads : {1u, 4u}) {
-        TempFolder own;
+        ScratchFolder own;
         {
             std::ofstream old(own.File("big_002.csv"), std::ios::binary);
             old << "older file\r\n";
@@ -393,8 +364,8 @@ TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
         EXPECT_NE(exporter.GetError().Find("big_002.csv"), wxNOT_FOUND) << exporter.GetError();
         EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
         EXPECT_EQ(own.Names(), (std::vector<std::string>{"big_001.csv", "big_002.csv"})) << threads;
-        EXPECT_EQ(ReadFile(own.File("big_002.csv")), "older file\r\n");
-        EXPECT_EQ(ReadFile(own.File("big_001.csv")), ReadFile(sizes.File("big_001.csv")));
+        EXPECT_EQ(ScratchFolder::Read(own.File("big_002.csv")), "older file\r\n");
+        EXPECT_EQ(ScratchFolder::Read(own.File("big_001.csv")), ScratchFolder::Read(sizes.File("big_001.csv")));
     }
 }
 
@@ -415,7 +386,7 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
         return store.GetAt(ch, static_cast<unsigned>(std::min<long>(record, samples[ch] - 1)));
     };
 
-    TempFolder single;
+    ScratchFolder single;
     CsvExporter alone(store);
     alone.SetFormatThreads(1);
     ASSERT_TRUE(alone.Export(single.File("t.csv")));
@@ -423,7 +394,7 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     long record = 0;
     for (int page = 1; page <= 5; ++page) {
         const std::vector<std::string> lines =
-            Lines(ReadFile(single.File(wxString::Format("t_%03d.csv", page).ToStdString())));
+            Lines(ScratchFolder::Read(single.File(wxString::Format("t_%03d.csv", page).ToStdString())));
         ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(lines[0], wxString::Format("2024/03/07 14:05:09.042,100uS,page=%03d", page).ToStdString());
         for (std::size_t line = 5; line < lines.size(); ++line, ++record) {
@@ -433,13 +404,13 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     EXPECT_EQ(record, 45001);
 
     for (unsigned threads : {2u, 3u, 8u}) {
-        TempFolder own;
+        ScratchFolder own;
         CsvExporter exporter(store);
         exporter.SetFormatThreads(threads);
         ASSERT_TRUE(exporter.Export(own.File("t.csv")));
         EXPECT_EQ(own.Names(), single.Names());
         for (const std::string& name : single.Names()) {
-            EXPECT_EQ(ReadFile(own.File(name)), ReadFile(single.File(name))) << name << " " << threads;
+            EXPECT_EQ(ScratchFolder::Read(own.File(name)), ScratchFolder::Read(single.File(name))) << name << " " << threads;
         }
     }
 }
@@ -447,7 +418,7 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
 TEST(CsvPageFile, AFailedPageIsRemovedAndAFinishedOneRenamed)
 {
     TestAppScope app{TestApp::Mode::Gui};
-    TempFolder folder;
+    ScratchFolder folder;
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("p.csv")));
@@ -456,7 +427,7 @@ TEST(CsvPageFile, AFailedPageIsRemovedAndAFinishedOneRenamed)
         ASSERT_TRUE(file.Finish());
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"});
-    EXPECT_EQ(ReadFile(folder.File("p.csv")), "abc\r\n");
+    EXPECT_EQ(ScratchFolder::Read(folder.File("p.csv")), "abc\r\n");
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("q.csv")));
@@ -479,7 +450,7 @@ TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
     exportThread.join();
     EXPECT_TRUE(exported);
     // The export starts at record 0 whatever the plotter left behind.
-    const std::vector<std::string> lines = Lines(ReadFile(folder.File("w_001.csv")));
+    const std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("w_001.csv")));
     ASSERT_EQ(lines.size(), 105u);
     EXPECT_EQ(lines[5], Record(0, Value(0, 0), 0.0));
 }

@@ -1,7 +1,7 @@
 // The port dialog against the real acquisition engine and the simulated box
 // behind COM3 (a COM5 symlink that leads nowhere stands for a port that
 // cannot be opened). The pauses are recorded instead of waited out.
-#include "AppTestFolder.h"
+#include "support/ScratchFolder.h"
 #include "GuiTestHelpers.h"
 
 #include "app/PortSet.h"
@@ -57,7 +57,7 @@ protected:
     }
 
     TestAppScope app{TestApp::Mode::Gui};
-    AppTestFolder folder;
+    ScratchFolder folder;
     CurrentFolder here;
     SimulatedBox box;
     std::unique_ptr<QuorvelDialog> dialog;

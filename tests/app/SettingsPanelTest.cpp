@@ -1,6 +1,6 @@
 // The settings panel in the real main window: its buttons, the log toggle,
 // the port button's follow-up, and the export's mode switch and default name.
-#include "AppTestFolder.h"
+#include "support/ScratchFolder.h"
 #include "GuiTestHelpers.h"
 
 #include "app/PortSet.h"
@@ -108,7 +108,7 @@ TEST_F(SettingsPanelTest, ExportOffersTheStartTimeAndWritesNothingWhenCancelled)
 
 TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
 {
-    AppTestFolder folder;
+    ScratchFolder folder;
     settings->SetSaveFileChooser(
         [&folder](wxWindow*, const wxString&) { return wxString(folder.File("gone/x.csv")); });
     Click(settings->GetDataSaveButton());
@@ -118,7 +118,7 @@ TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
 
 TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)
 {
-    AppTestFolder folder;
+    ScratchFolder folder;
     CurrentFolder here(folder.path);
     TimeControl* knobA = dialog->GetKnobA();
     const int sampleCode = knobA->GetSamplePeriod().Code();
@@ -130,7 +130,7 @@ TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)
 
 TEST_F(SettingsPanelTest, AnOpenedPortRaisesFastSamplePeriodsAndStartsRealtime)
 {
-    AppTestFolder folder;
+    ScratchFolder folder;
     SimulatedBox box;
     ASSERT_TRUE(box.LinkAs(folder.path, "COM3"));
     CurrentFolder here(folder.path);

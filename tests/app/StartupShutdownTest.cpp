@@ -7,6 +7,7 @@
 #include "X11Window.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
+#include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -33,36 +34,12 @@
 
 namespace {
 
-// A fresh empty folder that becomes the current directory for the test, so
-// that "Quorvelix.ini" means a file nobody else writes.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/quorvelix-app-XXXXXX";
-        path = mkdtemp(pattern);
-        oldCwd = wxGetCwd();
-        wxSetWorkingDirectory(path);
-    }
-    ~ScratchFolder()
-    {
-        wxSetWorkingDirectory(oldCwd);
-        wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
-    }
-    std::vector<wxString> Files() const
-    {
-        std::vector<wxString> names;
-        wxDir dir(path);
-        wxString name;
-        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
-            names.push_back(name);
-        }
-        return names;
-    }
-    wxString path;
-
-private:
-    wxString oldCwd;
+// A fresh empty folder that is the current directory for the test, so that
+// "Quorvelix.ini" means a file nobody else writes.
+struct CurrentScratchFolder {
+    std::vector<std::string> Names() const { return scratch.Names(); }
+    ScratchFolder scratch;
+    CurrentFolder here{scratch.path};
 };
 
 std::string ReadFirstLine(const std::string& path)
@@ -173,7 +150,7 @@ protected:
 
 TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
 {
-    ScratchFolder folder;
+    CurrentScratchFolder folder;
     const int baselineThreads = OwnThreadCount();
     for (int run = 0; run < 20; ++run) {
         bool ranToEnd = false;
@@ -191,12 +168,12 @@ TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
         // The writer thread (and every other worker) is gone with the dialog.
         EXPECT_EQ(OwnThreadCount(), baselineThreads) << "run " << run;
     }
-    EXPECT_TRUE(folder.Files().empty()) << "no settings file is written at exit";
+    EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
 
 TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
 {
-    ScratchFolder folder;
+    CurrentScratchFolder folder;
     {
         wxFFile file("Quorvelix.ini", "wb");
         file.Write(wxString("[ApplicationTitle]\r\nTitleChangeEnable=1\r\nTitle=Bench scope\r\nVersion=v7\r\n"));
@@ -217,7 +194,7 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
     EXPECT_TRUE(app->OnInit());
     EXPECT_EQ(shownTitle, "Bench scope");
     EXPECT_TRUE(creditShown);
-    EXPECT_EQ(folder.Files(), std::vector<wxString>{"Quorvelix.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 
 TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
@@ -233,7 +210,7 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     ASSERT_FALSE(program.empty()) << "quorvelix is not built beside " << exe;
     ASSERT_TRUE(wxGetEnv("DISPLAY", nullptr)) << "needs a display (xvfb-run -a)";
 
-    ScratchFolder folder;
+    CurrentScratchFolder folder;
     const std::string programPath(program.utf8_str());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -264,5 +241,5 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     ASSERT_TRUE(exited) << "quorvelix did not end after the close request";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(folder.Files().empty()) << "no settings file is written at exit";
+    EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }

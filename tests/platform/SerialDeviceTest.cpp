@@ -1,5 +1,6 @@
 #include "platform/SerialDevice.h"
 #include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -377,17 +378,6 @@ TEST(SerialDeviceOpen, FailsForMissingPathsAndNonTerminals)
     EXPECT_FALSE(device.IsOpen());
 }
 
-// A scratch folder removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/serialdevice-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
 
 TEST(SerialDeviceResolvePath, MapsWin32NamesToPaths)
 {

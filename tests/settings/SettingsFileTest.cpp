@@ -1,5 +1,6 @@
 #include "settings/CommonVariables.h"
 #include "settings/SettingsFile.h"
+#include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,17 +36,6 @@ std::string SourceFolder() {
     return file.substr(0, file.rfind('/'));
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
 // The stored form of a settings object, for comparing two objects key by key.
 std::string Stored(const CommonVariables& settings, const std::string& path) {
     EXPECT_TRUE(settings.Save(wxString::FromUTF8(path)));
@@ -55,20 +44,12 @@ std::string Stored(const CommonVariables& settings, const std::string& path) {
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorvelix-settings-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        folder = pattern;
-    }
-    void TearDown() override {
-        const std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
-    }
     std::string Path(const char* name) const { return folder + "/" + name; }
     wxString WxPath(const char* name) const { return wxString::FromUTF8(Path(name)); }
 
     TestAppScope app{TestApp::Mode::Gui};
-    std::string folder;
+    ScratchFolder scratch;
+    const std::string folder = scratch.path;
 };
 
 TEST_F(SettingsFileTest, DefaultsWriteTheWholeFileInWriterOrder) {
@@ -312,7 +293,7 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(old, ReadFile(Path("Quorvelix.ini")));
-    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, FolderEntries(folder));  // no temporary left
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());  // no temporary left
 }
 
 TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
