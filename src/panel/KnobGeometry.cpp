@@ -4,11 +4,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kDownOffset = 90;
-constexpr double kPointerSideAngle = 45;
-constexpr double kPointerTipAngle = 1;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 // Table entries per unit (0.1 .. 50 of it) and the offset that lines the
 // table index up with the compact scale numbers.
 constexpr int kEntriesPerUnit = 9;
@@ -33,26 +29,16 @@ KnobGeometry::KnobGeometry(int w, int h, const KnobParams& p) : width(w), height
 }
 
 DialPoint KnobGeometry::PointAt(double angleDeg, double radius) const {
-    const double a = angleDeg * kDegToRad;
-    return {static_cast<int>(cx + radius * std::cos(a)), static_cast<int>(cy - radius * std::sin(a))};
+    return DialMath::PointAt(cx, cy, angleDeg, radius);
 }
 
 std::array<DialPoint, 5> KnobGeometry::Pointer(int i) const {
-    const double a = SectorAngle(i);
     const double r = PointerRadius();
-    std::array<DialPoint, 5> pts{PointAt(a - kPointerSideAngle, r),
-                                 PointAt(a - kPointerTipAngle, kPointerTipFactor * r),
-                                 PointAt(a + kPointerTipAngle, kPointerTipFactor * r),
-                                 PointAt(a + kPointerSideAngle, r), DialPoint{}};
-    pts[4] = pts[0];
-    return pts;
+    return DialMath::Pointer(cx, cy, SectorAngle(i), r, kPointerTipFactor * r);
 }
 
 DialPoint KnobGeometry::ScaleLabelOrigin(int i, int tw, int th) const {
-    const double a = SectorAngle(i) * kDegToRad;
-    const double r = LabelRadius();
-    return {cx + static_cast<int>(r * std::cos(a)) - tw / 2,
-            cy - (static_cast<int>(r * std::sin(a)) + th / 2)};
+    return DialMath::LabelOrigin(cx, cy, SectorAngle(i), LabelRadius(), tw, th);
 }
 
 DialPoint KnobGeometry::UnitNameOrigin(double m, int tw, int th) const {
@@ -99,14 +85,8 @@ KnobGeometry::Hit KnobGeometry::HitTest(int x, int y) const {
         return {HitKind::Centre, -1};
     if (!(r < width / 2 && r < height / 2))
         return {};
-    double t = std::atan2(dy, dx) / kDegToRad + kDownOffset;
-    if (t < 0)
-        t += 360;
-    const double u = t - (params.startAngle + kDownOffset - params.stepAngle / 2);
-    if (u < 0 || params.stepAngle <= 0)
-        return {};
-    const int i = static_cast<int>(u / params.stepAngle);
-    if (i >= params.numPositions)
+    const int i = DialMath::SectorAt(dx, dy, params.startAngle, params.stepAngle, params.numPositions);
+    if (i < 0)
         return {};
     return {HitKind::Sector, i};
 }

@@ -3,7 +3,7 @@
 // settings: centre, dial square, pointer, scale-number places, unit-arc
 // groups and the click test. Window-free so it can be tested without
 // drawing; TimeControl builds one on the GUI thread per painting and click.
-#include "panel/RangeDialGeometry.h"  // DialPoint
+#include "panel/DialMath.h"
 
 #include <array>
 #include <vector>

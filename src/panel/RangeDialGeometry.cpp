@@ -4,12 +4,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
-// Clicks count angles from straight down, so the dial's start is shifted by this.
-constexpr double kDownOffset = 90;
-constexpr double kPointerSideAngle = 45;
-constexpr double kPointerTipAngle = 1;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 }
 
 RangeDialGeometry::RangeDialGeometry(int w, int h, const RangeDialParams& p)
@@ -32,26 +27,16 @@ double RangeDialGeometry::SectorStart(int p) const {
 }
 
 DialPoint RangeDialGeometry::PointAt(double angleDeg, double radius) const {
-    const double a = angleDeg * kDegToRad;
-    return {static_cast<int>(cx + radius * std::cos(a)), static_cast<int>(cy - radius * std::sin(a))};
+    return DialMath::PointAt(cx, cy, angleDeg, radius);
 }
 
 std::array<DialPoint, 5> RangeDialGeometry::Pointer(int p) const {
-    const double theta = PositionAngle(p);
     const double r0 = params.centreScale * knobD;
-    const double r1 = kPointerTipFactor * r0;
-    std::array<DialPoint, 5> pts{
-        PointAt(theta - kPointerSideAngle, r0), PointAt(theta - kPointerTipAngle, r1),
-        PointAt(theta + kPointerTipAngle, r1), PointAt(theta + kPointerSideAngle, r0), DialPoint{}};
-    pts[4] = pts[0];
-    return pts;
+    return DialMath::Pointer(cx, cy, PositionAngle(p), r0, kPointerTipFactor * r0);
 }
 
 DialPoint RangeDialGeometry::LabelOrigin(int p, int tw, int th) const {
-    const double a = PositionAngle(p) * kDegToRad;
-    const double r = LabelRadius();
-    return {cx + static_cast<int>(r * std::cos(a)) - tw / 2,
-            cy - (static_cast<int>(r * std::sin(a)) + th / 2)};
+    return DialMath::LabelOrigin(cx, cy, PositionAngle(p), LabelRadius(), tw, th);
 }
 
 double RangeDialGeometry::UnitArcStart(int first) const {
@@ -76,14 +61,8 @@ RangeDialGeometry::Hit RangeDialGeometry::HitTest(int x, int y) const {
         return {HitKind::CentreDisc, -1};
     if (r >= width / 2 || r >= height / 2)
         return {};
-    double a = std::atan2(dy, dx) / kDegToRad + kDownOffset;
-    if (a < 0)
-        a += 360;
-    const double d = a - (params.startAngle + kDownOffset - params.stepAngle / 2);
-    if (d < 0 || params.stepAngle <= 0)
-        return {};
-    const int p = static_cast<int>(d / params.stepAngle);
-    if (p >= params.numPositions)
+    const int p = DialMath::SectorAt(dx, dy, params.startAngle, params.stepAngle, params.numPositions);
+    if (p < 0)
         return {};
     return {HitKind::Position, p};
 }

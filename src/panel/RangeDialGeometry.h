@@ -3,6 +3,8 @@
 // count: centre, diameters, sector angles, pointer, label places and the
 // click test. Window-free so it can be tested without drawing; the range
 // dial builds one on the GUI thread for each painting and each click.
+#include "panel/DialMath.h"
+
 #include <array>
 
 struct RangeDialParams {
@@ -15,11 +17,6 @@ struct RangeDialParams {
     double labelScale = 0.27;   // DialLabelScale
 };
 
-struct DialPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const DialPoint& o) const { return x == o.x && y == o.y; }
-};
 
 class RangeDialGeometry {
 public:
