@@ -315,7 +315,10 @@ TEST_F(ControlsReachDeviceTest, GenerationWaitsForTheRunningAcquisitionToEnd)
 TEST_F(ControlsReachDeviceTest, GenerationIsRefusedWhileAStalledRunStillOwnsTheStore)
 {
     OpenPort();
-    box.SetFault(2, SimulatedBox::Fault::Stall);
+    // No block ever arrives, so only the long first-block time-out could end
+    // the run: a later stall would race the shorter next-block time-out
+    // against the generator's wait.
+    box.SetFault(0, SimulatedBox::Fault::Stall);
     Click(dialog->GetRealtimeButton());
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
     ASSERT_TRUE(TestApp::WaitFor([&] { return Collector().GetStatus() == WaitSampleReply; }));
