@@ -23,18 +23,31 @@ namespace {
 
 // Control identifiers, allocated once from the toolkit's counter.
 struct ScopeIds {
-    wxWindowID rangePanel = wxWindow::NewControlId();
-    wxWindowID ch1Range = wxWindow::NewControlId();
-    wxWindowID ch2Range = wxWindow::NewControlId();
-    wxWindowID dateTime = wxWindow::NewControlId();
-    wxWindowID canvas = wxWindow::NewControlId();
-    wxWindowID monitorPanel = wxWindow::NewControlId();
-    wxWindowID sendIndicator = wxWindow::NewControlId();
-    wxWindowID receiveIndicator = wxWindow::NewControlId();
-    wxWindowID delayTitle = wxWindow::NewControlId();
-    wxWindowID delayTime = wxWindow::NewControlId();
-    wxWindowID timebase = wxWindow::NewControlId();
-    wxWindowID period = wxWindow::NewControlId();
+    wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+    wxWindowID ID_CH1RANGE = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+    wxWindowID ID_CH2RANGE = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT7 = wxWindow::NewControlId();
+    wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+    wxWindowID ID_DATETIME = wxWindow::NewControlId();
+    wxWindowID ID_SCOPE_CANVAS = wxWindow::NewControlId();
+    wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+    wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT10 = wxWindow::NewControlId();
+    wxWindowID ID_RADIOBUTTON2 = wxWindow::NewControlId();
+    wxWindowID ID_RADIOBUTTON1 = wxWindow::NewControlId();
+    wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+    wxWindowID ID_DELAYTITLE = wxWindow::NewControlId();
+    wxWindowID ID_DELAYTIME = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+    wxWindowID ID_TIMEBASE = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT8 = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
+    wxWindowID ID_PERIOD = wxWindow::NewControlId();
+    wxWindowID ID_STATICTEXT9 = wxWindow::NewControlId();
     wxWindowID timer = wxWindow::NewControlId();
 };
 
@@ -105,43 +118,43 @@ void Scope::BuildControls() {
     const ScopeIds& ids = Ids();
     auto* top = new wxBoxSizer(wxVERTICAL);
 
-    rangePanel = new wxPanel(this, ids.rangePanel);
+    rangePanel = new wxPanel(this, ids.ID_PANEL1);
     auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
-    const auto addLabel = [](wxWindow* parent, wxSizer* row, const char* text) {
-        row->Add(new wxStaticText(parent, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    const auto addLabel = [](wxWindow* parent, wxSizer* row, wxWindowID id, const char* text) {
+        row->Add(new wxStaticText(parent, id, text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
     };
-    addLabel(rangePanel, rangeRow, "CH.1");
-    ch1Range = ReadoutField(rangePanel, ids.ch1Range, "20mV", wxSize(kRangeFieldWidth, -1));
+    addLabel(rangePanel, rangeRow, ids.ID_STATICTEXT1, "CH.1");
+    ch1Range = ReadoutField(rangePanel, ids.ID_CH1RANGE, "20mV", wxSize(kRangeFieldWidth, -1));
     rangeRow->Add(ch1Range, 0, wxALIGN_CENTER_VERTICAL);
-    addLabel(rangePanel, rangeRow, "/DIV");
-    addLabel(rangePanel, rangeRow, "CH.2");
-    ch2Range = ReadoutField(rangePanel, ids.ch2Range, "500mV", wxSize(kRangeFieldWidth, -1));
+    addLabel(rangePanel, rangeRow, ids.ID_STATICTEXT6, "/DIV");
+    addLabel(rangePanel, rangeRow, ids.ID_STATICTEXT2, "CH.2");
+    ch2Range = ReadoutField(rangePanel, ids.ID_CH2RANGE, "500mV", wxSize(kRangeFieldWidth, -1));
     rangeRow->Add(ch2Range, 0, wxALIGN_CENTER_VERTICAL);
-    addLabel(rangePanel, rangeRow, "/DIV");
-    rangeRow->Add(new wxPanel(rangePanel, wxID_ANY), 1, wxEXPAND);
-    addLabel(rangePanel, rangeRow, "TIME:");
-    dateTime = ReadoutField(rangePanel, ids.dateTime, "2008/04/01 12:34:56.123", wxSize(kDateTimeWidth, -1));
+    addLabel(rangePanel, rangeRow, ids.ID_STATICTEXT7, "/DIV");
+    rangeRow->Add(new wxPanel(rangePanel, ids.ID_PANEL4), 1, wxEXPAND);
+    addLabel(rangePanel, rangeRow, ids.ID_STATICTEXT5, "TIME:");
+    dateTime = ReadoutField(rangePanel, ids.ID_DATETIME, "2008/04/01 12:34:56.123", wxSize(kDateTimeWidth, -1));
     FitWidth(dateTime, kDateTimeWidth, "0000/00/00 00:00:00.000");
     rangeRow->Add(dateTime, 0, wxALIGN_CENTER_VERTICAL);
     rangePanel->SetSizer(rangeRow);
     top->Add(rangePanel, 0, wxEXPAND);
 
-    canvas = new wxPanel(this, ids.canvas, wxDefaultPosition, wxSize(400, 300), wxWANTS_CHARS);
+    canvas = new wxPanel(this, ids.ID_SCOPE_CANVAS, wxDefaultPosition, wxSize(400, 300), wxWANTS_CHARS);
     canvas->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
     canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
     top->Add(canvas, 1, wxEXPAND | wxALL, kCanvasBorder);
 
-    monitorPanel = new wxPanel(this, ids.monitorPanel);
+    monitorPanel = new wxPanel(this, ids.ID_PANEL2);
     auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* portBox = new wxPanel(monitorPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    auto* portBox = new wxPanel(monitorPanel, ids.ID_PANEL3, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
-    addLabel(portBox, portRow, "Comm Port Monitor");
+    addLabel(portBox, portRow, ids.ID_STATICTEXT10, "Comm Port Monitor");
     // Each indicator is a group of its own with a hidden partner: GTK cannot
     // switch off a radio button except by switching on another of its group.
-    sendIndicator = new wxRadioButton(portBox, ids.sendIndicator, "SEND", wxDefaultPosition,
+    sendIndicator = new wxRadioButton(portBox, ids.ID_RADIOBUTTON2, "SEND", wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
     sendOff = new wxRadioButton(portBox, wxID_ANY, wxEmptyString);
-    receiveIndicator = new wxRadioButton(portBox, ids.receiveIndicator, "RECIEVE", wxDefaultPosition,
+    receiveIndicator = new wxRadioButton(portBox, ids.ID_RADIOBUTTON1, "RECIEVE", wxDefaultPosition,
                                          wxDefaultSize, wxRB_GROUP);
     receiveOff = new wxRadioButton(portBox, wxID_ANY, wxEmptyString);
     sendOff->Hide();
@@ -152,23 +165,23 @@ void Scope::BuildControls() {
     portRow->Add(receiveIndicator, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     portBox->SetSizer(portRow);
     bottomRow->Add(portBox, 0, wxALIGN_CENTER_VERTICAL);
-    bottomRow->Add(new wxPanel(monitorPanel, wxID_ANY), 1, wxEXPAND);
-    delayTitle = new wxStaticText(monitorPanel, ids.delayTitle, "DELAY", wxDefaultPosition,
+    bottomRow->Add(new wxPanel(monitorPanel, ids.ID_PANEL5), 1, wxEXPAND);
+    delayTitle = new wxStaticText(monitorPanel, ids.ID_DELAYTITLE, "DELAY", wxDefaultPosition,
                                   kDelayTitleSize, wxALIGN_RIGHT);
     bottomRow->Add(delayTitle, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    delayTime = ReadoutField(monitorPanel, ids.delayTime, "500mS", kDelayFieldSize);
+    delayTime = ReadoutField(monitorPanel, ids.ID_DELAYTIME, "500mS", kDelayFieldSize);
     FitWidth(delayTime, kDelayFieldSize.GetWidth(), "500mS x 10.00");
     bottomRow->Add(delayTime, 0, wxALIGN_CENTER_VERTICAL);
-    addLabel(monitorPanel, bottomRow, "TIMEBASE");
-    timebase = ReadoutField(monitorPanel, ids.timebase, "500mS", wxSize(kTimebaseWidth, -1));
+    addLabel(monitorPanel, bottomRow, ids.ID_STATICTEXT3, "TIMEBASE");
+    timebase = ReadoutField(monitorPanel, ids.ID_TIMEBASE, "500mS", wxSize(kTimebaseWidth, -1));
     FitWidth(timebase, kTimebaseWidth, "5000S");
     bottomRow->Add(timebase, 0, wxALIGN_CENTER_VERTICAL);
-    addLabel(monitorPanel, bottomRow, "/DIV");
-    addLabel(monitorPanel, bottomRow, "Sample Period");
-    period = ReadoutField(monitorPanel, ids.period, "500mS", kPeriodFieldSize);
+    addLabel(monitorPanel, bottomRow, ids.ID_STATICTEXT8, "/DIV");
+    addLabel(monitorPanel, bottomRow, ids.ID_STATICTEXT4, "Sample Period");
+    period = ReadoutField(monitorPanel, ids.ID_PERIOD, "500mS", kPeriodFieldSize);
     FitWidth(period, kPeriodFieldSize.GetWidth(), "500mS");
     bottomRow->Add(period, 0, wxALIGN_CENTER_VERTICAL);
-    addLabel(monitorPanel, bottomRow, "/Sample");
+    addLabel(monitorPanel, bottomRow, ids.ID_STATICTEXT9, "/Sample");
     monitorPanel->SetSizer(bottomRow);
     top->Add(monitorPanel, 0, wxEXPAND);
 
@@ -184,8 +197,8 @@ void Scope::BindHandlers() {
     canvas->Bind(wxEVT_ENTER_WINDOW, &Scope::OnCanvasEnter, this);
     monitorPanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnMonitorPanelEnter, this);
     rangePanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnRangePanelEnter, this);
-    Bind(wxEVT_RADIOBUTTON, &Scope::OnSendClicked, this, ids.sendIndicator);
-    Bind(wxEVT_RADIOBUTTON, &Scope::OnRecieveClicked, this, ids.receiveIndicator);
+    Bind(wxEVT_RADIOBUTTON, &Scope::OnSendClicked, this, ids.ID_RADIOBUTTON2);
+    Bind(wxEVT_RADIOBUTTON, &Scope::OnRecieveClicked, this, ids.ID_RADIOBUTTON1);
     Bind(wxEVT_TIMER, &Scope::OnTimer, this, ids.timer);
 }
 
