@@ -54,8 +54,8 @@ wxString SerialPort::GetPortName() const
 
 bool SerialPort::Open(const wxString& name, int baud)
 {
-    if (IsOpen())
-        Close();
+    std::lock_guard<std::mutex> life(lifeLock);
+    CloseLocked();
     {
         wxCriticalSectionLocker lock(nameLock);
         portName = NormaliseName(name);
@@ -88,12 +88,18 @@ bool SerialPort::Open(const wxString& name, int baud)
 
 bool SerialPort::Close()
 {
+    std::lock_guard<std::mutex> life(lifeLock);
+    CloseLocked();
+    return true;
+}
+
+void SerialPort::CloseLocked()
+{
     if (opened.exchange(false)) {
         wxThread::Sleep(kCloseGraceMs);
         device.Close();
         DiscardReceived();
     }
-    return true;
 }
 
 bool SerialPort::WriteData(const std::uint8_t* data, int length)
@@ -104,10 +110,16 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     DeviceLog::Write(wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
                          DeviceLog::ByteText(data, size, 3),
                      DeviceLog::kSerialPort, data, size);
+    const unsigned generation = openGeneration.load();
     std::size_t written = 0;
     if (!device.Write(data, size, written)) {
         const int code = SerialDevice::LastError();
-        Close();
+        {
+            // Only the line this write failed on: the port may have been opened anew meanwhile.
+            std::lock_guard<std::mutex> life(lifeLock);
+            if (openGeneration.load() == generation)
+                CloseLocked();
+        }
         DeviceLog::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
                          DeviceLog::kSerialPort);
         return false;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class PortActivityListener;
 
@@ -57,6 +58,7 @@ protected:
     ExitCode Entry() override;
 
 private:
+    void CloseLocked();  // lifeLock held
     bool KeepRunning() const;
     // Reads what is waiting and queues every frame it completes; returns
     // whether any byte was read.
@@ -65,6 +67,9 @@ private:
     void LogReceived(const RcvBuff& buffer);
 
     SerialDevice device;  // the handle
+    // Open and Close exclude each other: a close after a failed write on the
+    // collector thread must not meet a reopen from the port dialog half way.
+    std::mutex lifeLock;
     SerialTimeouts timeouts;
     wxCriticalSection listLock;
     mutable wxCriticalSection nameLock;

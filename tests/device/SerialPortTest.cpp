@@ -10,7 +10,9 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,4 +176,28 @@ TEST_F(SerialPortTest, WriteToAVanishedBoxClosesThePortAndLogsTheError)
     EXPECT_FALSE(port.WriteData(frame, 2));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(log.Contains("SerialPort::WriteData() WriteFile Error:error code = "));
+}
+
+// The sending thread closes the port after a failed write while the port
+// dialog opens it anew: the close must not take the newly opened line with it.
+TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
+{
+    PtyPair second;
+    ASSERT_TRUE(OpenPty());
+    pty.CloseMaster();
+    std::thread sender([this] {
+        const std::uint8_t frame[] = {0x01, 0x32};
+        port.WriteData(frame, 2);
+    });
+    // Reopen as soon as the failed write has begun closing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (port.IsOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const bool reopened = port.Open(second.Win32Name(), 460800);
+    sender.join();
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(port.IsOpen());
+    const std::uint8_t frame[] = {0x01, 0x33};
+    EXPECT_TRUE(port.WriteData(frame, 2));
+    EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
 }
