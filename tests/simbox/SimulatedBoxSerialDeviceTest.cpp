@@ -1,4 +1,5 @@
 #include "platform/SerialDevice.h"
+#include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,16 @@ using namespace std::chrono_literals;
 // test's own, opened by its Win32 name through the platform layer.
 TEST(SimulatedBoxThroughSerialDevice, AnswersThroughACOMSymlink)
 {
-    struct Folder {
-        ~Folder() { rmdir(path.c_str()); }   // after the box has removed its link
-        std::string path;
-    };
-    char pattern[] = "/tmp/simbox-com-XXXXXX";
-    const Folder scratch{mkdtemp(pattern)};
-    const std::string& folder = scratch.path;
+    const ScratchFolder scratch;
     SimulatedBox box;
-    ASSERT_TRUE(box.LinkAs(folder, "COM9"));
+    ASSERT_TRUE(box.LinkAs(scratch.path, "COM9"));
 
-    char previous[PATH_MAX];
-    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
-    ASSERT_EQ(0, chdir(folder.c_str()));
     SerialDevice device;
-    const bool opened = device.Open("\\\\.\\COM9");
-    ASSERT_EQ(0, chdir(previous));
+    bool opened = false;
+    {
+        CurrentFolder here(scratch.path);
+        opened = device.Open("\\\\.\\COM9");
+    }
     ASSERT_TRUE(opened) << SerialDevice::ErrorText(SerialDevice::LastError());
     SerialLineSettings line;
     ASSERT_TRUE(device.GetLineSettings(line));

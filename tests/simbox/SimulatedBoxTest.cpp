@@ -1,3 +1,4 @@
+#include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 
 #include <gtest/gtest.h>
@@ -467,9 +468,9 @@ TEST_F(SimulatedBoxTest, FirstBlockWaitsForTheTrigger)
 
 TEST(SimulatedBoxLink, LinksTheSlaveAndRemovesTheLinkAtTheEnd)
 {
-    char pattern[] = "/tmp/simbox-XXXXXX";
-    std::string folder = mkdtemp(pattern);
-    std::string link = folder + "/COM5";
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path;
+    const std::string link = scratch.File("COM5");
     {
         SimulatedBox box;
         ASSERT_TRUE(box.LinkAs(folder, "COM5"));
@@ -482,7 +483,6 @@ TEST(SimulatedBoxLink, LinksTheSlaveAndRemovesTheLinkAtTheEnd)
     }
     struct stat info;
     EXPECT_NE(0, lstat(link.c_str(), &info));
-    rmdir(folder.c_str());
 }
 
 } // namespace
