@@ -204,11 +204,8 @@ void AcquisitionStateMachine::CheckForConfigReply()
         LogState("DataCollector::CheckForConfigReply() GetConfiguration replyed", DeviceLog::kConfiguration);
         replies.configReplied = false;
         CommonVariables& settings = Settings();
-        for (int c = 0; c < CommonVariables::kChannels; ++c) {
-            RangeControl& range = settings.GetRangeControl(c);
-            if (!range.VrefModified.load())
-                range.Vref = settings.GetDeviceConf().GetAref();
-        }
+        for (int c = 0; c < CommonVariables::kChannels; ++c)
+            settings.GetRangeControl(c).AdoptDeviceVref(settings.GetDeviceConf().GetAref());
         idleTicks = 0;
         const bool fromDevice = HasControlType(kControlFromDevice);
         const bool fromPc = HasControlType(kControlFromPc);

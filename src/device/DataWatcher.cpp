@@ -185,11 +185,8 @@ void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, s
     device.SlowestPeriod.SetCode(slowestCode);
     device.FastestPeriod.SetCode(fastestCode);
     device.BufferSize = bufferSize;
-    DispControl& display = settings.GetDispControl();
-    display.HighBuffSize = bufferSize;
-    display.HighSingleSize = bufferSize;
-    if (display.HighXySize.load() > bufferSize)
-        display.HighXySize = bufferSize;
+    device.Reported = true;
+    settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
 }
 
 void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::uint8_t switch1,

@@ -93,7 +93,7 @@ void ChannelControl::UpdateScaling(const CommonVariables& settings) {
     const double attn = element.GetAttnProduct();
     gainProduct.store(gain, std::memory_order_release);
     attnProduct.store(attn, std::memory_order_release);
-    fullScale.store(range.GetVref() * attn / gain, std::memory_order_release);
+    fullScale.store(range.FullScale(position), std::memory_order_release);
 }
 
 wxString ChannelControl::GetRangeLabel() const {

@@ -1,6 +1,6 @@
 #include "generator/SampleSetModel.h"
 
-#include "generator/EntryNumber.h"
+#include "settings/EntryNumber.h"
 #include "generator/SampleSetTables.h"
 #include "generator/WaveformSynthesizer.h"
 #include "settings/PeriodTable.h"

@@ -3,8 +3,11 @@
 // level, the description of the acquisition hardware, the display settings,
 // the title texts, the COM port and the colour set. The application owns one
 // for the whole run; the configuration editor keeps a second one as its
-// working copy. No lock: fields that worker threads write or read are atomic
-// whole values; the rest is changed on the GUI thread. Copies go through Assign.
+// working copy. Fields that worker threads write or read one at a time are
+// atomic whole values; the records they read as a whole (range elements, the
+// trace colours, ...) are guarded by the object's reader-writer lock: workers
+// hold it shared around such reads, whoever assigns onto the live object
+// holds it exclusively for the copy alone. Copies go through Assign.
 #include "settings/ApplTitle.h"
 #include "settings/DeviceConf.h"
 #include "settings/DispControl.h"
@@ -20,6 +23,8 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 class CommonVariables {
 public:
@@ -38,6 +43,14 @@ public:
     CommonVariables();
     CommonVariables(const CommonVariables&) = delete;
     CommonVariables& operator=(const CommonVariables&) = delete;
+
+    using SharedLock = std::shared_lock<std::shared_mutex>;
+    using ExclusiveLock = std::unique_lock<std::shared_mutex>;
+    // Readers of non-atomic fields (short, never waiting on another thread
+    // while held).
+    SharedLock LockShared() const { return SharedLock(lock); }
+    // Whoever assigns onto this object while other threads read it.
+    ExclusiveLock LockExclusive() const { return ExclusiveLock(lock); }
 
     // Copies the channel state, every part record and all twelve colours.
     CommonVariables& Assign(const CommonVariables& source);
@@ -104,4 +117,7 @@ public:
     TimebaseControlDefs timebaseControlDefs;
     DeviceConf deviceConf;
     wxColour Colours[kColourCount];
+
+private:
+    mutable std::shared_mutex lock;
 };

@@ -16,6 +16,7 @@ DeviceConf& DeviceConf::Assign(const DeviceConf& source) {
     ADCs.store(source.ADCs.load());
     Aref.store(source.Aref.load());
     BufferSize.store(source.BufferSize.load());
+    Reported.store(source.Reported.load());
     SlowestPeriod = source.SlowestPeriod;
     FastestPeriod = source.FastestPeriod;
     LowerRange.store(source.LowerRange.load());

@@ -38,6 +38,9 @@ public:
     std::atomic<int> BufferSize{8 * kConverterBufferSamples};
     SharedPeriod SlowestPeriod{30};  // 100 S
     SharedPeriod FastestPeriod{20};  // 10 nS
+    // Set once the box has reported its configuration in this run (never
+    // stored): only then do its values override what presets and edits give.
+    std::atomic<bool> Reported{false};
     std::atomic<int> LowerRange{6};
     std::atomic<int> HigherRange{9};
     wxString ComportName{"COM3:"};

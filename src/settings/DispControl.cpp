@@ -37,6 +37,13 @@ DispControl& DispControl::Assign(const DispControl& source) {
     return *this;
 }
 
+void DispControl::ApplyDeviceBufferSize(int bufferSize) {
+    HighBuffSize.store(bufferSize);
+    HighSingleSize.store(bufferSize);
+    if (HighXySize.load() > bufferSize)
+        HighXySize.store(bufferSize);
+}
+
 void DispControl::Read(wxConfigBase& config) {
     const wxString group(kGroup);
     // The editor accepts any hold-off up to 200, negative ones included.

@@ -28,6 +28,10 @@ public:
     // Copies all fourteen fields.
     DispControl& Assign(const DispControl& source);
 
+    // What the box's configuration reply does to the counts: both high-speed
+    // buffer sizes become the box's buffer, the X-Y count never exceeds it.
+    void ApplyDeviceBufferSize(int bufferSize);
+
     // The first eight fields; the six counts are never stored.
     void Read(wxConfigBase& config);
     void Write(wxConfigBase& config) const;

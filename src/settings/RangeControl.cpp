@@ -3,6 +3,7 @@
 #include "settings/ConfigKey.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -44,6 +45,18 @@ int RangeControl::FindPosition(int microVolts) const {
             return p;
     }
     return -1;
+}
+
+double RangeControl::FullScale(int position) const {
+    const RangeControlElement& element = Elements[std::clamp(position, 0, kMaxPositions - 1)];
+    return GetVref() * element.GetAttnProduct() / element.GetGainProduct();
+}
+
+bool RangeControl::AdoptDeviceVref(double aref) {
+    if (VrefModified.load() || !std::isfinite(aref) || aref <= kLowestDeviceVref)
+        return false;
+    Vref.store(aref);
+    return true;
 }
 
 void RangeControl::SetDialPositions(unsigned count) {

@@ -32,6 +32,16 @@ public:
     const RangeTypeParam& GetRangeParam(int position) const;
     // First position 0..NumPosition-1 showing this many microvolts, or -1.
     int FindPosition(int microVolts) const;
+    // Volts at the converter's full scale on dial position p (clamped to the
+    // twelve elements): Vref x attenuation product / gain product.
+    double FullScale(int position) const;
+    // Lowest reported reference voltage that is taken for a real one: a box
+    // that reports 0 V (or nothing) must never zero the scaling.
+    static constexpr double kLowestDeviceVref = 0.1;
+    // The one rule that brings the box's reference voltage in: when the user
+    // has not overridden Vref and aref is finite and above kLowestDeviceVref,
+    // Vref := aref. Returns whether Vref was replaced.
+    bool AdoptDeviceVref(double aref);
     // Recomputes the dial geometry for count positions (count >= 1).
     void SetDialPositions(unsigned count);
 

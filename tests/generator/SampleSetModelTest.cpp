@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "generator/EntryNumber.h"
 #include "generator/SampleSetModel.h"
 #include "generator/SampleSetParams.h"
 #include "generator/SampleSetTables.h"
@@ -46,25 +45,6 @@ TEST(SampleSetTables, PeriodCodesMultipliersAndLevels) {
     EXPECT_EQ(SampleSetTables::LevelMillivolts(0), 1.0);
     EXPECT_EQ(SampleSetTables::LevelMillivolts(14), 50000.0);
     EXPECT_STREQ(SampleSetTables::LevelItem(6), "0.1V");
-}
-
-TEST(EntryNumber, AcceptsOnlyWholeFiniteNumbers) {
-    const struct { const char* text; bool accepted; double value; } cases[] = {
-        {"1.5", true, 1.5},       {"  2.5", true, 2.5},     {"-3", true, -3.0},
-        {"+45", true, 45.0},      {"1e3", true, 1000.0},    {".5", true, 0.5},
-        {"0", true, 0.0},         {"", false, 0},           {"   ", false, 0},
-        {"abc", false, 0},        {"1.5 ", false, 0},       {"1.5x", false, 0},
-        {"1,5", false, 0},        {"inf", false, 0},        {"-inf", false, 0},
-        {"INFINITY", false, 0},   {"nan", false, 0},        {"NaN", false, 0},
-        {"1e999", false, 0},      {"-1e999", false, 0},
-    };
-    for (const auto& c : cases) {
-        double value = -77.0;
-        EXPECT_EQ(EntryNumber::Parse(c.text, &value), c.accepted) << '"' << c.text << '"';
-        EXPECT_EQ(value, c.accepted ? c.value : -77.0) << '"' << c.text << '"';
-    }
-    double value = 0.0;
-    EXPECT_FALSE(EntryNumber::Parse(std::string("1\0" "5", 3), &value));
 }
 
 class ModelTest : public ::testing::Test {

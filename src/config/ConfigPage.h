@@ -1,0 +1,20 @@
+#pragma once
+// What the configuration editor (ConfigSet) calls on each of its six pages.
+// A page edits a part of the editor's working copy that it is handed with
+// its own SetData (never owned); ShowValues puts that part into the page's
+// controls, CollectValues takes back what the controls still hold. GUI thread.
+class ConfigPage {
+public:
+    virtual ~ConfigPage() = default;
+
+    virtual void ShowValues() = 0;
+    virtual void CollectValues() = 0;
+
+    // The working copy is about to be replaced as a whole (a preset, a file
+    // read): forget what the controls hold without collecting it, so that
+    // nothing stale is written into the new contents.
+    virtual void DropPendingEdits() {}
+    // Every page has been collected (before the editor applies the working
+    // copy or writes a file): bring values that derive from other pages in line.
+    virtual void AfterCollectAll() {}
+};
