@@ -10,7 +10,7 @@
 // under `taskset -c 0,1` to see a two-processor machine.
 #include "app/CsvExporter.h"
 #include "display/GraphControl.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -90,7 +90,7 @@ bool WriteFile(const std::string& path, const std::string& bytes)
 
 void Export(benchmark::State& state, void (*fill)(GraphControl&))
 {
-    TestAppScope app;
+    ToolkitScope toolkit;
     GraphControl store;
     fill(store);
     store.SetStartTime(wxDateTime::UNow());

@@ -6,7 +6,7 @@
 #include "device/TestCollectorOwner.h"
 #include "settings/PeriodValue.h"
 #include "support/SimulatedBox.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,15 +37,14 @@ long CountBadSamples(GraphControl& store)
 
 void Receive(benchmark::State& state, int baud)
 {
-    TestAppScope app;
-    app->GetSettings();
+    ToolkitScope toolkit;
     SimulatedBox box;
     box.SetBlockSize(kBlock);
     box.SetBaudRate(baud);
-    TestCollectorOwner owner;
+    EngineWorld world;
+    GraphControl& store = world.state.sampleStore;
     ReplyFlags flags;
-    DataHandler handler(flags);
-    handler.SetOwner(&owner);
+    DataHandler handler(flags, world.settings, world.state, world.closing);
     if (!handler.OpenPort("\\\\.\\" + box.SlavePath(), 460800)) {
         state.SkipWithError("the simulated box did not open");
         return;
@@ -55,7 +54,7 @@ void Receive(benchmark::State& state, int baud)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         handler.SendStartSampling(PeriodValue(0x16), 0, 128, 2, 0, kSamples);
-        while (owner.store.GetHighWater(0) < kSamples || owner.store.GetHighWater(1) < kSamples) {
+        while (store.GetHighWater(0) < kSamples || store.GetHighWater(1) < kSamples) {
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) {
                 state.SkipWithError("the run did not complete (lost blocks)");
                 break;
@@ -66,7 +65,7 @@ void Receive(benchmark::State& state, int baud)
         seconds += elapsed;
         state.SetIterationTime(elapsed);
         state.PauseTiming();
-        bad += CountBadSamples(owner.store);
+        bad += CountBadSamples(store);
         box.WaitUntilIdle(std::chrono::seconds(5));
         state.ResumeTiming();
     }

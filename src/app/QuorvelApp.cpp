@@ -1,13 +1,10 @@
 #include "app/QuorvelApp.h"
 
 #include "app/QuorvelDialog.h"
-#include "log/LogManager.h"
+#include "log/LogHub.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/image.h>
-
-#include <chrono>
-#include <thread>
 
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
@@ -60,27 +57,13 @@ int QuorvelApp::OnRun()
 
 void QuorvelApp::Log(wxString text, int category, const unsigned char* frame)
 {
-    // Counted so that the main dialog can wait for calls that already hold
-    // its log panel before it destroys the panel (UnregisterMainDialog).
-    logCallsInFlight.fetch_add(1);
-    if (!IsClosing()) {
-        QuorvelDialog* dialog = mainDialog.load();
-        if (dialog != nullptr) {
-            if (LogManager* logManager = dialog->GetLogManager()) {
-                logManager->AddLog(std::move(text), category, frame);
-            }
-        }
-    }
-    logCallsInFlight.fetch_sub(1);
+    LogHub::Write(text, category, frame, frame != nullptr ? static_cast<std::size_t>(frame[0]) + 1 : 0);
 }
 
 void QuorvelApp::UnregisterMainDialog(QuorvelDialog* dialog)
 {
     QuorvelDialog* expected = dialog;
     mainDialog.compare_exchange_strong(expected, nullptr);
-    while (logCallsInFlight.load() != 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
 }
 
 void QuorvelApp::SetSettings(std::unique_ptr<CommonVariables> newSettings)

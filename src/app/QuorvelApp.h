@@ -1,10 +1,12 @@
 #pragma once
-// The application object: owns the one settings object, holds the main dialog,
-// the log lock and the closing flag, and forwards log entries to the log panel.
-// wxGetApp() reaches it from any thread.
+// The application object: owns the one settings object and the closing flag,
+// holds the main dialog, and is the program's entry into the log (forwarded
+// to the log hub). Only app/ reaches it through wxGetApp(); the layers below
+// are handed the settings and the closing flag when they are built.
+#include "platform/ClosingFlag.h"
+
 #include <wx/app.h>
 #include <wx/string.h>
-#include <wx/thread.h>
 
 #include <atomic>
 #include <memory>
@@ -23,35 +25,33 @@ public:
     // No main loop of the toolkit's own once OnInit has run the main dialog.
     int OnRun() override;
 
-    // The one way to write to the log, from any thread. frame, when not null,
-    // points at a length-prefixed frame (first byte n, then n bytes) that is
-    // copied during the call.
+    // The way the application writes to the log, from any thread (LogHub).
+    // frame, when not null, points at a whole length-prefixed frame (first
+    // byte n, then n bytes) that is copied during the call.
     void Log(wxString text, int category, const unsigned char* frame = nullptr);
 
     CommonVariables& GetSettings() { return *settings; }
-    // Replaces the settings object (start-up, and tests that run without OnInit).
+    // Replaces the settings object (start-up, and tests that run without
+    // OnInit); never while a main dialog lives, whose workers hold it.
     void SetSettings(std::unique_ptr<CommonVariables> newSettings);
 
     QuorvelDialog* GetMainDialog() const { return mainDialog.load(std::memory_order_acquire); }
     void SetMainDialog(QuorvelDialog* dialog) { mainDialog.store(dialog, std::memory_order_release); }
-    // Called by the main dialog's destructor: clears the registration (when it
-    // is this dialog) and waits until no Log call still uses its log panel.
+    // Clears the registration when it is this dialog (its destructor).
     void UnregisterMainDialog(QuorvelDialog* dialog);
 
-    bool IsClosing() const { return closing.load(std::memory_order_acquire); }
-    void SetClosing(bool value) { closing.store(value, std::memory_order_release); }
-
-    wxCriticalSection& GetLogLock() { return logLock; }
+    // The one closing flag, handed to every worker the main dialog builds.
+    ClosingFlag& GetClosingFlag() { return closing; }
+    bool IsClosing() const { return closing.IsSet(); }
+    void SetClosing(bool value) { closing.Set(value); }
 
 private:
     void RunMainDialog();
 
     std::atomic<QuorvelDialog*> mainDialog{nullptr};
-    std::atomic<int> logCallsInFlight{0};
     bool mainDialogDone = false;
     std::unique_ptr<CommonVariables> settings;
-    wxCriticalSection logLock;
-    std::atomic<bool> closing{false};
+    ClosingFlag closing;
 };
 
 wxDECLARE_APP(QuorvelApp);

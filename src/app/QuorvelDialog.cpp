@@ -6,6 +6,7 @@
 #include "device/DataCollector.h"
 #include "display/Scope.h"
 #include "log/LogCategory.h"
+#include "log/LogHub.h"
 #include "log/LogManager.h"
 #include "panel/Horizont.h"
 #include "panel/InputPart.h"
@@ -15,6 +16,7 @@
 #include "panel/TimePart.h"
 #include "panel/TriggerControl.h"
 #include "panel/Vertical.h"
+#include "platform/GuiHop.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
 
@@ -81,6 +83,7 @@ wxWindow* MakeSettingsPanel(wxWindow* parent)
 }  // namespace
 
 QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
+    : settings(wxGetApp().GetSettings()), closing(wxGetApp().GetClosingFlag())
 {
     Create(parent, id, kBuiltinTitle, wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
@@ -94,17 +97,17 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_CLOSE_WINDOW, &QuorvelDialog::OnClose, this);
 
     wxGetApp().SetMainDialog(this);
+    LogHub::Attach(logManager);
     ShowLog(false);
 
-    CommonVariables& settings = wxGetApp().GetSettings();
     ApplTitle& titles = settings.GetApplTitle();
     titles.OriginalTitle = titleLabel->GetLabel();
     titles.OriginalVersion = versionLabel->GetLabel();
 
-    startPending.store(false);
+    state.startPending.store(false);
     sampleSetParams = SampleSetParams();
 
-    dataCollector = std::make_unique<DataCollector>();
+    dataCollector = std::make_unique<DataCollector>(settings, state, closing);
     WireControls();
     // Last, so that the collector thread never meets a half-wired window.
     dataCollector->SetOwner(this);
@@ -116,6 +119,7 @@ QuorvelDialog::~QuorvelDialog()
     // calls into the log panel, then the collector (with its handler and
     // serial reader), then the windows (the scope joins its drawing thread);
     // the sample store, a member, goes last.
+    LogHub::Detach(logManager);
     wxGetApp().UnregisterMainDialog(this);
     dataCollector.reset();
     logManager->StopWriter();
@@ -124,19 +128,17 @@ QuorvelDialog::~QuorvelDialog()
 
 void QuorvelDialog::WireControls()
 {
-    CommonVariables& settings = wxGetApp().GetSettings();
     vertical->Init(this);
     scope->SetOwner(this);
     timePart->SetOwner(this);
     GetSettingsPanel()->SetOwner(this);
-    sampleStore.SetOwner(this);
-    sampleStore.SetStartTime(wxDateTime::UNow());
+    state.sampleStore.SetStartTime(wxDateTime::UNow());
 
     const wxColour traceColours[2] = {settings.GetTraceColour1(), settings.GetTraceColour2()};
     for (int channel = 0; channel < 2; ++channel) {
         InputPart* panel = channelPanels[channel];
         panel->SetOwner(this);
-        panel->SetChannelControl(sampleStore.GetChannel(channel));
+        panel->SetChannelControl(state.sampleStore.GetChannel(channel));
         panel->SetChannelName(kChannelNames[channel]);
         panel->SetChannel(channel);
         panel->SetTraceColour(traceColours[channel]);
@@ -171,9 +173,9 @@ void QuorvelDialog::LoadIcon()
 void QuorvelDialog::BuildControls()
 {
     leftPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    vertical = new Vertical(leftPanel, panelState, kVerticalId);
-    channelPanels[0] = new InputPart(leftPanel, panelState, kChannel1Id);
-    channelPanels[1] = new InputPart(leftPanel, panelState, kChannel2Id);
+    vertical = new Vertical(leftPanel, state.panel, settings, kVerticalId);
+    channelPanels[0] = new InputPart(leftPanel, state.panel, settings, kChannel1Id);
+    channelPanels[1] = new InputPart(leftPanel, state.panel, settings, kChannel2Id);
     auto* leftSizer = new wxBoxSizer(wxVERTICAL);
     leftSizer->Add(vertical, 0, wxALL | wxEXPAND, 2);
     leftSizer->Add(channelPanels[0], 0, wxALL | wxEXPAND, 2);
@@ -215,9 +217,9 @@ void QuorvelDialog::BuildControls()
     titleSizer->Add(copyrightLabel, 0, wxALL | wxEXPAND, 3);
     titlePanel->SetSizer(titleSizer);
 
-    scope = new Scope(this, kScopeId);
-    timePart = new TimePart(this, panelState, MakeSettingsPanel, kTimePartId);
-    logManager = new LogManager(this, kLogManagerId);
+    scope = new Scope(this, state, settings, closing, kScopeId);
+    timePart = new TimePart(this, state.panel, settings, MakeSettingsPanel, kTimePartId);
+    logManager = new LogManager(this, closing, kLogManagerId);
 
     auto* leftColumn = new wxBoxSizer(wxVERTICAL);
     leftColumn->Add(leftPanel, 0, wxALL | wxEXPAND, 2);
@@ -264,14 +266,6 @@ void QuorvelDialog::ApplyTitles(ApplTitle& titles)
     titlePanel->Layout();
 }
 
-double QuorvelDialog::GetChannelPosition(int channel) const
-{
-    if (channel != 0 && channel != 1) {
-        return 0.0;
-    }
-    return panelState.displayPosition[channel].load() * 0.01;
-}
-
 Settings* QuorvelDialog::GetSettingsPanel() const
 {
     return static_cast<Settings*>(timePart->GetSettingsPanel());
@@ -292,34 +286,19 @@ TimeControl* QuorvelDialog::Knob(int knob) const
     return knob == GeneratorOwner::kTimebaseB ? GetKnobB() : GetKnobA();
 }
 
-template <typename Fn>
-void QuorvelDialog::OnGuiThread(Fn fn)
-{
-    if (wxIsMainThread()) {
-        fn();
-        return;
-    }
-    CallAfter([fn] {
-        if (!wxGetApp().IsClosing()) {
-            fn();
-        }
-    });
-}
-
 void QuorvelDialog::ApplyMode(int mode)
 {
     if (!DisplayModeRules::IsStoredMode(mode)) {
         return;
     }
-    const int old = displayMode.exchange(mode);
+    const int old = state.panel.displayMode.exchange(mode);
     const bool changed = old != mode;
-    OnGuiThread([this, changed] { ShowModeOnButtons(changed); });
+    GuiHop::Run(*this, closing, [this, changed] { ShowModeOnButtons(changed); });
 }
 
 void QuorvelDialog::ShowModeOnButtons(bool modeChanged)
 {
-    CommonVariables& settings = wxGetApp().GetSettings();
-    const bool history = displayMode.load() == DisplayMode::kHistory;
+    const bool history = GetDisplayMode() == DisplayMode::kHistory;
     realtimeButton->SetBackgroundColour(history ? settings.GetButtonColour() : settings.GetSelectedButtonColour());
     historyButton->SetBackgroundColour(history ? settings.GetSelectedButtonColour() : settings.GetButtonColour());
     realtimeButton->Refresh();
@@ -357,11 +336,8 @@ void QuorvelDialog::SetRangeSwitchNeeded()
 
 void QuorvelDialog::ReapplyFixedRanges()
 {
-    CommonVariables& settings = wxGetApp().GetSettings();
     for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
-        const RangeControl& range = settings.GetRangeControl(channel);
-        if (range.ControlType == kControlFixed) {
-            settings.SetRangePosition(channel, range.FixedType);
+        if (settings.ApplyFixedRangePosition(channel)) {
             channelPanels[channel]->GetRange()->Redraw();
         }
     }
@@ -380,14 +356,14 @@ void QuorvelDialog::RaiseKnobBToHeldPeriod(const PeriodValue& held)
 void QuorvelDialog::ChangeMode(int mode, int length, bool redraw, bool quiet)
 {
     const DisplayModeRules::ModeChange plan =
-        DisplayModeRules::PlanModeChange(mode, length, redraw, quiet, displayMode.load(), IsPortOpen());
+        DisplayModeRules::PlanModeChange(mode, length, redraw, quiet, GetDisplayMode(), IsPortOpen());
     if (plan.reapplyFixedRanges) {
         ReapplyFixedRanges();
     }
     if (plan.start) {
         timePart->GetHorizont()->SetPosition(0);
         ApplyMode(plan.mode);
-        startPending.store(true);
+        state.startPending.store(true);
         dataCollector->RequestSampling(plan.length);
     }
     if (plan.refuse) {
@@ -398,7 +374,7 @@ void QuorvelDialog::ChangeMode(int mode, int length, bool redraw, bool quiet)
         ApplyMode(DisplayMode::kHistory);
     }
     if (plan.raiseKnobB) {
-        RaiseKnobBToHeldPeriod(sampleStore.GetPeriod());
+        RaiseKnobBToHeldPeriod(state.sampleStore.GetPeriod());
     }
     if (plan.redrawKnobs) {
         GetKnobA()->Redraw();
@@ -416,7 +392,7 @@ void QuorvelDialog::ChangeTimebaseMode(unsigned int mode)
     timePart->SetTimebaseMode(static_cast<int>(mode));
     // The panel takes an unknown mode as TIMEBASE A; decide on what it shows.
     const DisplayModeRules::FollowUp follow =
-        DisplayModeRules::AfterHorizontalModeChange(displayMode.load(), old, horizont->GetTimebaseMode());
+        DisplayModeRules::AfterHorizontalModeChange(GetDisplayMode(), old, horizont->GetTimebaseMode());
     if (follow.restart) {
         ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
@@ -443,7 +419,7 @@ void QuorvelDialog::SetTimebaseA(const PeriodValue& value, bool redraw)
     if (DisplayModeRules::PullsKnobBDown(value, knobB->GetValue())) {
         knobB->SetValue(value, true);
     }
-    const DisplayModeRules::FollowUp follow = DisplayModeRules::AfterTimebaseA(displayMode.load());
+    const DisplayModeRules::FollowUp follow = DisplayModeRules::AfterTimebaseA(GetDisplayMode());
     if (follow.restart) {
         ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
@@ -459,7 +435,7 @@ void QuorvelDialog::SetTimebaseB(const PeriodValue& value, bool redraw)
         return;
     }
     const DisplayModeRules::FollowUp follow =
-        DisplayModeRules::AfterTimebaseB(displayMode.load(), timePart->GetHorizont()->GetTimebaseMode());
+        DisplayModeRules::AfterTimebaseB(GetDisplayMode(), timePart->GetHorizont()->GetTimebaseMode());
     if (follow.restart) {
         ChangeMode(DisplayMode::kRealtime, 0, true, true);
     }
@@ -479,15 +455,14 @@ void QuorvelDialog::StepTimebase(bool up)
 
 void QuorvelDialog::OnSingleShotStarted(int heldPeriodCode)
 {
-    OnGuiThread([this, heldPeriodCode] {
+    GuiHop::Run(*this, closing, [this, heldPeriodCode] {
         RaiseKnobBToHeldPeriod(PeriodTable::FindOrNone(heldPeriodCode));
     });
 }
 
 void QuorvelDialog::ApplyDeviceSettingsToControls(bool redrawRangeDials)
 {
-    OnGuiThread([this, redrawRangeDials] {
-        const CommonVariables& settings = wxGetApp().GetSettings();
+    GuiHop::Run(*this, closing, [this, redrawRangeDials] {
         for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
             InputPart* panel = channelPanels[channel];
             panel->SetCoupling(settings.Coupling[channel].load());
@@ -518,7 +493,7 @@ void QuorvelDialog::OnFrameReceived()
     scope->OnFrameReceived();
 }
 
-bool QuorvelDialog::StopAcquisitionForGeneration()
+bool QuorvelDialog::StopAcquisitionAndWaitForIdle()
 {
     // As HOLD does in REALTIME: no new run, HISTORY shown. A run under way
     // still writes the store until it completes or times out.
@@ -526,7 +501,7 @@ bool QuorvelDialog::StopAcquisitionForGeneration()
     ApplyMode(DisplayMode::kHistory);
     const wxLongLong deadline = wxGetLocalTimeMillis() + kIdleWaitMs;
     while (!IsCollectorIdle()) {
-        if (wxGetLocalTimeMillis() >= deadline || wxGetApp().IsClosing()) {
+        if (wxGetLocalTimeMillis() >= deadline || closing.IsSet()) {
             return IsCollectorIdle();
         }
         // Keep the window painting, but let no click start anything meanwhile.
@@ -571,7 +546,7 @@ void QuorvelDialog::OnScopeEnterWindow(wxMouseEvent&)
 
 void QuorvelDialog::OnClose(wxCloseEvent& event)
 {
-    wxGetApp().SetClosing(true);
+    closing.Set(true);
     wxMilliSleep(kCloseWaitBeforeMs);
     event.Skip();
     wxMilliSleep(kCloseWaitAfterMs);

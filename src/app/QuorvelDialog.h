@@ -3,18 +3,19 @@
 // whole run. Holds the front-panel panels, the scope, the log panel, the
 // sample store and the acquisition engine, wires them together, keeps the
 // display mode and decides what mode requests and timebase changes do.
-// Constructor, destructor, handlers and the PanelOwner / GeneratorOwner calls
-// run on the GUI thread. The ScopeOwner and CollectorOwner calls may come from
-// any thread: they read atomics only, and the ones that change windows hand
-// the change to the GUI thread.
+// The state the workers read (ScopeState), the settings and the closing flag
+// are handed to each part when it is built.
+// Constructor, destructor, handlers and the PanelOwner / GeneratorOwner /
+// ScopeOwner calls run on the GUI thread. The CollectorOwner calls may come
+// from any thread: the ones that change windows hand the change to the GUI
+// thread (GuiHop).
 #include "device/CollectorOwner.h"
-#include "display/GraphControl.h"
 #include "display/ScopeOwner.h"
+#include "display/ScopeState.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSetParams.h"
 #include "panel/PanelModes.h"
 #include "panel/PanelOwner.h"
-#include "panel/PanelState.h"
 
 #include <wx/dialog.h>
 
@@ -22,6 +23,8 @@
 #include <memory>
 
 class ApplTitle;
+class ClosingFlag;
+class CommonVariables;
 class DataCollector;
 class InputPart;
 class LogManager;
@@ -56,7 +59,7 @@ public:
     static const long ID_STATICTEXT2;
 
     static const wxSize kInitialClientSize;  // 640 x 480, before the fit
-    // How long StopAcquisitionForGeneration waits for the collector to go idle.
+    // How long StopAcquisitionAndWaitForIdle waits for the collector to go idle.
     static constexpr int kIdleWaitMs = 2000;
 
     QuorvelDialog(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -65,27 +68,30 @@ public:
     // The acquisition engine; it idles until the port dialog opens its port.
     DataCollector* GetDataCollector() const { return dataCollector.get(); }
     LogManager* GetLogManager() const { return logManager; }
-    // The sample store, alive as long as the dialog; any thread. A reference,
-    // as the owner interfaces of the scope and the collector hand it out.
-    GraphControl& GetSampleStore() override { return sampleStore; }
+    // What the workers read of this window; alive as long as the dialog.
+    ScopeState& GetScopeState() { return state; }
+    // The sample store, alive as long as the dialog; any thread.
+    GraphControl& GetSampleStore() { return state.sampleStore; }
     // Shows or hides the log panel and lays the window out again.
     void ShowLog(bool show);
     bool IsLogShown() const;
 
     // Applies the title settings to the title, version and credit labels.
     void ApplyTitles(ApplTitle& titles);
+    // The one re-apply of fixed ranges: each channel whose range is fixed
+    // goes to its fixed position, and its range dial is redrawn.
+    void ReapplyFixedRanges();
 
     // Channel 0 or 1: the channel's display POSITION slider (-200..200) x 0.01;
     // 0.0 for any other channel. Any thread.
-    double GetChannelPosition(int channel) const override;
+    double GetChannelPosition(int channel) const { return state.ChannelPosition(channel); }
 
     // 1 REALTIME, 2 HISTORY, 4 SINGLE; 0 until the constructor applies HISTORY.
-    int GetDisplayMode() const override { return displayMode.load(); }
-    bool IsStartPending() const override { return startPending.load(); }
-    void SetStartPending(bool pending) override { startPending.store(pending); }
+    int GetDisplayMode() const { return state.panel.displayMode.load(); }
+    bool IsStartPending() const { return state.startPending.load(); }
 
-    PanelState& GetPanelState() { return panelState; }
-    const PanelState& GetPanelState() const override { return panelState; }
+    PanelState& GetPanelState() { return state.panel; }
+    const PanelState& GetPanelState() const { return state.panel; }
 
     SampleSetParams& GetSampleSetParams() { return sampleSetParams; }
 
@@ -122,7 +128,7 @@ public:
     wxPanel* GetLeftPanel() const { return leftPanel; }
     wxPanel* GetTitlePanel() const { return titlePanel; }
 
-    // ScopeOwner (GUI thread): the wheel over the scope steps the active knob.
+    // ScopeOwner: the wheel over the scope steps the active knob.
     void StepTimebase(bool up) override;
 
     // CollectorOwner (worker threads).
@@ -136,10 +142,10 @@ public:
     // PanelOwner (GUI thread).
     void RequestEraseRedraw() override;
     void SetRangeSwitchNeeded() override;
-    PeriodValue GetHeldSamplePeriod() const override { return sampleStore.GetPeriod(); }
+    PeriodValue GetHeldSamplePeriod() const override { return state.sampleStore.GetPeriod(); }
 
-    // GeneratorOwner (GUI thread).
-    bool StopAcquisitionForGeneration() override;
+    // GeneratorOwner (GUI thread); the CSV export uses the wait as well.
+    bool StopAcquisitionAndWaitForIdle() override;
     PeriodValue GetTimebase(int knob) const override;
     void SetTimebase(int knob, const PeriodValue& value) override;
     void RedrawTimebase(int knob) override;
@@ -151,25 +157,20 @@ private:
     void ShowModeOnButtons(bool modeChanged);
     bool IsPortOpen() const;
     bool IsCollectorIdle() const;
-    void ReapplyFixedRanges();
     void RaiseKnobBToHeldPeriod(const PeriodValue& held);
     TimeControl* Knob(int knob) const;
-    // Runs fn on the GUI thread: at once there, else through CallAfter,
-    // skipped once the program is closing.
-    template <typename Fn>
-    void OnGuiThread(Fn fn);
 
     void OnRealtimeClick(wxCommandEvent& event);
     void OnHistoryClick(wxCommandEvent& event);
     void OnScopeEnterWindow(wxMouseEvent& event);
     void OnClose(wxCloseEvent& event);
 
+    // The application's, living longer than this dialog.
+    CommonVariables& settings;
+    ClosingFlag& closing;
     // Constructed before any child window and destroyed after all of them.
-    GraphControl sampleStore;
+    ScopeState state;
     std::unique_ptr<DataCollector> dataCollector;
-    std::atomic<int> displayMode{0};
-    std::atomic<bool> startPending{false};
-    PanelState panelState;
     SampleSetParams sampleSetParams;
 
     wxPanel* leftPanel = nullptr;

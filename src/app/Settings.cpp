@@ -157,7 +157,7 @@ void Settings::OnComSetting(wxCommandEvent&)
         return;
     }
     RaiseSamplePeriods();
-    ReapplyRanges();
+    RefreshMicroVoltsPerDiv();
     owner->ChangeMode(DisplayMode::kRealtime, 0, true, false);
     FocusScope();
 }
@@ -178,7 +178,7 @@ void Settings::RaiseSamplePeriods()
     }
 }
 
-void Settings::ReapplyRanges()
+void Settings::RefreshMicroVoltsPerDiv()
 {
     CommonVariables& settings = wxGetApp().GetSettings();
     const bool history = owner->GetDisplayMode() == DisplayMode::kHistory;
@@ -202,7 +202,7 @@ void Settings::OnDataSave(wxCommandEvent&)
         return;
     }
     // A run under way may still be writing the store: let it finish first.
-    if (!owner->StopAcquisitionForGeneration()) {
+    if (!owner->StopAcquisitionAndWaitForIdle()) {
         showMessage(BusyText(), kErrorCaption);
         return;
     }
@@ -245,7 +245,8 @@ void Settings::OnSampleSetting(wxCommandEvent&)
     }
     int result = SampleSet::kResultCancelled;
     {
-        SampleSet dialog(this, owner->GetSampleSetParams(), owner->GetSampleStore(), *owner);
+        SampleSet dialog(this, owner->GetSampleSetParams(), owner->GetSampleStore(), *owner,
+                         wxGetApp().GetSettings());
         dialog.ShowValues();
         result = runModal(dialog);
     }

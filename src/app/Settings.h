@@ -69,7 +69,9 @@ private:
     void BuildControls();
     // After the port dialog left the port open.
     void RaiseSamplePeriods();
-    void ReapplyRanges();
+    // Sets each range position the box does not set (every one in HISTORY)
+    // again, which brings its microvolts per division up to date.
+    void RefreshMicroVoltsPerDiv();
     void RequestEraseRedraw();
     void FocusScope();
 

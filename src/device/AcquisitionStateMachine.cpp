@@ -1,11 +1,10 @@
 #include "device/AcquisitionStateMachine.h"
 
-#include "app/QuorvelApp.h"
 #include "device/CollectorOwner.h"
 #include "device/DeviceCommands.h"
-#include "device/DeviceLog.h"
-#include "display/GraphControl.h"
-#include "panel/PanelState.h"
+#include "display/ScopeState.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/datetime.h>
@@ -22,8 +21,9 @@ constexpr int kSampleTimeoutPauseMs = 100;
 std::uint8_t LowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 }  // namespace
 
-AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, ReplyFlags& flags)
-    : commands(commandSink), replies(flags)
+AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, ReplyFlags& flags,
+                                                 CommonVariables& liveSettings, ScopeState& scopeState)
+    : commands(commandSink), replies(flags), settings(liveSettings), state(scopeState)
 {
 }
 
@@ -43,12 +43,9 @@ void AcquisitionStateMachine::SetSleeper(std::function<void(int)> sleeper)
 void AcquisitionStateMachine::RequestSampling(int lengthArgument)
 {
     std::lock_guard<std::mutex> guard(lock);
-    CollectorOwner* current = owner.load();
-    if (!current)
+    if (!owner.load())
         return;
-    const CommonVariables& settings = Settings();
-    pending.Build(lengthArgument, current->GetPanelState(), settings.GetDispControl(),
-                  settings.TriggerLevel.load());
+    pending.Build(lengthArgument, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
     if (requestPending || continuous)
         conditionChanged = true;
     requestPending = true;
@@ -98,13 +95,7 @@ void AcquisitionStateMachine::Step()
     }
 }
 
-CommonVariables& AcquisitionStateMachine::Settings() const { return wxGetApp().GetSettings(); }
-
-int AcquisitionStateMachine::DisplayMode() const
-{
-    CollectorOwner* current = owner.load();
-    return current ? current->GetDisplayMode() : 0;
-}
+int AcquisitionStateMachine::DisplayMode() const { return state.panel.displayMode.load(); }
 
 void AcquisitionStateMachine::Pause(int milliseconds)
 {
@@ -114,13 +105,13 @@ void AcquisitionStateMachine::Pause(int milliseconds)
 
 void AcquisitionStateMachine::LogState(const wxString& text, int category)
 {
-    DeviceLog::Write(text + wxString::Format("  mode=%d/status=%d", DisplayMode(), static_cast<int>(status.load())),
-                     category);
+    LogHub::Write(text + wxString::Format("  mode=%d/status=%d", DisplayMode(), static_cast<int>(status.load())),
+                  category);
 }
 
 bool AcquisitionStateMachine::HasControlType(int type) const
 {
-    const CommonVariables& settings = Settings();
+    const auto guard = settings.LockShared();
     for (int c = 0; c < CommonVariables::kChannels; ++c) {
         if (settings.GetInputSwitchControl(c).ControlType.load() == type ||
             settings.GetRangeControl(c).ControlType == type)
@@ -143,7 +134,7 @@ bool AcquisitionStateMachine::TimedOut(int extraSleepMs)
 void AcquisitionStateMachine::CheckForIdle()
 {
     if (initRequested) {
-        LogState("DataCollector::CheckForIdle() init requested", DeviceLog::kConfiguration);
+        LogState("DataCollector::CheckForIdle() init requested", LogCategory::Config);
         initRequested = false;
         commands.SendNullMessage(12);
         Pause(kInitPauseMs);
@@ -162,16 +153,16 @@ void AcquisitionStateMachine::CheckForIdle()
     if (idleTicks++ >= kSettingsPollTicks) {
         idleTicks = 0;
         if (HasControlType(kControlFromDevice)) {
-            LogState("DataCollector::CheckForIdle() setting request", DeviceLog::kSettings);
+            LogState("DataCollector::CheckForIdle() setting request", LogCategory::Settings);
             countdown = kSettingsReplySteps;
             commands.SendGetSettigns();
             status = WaitSettingReply;
         }
         return;
     }
-    const int holdOff = Settings().GetDispControl().HoldOff.load();
+    const int holdOff = settings.GetDispControl().HoldOff.load();
     if (continuous && holdOff >= holdOffCount) {
-        if (owner.load()->GetPanelState().triggerMode.load() == kTriggerFreeRun) {
+        if (state.panel.triggerMode.load() == kTriggerFreeRun) {
             holdOffCount = holdOff;
             idleTicks = kSettingsPollTicks;
         }
@@ -179,10 +170,10 @@ void AcquisitionStateMachine::CheckForIdle()
     }
     if (holdOff >= holdOffCount)
         return;
-    DeviceLog::Write(wxString::Format("DataCollector::CheckForIdle() Hold-Off-Timer Countup  mode=%d/status=%d "
-                                      "count=%d/%d",
-                                      DisplayMode(), static_cast<int>(status.load()), holdOffCount.load(), holdOff),
-                     DeviceLog::kStartSampling);
+    LogHub::Write(wxString::Format("DataCollector::CheckForIdle() Hold-Off-Timer Countup  mode=%d/status=%d "
+                                   "count=%d/%d",
+                                   DisplayMode(), static_cast<int>(status.load()), holdOffCount.load(), holdOff),
+                  LogCategory::StartSampling);
     if (pending.valid) {
         active = pending;
         pending.valid = false;
@@ -201,11 +192,14 @@ void AcquisitionStateMachine::CheckForConfigReply()
 {
     if (replies.configReplied) {
         retries = 0;
-        LogState("DataCollector::CheckForConfigReply() GetConfiguration replyed", DeviceLog::kConfiguration);
+        LogState("DataCollector::CheckForConfigReply() GetConfiguration replyed", LogCategory::Config);
         replies.configReplied = false;
-        CommonVariables& settings = Settings();
-        for (int c = 0; c < CommonVariables::kChannels; ++c)
-            settings.GetRangeControl(c).AdoptDeviceVref(settings.GetDeviceConf().GetAref());
+        {
+            // Vref and VrefModified go together: no apply in between.
+            const auto guard = settings.LockShared();
+            for (int c = 0; c < CommonVariables::kChannels; ++c)
+                settings.GetRangeControl(c).AdoptDeviceVref(settings.GetDeviceConf().GetAref());
+        }
         idleTicks = 0;
         const bool fromDevice = HasControlType(kControlFromDevice);
         const bool fromPc = HasControlType(kControlFromPc);
@@ -224,7 +218,7 @@ void AcquisitionStateMachine::CheckForConfigReply()
         return;
     }
     if (TimedOut(kTimeoutPauseMs)) {
-        LogState("DataCollector::CheckForConfigReply() GetConfiguration reply timeout", DeviceLog::kConfiguration);
+        LogState("DataCollector::CheckForConfigReply() GetConfiguration reply timeout", LogCategory::Config);
         status = Idle;
         initRequested = true;
     }
@@ -234,14 +228,14 @@ void AcquisitionStateMachine::CheckForSettingReply()
 {
     if (replies.settingsReplied) {
         retries = 0;
-        LogState("DataCollector::CheckForSettingReply() setting replyed", DeviceLog::kSettings);
+        LogState("DataCollector::CheckForSettingReply() setting replyed", LogCategory::Settings);
         replies.settingsReplied = false;
         ApplySettingsToControls();
         status = Idle;
         return;
     }
     if (TimedOut(kTimeoutPauseMs)) {
-        LogState("DataCollector::CheckForSettingReply() GetSetting reply timeout", DeviceLog::kSettings);
+        LogState("DataCollector::CheckForSettingReply() GetSetting reply timeout", LogCategory::Settings);
         status = Idle;
     }
 }
@@ -254,15 +248,20 @@ void AcquisitionStateMachine::CheckForSwitchWait()
 
 void AcquisitionStateMachine::RequestRangeSwitch()
 {
-    const CommonVariables& settings = Settings();
     std::uint8_t r[2], s[2], p[2];
     for (int c = 0; c < CommonVariables::kChannels; ++c) {
-        const RangeControl& range = settings.GetRangeControl(c);
         const int position = std::clamp(settings.RangePosition[c].load(), 0, RangeControl::kMaxPositions - 1);
-        const RangeControlElement& element = range.Elements[position];
-        r[c] = LowByte(element.ControlByte);
+        int controlByte = 0;
+        bool inverted = false;
+        {
+            const auto guard = settings.LockShared();
+            const RangeControlElement& element = settings.GetRangeControl(c).Elements[position];
+            controlByte = element.ControlByte;
+            inverted = element.Polarity != 0;
+        }
+        r[c] = LowByte(controlByte);
         int vertical = std::clamp(settings.VerticalPosition[c].load(), 0, 255);
-        if (element.Polarity)
+        if (inverted)
             vertical = 255 - vertical;
         p[c] = LowByte(vertical);
         const InputSwitchControl& input = settings.GetInputSwitchControl(c);
@@ -279,10 +278,10 @@ void AcquisitionStateMachine::RequestRangeSwitch()
 
 void AcquisitionStateMachine::StartSamplingAfterSetting()
 {
-    LogState("DataCollector::StartSamplingAfterSetting() sampling request", DeviceLog::kStartSampling);
+    LogState("DataCollector::StartSamplingAfterSetting() sampling request", LogCategory::StartSampling);
     holdOffCount = 0;
     restartGuard = kRestartGuardSteps;
-    owner.load()->SetStartPending(false);
+    state.startPending = false;
     conditionChanged = false;
     replies.sampleReplied = false;
     // HISTORY (or HOLD) can arrive during the wait after a range switch: then
@@ -299,8 +298,7 @@ void AcquisitionStateMachine::StartSamplingAfterSetting()
 bool AcquisitionStateMachine::StartSampleRequest()
 {
     CollectorOwner& current = *owner.load();
-    const CommonVariables& settings = Settings();
-    active.Build(active.reqLen, current.GetPanelState(), settings.GetDispControl(), settings.TriggerLevel.load());
+    active.Build(active.reqLen, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
 
     const PeriodValue slowBound(kCode100ms);
     if (active.period > slowBound) {
@@ -312,23 +310,23 @@ bool AcquisitionStateMachine::StartSampleRequest()
         nextReplyTimeout = kNextBlockSteps;
     }
 
-    const int mode = current.GetDisplayMode();
+    const int mode = DisplayMode();
     if (mode == DisplayMode::kRealtime) {
-        DeviceLog::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
-                                          "mode=%dstatus=%d, timeout=%d:%d",
-                                          mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
-                                          nextReplyTimeout.load()),
-                         DeviceLog::kStartSampling);
+        LogHub::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
+                                       "mode=%dstatus=%d, timeout=%d:%d",
+                                       mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
+                                       nextReplyTimeout.load()),
+                      LogCategory::StartSampling);
         StartCollection();
     } else if (mode == DisplayMode::kSingle) {
-        DeviceLog::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
-                                          "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
-                                          mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
-                                          nextReplyTimeout.load(), active.reqLen, active.num),
-                         DeviceLog::kStartSampling);
+        LogHub::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
+                                       "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
+                                       mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
+                                       nextReplyTimeout.load(), active.reqLen, active.num),
+                      LogCategory::StartSampling);
         continuous = false;
         current.SetDisplayMode(DisplayMode::kHistory);
-        current.OnSingleShotStarted(current.GetSampleStore().GetPeriod().Code());
+        current.OnSingleShotStarted(state.sampleStore.GetPeriod().Code());
         StartCollection();
     } else {
         return false;
@@ -338,18 +336,17 @@ bool AcquisitionStateMachine::StartSampleRequest()
 
 void AcquisitionStateMachine::StartCollection()
 {
-    CollectorOwner& current = *owner.load();
-    GraphControl& store = current.GetSampleStore();
+    GraphControl& store = state.sampleStore;
     drawn1 = 0;
     drawn2 = 0;
     requestedCount = active.num;
     store.SetPeriod(active.period);
-    DeviceLog::Write(wxString::Format("DataCollectorThread::StartCollection() SendStartSampling mode=%d:%d, "
-                                      "period=%dx10^%dpS, tm=%x, tl=%d, DU=%d, delay=%d, num=%d",
-                                      current.GetDisplayMode(), static_cast<int>(status.load()),
-                                      active.period.Mantissa(), active.period.Exponent(), active.tm, active.tl,
-                                      active.DU, active.delay, active.num),
-                     DeviceLog::kStartSampling);
+    LogHub::Write(wxString::Format("DataCollectorThread::StartCollection() SendStartSampling mode=%d:%d, "
+                                   "period=%dx10^%dpS, tm=%x, tl=%d, DU=%d, delay=%d, num=%d",
+                                   DisplayMode(), static_cast<int>(status.load()),
+                                   active.period.Mantissa(), active.period.Exponent(), active.tm, active.tl,
+                                   active.DU, active.delay, active.num),
+                  LogCategory::StartSampling);
     commands.SendStartSampling(active.period, active.tm, active.tl, active.DU, active.delay, active.num);
     store.SetStartTime(wxDateTime::Now());
 }
@@ -378,17 +375,17 @@ void AcquisitionStateMachine::CheckForSampleReply()
         retries = 0;
         replies.sampleReplied = false;
         countdown = nextReplyTimeout.load();
-        GraphControl& store = current.GetSampleStore();
+        GraphControl& store = state.sampleStore;
         received1 = static_cast<int>(store.GetHighWater(0));
         received2 = static_cast<int>(store.GetHighWater(1));
         received = std::min(received1, received2);
         drawFrom = std::min(drawn1, drawn2);
-        DeviceLog::Write(wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
-                                          "recieved=%d/%d, request=%d",
-                                          current.GetDisplayMode(), static_cast<int>(status.load()), received1,
-                                          received2, requestedCount),
-                         DeviceLog::kStartSampling);
-        if (!current.IsStartPending()) {
+        LogHub::Write(wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
+                                       "recieved=%d/%d, request=%d",
+                                       DisplayMode(), static_cast<int>(status.load()), received1,
+                                       received2, requestedCount),
+                      LogCategory::StartSampling);
+        if (!state.startPending.load()) {
             const bool completeRun = received >= requestedCount;
             if (completeRun || drawFrom < received) {
                 if (drawFrom == 0)
@@ -404,14 +401,14 @@ void AcquisitionStateMachine::CheckForSampleReply()
             }
         }
     } else if (TimedOut(kSampleTimeoutPauseMs)) {
-        LogState("DataCollector::CheckForSampleReply() StartSampling reply timeout", DeviceLog::kStartSampling);
-        SendStop(Settings().GetDispControl().HoldOff.load());
+        LogState("DataCollector::CheckForSampleReply() StartSampling reply timeout", LogCategory::StartSampling);
+        SendStop(settings.GetDispControl().HoldOff.load());
     }
     if (conditionChanged && restartGuard <= 0) {
-        LogState("DataCollector::CheckForSampleReply() sample condition changed", DeviceLog::kStartSampling);
+        LogState("DataCollector::CheckForSampleReply() sample condition changed", LogCategory::StartSampling);
         conditionChanged = false;
         replies.stopReplied = false;
-        SendStop(Settings().GetDispControl().HoldOff.load());
+        SendStop(settings.GetDispControl().HoldOff.load());
     }
 }
 
@@ -424,7 +421,7 @@ void AcquisitionStateMachine::CheckForStopReply()
     }
     if (replies.stopReplied) {
         retries = 0;
-        LogState("DataCollector::CheckForStopReply() stopSampling replyed", DeviceLog::kStopSampling);
+        LogState("DataCollector::CheckForStopReply() stopSampling replyed", LogCategory::StopSampling);
         replies.stopReplied = false;
         idleTicks = 0;
         status = Idle;
@@ -432,7 +429,7 @@ void AcquisitionStateMachine::CheckForStopReply()
     }
     if (TimedOut(kTimeoutPauseMs)) {
         commands.DiscardReceived();
-        LogState("DataCollector::CheckForStopReply() StopSampling reply timeout", DeviceLog::kStopSampling);
+        LogState("DataCollector::CheckForStopReply() StopSampling reply timeout", LogCategory::StopSampling);
         status = Idle;
     }
 }
@@ -441,7 +438,6 @@ void AcquisitionStateMachine::ApplySettingsToControls()
 {
     if (!commands.IsPortOpen())
         return;
-    const CommonVariables& settings = Settings();
     bool changed = false;
     const int uv1 = settings.MicroVoltsPerDiv[0].load();
     const int uv2 = settings.MicroVoltsPerDiv[1].load();

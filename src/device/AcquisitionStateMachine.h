@@ -6,6 +6,8 @@
 // on its thread; tests call it directly. The GUI-thread calls (RequestSampling,
 // CancelSampling, Reset, SetOwner) and Step() exclude each other with one lock,
 // held only for a step's own work (never while waiting on another thread).
+// It reads the settings (non-atomic range records under their shared lock)
+// and the ScopeState it is built with; the owner only hears what it must do.
 #include "device/CollectorStatus.h"
 #include "device/ReplyFlags.h"
 #include "device/SampleRequest.h"
@@ -19,6 +21,7 @@
 class CollectorOwner;
 class CommonVariables;
 class DeviceCommands;
+struct ScopeState;
 
 class AcquisitionStateMachine {
 public:
@@ -37,9 +40,11 @@ public:
     static constexpr int kFirstRunHoldOff = 9999;
     static constexpr int kRequestHoldOff = 100;
 
-    AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags);
+    AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags, CommonVariables& settings,
+                            ScopeState& state);
 
-    // Any thread; the owner outlives the machine's use of it.
+    // Any thread; the owner outlives the machine's use of it. Steps do
+    // nothing until it is set.
     void SetOwner(CollectorOwner* newOwner);
     // How the machine sleeps inside a step (none by default, for tests).
     void SetSleeper(std::function<void(int milliseconds)> sleeper);
@@ -49,7 +54,6 @@ public:
     void CancelSampling();
     void Reset(bool initialise);
     CollectorStatus GetStatus() const { return status.load(); }
-    CollectorStatus SetStatus(CollectorStatus newStatus) { return status.exchange(newStatus); }
     // Set by the front-panel handlers when a value the box applies changed.
     void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
     bool IsRangeSwitchNeeded() const { return rangeSwitchNeeded.load(); }
@@ -90,10 +94,11 @@ private:
     void Pause(int milliseconds);
     void LogState(const wxString& text, int category);
     int DisplayMode() const;
-    CommonVariables& Settings() const;
 
     DeviceCommands& commands;
     ReplyFlags& replies;
+    CommonVariables& settings;
+    ScopeState& state;
     std::mutex lock;
     std::function<void(int)> sleep;
 

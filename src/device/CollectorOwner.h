@@ -1,37 +1,20 @@
 #pragma once
-// What the acquisition engine needs of the main window. The main dialog
-// implements it; tests implement it with a real sample store and no window.
+// What the acquisition engine calls back in the main window. The main dialog
+// implements it; tests record the calls. The state the engine reads (panel
+// mirrors, display mode, start-pending flag, sample store) comes from the
+// ScopeState it is built with, not from here.
 //
 // Every method is called from worker threads (the collector thread, the
 // handler thread, the serial reader), so each must be thread-safe and must
-// not touch a window directly: the Apply/On... calls that change controls are
-// handed to the GUI thread (CallAfter, with the closing check) by the
-// implementation, and return at once.
+// not touch a window directly: the calls that change controls are handed to
+// the GUI thread (GuiHop) by the implementation, and return at once.
 #include "device/PortActivityListener.h"
-#include "panel/PanelModes.h"
-
-class GraphControl;
-struct PanelState;
 
 class CollectorOwner : public PortActivityListener {
 public:
-    // Display modes of the main window.
-
-    // The display mode (atomic in the main window).
-    virtual int GetDisplayMode() const = 0;
     // Sets the display mode at once (the value worker threads read) and has
     // the GUI thread show it on the buttons (QuorvelDialog::ApplyMode).
     virtual void SetDisplayMode(int mode) = 0;
-
-    // The start-pending flag: set by the main window when it asks for a run,
-    // cleared by the collector when the run starts.
-    virtual bool IsStartPending() const = 0;
-    virtual void SetStartPending(bool pending) = 0;
-
-    // The front panel's atomic mirrors, read by SampleRequest::Build.
-    virtual const PanelState& GetPanelState() const = 0;
-    // The sample store (lives as long as the owner).
-    virtual GraphControl& GetSampleStore() = 0;
 
     // Scope::RequestDraw: erase-and-redraw (false, 0, 0) or a partial draw of
     // the new samples [startX, startX + length). Any thread.

@@ -1,8 +1,13 @@
 #include "device/DataCollector.h"
 
-#include "app/QuorvelApp.h"
+#include "device/CollectorOwner.h"
+#include "platform/ClosingFlag.h"
 
-DataCollector::DataCollector() : wxThread(wxTHREAD_JOINABLE), handler(replies), machine(handler, replies)
+DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closingFlag)
+    : wxThread(wxTHREAD_JOINABLE),
+      closing(closingFlag),
+      handler(replies, settings, state, closingFlag),
+      machine(handler, replies, settings, state)
 {
     machine.SetSleeper([](int milliseconds) { wxThread::Sleep(milliseconds); });
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
@@ -17,7 +22,7 @@ DataCollector::~DataCollector()
 
 void DataCollector::SetOwner(CollectorOwner* owner)
 {
-    handler.SetOwner(owner);
+    handler.SetActivityListener(owner);
     machine.SetOwner(owner);
 }
 
@@ -29,7 +34,7 @@ bool DataCollector::OpenPort(const wxString& name, int baud)
 
 wxThread::ExitCode DataCollector::Entry()
 {
-    while (!stopRequested.load() && !wxGetApp().IsClosing()) {
+    while (!stopRequested.load() && !closing.IsSet()) {
         wxThread::Sleep(kStepMs);
         if (handler.IsPortOpen())
             machine.Step();

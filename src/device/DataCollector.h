@@ -7,7 +7,8 @@
 // thread; the front-panel handlers call SetRangeSwitchNeeded.
 //
 // Destroying it stops and joins all three threads (also while the
-// application is not closing) and closes the port.
+// program is not closing) and closes the port. Its threads read the settings
+// and the ScopeState it is built with and end early once closing is set.
 #include "device/AcquisitionStateMachine.h"
 #include "device/CollectorStatus.h"
 #include "device/DataHandler.h"
@@ -18,15 +19,19 @@
 
 #include <atomic>
 
+class ClosingFlag;
 class CollectorOwner;
+class CommonVariables;
+struct ScopeState;
 
 class DataCollector : public wxThread {
 public:
     static constexpr int kStepMs = 10;
 
-    DataCollector();
+    DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);
     ~DataCollector() override;
 
+    // The steps begin once the owner is set (last, when the window is wired).
     void SetOwner(CollectorOwner* owner);
 
     // REALTIME (0) or SINGLE (-1) run; the display mode at the run's start
@@ -45,20 +50,17 @@ public:
     wxString GetPortName() const { return handler.GetPortName(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
-    CollectorStatus SetStatus(CollectorStatus status) { return machine.SetStatus(status); }
 
     // rangeSwitchNeeded: a range, coupling, position or trigger-level value
     // that the PC sets has changed; the next start sends RANGE_SWITCH first.
     void SetRangeSwitchNeeded(bool needed = true) { machine.SetRangeSwitchNeeded(needed); }
     bool IsRangeSwitchNeeded() const { return machine.IsRangeSwitchNeeded(); }
 
-    AcquisitionStateMachine& GetStateMachine() { return machine; }
-    DataHandler& GetHandler() { return handler; }
-
 protected:
     ExitCode Entry() override;
 
 private:
+    const ClosingFlag& closing;
     ReplyFlags replies;
     DataHandler handler;
     AcquisitionStateMachine machine;

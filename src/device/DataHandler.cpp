@@ -1,11 +1,11 @@
 #include "device/DataHandler.h"
 
-#include "app/QuorvelApp.h"
-#include "device/CollectorOwner.h"
 #include "device/CommandFrames.h"
-#include "device/DeviceLog.h"
 #include "device/DeviceProtocol.h"
-#include "display/GraphControl.h"
+#include "display/ScopeState.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
+#include "platform/ClosingFlag.h"
 #include "settings/PeriodValue.h"
 
 namespace {
@@ -15,7 +15,14 @@ constexpr int kBatchPauseMs = 2;
 constexpr int kRangeSwitchPauseMs = 2;
 }  // namespace
 
-DataHandler::DataHandler(ReplyFlags& flags) : wxThread(wxTHREAD_JOINABLE), watcher(flags)
+DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState,
+                         const ClosingFlag& closingFlag)
+    : wxThread(wxTHREAD_JOINABLE),
+      settings(liveSettings),
+      state(scopeState),
+      closing(closingFlag),
+      port(closingFlag),
+      watcher(flags, liveSettings, scopeState)
 {
     watcher.ResetSequence();
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
@@ -28,18 +35,7 @@ DataHandler::~DataHandler()
         Wait();  // joins even a thread that has already ended
 }
 
-void DataHandler::SetOwner(CollectorOwner* newOwner)
-{
-    owner = newOwner;
-    watcher.SetOwner(newOwner);
-    port.SetActivityListener(newOwner);
-}
-
-int DataHandler::DisplayMode() const
-{
-    CollectorOwner* current = owner.load();
-    return current ? current->GetDisplayMode() : 0;
-}
+int DataHandler::DisplayMode() const { return state.panel.displayMode.load(); }
 
 void DataHandler::DiscardReceived()
 {
@@ -56,14 +52,14 @@ void DataHandler::Write(const CommandFrame& frame)
 void DataHandler::SendNullMessage(unsigned count)
 {
     const CommandFrame frame = CommandFrames::NullMessage(count);
-    DeviceLog::Write("DataHandler::SendNullMessage()", DeviceLog::kConfiguration, frame.bytes, frame.length);
+    LogHub::Write("DataHandler::SendNullMessage()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
 }
 
 void DataHandler::SendResetAll()
 {
     const CommandFrame frame = CommandFrames::ResetAll();
-    DeviceLog::Write("DataHandler::SendResetAll()", DeviceLog::kConfiguration, frame.bytes, frame.length);
+    LogHub::Write("DataHandler::SendResetAll()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
     watcher.inhibitRedraw = false;
     watcher.stopReq = false;
@@ -72,7 +68,7 @@ void DataHandler::SendResetAll()
 void DataHandler::SendGetConf()
 {
     const CommandFrame frame = CommandFrames::GetConfiguration();
-    DeviceLog::Write("DataHandler::SendGetConf()", DeviceLog::kConfiguration, frame.bytes, frame.length);
+    LogHub::Write("DataHandler::SendGetConf()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
     watcher.stopReq = false;
 }
@@ -80,8 +76,8 @@ void DataHandler::SendGetConf()
 void DataHandler::SendGetSettigns()
 {
     const CommandFrame frame = CommandFrames::GetSettings();
-    DeviceLog::Write(wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()),
-                     DeviceLog::kSettings, frame.bytes, frame.length);
+    LogHub::Write(wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()),
+                  LogCategory::Settings, frame.bytes, frame.length);
     Write(frame);
     watcher.stopReq = false;
 }
@@ -90,10 +86,10 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
                                   std::uint8_t s2, std::uint8_t p2)
 {
     const CommandFrame frame = CommandFrames::RangeSwitch(r1, s1, p1, r2, s2, p2);
-    DeviceLog::Write(wxString::Format("DataHandler::SendRangeSwitch() mode=%d, r1=%-2.2X, s1=%-2.2X, p1=%-2.2X, "
-                                      "r2=%-2.2X, s2=%-2.2X, p2=%-2.2X",
-                                      DisplayMode(), r1, s1, p1, r2, s2, p2),
-                     DeviceLog::kSettings, frame.bytes, frame.length);
+    LogHub::Write(wxString::Format("DataHandler::SendRangeSwitch() mode=%d, r1=%-2.2X, s1=%-2.2X, p1=%-2.2X, "
+                                   "r2=%-2.2X, s2=%-2.2X, p2=%-2.2X",
+                                   DisplayMode(), r1, s1, p1, r2, s2, p2),
+                  LogCategory::Settings, frame.bytes, frame.length);
     if (port.IsOpen()) {
         Write(frame);
         wxThread::Sleep(kRangeSwitchPauseMs);
@@ -103,19 +99,17 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
 void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count)
 {
     watcher.stopReq = false;
-    if (CollectorOwner* current = owner.load()) {
-        GraphControl& store = current->GetSampleStore();
-        store.UpdateScaling(0);
-        store.UpdateScaling(1);
-        // Only samples of this run may complete it.
-        store.ResetHighWater();
-    }
+    GraphControl& store = state.sampleStore;
+    store.UpdateScaling(0, settings);
+    store.UpdateScaling(1, settings);
+    // Only samples of this run may complete it.
+    store.ResetHighWater();
     watcher.requestedCount = count;
     watcher.expectedStart = DataWatcher::kArmed;
     const CommandFrame frame =
         CommandFrames::StartSampling(static_cast<std::uint8_t>(period.Code()), tm, tl, du, delay, count);
-    DeviceLog::Write(wxString::Format("DataHandler::SendStartSampling() mode=%d", DisplayMode()),
-                     DeviceLog::kStartSampling, frame.bytes, frame.length);
+    LogHub::Write(wxString::Format("DataHandler::SendStartSampling() mode=%d", DisplayMode()),
+                  LogCategory::StartSampling, frame.bytes, frame.length);
     Write(frame);
 }
 
@@ -125,8 +119,8 @@ void DataHandler::SendStopSampling()
     watcher.requestedCount = 0;
     watcher.expectedStart = DataWatcher::kIdle;
     const CommandFrame frame = CommandFrames::StopSampling();
-    DeviceLog::Write(wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()),
-                     DeviceLog::kStopSampling, frame.bytes, frame.length);
+    LogHub::Write(wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()),
+                  LogCategory::StopSampling, frame.bytes, frame.length);
     if (watcher.stopReq.exchange(true))
         return;  // sent once until acknowledged or another command clears it
     if (port.IsOpen()) {
@@ -139,7 +133,7 @@ wxThread::ExitCode DataHandler::Entry()
 {
     std::uint8_t frame[DeviceProtocol::kMaxFrameBytes];
     unsigned taken = 0;
-    while (!stopRequested.load() && !wxGetApp().IsClosing()) {
+    while (!stopRequested.load() && !closing.IsSet()) {
         if (!port.IsOpen()) {
             wxThread::Sleep(kClosedSleepMs);
             continue;

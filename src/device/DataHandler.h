@@ -3,7 +3,8 @@
 // command frame and write it through the SerialPort on the collector thread;
 // its own thread takes the reply frames the serial reader queued and hands
 // them to its DataWatcher. Also forwards the port operations the collector
-// offers the port dialog (GUI thread).
+// offers the port dialog (GUI thread). What it reads (settings, display mode,
+// sample store) comes from the objects it is built with.
 #include "device/DataWatcher.h"
 #include "device/DeviceCommands.h"
 #include "device/SerialPort.h"
@@ -13,18 +14,24 @@
 
 #include <atomic>
 
-class CollectorOwner;
+class ClosingFlag;
+class CommonVariables;
+class PortActivityListener;
 struct CommandFrame;
 struct ReplyFlags;
+struct ScopeState;
 
 class DataHandler : public wxThread, public DeviceCommands {
 public:
     static constexpr int kFramesBetweenPauses = 12;
 
-    explicit DataHandler(ReplyFlags& flags);
+    // closing: the program's closing flag, beside the handler's own stop
+    // flag; handed on to the serial reader.
+    DataHandler(ReplyFlags& flags, CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);
     ~DataHandler() override;
 
-    void SetOwner(CollectorOwner* newOwner);
+    // Who is told of frames sent and received; may be null.
+    void SetActivityListener(PortActivityListener* listener) { port.SetActivityListener(listener); }
     void ResetSequence() override { watcher.ResetSequence(); }
 
     int GetRequestedCount() const { return watcher.requestedCount.load(); }
@@ -57,9 +64,11 @@ private:
     void Write(const CommandFrame& frame);
     int DisplayMode() const;
 
+    CommonVariables& settings;
+    ScopeState& state;
+    const ClosingFlag& closing;
     SerialPort port;
     DataWatcher watcher;
-    std::atomic<CollectorOwner*> owner{nullptr};
     std::atomic<bool> stopRequested{false};
     bool started = false;
 };

@@ -1,12 +1,11 @@
 #include "device/DataWatcher.h"
 
-#include "app/QuorvelApp.h"
-#include "device/CollectorOwner.h"
-#include "device/DeviceLog.h"
 #include "device/DeviceProtocol.h"
 #include "device/ReplyFlags.h"
 #include "device/SampleConverter.h"
-#include "display/GraphControl.h"
+#include "display/ScopeState.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
 #include "settings/CommonVariables.h"
 
 #include <algorithm>
@@ -28,7 +27,10 @@ int CouplingFromSwitch(std::uint8_t switchByte)
 }
 }  // namespace
 
-DataWatcher::DataWatcher(ReplyFlags& flags) : replies(flags) {}
+DataWatcher::DataWatcher(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState)
+    : replies(flags), settings(liveSettings), state(scopeState)
+{
+}
 
 void DataWatcher::ResetSequence()
 {
@@ -38,19 +40,15 @@ void DataWatcher::ResetSequence()
     expectedStart = kIdle;
 }
 
-int DataWatcher::DisplayMode() const
-{
-    CollectorOwner* current = owner.load();
-    return current ? current->GetDisplayMode() : 0;
-}
+int DataWatcher::DisplayMode() const { return state.panel.displayMode.load(); }
 
 bool DataWatcher::TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name)
 {
     if (frame[0] >= minimumN && count >= minimumN + 1)
         return false;
-    DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of %s) frame too short len=%u ===== disposed.",
-                                      name, count),
-                     DeviceLog::kGeneral, frame, count);
+    LogHub::Write(wxString::Format("DataWatcher::DoCommand(REPLY of %s) frame too short len=%u ===== disposed.",
+                                   name, count),
+                  LogCategory::General, frame, count);
     return true;
 }
 
@@ -61,14 +59,14 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         return;
     // Only the bytes of this frame count, however many were copied.
     count = std::min<unsigned>(count, frame[0] + 1u);
-    const wxString byteText = DeviceLog::ByteText(frame, count, kByteTextBytes);
+    const wxString byteText = LogHub::ByteText(frame, count, kByteTextBytes);
 
     switch (frame[1]) {
     case REPLY_CONFIGURATION:
         if (TooShort(frame, count, kConfigurationMinN, "GET_CONFIGURATION"))
             return;
-        DeviceLog::Write("DataWatcher::DoCommand(REPLY of GET_CONFIGURATION) " + byteText,
-                         DeviceLog::kConfiguration, frame, count);
+        LogHub::Write("DataWatcher::DoCommand(REPLY of GET_CONFIGURATION) " + byteText,
+                      LogCategory::Config, frame, count);
         SetConfiguration(frame[2], frame[3], frame[4] * 256 + frame[5], frame[6], frame[7],
                          frame[8] * 256 + frame[9]);
         replies.configReplied = true;
@@ -78,8 +76,8 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         const bool noSettings = frame[2] == kNoSettingsMarker;
         if (TooShort(frame, count, noSettings ? kNoSettingsMinN : kSettingsMinN, "GET_SETTINGS"))
             return;
-        DeviceLog::Write("DataWatcher::DoCommand(REPLY of GET_SETTINGS) " + byteText, DeviceLog::kSettings, frame,
-                         count);
+        LogHub::Write("DataWatcher::DoCommand(REPLY of GET_SETTINGS) " + byteText, LogCategory::Settings, frame,
+                      count);
         if (!noSettings)
             SetSettings(frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8]);
         replies.settingsReplied = true;
@@ -90,16 +88,16 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         if (TooShort(frame, count, kDataBlockHeaderN, "START_SAMPLING"))
             return;
         if (stopReq) {
-            DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING under STOP_REQ === "
-                                              "disposed.) mode=%d ",
-                                              DisplayMode()) +
-                                 byteText,
-                             DeviceLog::kStartSampling, frame, count);
+            LogHub::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING under STOP_REQ === "
+                                           "disposed.) mode=%d ",
+                                           DisplayMode()) +
+                              byteText,
+                          LogCategory::StartSampling, frame, count);
         } else {
-            DeviceLog::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING) mode=%d ",
-                                              DisplayMode()) +
-                                 byteText,
-                             DeviceLog::kStartSampling, frame, count);
+            LogHub::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING) mode=%d ",
+                                           DisplayMode()) +
+                              byteText,
+                          LogCategory::StartSampling, frame, count);
             UpdateGraph(frame[2] - 1, frame[3] * 65536 + frame[4] * 256 + frame[5],
                         static_cast<int>(count) - static_cast<int>(kDataBlockFirstSample),
                         frame + kDataBlockFirstSample);
@@ -109,24 +107,23 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
     }
 
     case REPLY_STOP:
-        DeviceLog::Write("DataWatcher::DoCommand(REPLY of STOP_SAMPLING_REQ ==========) " + byteText,
-                         DeviceLog::kStopSampling, frame, count);
+        LogHub::Write("DataWatcher::DoCommand(REPLY of STOP_SAMPLING_REQ ==========) " + byteText,
+                      LogCategory::StopSampling, frame, count);
         StopSampling();
         replies.stopReplied = true;
         return;
 
     default:
-        DeviceLog::Write("DataWatcher::DoCommand(REPLY of default) " + byteText, DeviceLog::kGeneral, frame, count);
+        LogHub::Write("DataWatcher::DoCommand(REPLY of default) " + byteText, LogCategory::General, frame, count);
         return;
     }
 }
 
 void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint8_t* samples)
 {
-    CollectorOwner* current = owner.load();
-    if (channel < 0 || channel >= kChannelCount || !current)
+    if (channel < 0 || channel >= kChannelCount)
         return;
-    GraphControl& store = current->GetSampleStore();
+    GraphControl& store = state.sampleStore;
 
     if (expectedStart == kArmed && start == 0) {
         store.Clear(0, true);
@@ -135,28 +132,28 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         inhibitRedraw = false;
     }
     if (inhibitRedraw) {
-        DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() == inibitRedraw == channel%d, start@%d, len=%d "
-                                          "stopReq=%d inhibitRedraw=%d ===== disposed.",
-                                          channel + 1, start, count, stopReq.load() ? 1 : 0,
-                                          inhibitRedraw.load() ? 1 : 0),
-                         DeviceLog::kStartSampling);
+        LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() == inibitRedraw == channel%d, start@%d, len=%d "
+                                       "stopReq=%d inhibitRedraw=%d ===== disposed.",
+                                       channel + 1, start, count, stopReq.load() ? 1 : 0,
+                                       inhibitRedraw.load() ? 1 : 0),
+                      LogCategory::StartSampling);
         return;
     }
     if (start != expectedStart || start > requestedCount) {
         inhibitRedraw = true;
-        DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
-                                          "%d, len=%d stopReq=%d ===== disposed.",
-                                          channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0),
-                         DeviceLog::kStartSampling);
+        LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
+                                       "%d, len=%d stopReq=%d ===== disposed.",
+                                       channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0),
+                      LogCategory::StartSampling);
     } else {
         // The wire allows 24-bit indices; the store holds less.
         const int capacity = static_cast<int>(store.GetCapacity());
         const int storable = std::clamp(capacity - start, 0, count);
         if (storable < count)
-            DeviceLog::Write(wxString::Format("DataWatcher::UpdateGraph() channel%d, start@%d, len=%d beyond the "
-                                              "store's %d samples ===== %d disposed.",
-                                              channel + 1, start, count, capacity, count - storable),
-                             DeviceLog::kStartSampling);
+            LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() channel%d, start@%d, len=%d beyond the "
+                                           "store's %d samples ===== %d disposed.",
+                                           channel + 1, start, count, capacity, count - storable),
+                          LogCategory::StartSampling);
         const double fullScale = store.GetFullScale(channel);
         const double sign = store.GetSign(channel);
         const bool unsignedData = store.IsUnsigned(channel);
@@ -173,11 +170,10 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
 void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, std::uint8_t slowestCode,
                                    std::uint8_t fastestCode, int bufferSize)
 {
-    DeviceLog::Write(wxString::Format("DataHandler::SetConfiguration() Channels=[%d], ADCs=[%d], Aref=[%d]mV, "
-                                      "SlowestPeriod=[%d], FastestPeriod=[%d], BufferSize=[%d]",
-                                      channels, adcs, arefMillivolts, slowestCode, fastestCode, bufferSize),
-                     DeviceLog::kConfiguration);
-    CommonVariables& settings = wxGetApp().GetSettings();
+    LogHub::Write(wxString::Format("DataHandler::SetConfiguration() Channels=[%d], ADCs=[%d], Aref=[%d]mV, "
+                                   "SlowestPeriod=[%d], FastestPeriod=[%d], BufferSize=[%d]",
+                                   channels, adcs, arefMillivolts, slowestCode, fastestCode, bufferSize),
+                  LogCategory::Config);
     DeviceConf& device = settings.GetDeviceConf();
     device.Channels = channels;
     device.ADCs = adcs;
@@ -193,11 +189,10 @@ void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::
                               std::uint8_t range2, std::uint8_t position2, std::uint8_t switch2,
                               std::uint8_t level)
 {
-    DeviceLog::Write(wxString::Format("DataHandler::SetSettings() Range1=[%d], Position1=[%d], Switch1=[0x%-2.2X], "
-                                      "Range2=[%d], Position2=[%d], Switch2=[0x%-2.2X], level=%d",
-                                      range1, position1, switch1, range2, position2, switch2, level),
-                     DeviceLog::kSettings);
-    CommonVariables& settings = wxGetApp().GetSettings();
+    LogHub::Write(wxString::Format("DataHandler::SetSettings() Range1=[%d], Position1=[%d], Switch1=[0x%-2.2X], "
+                                   "Range2=[%d], Position2=[%d], Switch2=[0x%-2.2X], level=%d",
+                                   range1, position1, switch1, range2, position2, switch2, level),
+                  LogCategory::Settings);
     const std::uint8_t ranges[kChannelCount] = {range1, range2};
     const std::uint8_t positions[kChannelCount] = {position1, position2};
     const std::uint8_t switches[kChannelCount] = {switch1, switch2};
@@ -208,6 +203,8 @@ void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::
     }
     if (DisplayMode() != DisplayMode::kHistory) {
         const DeviceConf& device = settings.GetDeviceConf();
+        // The range records may be replaced by an apply on the GUI thread.
+        const auto guard = settings.LockShared();
         for (int c = 0; c < kChannelCount; ++c) {
             const RangeControl& range = settings.GetRangeControl(c);
             if (range.ControlType != kControlFromDevice)
@@ -227,7 +224,7 @@ void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::
 
 void DataWatcher::StopSampling()
 {
-    DeviceLog::Write("DataHandler::StopSampling()", DeviceLog::kStopSampling);
+    LogHub::Write("DataHandler::StopSampling()", LogCategory::StopSampling);
     stopReq = false;
     expectedStart = kIdle;
 }

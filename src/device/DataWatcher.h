@@ -6,21 +6,24 @@
 // Plain class: tests and the fuzzer feed it frames directly.
 //
 // The sequence fields are shared with the collector thread (DataHandler's
-// send operations change them), hence atomic.
+// send operations change them), hence atomic. The settings' range records are
+// read under their shared lock.
 #include <atomic>
 #include <cstdint>
 
-class CollectorOwner;
+class CommonVariables;
 struct ReplyFlags;
+struct ScopeState;
 
 class DataWatcher {
 public:
     static constexpr int kIdle = -2;   // expectedStart: no acquisition
     static constexpr int kArmed = -1;  // waiting for the first block (start 0)
 
-    explicit DataWatcher(ReplyFlags& flags);
+    // settings: the live settings the replies go to; state: the display mode
+    // and the sample store the data blocks go to.
+    DataWatcher(ReplyFlags& flags, CommonVariables& settings, ScopeState& state);
 
-    void SetOwner(CollectorOwner* newOwner) { owner = newOwner; }
     void ResetSequence();
 
     // frame: `count` bytes as read (byte 0 the length N, byte 1 the code).
@@ -42,5 +45,6 @@ private:
     bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
 
     ReplyFlags& replies;
-    std::atomic<CollectorOwner*> owner{nullptr};
+    CommonVariables& settings;
+    ScopeState& state;
 };

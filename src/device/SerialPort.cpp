@@ -1,8 +1,9 @@
 #include "device/SerialPort.h"
 
-#include "app/QuorvelApp.h"
-#include "device/DeviceLog.h"
 #include "device/PortActivityListener.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
+#include "platform/ClosingFlag.h"
 #include "platform/SerialLineSettings.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ constexpr int kCloseGraceMs = 20;
 const wxString kDevicePrefix = "\\\\.\\";
 }  // namespace
 
-SerialPort::SerialPort() : wxThread(wxTHREAD_JOINABLE)
+SerialPort::SerialPort(const ClosingFlag& closingFlag) : wxThread(wxTHREAD_JOINABLE), closing(closingFlag)
 {
     timeouts.readIntervalTimeout = 20;
     timeouts.readTotalTimeoutMultiplier = 20;
@@ -80,7 +81,7 @@ bool SerialPort::Open(const wxString& name, int baud)
         line.stopBits = 1;
         device.SetLineSettings(line);
         device.SetTimeouts(timeouts);
-        DeviceLog::Write("Serialport Opened.", DeviceLog::kSerialPort);
+        LogHub::Write("Serialport Opened.", LogCategory::SerialPort);
     }
     Purge();
     return result;
@@ -107,9 +108,9 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     if (PortActivityListener* listener = activity.load())
         listener->OnFrameSent();
     const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
-    DeviceLog::Write(wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
-                         DeviceLog::ByteText(data, size, 3),
-                     DeviceLog::kSerialPort, data, size);
+    LogHub::Write(wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
+                      LogHub::ByteText(data, size, 3),
+                  LogCategory::SerialPort, data, size);
     const unsigned generation = openGeneration.load();
     std::size_t written = 0;
     if (!device.Write(data, size, written)) {
@@ -120,8 +121,8 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
             if (openGeneration.load() == generation)
                 CloseLocked();
         }
-        DeviceLog::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
-                         DeviceLog::kSerialPort);
+        LogHub::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
+                      LogCategory::SerialPort);
         return false;
     }
     device.Flush();
@@ -137,9 +138,9 @@ bool SerialPort::ReadData(std::uint8_t* destination, unsigned capacity, unsigned
         std::memcpy(destination, buffer->data, count);
         ReturnFreeBuffer(buffer);
     }
-    DeviceLog::Write(wxString::Format("Serialport ReadData.  len=%d ", count) +
-                         DeviceLog::ByteText(destination, count, 3),
-                     DeviceLog::kSerialPort, destination, count);
+    LogHub::Write(wxString::Format("Serialport ReadData.  len=%d ", count) +
+                      LogHub::ByteText(destination, count, 3),
+                  LogCategory::SerialPort, destination, count);
     return buffer != nullptr;
 }
 
@@ -202,7 +203,7 @@ void SerialPort::PutReceivedBuffer(RcvBuff* buffer)
 
 bool SerialPort::KeepRunning() const
 {
-    return !stopRequested.load() && !wxGetApp().IsClosing();
+    return !stopRequested.load() && !closing.IsSet();
 }
 
 wxThread::ExitCode SerialPort::Entry()
@@ -220,10 +221,10 @@ wxThread::ExitCode SerialPort::Entry()
         if (!Pump()) {
             const unsigned partial = assembler.PartialLength();
             if (assembler.DropIfStale(FrameAssembler::Clock::now()))
-                DeviceLog::Write(wxString::Format("SerialPort::Entry() partial frame dropped after silence. "
-                                                  "recievedLength=%u",
-                                                  partial),
-                                 DeviceLog::kSerialPort);
+                LogHub::Write(wxString::Format("SerialPort::Entry() partial frame dropped after silence. "
+                                               "recievedLength=%u",
+                                               partial),
+                              LogCategory::SerialPort);
             wxThread::Sleep(kIdleSleepMs);
         }
     }
@@ -258,8 +259,8 @@ bool SerialPort::DeliverFrame()
         heldBuffer = TakeFreeBuffer();
     if (!heldBuffer) {
         if (!exhaustedLogged)
-            DeviceLog::Write("SerialPort::Entry() all receive buffers queued; reading paused.",
-                             DeviceLog::kSerialPort);
+            LogHub::Write("SerialPort::Entry() all receive buffers queued; reading paused.",
+                          LogCategory::SerialPort);
         exhaustedLogged = true;
         return false;
     }
@@ -277,7 +278,7 @@ bool SerialPort::DeliverFrame()
 
 void SerialPort::LogReceived(const RcvBuff& buffer)
 {
-    DeviceLog::Write(wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
-                         DeviceLog::ByteText(buffer.data, buffer.length, 4),
-                     DeviceLog::kSerialPort, buffer.data, buffer.length);
+    LogHub::Write(wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
+                      LogHub::ByteText(buffer.data, buffer.length, 4),
+                  LogCategory::SerialPort, buffer.data, buffer.length);
 }

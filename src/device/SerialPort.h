@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 
+class ClosingFlag;
 class PortActivityListener;
 
 class SerialPort : public wxThread {
@@ -24,7 +25,8 @@ public:
     static constexpr std::size_t kInputQueueBytes = 256000;
     static constexpr std::size_t kOutputQueueBytes = 2400;
 
-    SerialPort();
+    // closing: the program's closing flag, beside the reader's own stop flag.
+    explicit SerialPort(const ClosingFlag& closing);
     ~SerialPort() override;
 
     bool Open(const wxString& name, int baud);
@@ -66,6 +68,7 @@ private:
     bool DeliverFrame();
     void LogReceived(const RcvBuff& buffer);
 
+    const ClosingFlag& closing;
     SerialDevice device;  // the handle
     // Open and Close exclude each other: a close after a failed write on the
     // collector thread must not meet a reopen from the port dialog half way.

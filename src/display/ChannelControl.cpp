@@ -1,6 +1,5 @@
 #include "display/ChannelControl.h"
 
-#include "app/QuorvelApp.h"
 #include "settings/CommonVariables.h"
 
 #include <algorithm>
@@ -76,24 +75,37 @@ ChannelControl::Span ChannelControl::ReadSpan(unsigned maxCount) {
     return Span{&At(pos), n};
 }
 
-void ChannelControl::UpdateScaling() { UpdateScaling(wxGetApp().GetSettings()); }
-
 void ChannelControl::UpdateScaling(const CommonVariables& settings) {
-    const RangeControl& range = settings.rangeControl[channel];
-    const int position = std::clamp(settings.RangePosition[channel].load(), 0,
-                                    RangeControl::kMaxPositions - 1);
-    const RangeControlElement& element = range.Elements[position];
+    // Copied under the settings' lock (an apply may replace the range record
+    // meanwhile), stored after it.
+    wxString label;
+    bool isUnsigned = true;
+    double polaritySign = 1.0;
+    double gain = 1.0;
+    double attn = 1.0;
+    double full = 0.0;
+    {
+        const auto guard = settings.LockShared();
+        const RangeControl& range = settings.rangeControl[channel];
+        const int position = std::clamp(settings.RangePosition[channel].load(), 0,
+                                        RangeControl::kMaxPositions - 1);
+        const RangeControlElement& element = range.Elements[position];
+        label = settings.GetRangeParam(channel, position).Label;
+        isUnsigned = element.SignedData == 0;
+        polaritySign = element.Polarity != 0 ? -1.0 : 1.0;
+        gain = element.GetGainProduct();
+        attn = element.GetAttnProduct();
+        full = range.FullScale(position);
+    }
     {
         std::lock_guard<std::mutex> lock(labelLock);
-        rangeLabel = settings.GetRangeParam(channel, position).Label;
+        rangeLabel = label;
     }
-    unsignedData.store(element.SignedData == 0, std::memory_order_release);
-    sign.store(element.Polarity != 0 ? -1.0 : 1.0, std::memory_order_release);
-    const double gain = element.GetGainProduct();
-    const double attn = element.GetAttnProduct();
+    unsignedData.store(isUnsigned, std::memory_order_release);
+    sign.store(polaritySign, std::memory_order_release);
     gainProduct.store(gain, std::memory_order_release);
     attnProduct.store(attn, std::memory_order_release);
-    fullScale.store(range.FullScale(position), std::memory_order_release);
+    fullScale.store(full, std::memory_order_release);
 }
 
 wxString ChannelControl::GetRangeLabel() const {

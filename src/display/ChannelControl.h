@@ -64,8 +64,8 @@ public:
     Span ReadSpan(unsigned maxCount);
     unsigned GetReadPos() const { return readPos.load(std::memory_order_relaxed); }
 
-    // Scaling, from the settings object's current range element.
-    void UpdateScaling();
+    // Scaling, from the settings object's current range element, read
+    // under the settings' shared lock (any thread).
     void UpdateScaling(const CommonVariables& settings);
     wxString GetRangeLabel() const;
     bool IsUnsigned() const { return unsignedData.load(std::memory_order_acquire); }

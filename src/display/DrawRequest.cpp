@@ -1,40 +1,38 @@
 #include "display/DrawRequest.h"
 
-#include "display/GraphControl.h"
 #include "display/PixelMath.h"
-#include "display/ScopeOwner.h"
-#include "panel/PanelState.h"
+#include "display/ScopeState.h"
 #include "settings/CommonVariables.h"
 
 void DrawRequest::Clear() { *this = DrawRequest(); }
 
 void DrawRequest::Fill(std::uint32_t sequence, bool isPartial, int first, int count,
-                       ScopeOwner& owner, const CommonVariables& settings) {
+                       const ScopeState& state, const CommonVariables& settings) {
     seq = sequence;
     partial = isPartial;
     startX = first;
     length = count;
-    Capture(owner, settings);
+    Capture(state, settings);
     valid = true;
 }
 
-void DrawRequest::Capture(ScopeOwner& owner, const CommonVariables& settings) {
-    const PanelState& panel = owner.GetPanelState();
-    displayMode = owner.GetDisplayMode();
+void DrawRequest::Capture(const ScopeState& state, const CommonVariables& settings) {
+    const PanelState& panel = state.panel;
+    displayMode = panel.displayMode.load();
     horizontalMode = panel.horizontalMode.load();
     verticalMode = panel.verticalMode.load();
     timebaseA = PeriodValue(panel.timebaseCode[0].load());
     timebaseB = PeriodValue(panel.timebaseCode[1].load());
     timebase = horizontalMode == HorizontalMode::kTimebaseB ? timebaseB : timebaseA;
     delay = panel.delaySlider.load() * 0.001;
-    heldPeriod = owner.GetSampleStore().GetPeriod();
+    heldPeriod = state.sampleStore.GetPeriod();
     hPosition = static_cast<double>(panel.horizontalPosition.load()) /
                 PanelState::kHorizontalPositionMax;
     for (int ch = 0; ch < 2; ++ch) {
         gainRatio[ch] = panel.gainRatio[ch].load();
         inverted[ch] = panel.inverted[ch].load();
         channelOn[ch] = panel.channelOn[ch].load();
-        offset[ch] = owner.GetChannelPosition(ch);
+        offset[ch] = state.ChannelPosition(ch);
         microvoltsPerDiv[ch] = settings.MicroVoltsPerDiv[ch].load();
     }
     ComputeDataTop(settings.dispControl.GridX.load());

@@ -1,17 +1,16 @@
 #pragma once
 // One draw request: erase-and-redraw or a partial draw of new samples, with a
 // snapshot of the display state taken when it was posted. Capture reads only
-// atomic sources (the front panel's PanelState mirrors, the settings' atomic
-// fields, the sample store's period and the owner's display mode and channel
-// positions), so any thread may build a request. Plain copyable value.
+// atomic sources (the ScopeState's panel mirrors, display mode and sample
+// store period, the settings' atomic fields), so any thread may build a
+// request. Plain copyable value.
 #include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
 
 #include <cstdint>
 
 class CommonVariables;
-class GraphControl;
-class ScopeOwner;
+struct ScopeState;
 
 struct DrawRequest {
 
@@ -40,10 +39,10 @@ struct DrawRequest {
     // Every number 0, every flag false, every period the default value.
     void Clear();
     // Stores the four values, captures the snapshot, sets valid last.
-    void Fill(std::uint32_t sequence, bool isPartial, int first, int count, ScopeOwner& owner,
+    void Fill(std::uint32_t sequence, bool isPartial, int first, int count, const ScopeState& state,
               const CommonVariables& settings);
     // The snapshot fields from their sources, then ComputeDataTop.
-    void Capture(ScopeOwner& owner, const CommonVariables& settings);
+    void Capture(const ScopeState& state, const CommonVariables& settings);
     // dataTop and posOffset from the snapshot and the graticule's GridX.
     // A "none" (0 ps) held period gives 0 for both.
     void ComputeDataTop(int gridX);

@@ -40,7 +40,8 @@ void GraphControl::ResetHighWater() {
 
 void GraphControl::GraphDraw(RasterImage& dc, int numData, int gridX, int gridY,
                              const PixelRect& plot, const PixelRect& clip,
-                             const DrawRequest& request, const TraceColours& colours) {
-    TracePlotter plotter(*this, colours);
+                             const DrawRequest& request, const TraceColours& colours,
+                             const ClosingFlag* closing) {
+    TracePlotter plotter(*this, colours, TracePlotter::Mode::Columns, closing);
     plotter.Plot(dc, numData, gridX, gridY, plot, clip, request);
 }

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <mutex>
 
-class ScopeOwner;
+class CommonVariables;
+class ClosingFlag;
 class RasterImage;
 struct PixelRect;
 struct DrawRequest;
@@ -33,9 +34,6 @@ public:
     GraphControl(const GraphControl&) = delete;
     GraphControl& operator=(const GraphControl&) = delete;
 
-    void SetOwner(ScopeOwner* newOwner) { owner.store(newOwner, std::memory_order_release); }
-    ScopeOwner* GetOwner() const { return owner.load(std::memory_order_acquire); }
-
     // Start time of the held data (invalid until set).
     void SetStartTime(const wxDateTime& time);
     wxDateTime GetStartTime() const;
@@ -52,7 +50,7 @@ public:
     bool SetAt(int ch, unsigned index, double value) { return channels[ch].SetAt(index, value); }
     double GetAt(int ch, unsigned index) const { return channels[ch].GetAt(index); }
     void Clear(int ch, bool fill) { channels[ch].Clear(fill); }
-    void UpdateScaling(int ch) { channels[ch].UpdateScaling(); }
+    void UpdateScaling(int ch, const CommonVariables& settings) { channels[ch].UpdateScaling(settings); }
     wxString GetRangeLabel(int ch) const { return channels[ch].GetRangeLabel(); }
     bool IsUnsigned(int ch) const { return channels[ch].IsUnsigned(); }
     double GetSign(int ch) const { return channels[ch].GetSign(); }
@@ -75,16 +73,17 @@ public:
     void ClearAbortDraw() { abortDraw.store(false, std::memory_order_release); }
     const std::atomic<bool>& AbortDrawFlag() const { return abortDraw; }
 
-    // The trace plotter (TracePlotter), drawing thread only.
+    // The trace plotter (TracePlotter), drawing thread only; it stops early
+    // once closing (when given) is set.
     void GraphDraw(RasterImage& dc, int numData, int gridX, int gridY, const PixelRect& plot,
-                   const PixelRect& clip, const DrawRequest& request, const TraceColours& colours);
+                   const PixelRect& clip, const DrawRequest& request, const TraceColours& colours,
+                   const ClosingFlag* closing = nullptr);
 
 private:
     void AppendTestPattern();
 
     static constexpr std::int64_t kInvalidTime = INT64_MIN;
 
-    std::atomic<ScopeOwner*> owner{nullptr};
     SharedPeriod period{kInitialPeriodCode};
     std::atomic<std::int64_t> startTimeMs{kInvalidTime};
     std::atomic<bool> abortDraw{false};

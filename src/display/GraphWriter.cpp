@@ -1,61 +1,45 @@
 #include "display/GraphWriter.h"
 
-#include "app/QuorvelApp.h"
 #include "display/DrawTarget.h"
-#include "display/GraphControl.h"
-#include "display/ScopeOwner.h"
+#include "display/ScopeState.h"
 #include "log/LogCategory.h"
+#include "log/LogHub.h"
+#include "platform/ClosingFlag.h"
 
 #include <chrono>
 #include <thread>
 
-namespace {
-
-bool AppClosing() {
-    return wxApp::GetInstance() != nullptr && wxGetApp().IsClosing();
-}
-
-}  // namespace
-
-GraphWriter::GraphWriter() : wxThread(wxTHREAD_JOINABLE) {}
+GraphWriter::GraphWriter(ScopeState& scopeState, const CommonVariables& liveSettings,
+                         const ClosingFlag& closingFlag)
+    : wxThread(wxTHREAD_JOINABLE), state(scopeState), settings(liveSettings), closing(closingFlag) {}
 
 GraphWriter::~GraphWriter() = default;
 
-void GraphWriter::SetOwner(ScopeOwner* newOwner, DrawTarget* target) {
-    scope.store(target, std::memory_order_release);
-    owner.store(newOwner, std::memory_order_release);
-}
+void GraphWriter::SetTarget(DrawTarget* target) { scope.store(target, std::memory_order_release); }
 
 void GraphWriter::PostRequest(bool partial, int startX, int length) {
-    ScopeOwner* current = owner.load(std::memory_order_acquire);
-    if (current == nullptr) return;
-    if (!partial) current->GetSampleStore().RequestAbortDraw();
+    if (scope.load(std::memory_order_acquire) == nullptr) return;
+    if (!partial) state.sampleStore.RequestAbortDraw();
     // The snapshot is taken before the ring lock: it reads only atomics.
     DrawRequest request;
     request.partial = partial;
     request.startX = startX;
     request.length = length;
-    request.Capture(*current, wxGetApp().GetSettings());
+    request.Capture(state, settings);
     ring.Post(request);
 }
 
 bool GraphWriter::ShouldStop() const {
-    return stopRequested.load(std::memory_order_acquire) || AppClosing();
+    return stopRequested.load(std::memory_order_acquire) || closing.IsSet();
 }
 
-void GraphWriter::Log(const wxString& text) const {
-    if (logSink) {
-        logSink(text);
-    } else {
-        wxGetApp().Log(text, LogCategory::Draw);
-    }
-}
+void GraphWriter::Log(const wxString& text) { LogHub::Write(text, LogCategory::Draw); }
 
 void GraphWriter::RunPass() {
     DrawTarget* target = scope.load(std::memory_order_acquire);
-    if (owner.load(std::memory_order_acquire) == nullptr || target == nullptr) return;
+    if (target == nullptr) return;
     DrawRequestRing::Batch batch;
-    const auto log = [this](const wxString& text) { Log(text); };
+    const auto log = [](const wxString& text) { Log(text); };
     if (!ring.Drain(batch, log, [this] { return ShouldStop(); })) return;
     if (ShouldStop()) return;
     if (batch.hasErase) {

@@ -2,29 +2,34 @@
 // The drawing thread: every 10 ms it drains the draw-request ring, merges the
 // waiting requests and draws at most once, through its DrawTarget (the
 // Scope, which renders off-screen). Requests are posted from any thread with
-// PostRequest. Joinable: the Scope's destructor asks it to stop and joins it.
+// PostRequest; each takes its snapshot from the ScopeState and the settings
+// the writer was built with. Joinable: the Scope's destructor asks it to
+// stop and joins it. Its log lines go to the log hub (drawing category).
 #include "display/DrawRequestRing.h"
 
 #include <wx/thread.h>
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
-class ScopeOwner;
+class ClosingFlag;
+class CommonVariables;
 class DrawTarget;
+struct ScopeState;
 
 class GraphWriter : public wxThread {
 public:
     static constexpr int kPassMilliseconds = 10;
 
-    GraphWriter();
+    // closing: the program's closing flag, beside the writer's own stop flag.
+    GraphWriter(ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing);
     ~GraphWriter() override;
 
-    // Any thread. Ignored while no owner is set. An erase request (partial
+    // Any thread. Ignored while no target is set. An erase request (partial
     // false) also sets the sample store's abort-draw flag.
     void PostRequest(bool partial, int startX, int length);
-    void SetOwner(ScopeOwner* newOwner, DrawTarget* target);
+    // From then on requests are taken and drawn on target.
+    void SetTarget(DrawTarget* target);
     // Asks Entry to return at its next test; then join with Wait().
     void RequestStop() { stopRequested.store(true, std::memory_order_release); }
 
@@ -32,19 +37,17 @@ public:
     // calls it every 10 ms; tests call it directly.
     void RunPass();
 
-    // Log lines go to QuorvelApp::Log (drawing category) unless replaced.
-    void SetLogSink(DrawRequestRing::LogSink sink) { logSink = std::move(sink); }
-
 protected:
     ExitCode Entry() override;
 
 private:
     bool ShouldStop() const;
-    void Log(const wxString& text) const;
+    static void Log(const wxString& text);
 
-    std::atomic<ScopeOwner*> owner{nullptr};
+    ScopeState& state;
+    const CommonVariables& settings;
+    const ClosingFlag& closing;
     std::atomic<DrawTarget*> scope{nullptr};
     std::atomic<bool> stopRequested{false};
     DrawRequestRing ring;
-    DrawRequestRing::LogSink logSink;
 };

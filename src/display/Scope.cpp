@@ -1,11 +1,10 @@
 #include "display/Scope.h"
 
-#include "app/QuorvelApp.h"
-#include "display/DisplayLog.h"
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/GraphWriter.h"
 #include "display/ScopeOwner.h"
+#include "display/ScopeState.h"
+#include "platform/GuiHop.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/dcclient.h>
@@ -84,8 +83,14 @@ void SetIfChanged(wxTextCtrl* field, const wxString& text) {
 
 }  // namespace
 
-Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL, "Scope"), timer(this, Ids().timer) {
+Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& liveSettings,
+             const ClosingFlag& closingFlag, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL, "Scope"),
+      state(scopeState),
+      settings(liveSettings),
+      closing(closingFlag),
+      timer(this, Ids().timer),
+      composer(scopeState.sampleStore, &closingFlag) {
     const wxColour border = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER);
     background = MakeRgb(border.Red(), border.Green(), border.Blue());
     BuildControls();
@@ -94,7 +99,7 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     canvasWidth.store(client.GetWidth());
     canvasHeight.store(client.GetHeight());
     timer.Start(kIndicatorMilliseconds);
-    writer = new GraphWriter();
+    writer = new GraphWriter(state, settings, closing);
     if (writer->Run() != wxTHREAD_NO_ERROR) {
         delete writer;
         writer = nullptr;
@@ -203,31 +208,25 @@ void Scope::BindHandlers() {
 }
 
 void Scope::SetOwner(ScopeOwner* newOwner) {
-    if (newOwner != nullptr) {
-        composer = std::make_unique<ScreenComposer>(newOwner->GetSampleStore());
-    }
     owner.store(newOwner, std::memory_order_release);
-    if (writer != nullptr) writer->SetOwner(newOwner, this);
+    if (writer != nullptr) writer->SetTarget(newOwner != nullptr ? this : nullptr);
 }
 
 void Scope::RequestDraw(bool partial, int startX, int length) {
-    if (DisplayClosing() || owner.load(std::memory_order_acquire) == nullptr || writer == nullptr) return;
+    if (closing.IsSet() || owner.load(std::memory_order_acquire) == nullptr || writer == nullptr) return;
     writer->PostRequest(partial, startX, length);
 }
 
 void Scope::DrawOnCanvas(const DrawRequest& request) { DrawScope(request); }
 
 void Scope::DrawScope(const DrawRequest& request) {
-    ScopeOwner* current = owner.load(std::memory_order_acquire);
-    if (current == nullptr || composer == nullptr || current->IsStartPending()) return;
+    if (owner.load(std::memory_order_acquire) == nullptr || state.startPending.load()) return;
     const ScreenComposer::Result result =
-        composer->Compose(screen, canvasWidth.load(), canvasHeight.load(), request,
-                          wxGetApp().GetSettings(), background);
+        composer.Compose(screen, canvasWidth.load(), canvasHeight.load(), request, settings, background);
     frames.Publish(screen, result.dirty);
     drawCount.fetch_add(1, std::memory_order_acq_rel);
     const ScopeReadouts readouts = result.readouts;
-    CallAfter([this, readouts] {
-        if (wxGetApp().IsClosing()) return;
+    GuiHop::Post(*this, closing, [this, readouts] {
         ApplyReadouts(readouts);
         ShowNewFrame();
     });

@@ -8,7 +8,8 @@
 // Threads: construction, handlers and the 5 ms timer run on the GUI thread;
 // RequestDraw and the PortActivityListener calls come from any thread;
 // DrawOnCanvas/DrawScope run on the drawing thread and reach the GUI only
-// through CallAfter (with the closing check).
+// through GuiHop. What the drawing reads comes from the ScopeState and the
+// settings the scope is built with.
 #include "device/PortActivityListener.h"
 #include "display/DrawTarget.h"
 #include "display/FrameExchange.h"
@@ -27,20 +28,23 @@
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
+class ClosingFlag;
+class CommonVariables;
 class GraphWriter;
-class GraphControl;
 class ScopeOwner;
+struct ScopeState;
 
 class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
 public:
     static constexpr int kIndicatorMilliseconds = 5;
 
-    Scope(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-          const wxSize& size = wxDefaultSize);
+    // closing: the program's closing flag, handed on to the drawing thread.
+    Scope(wxWindow* parent, ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing,
+          wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~Scope() override;
 
-    // Hands the main window to the scope and its drawing thread; from then on
-    // requests are accepted and drawn.
+    // Hands the main window to the scope; from then on requests are accepted
+    // and drawn.
     void SetOwner(ScopeOwner* newOwner);
     // The one entry for redraws, any thread: an erase-and-redraw request
     // (false, 0, 0) or a partial one for the new samples [startX, startX +
@@ -94,6 +98,9 @@ private:
     void OnRecieveClicked(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
 
+    ScopeState& state;
+    const CommonVariables& settings;
+    const ClosingFlag& closing;
     std::atomic<ScopeOwner*> owner{nullptr};
     GraphWriter* writer = nullptr;
     wxTimer timer;
@@ -101,7 +108,7 @@ private:
 
     // Drawing thread only.
     RasterImage screen;
-    std::unique_ptr<ScreenComposer> composer;
+    ScreenComposer composer;
 
     FrameExchange frames;
     std::atomic<int> canvasWidth{0};

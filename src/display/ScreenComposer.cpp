@@ -1,11 +1,11 @@
 #include "display/ScreenComposer.h"
 
-#include "display/DisplayLog.h"
 #include "display/DrawRequest.h"
 #include "display/GraphControl.h"
 #include "display/GridPainter.h"
 #include "display/ScopeGeometry.h"
-#include "display/TraceColours.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
 #include "settings/CommonVariables.h"
 
 #include <algorithm>
@@ -18,7 +18,20 @@ Rgb ToRgb(const wxColour& colour) {
 
 }  // namespace
 
-ScreenComposer::ScreenComposer(GraphControl& graph) : store(graph) {}
+ScreenComposer::ScreenComposer(GraphControl& graph, const ClosingFlag* closingFlag)
+    : store(graph), closing(closingFlag) {}
+
+TraceColours ScreenComposer::TakeColours(const CommonVariables& settings) {
+    // wxColour shares its data by a plain reference count: copy the values
+    // while no apply can replace the colours.
+    const auto guard = settings.LockShared();
+    TraceColours colours;
+    colours.channel[0] = ToRgb(settings.Colours[CommonVariables::kTraceColour1]);
+    colours.channel[1] = ToRgb(settings.Colours[CommonVariables::kTraceColour2]);
+    colours.add = ToRgb(settings.Colours[CommonVariables::kAddTraceColour]);
+    colours.xy = ToRgb(settings.Colours[CommonVariables::kXyTraceColour]);
+    return colours;
+}
 
 PixelRect ScreenComposer::TraceClip(const PixelRect& plot, const DrawRequest& r, int gridX, int numData) {
     PixelRect clip = ScopeGeometry::FitClipRect(ScopeGeometry::GetClipRect(plot, r, gridX), plot);
@@ -80,20 +93,16 @@ ScreenComposer::Result ScreenComposer::Compose(RasterImage& screen, int canvasWi
     }
 
     const PixelRect clip = TraceClip(plot, r, gridX, numData);
-    DrawLog(wxString::Format(
+    LogHub::Write(wxString::Format(
         "Scope::DrawScope() DrawGraph( dataTop=%d, num=%d, startX=%d, x=%d, y=%d, w=%d, h=%d) "
         "clippingRegion(x=%d, y=%d, w=%d, h=%d)",
         r.dataTop, numData, r.startX, plot.x, plot.y, plot.width, plot.height, clip.x, clip.y,
-        clip.width, clip.height));
+        clip.width, clip.height),
+        LogCategory::Draw);
 
-    TraceColours colours;
-    colours.channel[0] = ToRgb(settings.Colours[CommonVariables::kTraceColour1]);
-    colours.channel[1] = ToRgb(settings.Colours[CommonVariables::kTraceColour2]);
-    colours.add = ToRgb(settings.Colours[CommonVariables::kAddTraceColour]);
-    colours.xy = ToRgb(settings.Colours[CommonVariables::kXyTraceColour]);
-
+    const TraceColours colours = TakeColours(settings);
     screen.SetClip(clip);
-    store.GraphDraw(screen, numData, gridX, gridY, plot, clip, r, colours);
+    store.GraphDraw(screen, numData, gridX, gridY, plot, clip, r, colours, closing);
     screen.ResetClip();
 
     result.dirty = r.partial ? clip.Intersect(screen.Bounds()) : screen.Bounds();

@@ -6,7 +6,9 @@
 #include "display/PixelRect.h"
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
+#include "display/TraceColours.h"
 
+class ClosingFlag;
 class CommonVariables;
 class GraphControl;
 struct DrawRequest;
@@ -22,11 +24,13 @@ public:
         ScopeReadouts readouts;
     };
 
-    explicit ScreenComposer(GraphControl& store);
+    // closing, when given, stops a trace plot early (the drawing thread's).
+    explicit ScreenComposer(GraphControl& store, const ClosingFlag* closing = nullptr);
 
     // canvasWidth x canvasHeight is the canvas's client size now; a screen
     // of another size is resized and drawn whole even for a partial request.
-    // background: the canvas colour around the plot.
+    // background: the canvas colour around the plot. The trace colours are
+    // taken under the settings' shared lock.
     Result Compose(RasterImage& screen, int canvasWidth, int canvasHeight, const DrawRequest& request,
                    const CommonVariables& settings, Rgb background);
 
@@ -34,6 +38,10 @@ public:
     // the plot and reaching the last new sample (plus the thick pen).
     static PixelRect TraceClip(const PixelRect& plot, const DrawRequest& request, int gridX, int numData);
 
+    // The trace colours of the colour set, as plain values.
+    static TraceColours TakeColours(const CommonVariables& settings);
+
 private:
     GraphControl& store;
+    const ClosingFlag* closing;
 };

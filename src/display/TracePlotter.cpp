@@ -1,10 +1,11 @@
 #include "display/TracePlotter.h"
 
-#include "app/QuorvelApp.h"
-#include "display/DisplayLog.h"
 #include "display/DrawRequest.h"
 #include "display/GraphControl.h"
 #include "display/PixelMath.h"
+#include "log/LogCategory.h"
+#include "log/LogHub.h"
+#include "platform/ClosingFlag.h"
 
 #include <algorithm>
 #include <climits>
@@ -57,11 +58,11 @@ struct RunState {
     }
 };
 
-using StopFlags = std::pair<const std::atomic<bool>*, const QuorvelApp*>;
+using StopFlags = std::pair<const std::atomic<bool>*, const ClosingFlag*>;
 
 inline bool StopRequested(const StopFlags& flags) {
     return flags.first->load(std::memory_order_relaxed) ||
-           (flags.second != nullptr && flags.second->IsClosing());
+           (flags.second != nullptr && flags.second->IsSet());
 }
 
 // Adds the points of the samples w[0..m) to a run, mapping each one.
@@ -229,17 +230,18 @@ struct TracePlotter::PlotSetup {
     bool channelOn[2] = {false, false};
     bool channelActive[2] = {false, false};
     const std::atomic<bool>* abort = nullptr;
-    const QuorvelApp* app = nullptr;
+    const ClosingFlag* closing = nullptr;
 
     bool Stopped() const {
-        return abort->load(std::memory_order_relaxed) || (app != nullptr && app->IsClosing());
+        return abort->load(std::memory_order_relaxed) || (closing != nullptr && closing->IsSet());
     }
     int MapY(const Deflection& d, double v) const { return ::MapY(ymid, d, v); }
     int MapSum(double p, double q) const { return ::MapY(ymid, vertical[0], p, vertical[1], q); }
 };
 
-TracePlotter::TracePlotter(GraphControl& graph, const TraceColours& traceColours, Mode plotMode)
-    : store(graph), colours(traceColours), mode(plotMode) {}
+TracePlotter::TracePlotter(GraphControl& graph, const TraceColours& traceColours, Mode plotMode,
+                           const ClosingFlag* closingFlag)
+    : store(graph), colours(traceColours), mode(plotMode), closing(closingFlag) {}
 
 TracePlotter::IndexRange TracePlotter::ComputeIndexRange(const DrawRequest& r, int numData) {
     IndexRange range{0, 0};
@@ -271,12 +273,13 @@ void TracePlotter::Plot(RasterImage& dc, int numData, int gridX, int gridY, cons
                         const PixelRect& clip, const DrawRequest& r) {
     store.ClearAbortDraw();
     const IndexRange range = ComputeIndexRange(r, numData);
-    DrawLog(wxString::Format(
+    LogHub::Write(wxString::Format(
         "GraphControl::GraphDraw( partial=%d, dataTop=%d, numData=%d, startX=%d, startIndex=%d, "
         "lastIndex=%d, x=%d, y=%d, w=%d, h=%d) clippingRegion(x=%d, y=%d, w=%d, h=%d)",
         r.partial ? 1 : 0, r.dataTop, numData, r.startX, TruncToInt(range.start),
         TruncToInt(range.last), plot.x, plot.y, plot.width, plot.height, clip.x, clip.y,
-        clip.width, clip.height));
+        clip.width, clip.height),
+        LogCategory::Draw);
     if (numData <= 0) return;
 
     PlotSetup s;
@@ -299,7 +302,7 @@ void TracePlotter::Plot(RasterImage& dc, int numData, int gridX, int gridY, cons
     s.horizontalDivisor = gridX * (r.microvoltsPerDiv[0] / (r.gainRatio[0] * 1000000.0));
     s.thick = ComputeThickWindow(r, numData);
     s.abort = &store.AbortDrawFlag();
-    s.app = wxApp::GetInstance() != nullptr ? &wxGetApp() : nullptr;
+    s.closing = closing;
 
     std::lock_guard<std::mutex> readerGuard(store.GetReaderLock());
     for (int ch = 0; ch < 2; ++ch) {
@@ -361,7 +364,7 @@ void TracePlotter::PlotTime(RasterImage& dc, const PlotSetup& s) {
         const Deflection d0 = s.vertical[kAdd ? 0 : k];
         const Deflection d1 = s.vertical[1];
         const double ymid = s.ymid;
-        const StopFlags flags{s.abort, s.app};
+        const StopFlags flags{s.abort, s.closing};
         const bool monotone = !kAdd && Monotone(d0);
         std::int64_t taken = 0;
         while (taken < n) {

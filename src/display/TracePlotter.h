@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+class ClosingFlag;
 class GraphControl;
 struct DrawRequest;
 
@@ -25,7 +26,9 @@ class TracePlotter {
 public:
     enum class Mode { Columns, Segments };
 
-    TracePlotter(GraphControl& store, const TraceColours& colours, Mode mode = Mode::Columns);
+    // closing, when given, stops a plot early like the abort-draw flag.
+    TracePlotter(GraphControl& store, const TraceColours& colours, Mode mode = Mode::Columns,
+                 const ClosingFlag* closing = nullptr);
 
     void Plot(RasterImage& dc, int numData, int gridX, int gridY, const PixelRect& plot,
               const PixelRect& clip, const DrawRequest& request);
@@ -54,4 +57,5 @@ private:
     GraphControl& store;
     TraceColours colours;
     Mode mode;
+    const ClosingFlag* closing;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the test-signal dialog needs of the main window around a generation.
 // The main window implements it; the dialog calls it on the GUI thread from
-// its GENERATE handler.
+// its GENERATE handler (and the CSV export uses the same wait).
 class PeriodValue;
 
 class GeneratorOwner {
@@ -16,7 +16,7 @@ public:
     // the collector is idle and nothing writes the store. Returns false when
     // an acquisition still writes it at the end of the wait: the generation
     // is then refused.
-    virtual bool StopAcquisitionForGeneration() = 0;
+    virtual bool StopAcquisitionAndWaitForIdle() = 0;
 
     // Knob "TIMEBASE A" (kTimebaseA) or "TIMEBASE B" (kTimebaseB).
     // TimeControl::GetValue of the knob.

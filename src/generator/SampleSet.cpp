@@ -8,7 +8,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/QuorvelApp.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSetTables.h"
 #include "generator/WaveformSynthesizer.h"
@@ -205,7 +204,7 @@ const wxString& SampleSet::BusyText() {
 }
 
 SampleSet::SampleSet(wxWindow* parent, SampleSetParams& record, GraphControl& sampleStore,
-                     GeneratorOwner& generatorOwner, wxWindowID id)
+                     GeneratorOwner& generatorOwner, const CommonVariables& settings, wxWindowID id)
     : wxDialog(parent, id, wxString::FromUTF8("サンプル・データ生成"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       params(record),
@@ -213,7 +212,7 @@ SampleSet::SampleSet(wxWindow* parent, SampleSetParams& record, GraphControl& sa
       owner(generatorOwner),
       model(record),
       showMessage(DefaultMessage),
-      validBackground(wxGetApp().GetSettings().GetEntryBackColour()) {
+      validBackground(settings.Colours[CommonVariables::kEntryBackColour]) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(BuildPeriodRow(), 0, wxALL | wxEXPAND, kBorder);
     column->Add(BuildChannelPanel(0), 0, wxALL | wxEXPAND, kBorder);
@@ -422,7 +421,7 @@ bool SampleSet::Generate() {
     }
     // The device link would otherwise keep writing blocks into the channels
     // being refilled here.
-    if (!owner.StopAcquisitionForGeneration()) {
+    if (!owner.StopAcquisitionAndWaitForIdle()) {
         showMessage(BusyText(), ErrorCaption());
         return false;
     }

@@ -11,6 +11,7 @@
 #include "generator/SampleSetModel.h"
 #include "generator/WaveStyle.h"
 
+class CommonVariables;
 class GeneratorOwner;
 class GraphControl;
 class wxButton;
@@ -29,8 +30,9 @@ public:
     static constexpr int kResultGenerated = 1;
     static constexpr int kResultCancelled = 0;
 
-    SampleSet(wxWindow* parent, SampleSetParams& params, GraphControl& store,
-              GeneratorOwner& owner, wxWindowID id = wxID_ANY);
+    // settings: the entry background colour.
+    SampleSet(wxWindow* parent, SampleSetParams& params, GraphControl& store, GeneratorOwner& owner,
+              const CommonVariables& settings, wxWindowID id = wxID_ANY);
     ~SampleSet() override;
 
     // Loads every control and the per-opening copies from the record without

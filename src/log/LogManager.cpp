@@ -1,7 +1,7 @@
 #include "log/LogManager.h"
 
-#include "app/QuorvelApp.h"
 #include "log/LogWriter.h"
+#include "platform/GuiHop.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -70,8 +70,9 @@ wxPanel* MakeIndicator(wxWindow* parent, long panelId, long lampId, long labelId
 
 }  // namespace
 
-LogManager::LogManager(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL)
+LogManager::LogManager(wxWindow* parent, const ClosingFlag& closingFlag, wxWindowID id, const wxPoint& pos,
+                       const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL), closing(closingFlag)
 {
     BuildControls();
 
@@ -85,7 +86,7 @@ LogManager::LogManager(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     withMessageBox->Bind(wxEVT_CHECKBOX, &LogManager::OnCheckBox, this);
 
     filter.SetEnabled(false);
-    writer = new LogWriter;
+    writer = new LogWriter(closing);
     writer->SetManager(this);
     if (writer->Create() != wxTHREAD_NO_ERROR || writer->Run() != wxTHREAD_NO_ERROR) {
         delete writer;
@@ -148,7 +149,7 @@ void LogManager::BuildControls()
 
 void LogManager::AddLog(wxString text, int category, const unsigned char* frame)
 {
-    if (wxGetApp().IsClosing() || writer == nullptr) {
+    if (closing.IsSet() || writer == nullptr) {
         return;
     }
     if (!filter.Passes(category)) {
@@ -170,11 +171,7 @@ void LogManager::AppendLines(wxString lines)
     }
     if (!flushPosted) {
         flushPosted = true;
-        CallAfter([this] {
-            if (!wxGetApp().IsClosing()) {
-                FlushPending();
-            }
-        });
+        GuiHop::Post(*this, closing, [this] { FlushPending(); });
     }
 }
 

@@ -2,8 +2,9 @@
 // The log panel of the main window: category filters, the enable switch with
 // its two lamps, the clear button and the log text. Owns the LogWriter thread.
 // AddLog runs on any thread; everything else on the GUI thread. The writer
-// thread's text reaches the window through CallAfter.
+// thread's text reaches the window through GuiHop.
 #include "log/LogFilter.h"
+#include "log/LogHub.h"
 #include "log/LogSink.h"
 #include "log/LogTail.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 
+class ClosingFlag;
 class LogWriter;
 class wxBoxSizer;
 class wxButton;
@@ -20,7 +22,7 @@ class wxCommandEvent;
 class wxStaticText;
 class wxTextCtrl;
 
-class LogManager : public wxPanel, public LogSink {
+class LogManager : public wxPanel, public LogHub::Sink, public LogSink {
 public:
     static const long ID_LOGFILTERCTRL;
     static const long ID_CLEARLOG;
@@ -42,12 +44,13 @@ public:
     static const long ID_WITHMSG;
     static const long ID_TEXTCTRL1;
 
-    LogManager(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxDefaultSize);
+    // closing: the program's closing flag, handed on to the writer thread.
+    LogManager(wxWindow* parent, const ClosingFlag& closing, wxWindowID id = wxID_ANY,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~LogManager() override;
 
-    // Any thread (through QuorvelApp::Log): filters, stamps and queues.
-    void AddLog(wxString text, int category, const unsigned char* frame);
+    // LogHub::Sink, any thread: filters, stamps and queues.
+    void AddLog(wxString text, int category, const unsigned char* frame) override;
 
     void ShowPanel(bool show);
     void SetEnabled(bool enabled, bool show);
@@ -94,6 +97,7 @@ private:
     void OnCheckBox(wxCommandEvent& event);
     void DropOldestPending(std::size_t lineCount);  // under pendingMutex
 
+    const ClosingFlag& closing;
     LogFilter filter;
     LogWriter* writer = nullptr;
     LogTail tail;

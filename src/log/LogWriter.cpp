@@ -1,24 +1,24 @@
 #include "log/LogWriter.h"
 
-#include "app/QuorvelApp.h"
 #include "log/LogSink.h"
+#include "platform/ClosingFlag.h"
 
 #include <algorithm>
 #include <iterator>
 
-LogWriter::LogWriter() : wxThread(wxTHREAD_JOINABLE) {}
+LogWriter::LogWriter(const ClosingFlag& closingFlag) : wxThread(wxTHREAD_JOINABLE), closing(closingFlag) {}
 
 LogWriter::~LogWriter() = default;
 
 void LogWriter::Enqueue(wxLongLong time, wxString text, const unsigned char* frame)
 {
-    wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+    std::lock_guard<std::mutex> lock(queueLock);
     queue.emplace_back(sequenceCounter++, time, std::move(text), frame);
 }
 
 std::size_t LogWriter::GetQueuedCount()
 {
-    wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+    std::lock_guard<std::mutex> lock(queueLock);
     return queue.size();
 }
 
@@ -26,7 +26,7 @@ std::size_t LogWriter::WriteBatch(std::size_t maxEntries)
 {
     std::deque<LogElement> taken;
     {
-        wxCriticalSectionLocker lock(wxGetApp().GetLogLock());
+        std::lock_guard<std::mutex> lock(queueLock);
         const std::size_t count = std::min(maxEntries, queue.size());
         if (count == queue.size()) {
             taken.swap(queue);
@@ -47,7 +47,7 @@ std::size_t LogWriter::WriteBatch(std::size_t maxEntries)
         const bool withMessage = manager != nullptr && manager->WithMessage();
         text += element.FormatLine(withMessage);
     }
-    if (manager != nullptr && !wxGetApp().IsClosing()) {
+    if (manager != nullptr && !closing.IsSet()) {
         manager->AppendLines(std::move(text));
     }
     return taken.size();
@@ -55,7 +55,7 @@ std::size_t LogWriter::WriteBatch(std::size_t maxEntries)
 
 wxThread::ExitCode LogWriter::Entry()
 {
-    while (!stopRequested.load() && !wxGetApp().IsClosing() && !TestDestroy()) {
+    while (!stopRequested.load() && !closing.IsSet() && !TestDestroy()) {
         if (WriteBatch() == 0) {
             wxThread::Sleep(kIdleSleepMs);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The log writer thread: callers on any thread queue entries under the
-// application's log lock; the thread takes them out in order, formats them
-// and hands the text to its sink (the log panel) in batches.
+// queue lock; the thread takes them out in order, formats them and hands the
+// text to its sink (the log panel) in batches.
 #include "log/LogElement.h"
 
 #include <wx/thread.h>
@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <mutex>
 
+class ClosingFlag;
 class LogSink;
 
 class LogWriter : public wxThread {
@@ -18,7 +20,8 @@ public:
     static constexpr std::size_t kMaxBatch = 1000;
     static constexpr int kIdleSleepMs = 10;
 
-    LogWriter();
+    // closing: the program's closing flag, beside the writer's own stop flag.
+    explicit LogWriter(const ClosingFlag& closing);
     ~LogWriter() override;
 
     // Set before the thread runs.
@@ -29,7 +32,7 @@ public:
 
     // Writer thread (or a test without the thread): takes up to maxEntries
     // out of the queue and hands their text to the sink. Returns the number
-    // of entries taken. Nothing reaches the sink once the application closes.
+    // of entries taken. Nothing reaches the sink once the program closes.
     std::size_t WriteBatch(std::size_t maxEntries = kMaxBatch);
     // One entry, as WriteBatch(1); false when the queue was empty.
     bool WriteOne() { return WriteBatch(1) != 0; }
@@ -43,8 +46,10 @@ protected:
     ExitCode Entry() override;
 
 private:
+    const ClosingFlag& closing;
     LogSink* manager = nullptr;
-    std::deque<LogElement> queue;  // under the application's log lock
-    int sequenceCounter = 0;       // under the application's log lock
+    std::mutex queueLock;
+    std::deque<LogElement> queue;  // under queueLock
+    int sequenceCounter = 0;       // under queueLock
     std::atomic<bool> stopRequested{false};
 };

@@ -18,8 +18,8 @@ constexpr int kDcButtonHeight = 22;
 constexpr int kButtonSideBorder = 5;
 }
 
-DcAcSwitch::DcAcSwitch(wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+DcAcSwitch::DcAcSwitch(wxWindow* parent, CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), settings(liveSettings) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     dcButton = new wxButton(this, ID_DC, "DC", wxDefaultPosition, wxSize(kButtonWidth, kDcButtonHeight),
                             wxBU_EXACTFIT);
@@ -44,14 +44,13 @@ void DcAcSwitch::SetCoupling(int code) {
     HighlightButton(dcButton, code == kCouplingDC);
 }
 
-void DcAcSwitch::HighlightButton(wxButton* button, bool selected) { PanelLook::SetButtonSelected(button, selected); }
+void DcAcSwitch::HighlightButton(wxButton* button, bool selected) { PanelLook::SetButtonSelected(button, selected, settings); }
 
 void DcAcSwitch::OnDcClick(wxCommandEvent&) { ClickCoupling(kCouplingDC); }
 void DcAcSwitch::OnGndClick(wxCommandEvent&) { ClickCoupling(kCouplingGND); }
 void DcAcSwitch::OnAcClick(wxCommandEvent&) { ClickCoupling(kCouplingAC); }
 
 void DcAcSwitch::ClickCoupling(int code) {
-    CommonVariables& settings = PanelLook::Settings();
     if (settings.GetInputSwitchControl(channel).ControlType != kControlFromPc)
         return;
     settings.Coupling[channel] = code;

@@ -5,12 +5,14 @@
 // the acquisition side reaches SetCoupling only through CallAfter.
 #include <wx/panel.h>
 
+class CommonVariables;
 class PanelOwner;
 class wxButton;
 
 class DcAcSwitch : public wxPanel {
 public:
-    DcAcSwitch(wxWindow* parent, wxWindowID id = wxID_ANY);
+    // settings: the channel's Coupling and input switching, the button colours.
+    DcAcSwitch(wxWindow* parent, CommonVariables& settings, wxWindowID id = wxID_ANY);
 
     void SetOwner(PanelOwner* newOwner) { owner = newOwner; }
     void SetChannel(int channel) { this->channel = static_cast<unsigned char>(channel); }
@@ -35,6 +37,7 @@ private:
     static const wxWindowID ID_GND;
     static const wxWindowID ID_DC;
 
+    CommonVariables& settings;
     PanelOwner* owner = nullptr;
     unsigned char channel = 0;
     wxButton* acButton = nullptr;

@@ -112,7 +112,7 @@ void Horizont::SetTimebaseChecks(int mode) {
 void Horizont::UpdateHoldButton() {
     holdButton->Enable();
     singleButton->Enable();
-    const bool realtime = owner != nullptr && owner->GetDisplayMode() == DisplayMode::kRealtime;
+    const bool realtime = owner != nullptr && state.displayMode.load() == DisplayMode::kRealtime;
     holdButton->SetLabel(realtime ? "HOLD" : "REALTIME");
 }
 

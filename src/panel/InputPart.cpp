@@ -42,8 +42,10 @@ wxButton* MakeZButton(wxWindow* parent, wxWindowID id) {
 }
 }  // namespace
 
-InputPart::InputPart(wxWindow* parent, PanelState& panelState, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxSize(kPanelSize, kPanelSize), wxTAB_TRAVERSAL), state(panelState) {
+InputPart::InputPart(wxWindow* parent, PanelState& panelState, CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(kPanelSize, kPanelSize), wxTAB_TRAVERSAL),
+      state(panelState),
+      settings(liveSettings) {
     innerPanel = new wxPanel(this, ID_INPUT_CONTROL, wxDefaultPosition, wxDefaultSize, wxRAISED_BORDER | wxTAB_TRAVERSAL);
 
     channelLabel = new wxStaticText(innerPanel, ID_STATICTEXT1, "CH.1", wxDefaultPosition,
@@ -58,8 +60,8 @@ InputPart::InputPart(wxWindow* parent, PanelState& panelState, wxWindowID id)
     regPosSlider->SetPageSize(kSliderPageSize);
     regPosSlider->SetLineSize(1);
     zeroButton = MakeZButton(innerPanel, ID_ZEROPOSITION);
-    range = new InputRange(innerPanel, state);
-    couplingSwitch = new DcAcSwitch(innerPanel);
+    range = new InputRange(innerPanel, state, settings);
+    couplingSwitch = new DcAcSwitch(innerPanel, settings);
     positionSlider = new wxSlider(innerPanel, ID_POSITION, 0, -kDisplayPosLimit, kDisplayPosLimit, wxDefaultPosition,
                                   wxSize(kPosSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
     PanelLook::GrowToContent(positionSlider);
@@ -134,7 +136,7 @@ void InputPart::SetTraceColour(const wxColour& colour) {
 }
 
 void InputPart::StoreRegPosition(int value) {
-    PanelLook::Settings().VerticalPosition[GetChannel()] = value;
+    settings.VerticalPosition[GetChannel()] = value;
     if (owner != nullptr)
         owner->SetRangeSwitchNeeded();
 }

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 class ChannelControl;
+class CommonVariables;
 class DcAcSwitch;
 class InputRange;
 class PanelOwner;
@@ -24,7 +25,8 @@ public:
     static constexpr int kRegPosMax = 255;
     static constexpr int kDisplayPosLimit = 200;
 
-    InputPart(wxWindow* parent, PanelState& state, wxWindowID id = wxID_ANY);
+    // settings: the live settings the channel's controls read and write.
+    InputPart(wxWindow* parent, PanelState& state, CommonVariables& settings, wxWindowID id = wxID_ANY);
 
     void SetOwner(PanelOwner* newOwner);
     int GetChannel() const;
@@ -69,6 +71,7 @@ private:
     static const wxWindowID ID_INIT_POS;
 
     PanelState& state;
+    CommonVariables& settings;
     PanelOwner* owner = nullptr;
     ChannelControl* channelControl = nullptr;
     wxPanel* innerPanel = nullptr;

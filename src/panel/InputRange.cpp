@@ -49,8 +49,10 @@ std::vector<wxPoint> ToPoints(const std::array<DialPoint, 5>& pts, int dx, int d
 }
 }  // namespace
 
-InputRange::InputRange(wxWindow* parent, PanelState& panelState, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxSize(kPanelSize, kPanelSize), wxTAB_TRAVERSAL), state(panelState) {
+InputRange::InputRange(wxWindow* parent, PanelState& panelState, CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(kPanelSize, kPanelSize), wxTAB_TRAVERSAL),
+      state(panelState),
+      settings(liveSettings) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     dialArea = new wxPanel(this, ID_RANGEDIAL, wxDefaultPosition, wxSize(kDialWidth, kDialHeight),
                            wxTRANSPARENT_WINDOW);
@@ -96,7 +98,6 @@ void InputRange::SetFocusTargets(wxWindow* displayPositionSlider, wxWindow* regP
 }
 
 bool InputRange::SelectRange(int position) {
-    CommonVariables& settings = PanelLook::Settings();
     const RangeControl& rc = settings.GetRangeControl(channel);
     if (position < 0 || position >= rc.NumPosition)
         return false;
@@ -107,7 +108,7 @@ bool InputRange::SelectRange(int position) {
 }
 
 void InputRange::SelectRangeByValue(int microVolts) {
-    const int position = PanelLook::Settings().GetRangeControl(channel).FindPosition(microVolts);
+    const int position = settings.GetRangeControl(channel).FindPosition(microVolts);
     if (position >= 0)
         SelectRange(position);
 }
@@ -118,23 +119,22 @@ void InputRange::Redraw() {
 }
 
 int InputRange::GetPositionMicroVolts(int position) const {
-    return PanelLook::Settings().GetRangeParam(channel, position).MicroVolts;
+    return settings.GetRangeParam(channel, position).MicroVolts;
 }
 
 wxString InputRange::GetPositionText(int position) const {
-    return PanelLook::Settings().GetRangeParam(channel, position).NumberText;
+    return settings.GetRangeParam(channel, position).NumberText;
 }
 
 double InputRange::GetGainRatio() const { return VariableGain::Ratio(gainSlider->GetMin(), gainSlider->GetValue()); }
 
 RangeDialGeometry InputRange::MakeGeometry() const {
-    RangeControl& rc = PanelLook::Settings().GetRangeControl(channel);
+    const RangeControl& rc = settings.GetRangeControl(channel);
     const int n = std::max(rc.NumPosition, 1);
-    rc.SetDialPositions(static_cast<unsigned>(n));
     RangeDialParams params;
     params.numPositions = n;
-    params.stepAngle = rc.DialStepAngle;
-    params.startAngle = rc.DialStartAngle;
+    params.stepAngle = RangeControl::DialStepAngleFor(static_cast<unsigned>(n));
+    params.startAngle = RangeControl::DialStartAngleFor(static_cast<unsigned>(n));
     params.outerScale = rc.DialOuterScale;
     params.knobScale = rc.DialKnobScale;
     params.centreScale = rc.DialCentreScale;
@@ -146,8 +146,8 @@ RangeDialGeometry InputRange::MakeGeometry() const {
 bool InputRange::MayChangeRange() const {
     if (owner == nullptr)
         return false;
-    return owner->GetDisplayMode() == DisplayMode::kHistory ||
-           PanelLook::Settings().GetRangeControl(channel).ControlType == kControlFromPc;
+    return state.displayMode.load() == DisplayMode::kHistory ||
+           settings.GetRangeControl(channel).ControlType == kControlFromPc;
 }
 
 bool InputRange::HitTestDial(int x, int y) {
@@ -171,7 +171,7 @@ bool InputRange::HitTestDial(int x, int y) {
 bool InputRange::WheelStep(int rotation) {
     if (!MayChangeRange())
         return false;
-    const int next = PanelLook::Settings().RangePosition[channel] + (rotation <= 0 ? 1 : -1);
+    const int next = settings.RangePosition[channel] + (rotation <= 0 ? 1 : -1);
     if (!SelectRange(next))
         return false;
     Redraw();
@@ -243,7 +243,6 @@ void InputRange::DrawDial(wxDC& dc) {
 }
 
 void InputRange::DrawDialBody(wxDC& dc, const RangeDialGeometry& g) {
-    CommonVariables& settings = PanelLook::Settings();
     const RangeControl& rc = settings.GetRangeControl(channel);
     const int n = g.Params().numPositions;
     const int cur = settings.MicroVoltsPerDiv[channel];
@@ -356,7 +355,7 @@ void InputRange::DrawDialBody(wxDC& dc, const RangeDialGeometry& g) {
 }
 
 void InputRange::DrawPositionLabels(wxDC& dc, const RangeDialGeometry& g) {
-    const RangeControl& rc = PanelLook::Settings().GetRangeControl(channel);
+    const RangeControl& rc = settings.GetRangeControl(channel);
     const int n = g.Params().numPositions;
     wxFont font = dc.GetFont().IsOk() ? dc.GetFont() : GetFont();
     font.SetPointSize(n <= kFewPositions ? rc.DialLabelFontSize + 1 : rc.DialLabelFontSize);

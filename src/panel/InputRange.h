@@ -9,6 +9,7 @@
 
 #include <wx/panel.h>
 
+class CommonVariables;
 class PanelOwner;
 struct PanelState;
 class wxButton;
@@ -25,7 +26,8 @@ public:
     static constexpr int kGainMin = 100;
     static constexpr int kGainMax = 500;
 
-    InputRange(wxWindow* parent, PanelState& state, wxWindowID id = wxID_ANY);
+    // settings: the channel's range records and position.
+    InputRange(wxWindow* parent, PanelState& state, CommonVariables& settings, wxWindowID id = wxID_ANY);
 
     void SetOwner(PanelOwner* newOwner) { owner = newOwner; }
     void SetChannel(int channel);
@@ -81,6 +83,7 @@ private:
     static const wxWindowID ID_X1;
 
     PanelState& state;
+    CommonVariables& settings;
     PanelOwner* owner = nullptr;
     unsigned char channel = 0;
     wxPanel* dialArea = nullptr;

@@ -1,6 +1,5 @@
 #include "panel/PanelLook.h"
 
-#include "app/QuorvelApp.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/button.h>
@@ -13,17 +12,15 @@ namespace {
 constexpr int kCaptionSlack = 1;
 }
 
-CommonVariables& Settings() { return wxGetApp().GetSettings(); }
-
 wxFont CourierFont(int pointSize, bool bold, wxFontStyle style) {
     // fontconfig maps the face to its metric stand-in (Liberation Mono); the
     // teletype family is the fallback where neither is installed.
     return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold(bold).Style(style));
 }
 
-void SetButtonSelected(wxButton* button, bool selected) {
-    CommonVariables& settings = Settings();
-    button->SetBackgroundColour(selected ? settings.GetSelectedButtonColour() : settings.GetButtonColour());
+void SetButtonSelected(wxButton* button, bool selected, const CommonVariables& settings) {
+    button->SetBackgroundColour(selected ? settings.Colours[CommonVariables::kSelectedButtonColour]
+                                         : settings.GetButtonColour());
     button->Refresh(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Looks shared by the front-panel classes: the settings object they read,
-// the caption fonts, the selected / unselected button colours and the rule
+// Looks shared by the front-panel classes: the caption fonts, the selected /
+// unselected button colours of the settings they are given and the rule
 // that a control keeps its designed size unless its content needs more.
 // GUI thread only.
 #include <wx/font.h>
@@ -12,15 +12,13 @@ class wxWindow;
 
 namespace PanelLook {
 
-// The application's settings object (wxGetApp()).
-CommonVariables& Settings();
-
 // "Courier New" at the given size, the teletype family when it is missing.
 // The main window's captions and labels use it too.
 wxFont CourierFont(int pointSize, bool bold, wxFontStyle style = wxFONTSTYLE_NORMAL);
 
-// Background of a push button: the selected or the unselected button colour.
-void SetButtonSelected(wxButton* button, bool selected);
+// Background of a push button: the selected or the unselected button colour
+// of the settings.
+void SetButtonSelected(wxButton* button, bool selected, const CommonVariables& settings);
 
 // Raises the window's minimum size to what its content needs on this
 // platform (GTK's buttons and labels are larger than their designed size).

@@ -1,8 +1,9 @@
 #pragma once
-// What the front-panel controls need of the main window. The main dialog
+// What the front-panel controls call back in the main window. The main dialog
 // implements it and hands itself to each panel (SetOwner / Init); tests hand
 // in a recording stand-in. Every call comes from the GUI thread. A panel
-// whose owner is still null does nothing that needs one.
+// whose owner is still null does nothing that needs one. The display mode is
+// read from PanelState.
 #include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
 
@@ -10,12 +11,8 @@ class TimeControl;
 
 class PanelOwner {
 public:
-    // Display modes of the main dialog (DisplayMode).
-
     virtual ~PanelOwner() = default;
 
-    // 1 REALTIME, 2 HISTORY, 4 SINGLE; 0 before the first mode is applied.
-    virtual int GetDisplayMode() const = 0;
     // The one start/stop entry (QuorvelDialog::ChangeMode).
     virtual void ChangeMode(int mode, int length, bool redraw, bool quiet) = 0;
     // A horizontal-mode request from Horizont (1 A, 2 A inten'd by B, 3 B).

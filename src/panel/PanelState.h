@@ -2,14 +2,21 @@
 // The front panel's state as the worker threads see it.
 //
 // Each front-panel control writes its value here from its handler on the GUI
-// thread; the drawing thread (DrawRequest::Capture) and the acquisition thread
-// (SampleRequest::Build) read it without touching a window. Periods travel as
-// their one-byte PeriodValue code. One object lives in the main dialog
-// (QuorvelDialog::GetPanelState); tests may build their own.
+// thread; the panels, the drawing thread (DrawRequest::Capture) and the
+// acquisition threads read it without touching a window. Periods travel as
+// their one-byte PeriodValue code. One object lives in the main dialog's
+// ScopeState; tests may build their own.
+#include "panel/PanelModes.h"
+
 #include <atomic>
 #include <cstdint>
 
 struct PanelState {
+    // The main window's "DISPLAY MODE" (DisplayMode: 1 REALTIME, 2 HISTORY,
+    // 4 SINGLE; 0 until the main window applies HISTORY). Written only by
+    // the main window (QuorvelDialog::ApplyMode), from any thread.
+    std::atomic<int> displayMode{0};
+
     // Horizont: 1 TIMEBASE A, 2 A inten'd by B, 3 TIMEBASE B.
     std::atomic<int> horizontalMode{1};
     // Horizont "POSITION" slider, 0..100.

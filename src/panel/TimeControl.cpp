@@ -33,9 +33,10 @@ std::vector<wxPoint> ToPoints(const std::array<DialPoint, 5>& pts, int offset) {
 }
 }  // namespace
 
-TimeControl::TimeControl(wxWindow* parent, PanelState& panelState, int index, wxWindowID id)
+TimeControl::TimeControl(wxWindow* parent, PanelState& panelState, const CommonVariables& liveSettings, int index,
+                         wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(kKnobSize, kKnobSize), wxRAISED_BORDER | wxTAB_TRAVERSAL),
-      state(panelState), knobIndex(index) {
+      state(panelState), settings(liveSettings), knobIndex(index) {
     SetFont(PanelLook::CourierFont(kBodyFontSize, false));
     title = new wxStaticText(this, ID_STATICTEXT1, "TIMEBASE", wxDefaultPosition, wxDefaultSize,
                              wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
@@ -69,7 +70,7 @@ void TimeControl::Mirror() {
     state.samplePeriodCode[knobIndex] = static_cast<std::uint8_t>(samplePeriod.Code());
 }
 
-int TimeControl::DisplayMode() const { return owner != nullptr ? owner->GetDisplayMode() : 0; }
+int TimeControl::DisplayMode() const { return state.displayMode.load(); }
 
 PeriodValue TimeControl::HeldPeriod() const { return owner != nullptr ? owner->GetHeldSamplePeriod() : PeriodValue(); }
 
@@ -79,12 +80,11 @@ void TimeControl::SetSamplePeriod(const PeriodValue& period) {
 }
 
 void TimeControl::UpdateSamplePeriod() {
-    const PeriodValue* period = value.ToSamplingPeriod();
+    const PeriodValue* period = value.ToSamplingPeriod(settings);
     if (period != nullptr) {
         samplePeriod = *period;
     } else if (value.Index() >= 0) {
         // Faster than the table reaches: the fastest period the limits allow.
-        const CommonVariables& settings = PanelLook::Settings();
         const PeriodValue& timebaseLimit = settings.GetTimebaseControlDefs().FastestPeriod;
         const PeriodValue& deviceLimit = settings.GetDeviceConf().FastestPeriod;
         if (timebaseLimit.Code() != PeriodValue::kNoneCode)
@@ -124,7 +124,7 @@ void TimeControl::RequestValue(const PeriodValue& requested, bool redraw) {
 }
 
 KnobPageSettings TimeControl::PageSettings() const {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     KnobPageSettings s;
     s.changeEnable = defs.ChangeEnable;
     s.contiguousEnable = defs.ContiguousEnable;
@@ -135,7 +135,7 @@ KnobPageSettings TimeControl::PageSettings() const {
 }
 
 KnobGeometry TimeControl::MakeGeometry() const {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     KnobParams p;
     p.numPositions = defs.NumPosition > 0 ? defs.NumPosition : 1;
     p.stepAngle = defs.StepAngle;
@@ -144,7 +144,7 @@ KnobGeometry TimeControl::MakeGeometry() const {
     p.unitArcScale = defs.UnitArcScale;
     p.dialScale = defs.DialScale;
     p.innerScale = defs.InnerScale;
-    p.labelScale = defs.LabelScale;
+    p.labelScale = KnobGeometry::LabelScaleFor(defs.NumPosition);
     const wxSize size = canvas->GetClientSize();
     return KnobGeometry(size.x > 0 ? size.x : kCanvasWidth, size.y > 0 ? size.y : kCanvasHeight, p);
 }
@@ -191,8 +191,6 @@ void TimeControl::OnPaint(wxPaintEvent&) {
 }
 
 void TimeControl::DrawKnob(wxDC& dc) {
-    TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
-    defs.LabelScale = KnobGeometry::LabelScaleFor(defs.NumPosition);
     const KnobPageSettings s = PageSettings();
     paging.SelectPage(s, value);
     // Never ask the owner from inside the paint handler: the correction runs
@@ -240,7 +238,7 @@ void TimeControl::DrawKnob(wxDC& dc) {
 }
 
 void TimeControl::DrawUnitArcs(wxDC& dc, const KnobGeometry& g, const wxFont& base) {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     wxFont font(base);
     font.SetPointSize(defs.UnitFontSize);
     dc.SetFont(font);
@@ -256,7 +254,7 @@ void TimeControl::DrawUnitArcs(wxDC& dc, const KnobGeometry& g, const wxFont& ba
 }
 
 void TimeControl::DrawDial(wxDC& dc, const KnobGeometry& g, bool& havePointer, std::array<DialPoint, 5>& pointer) {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     const KnobPageSettings s = PageSettings();
     const int d = g.DialDiameter();
     const int x0 = g.DialX0();
@@ -291,7 +289,7 @@ void TimeControl::DrawDial(wxDC& dc, const KnobGeometry& g, bool& havePointer, s
 
 void TimeControl::DrawPointer(wxDC& dc, const KnobGeometry& g, bool havePointer,
                               const std::array<DialPoint, 5>& pointer) {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     const int r = g.CentreRadius();
     const wxColour pageColour =
         (!defs.ChangeEnable || paging.IsFastPage()) ? defs.FastPageColour : defs.SlowPageColour;
@@ -315,7 +313,7 @@ void TimeControl::DrawPointer(wxDC& dc, const KnobGeometry& g, bool havePointer,
 }
 
 void TimeControl::DrawScale(wxDC& dc, const KnobGeometry& g, const wxFont& base) {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     const KnobPageSettings s = PageSettings();
     wxFont font(base);
     font.SetPointSize(defs.ScaleFontSize);
@@ -332,7 +330,7 @@ void TimeControl::DrawScale(wxDC& dc, const KnobGeometry& g, const wxFont& base)
 }
 
 void TimeControl::DrawCentre(wxDC& dc, const KnobGeometry& g, wxFont& font) {
-    const TimebaseControlDefs& defs = PanelLook::Settings().GetTimebaseControlDefs();
+    const TimebaseControlDefs& defs = settings.GetTimebaseControlDefs();
     const int cx = g.Cx();
     const int cy = g.Cy();
     font.SetPointSize(defs.ValueFontSize);

@@ -13,6 +13,7 @@
 
 #include <wx/panel.h>
 
+class CommonVariables;
 class PanelOwner;
 struct PanelState;
 class wxDC;
@@ -28,7 +29,9 @@ public:
     static constexpr int kCanvasHeight = 200;
 
     // knobIndex: kKnobA or kKnobB, the PanelState slot this knob mirrors into.
-    TimeControl(wxWindow* parent, PanelState& state, int knobIndex, wxWindowID id = wxID_ANY);
+    // settings: the timebase definition and the period limits.
+    TimeControl(wxWindow* parent, PanelState& state, const CommonVariables& settings, int knobIndex,
+                wxWindowID id = wxID_ANY);
 
     void SetOwner(PanelOwner* newOwner) { owner = newOwner; }
     void SetTitle(const wxString& title);
@@ -75,6 +78,7 @@ private:
     static const wxWindowID ID_TIMEBASE;
 
     PanelState& state;
+    const CommonVariables& settings;
     const int knobIndex;
     PanelOwner* owner = nullptr;
     wxStaticText* title = nullptr;

@@ -15,18 +15,19 @@ constexpr int kInnerWidth = 116;
 constexpr int kInnerHeight = 143;
 }
 
-TimePart::TimePart(wxWindow* parent, PanelState& state, const SettingsPanelFactory& makeSettingsPanel, wxWindowID id)
+TimePart::TimePart(wxWindow* parent, PanelState& state, CommonVariables& settings,
+                   const SettingsPanelFactory& makeSettingsPanel, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
     outerPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     if (makeSettingsPanel)
         settingsPanel = makeSettingsPanel(outerPanel);
-    trigger = new TriggerControl(outerPanel, state);
+    trigger = new TriggerControl(outerPanel, state, settings);
     innerPanel = new wxPanel(outerPanel, ID_PANEL2, wxDefaultPosition, wxSize(kInnerWidth, kInnerHeight),
                              wxTAB_TRAVERSAL | wxSUNKEN_BORDER);
     horizont = new Horizont(innerPanel, state);
-    timebaseA = new TimeControl(innerPanel, state, TimeControl::kKnobA);
+    timebaseA = new TimeControl(innerPanel, state, settings, TimeControl::kKnobA);
     delayed = new Delayed(innerPanel, state);
-    timebaseB = new TimeControl(innerPanel, state, TimeControl::kKnobB);
+    timebaseB = new TimeControl(innerPanel, state, settings, TimeControl::kKnobB);
 
     auto* innerRow = new wxBoxSizer(wxHORIZONTAL);
     innerRow->Add(horizont, 0, wxALL, 2);

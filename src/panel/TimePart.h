@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CommonVariables;
 class Delayed;
 class Horizont;
 class PanelOwner;
@@ -20,8 +21,9 @@ public:
     // as a child of the given parent; may be empty, leaving its place out.
     using SettingsPanelFactory = std::function<wxWindow*(wxWindow* parent)>;
 
-    TimePart(wxWindow* parent, PanelState& state, const SettingsPanelFactory& makeSettingsPanel = {},
-             wxWindowID id = wxID_ANY);
+    // settings: the live settings the trigger and the knobs read and write.
+    TimePart(wxWindow* parent, PanelState& state, CommonVariables& settings,
+             const SettingsPanelFactory& makeSettingsPanel = {}, wxWindowID id = wxID_ANY);
 
     // Hands the owner to the trigger, horizontal and delayed panels and both
     // knobs (the trigger panel then shows its colours).

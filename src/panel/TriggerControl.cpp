@@ -53,9 +53,11 @@ int TriggerControl::NextMode(int current) {
     }
 }
 
-TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, wxWindowID id)
+TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, CommonVariables& liveSettings,
+                               wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(kPanelWidth, kPanelHeight), wxSUNKEN_BORDER | wxTAB_TRAVERSAL),
-      state(panelState) {
+      state(panelState),
+      settings(liveSettings) {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "TRIGGER");
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
     PanelLook::FitCaption(caption);
@@ -150,7 +152,7 @@ void TriggerControl::SetMode(int newMode) {
     mode = newMode;
     state.triggerMode = mode;
     if (owner != nullptr)
-        PanelLook::SetButtonSelected(modeButton, mode == kAuto);
+        PanelLook::SetButtonSelected(modeButton, mode == kAuto, settings);
     switch (mode) {
     case kFreeRun: modeButton->SetLabel(wxString::FromUTF8("フリーラン")); break;
     case kNorm: modeButton->SetLabel("NORM"); break;
@@ -164,8 +166,8 @@ void TriggerControl::SetSource(int newSource) {
     state.triggerSource = source;
     if (owner == nullptr)
         return;
-    PanelLook::SetButtonSelected(ch1Button, source == kSourceCh1);
-    PanelLook::SetButtonSelected(ch2Button, source != kSourceCh1);
+    PanelLook::SetButtonSelected(ch1Button, source == kSourceCh1, settings);
+    PanelLook::SetButtonSelected(ch2Button, source != kSourceCh1, settings);
 }
 
 void TriggerControl::SetSlope(int newSlope) {
@@ -173,8 +175,8 @@ void TriggerControl::SetSlope(int newSlope) {
     state.triggerSlope = slope;
     if (owner == nullptr)
         return;
-    PanelLook::SetButtonSelected(riseButton, slope == kRising);
-    PanelLook::SetButtonSelected(fallButton, slope != kRising);
+    PanelLook::SetButtonSelected(riseButton, slope == kRising, settings);
+    PanelLook::SetButtonSelected(fallButton, slope != kRising, settings);
 }
 
 int TriggerControl::GetLevelPosition() const { return levelSlider->GetValue(); }
@@ -188,7 +190,7 @@ void TriggerControl::OnRiseClick(wxCommandEvent&) { SetSlope(kRising); }
 void TriggerControl::OnFallClick(wxCommandEvent&) { SetSlope(kFalling); }
 
 void TriggerControl::StoreLevel() {
-    PanelLook::Settings().TriggerLevel = levelSlider->GetValue();
+    settings.TriggerLevel = levelSlider->GetValue();
     if (owner != nullptr)
         owner->SetRangeSwitchNeeded();
 }
@@ -198,7 +200,7 @@ void TriggerControl::OnLevelChanged(wxScrollEvent&) { StoreLevel(); }
 
 void TriggerControl::OnZeroLevelClick(wxCommandEvent&) {
     levelSlider->SetValue(kLevelCentre);
-    PanelLook::Settings().TriggerLevel = kLevelCentre;
+    settings.TriggerLevel = kLevelCentre;
 }
 
 void TriggerControl::OnPanelEnterWindow(wxMouseEvent& event) {

@@ -6,6 +6,7 @@
 // the level slider only through CallAfter.
 #include <wx/panel.h>
 
+class CommonVariables;
 class PanelOwner;
 struct PanelState;
 class wxButton;
@@ -28,7 +29,8 @@ public:
     // The mode button's cycle: free run -> AUTO -> NORM -> free run.
     static int NextMode(int mode);
 
-    TriggerControl(wxWindow* parent, PanelState& state, wxWindowID id = wxID_ANY);
+    // settings: the trigger level and the button colours.
+    TriggerControl(wxWindow* parent, PanelState& state, CommonVariables& settings, wxWindowID id = wxID_ANY);
 
     // Owner, then re-applies mode, source and slope with their colours.
     void SetOwner(PanelOwner* newOwner);
@@ -79,6 +81,7 @@ private:
     static const wxWindowID ID_FALL;
 
     PanelState& state;
+    CommonVariables& settings;
     PanelOwner* owner = nullptr;
     int mode = kAuto;
     int source = kSourceCh1;

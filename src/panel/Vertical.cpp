@@ -35,8 +35,8 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, int
 }
 }  // namespace
 
-Vertical::Vertical(wxWindow* parent, PanelState& panelState, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), state(panelState) {
+Vertical::Vertical(wxWindow* parent, PanelState& panelState, const CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), state(panelState), settings(liveSettings) {
     auto* caption = new wxStaticText(this, ID_STATICTEXT1, "VERTICAL", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE);
     caption->SetFont(PanelLook::CourierFont(kCaptionFontSize, true));
     PanelLook::FitCaption(caption);
@@ -98,12 +98,12 @@ void Vertical::Init(PanelOwner* newOwner) {
 }
 
 void Vertical::ShowState() {
-    PanelLook::SetButtonSelected(normButton, model.Mode() == VerticalModeState::kNorm);
-    PanelLook::SetButtonSelected(addButton, model.Mode() == VerticalModeState::kAdd);
-    PanelLook::SetButtonSelected(xyButton, model.Mode() == VerticalModeState::kXy);
+    PanelLook::SetButtonSelected(normButton, model.Mode() == VerticalModeState::kNorm, settings);
+    PanelLook::SetButtonSelected(addButton, model.Mode() == VerticalModeState::kAdd, settings);
+    PanelLook::SetButtonSelected(xyButton, model.Mode() == VerticalModeState::kXy, settings);
     for (int c = 0; c < 2; ++c) {
-        PanelLook::SetButtonSelected(onButton[c], model.IsOn(c));
-        PanelLook::SetButtonSelected(invButton[c], model.IsInverted(c));
+        PanelLook::SetButtonSelected(onButton[c], model.IsOn(c), settings);
+        PanelLook::SetButtonSelected(invButton[c], model.IsInverted(c), settings);
         onButton[c]->Enable(model.OnButtonEnabled(c));
         invButton[c]->Enable(model.InvButtonEnabled(c));
         state.channelOn[c] = model.IsOn(c);

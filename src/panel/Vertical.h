@@ -6,13 +6,15 @@
 
 #include <wx/panel.h>
 
+class CommonVariables;
 class PanelOwner;
 struct PanelState;
 class wxButton;
 
 class Vertical : public wxPanel {
 public:
-    Vertical(wxWindow* parent, PanelState& state, wxWindowID id = wxID_ANY);
+    // settings: the button colours.
+    Vertical(wxWindow* parent, PanelState& state, const CommonVariables& settings, wxWindowID id = wxID_ANY);
 
     // Owner, then NORM with both channels on and not inverted.
     void Init(PanelOwner* newOwner);
@@ -56,6 +58,7 @@ private:
     static const wxWindowID ID_VERT_XY;
 
     PanelState& state;
+    const CommonVariables& settings;
     PanelOwner* owner = nullptr;
     VerticalModeState model;
     wxButton* onButton[2] = {nullptr, nullptr};

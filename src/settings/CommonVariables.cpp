@@ -70,15 +70,21 @@ void CommonVariables::SetRangePosition(int channel, int position) {
     MicroVoltsPerDiv[channel] = row.MicroVolts;
 }
 
+bool CommonVariables::ApplyFixedRangePosition(int channel) {
+    const RangeControl& range = rangeControl[channel];
+    if (range.ControlType != kControlFixed)
+        return false;
+    SetRangePosition(channel, range.FixedType);
+    return true;
+}
+
 const RangeTypeParam& CommonVariables::GetRangeParam(int channel, int position) const {
     return rangeControl[channel].GetRangeParam(position);
 }
 
-wxColour& CommonVariables::GetButtonColour() {
-    wxColour& colour = Colours[kButtonColour];
-    if (!colour.IsOk())
-        colour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    return colour;
+wxColour CommonVariables::GetButtonColour() const {
+    const wxColour& colour = Colours[kButtonColour];
+    return colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
 }
 
 const RangeTypeParam* CommonVariables::FindRangeParam(int microVolts) {

@@ -59,6 +59,9 @@ public:
     // the table row that position shows.
     void SetRangePosition(int channel, int position);
     const RangeTypeParam& GetRangeParam(int channel, int position) const;
+    // When the channel's range is fixed (ControlType 0): SetRangePosition to
+    // its FixedType and true; otherwise nothing and false. GUI thread.
+    bool ApplyFixedRangePosition(int channel);
     // The table row with exactly this many microvolts, nullptr when none.
     static const RangeTypeParam* FindRangeParam(int microVolts);
     // Its label, or the empty string.
@@ -88,8 +91,9 @@ public:
     wxColour& GetInfoBackColour() { return Colours[kInfoBackColour]; }
     wxColour& GetHighlightColour() { return Colours[kHighlightColour]; }
     wxColour& GetSelectedButtonColour() { return Colours[kSelectedButtonColour]; }
-    // The system's button face, fetched on the first call (GUI thread, toolkit running).
-    wxColour& GetButtonColour();
+    // The button colour of the set; while it is unset, the system's button
+    // face (GUI thread, toolkit running). Never writes the set.
+    wxColour GetButtonColour() const;
     wxColour& GetEntryBackColour() { return Colours[kEntryBackColour]; }
     wxColour& GetPanelBackColour() { return Colours[kPanelBackColour]; }
 

@@ -50,8 +50,4 @@ public:
     std::atomic<int> LowBuffSize{23040};
     std::atomic<int> LowSingleSize{23040};
     std::atomic<int> LowXySize{23040};
-
-    // The configuration editor's spelling of the two X-Y counts.
-    std::atomic<int>& HighXYSize = HighXySize;
-    std::atomic<int>& LowXYSize = LowXySize;
 };

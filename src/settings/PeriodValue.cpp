@@ -1,6 +1,5 @@
 #include "settings/PeriodValue.h"
 
-#include "app/QuorvelApp.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
 
@@ -14,13 +13,6 @@ constexpr std::int64_t kTens[] = {1, 10, 100};
 // Table steps between a time per division and the sample period with the
 // fewest samples per division (10): three steps are a factor of ten.
 constexpr int kStepsPerDecade = 3;
-
-const CommonVariables* ApplicationSettings() {
-    // Defaults stand in when no application runs (tools, tests without one).
-    static const CommonVariables fallback;
-    QuorvelApp* app = static_cast<QuorvelApp*>(wxTheApp);
-    return app ? &app->GetSettings() : &fallback;
-}
 
 }  // namespace
 
@@ -135,10 +127,6 @@ const PeriodValue* PeriodValue::ToSamplingPeriod(const CommonVariables& settings
     if (const PeriodValue* entry = PeriodTable::Find(p->Code()))
         return entry;
     return p;
-}
-
-const PeriodValue* PeriodValue::ToSamplingPeriod() const {
-    return ToSamplingPeriod(*ApplicationSettings());
 }
 
 wxString PeriodValue::NumberText(bool compact) const {

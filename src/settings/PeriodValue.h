@@ -59,8 +59,6 @@ public:
     // nullptr when it falls outside the table. The result refers to a table
     // entry or to a limit field of the settings.
     const PeriodValue* ToSamplingPeriod(const CommonVariables& settings) const;
-    // Same, under the application's settings object (GUI thread).
-    const PeriodValue* ToSamplingPeriod() const;
 
     // Label texts such as "100uS" / "0.1mS" (compact: hundred-fold values as
     // a fraction of the next unit, whole seconds without "000").

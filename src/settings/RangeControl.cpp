@@ -59,12 +59,21 @@ bool RangeControl::AdoptDeviceVref(double aref) {
     return true;
 }
 
+double RangeControl::DialStepAngleFor(unsigned count) {
+    // Whole degrees: the sweep divided as integers.
+    return static_cast<double>(kDialSweepDegrees / static_cast<int>(count == 0 ? 1 : count));
+}
+
+double RangeControl::DialStartAngleFor(unsigned count) {
+    return DialStepAngleFor(count) * 0.5 - kDialHalfSweepDegrees;
+}
+
 void RangeControl::SetDialPositions(unsigned count) {
     if (count == 0)
         count = 1;
     DialPositions = count;
-    DialStepAngle = static_cast<double>(kDialSweepDegrees / static_cast<int>(count));
-    DialStartAngle = DialStepAngle * 0.5 - kDialHalfSweepDegrees;
+    DialStepAngle = DialStepAngleFor(count);
+    DialStartAngle = DialStartAngleFor(count);
     DialOuterScale = 0.98;
     DialGroupCount = 2;
     DialKnobScale = 0.8;

@@ -44,6 +44,10 @@ public:
     bool AdoptDeviceVref(double aref);
     // Recomputes the dial geometry for count positions (count >= 1).
     void SetDialPositions(unsigned count);
+    // The step and start angle SetDialPositions gives count positions, for
+    // those who draw a dial without writing the record.
+    static double DialStepAngleFor(unsigned count);
+    static double DialStartAngleFor(unsigned count);
 
     // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
     void Read(wxConfigBase& config, const wxString& prefix);

@@ -51,10 +51,4 @@ public:
     double LabelScale = 0.31;
     double StepAngle = 360.0 / 21;
     double StartAngle = -(90 - 360.0 / 21);
-
-    // The configuration editor's names for the four knob colours.
-    wxColour& ScaleColour = UnitArcColour;
-    wxColour& FastPointerColour = FastPageColour;
-    wxColour& SlowPointerColour = SlowPageColour;
-    wxColour& CursorColour = SelectedColour;
 };

@@ -223,7 +223,7 @@ TEST_F(CsvExportTest, WritesTheFiveHeaderLinesInShiftJis)
         element.AttnRatio1 = element.AttnRatio2 = element.AttnRatio3 = 1.0;
         element.AmpGain1 = element.AmpGain2 = element.AmpGain3 = 1.0;
         element.SignedData = ch;  // channel 1 unsigned, channel 2 signed
-        store.UpdateScaling(ch);
+        store.UpdateScaling(ch, settings);
     }
     Fill(0, 3);
     Fill(1, 3);

@@ -10,14 +10,12 @@
 #include "device/DataCollector.h"
 #include "display/Scope.h"
 #include "settings/CommonVariables.h"
+#include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/slider.h>
 
 #include <algorithm>
@@ -30,10 +28,7 @@ protected:
 
     DialogWithBox()
     {
-        folder = wxFileName::CreateTempFileName("quorvelix-dialog");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        box.LinkAs(std::string(folder.utf8_str()), "COM3");
+        box.LinkAs(scratch.path, "COM3");
         dialog = std::make_unique<QuorvelDialog>(nullptr, wxID_ANY);
         dialog->Show();
         TestApp::ProcessPending();
@@ -42,9 +37,6 @@ protected:
     {
         dialog.reset();  // the collector's threads end before the box goes
         TestApp::ProcessPending();
-        wxLogNull quiet;
-        wxRemoveFile(folder + "/COM3");
-        wxRmdir(folder);
     }
 
     CommonVariables& Settings() { return app->GetSettings(); }
@@ -98,7 +90,8 @@ protected:
     }
 
     TestAppScope app{TestApp::Mode::Gui};
+    ScratchFolder scratch;
+    const wxString folder = wxString::FromUTF8(scratch.path);
     SimulatedBox box;
-    wxString folder;
     std::unique_ptr<QuorvelDialog> dialog;
 };

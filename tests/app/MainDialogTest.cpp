@@ -14,6 +14,7 @@
 #include "panel/Vertical.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
+#include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ void ExpectCourier(wxWindow* window, int points, wxFontStyle style)
 // application's settings, as OnInit does with Quorvelix.ini.
 void LoadTitleSettings(CommonVariables& settings, bool enabled, const wxString& title, const wxString& version)
 {
-    const wxString path = wxFileName::CreateTempFileName("quorvelix-title");
+    ScratchFolder folder;
+    const wxString path = wxString::FromUTF8(folder.File("Quorvelix.ini"));
     wxFFile file(path, "wb");
     ASSERT_TRUE(file.IsOpened());
     wxString text = "[ApplicationTitle]\r\n";
@@ -57,7 +59,6 @@ void LoadTitleSettings(CommonVariables& settings, bool enabled, const wxString& 
     file.Write(text, wxConvUTF8);
     file.Close();
     settings.Load(path);
-    wxRemoveFile(path);
 }
 
 }  // namespace
@@ -143,7 +144,6 @@ TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
     }
     EXPECT_EQ(dialog.GetChannelPanel(0)->GetChannelLabel()->GetForegroundColour(), Settings().GetTraceColour1());
     EXPECT_EQ(dialog.GetChannelPanel(1)->GetChannelLabel()->GetForegroundColour(), Settings().GetTraceColour2());
-    EXPECT_EQ(dialog.GetSampleStore().GetOwner(), static_cast<ScopeOwner*>(&dialog));
     EXPECT_TRUE(dialog.GetSampleStore().GetStartTime().IsValid());
 
     for (int channel : {0, 1, 2, -1}) {

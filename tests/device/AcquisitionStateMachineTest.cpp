@@ -1,9 +1,9 @@
 #include "device/AcquisitionStateMachine.h"
 
+#include "TestCollectorOwner.h"
 #include "device/DeviceCommands.h"
 #include "settings/CommonVariables.h"
-#include "support/TestApp.h"
-#include "TestCollectorOwner.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,12 @@ protected:
         // No control type 1 or 2 unless a test asks for it: no polls, no switches.
         SetControlTypes(kControlFixed, kControlFixed);
         Settings().GetDispControl().HoldOff = 3;
-        owner.panel.timebaseCode[0] = 0x18;      // 100 uS/div
-        owner.panel.samplePeriodCode[0] = 0x16;  // 1 uS
+        state.panel.timebaseCode[0] = 0x18;      // 100 uS/div
+        state.panel.samplePeriodCode[0] = 0x16;  // 1 uS
         Settings().GetDispControl().HighBuffSize = 1500;
         machine.SetOwner(&owner);
     }
-    CommonVariables& Settings() { return app->GetSettings(); }
+    CommonVariables& Settings() { return world.settings; }
     void SetControlTypes(int input, int range)
     {
         for (int c = 0; c < 2; ++c) {
@@ -84,29 +84,31 @@ protected:
     }
     void Receive(unsigned samples)
     {
-        for (unsigned i = owner.store.GetHighWater(0); i < samples; ++i) {
-            owner.store.SetAt(0, i, 0.0);
-            owner.store.SetAt(1, i, 0.0);
+        for (unsigned i = state.sampleStore.GetHighWater(0); i < samples; ++i) {
+            state.sampleStore.SetAt(0, i, 0.0);
+            state.sampleStore.SetAt(1, i, 0.0);
         }
         flags.sampleReplied = true;
     }
     void StartRealtime()
     {
-        owner.displayMode = DisplayMode::kRealtime;
-        owner.startPending = true;
+        state.panel.displayMode = DisplayMode::kRealtime;
+        state.startPending = true;
         machine.RequestSampling(0);
         machine.Step();
         ASSERT_EQ(machine.GetStatus(), WaitSampleReply);
         ASSERT_EQ(commands.Take(), Sent({"START"}));
-        owner.store.ResetHighWater();  // what the handler does at START
+        state.sampleStore.ResetHighWater();  // what the handler does at START
     }
 
-    TestAppScope app;
+    ToolkitScope toolkit;
     LogCapture log;
-    TestCollectorOwner owner;
+    EngineWorld world;
+    ScopeState& state = world.state;
+    TestCollectorOwner& owner = world.owner;
     RecordingCommands commands;
     ReplyFlags flags;
-    AcquisitionStateMachine machine{commands, flags};
+    AcquisitionStateMachine machine{commands, flags, world.settings, world.state};
 };
 }  // namespace
 
@@ -190,7 +192,7 @@ TEST_F(StateMachineTest, ConfigurationReplyCopiesArefUnlessVrefWasEntered)
 TEST_F(StateMachineTest, RealtimeRunDrawsBatchesAndRestartsAfterHoldOff)
 {
     StartRealtime();
-    EXPECT_FALSE(owner.startPending);
+    EXPECT_FALSE(state.startPending);
     EXPECT_EQ(commands.lastCount, 1500);
 
     Receive(500);
@@ -220,7 +222,7 @@ TEST_F(StateMachineTest, RealtimeRunDrawsBatchesAndRestartsAfterHoldOff)
 TEST_F(StateMachineTest, StaleSamplesCannotCompleteWhileStartPending)
 {
     StartRealtime();
-    owner.startPending = true;  // a newer start was asked for
+    state.startPending = true;  // a newer start was asked for
     Receive(1500);
     machine.Step();
     EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
@@ -249,7 +251,7 @@ TEST_F(StateMachineTest, NewerRequestStopsTheRunThenRestarts)
 TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
 {
     StartRealtime();
-    owner.displayMode = DisplayMode::kHistory;
+    state.panel.displayMode = DisplayMode::kHistory;
     machine.CancelSampling();
     Receive(1500);
     machine.Step();
@@ -260,17 +262,17 @@ TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
 
 TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
 {
-    owner.displayMode = DisplayMode::kSingle;
+    state.panel.displayMode = DisplayMode::kSingle;
     Settings().GetDispControl().HighSingleSize = 700;
     machine.RequestSampling(-1);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"START"}));
     EXPECT_EQ(commands.lastCount, 700);
-    EXPECT_EQ(owner.displayMode.load(), DisplayMode::kHistory);
+    EXPECT_EQ(state.panel.displayMode.load(), DisplayMode::kHistory);
     EXPECT_EQ(owner.singleShots.load(), 1);
     EXPECT_EQ(owner.lastHeldPeriodCode.load(), 0x16);
     EXPECT_FALSE(machine.IsContinuous());
-    owner.store.ResetHighWater();
+    state.sampleStore.ResetHighWater();
     Receive(700);
     machine.Step();
     EXPECT_EQ(machine.GetStatus(), Idle);
@@ -296,7 +298,7 @@ TEST_F(StateMachineTest, RangeSwitchBeforeStartWhenThePcSetsTheRange)
 
     machine.SetRangeSwitchNeeded(true);
     machine.Reset(false);  // keeps rangeSwitchNeeded
-    owner.displayMode = DisplayMode::kRealtime;
+    state.panel.displayMode = DisplayMode::kRealtime;
     machine.RequestSampling(0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
@@ -310,11 +312,11 @@ TEST_F(StateMachineTest, HistoryDuringTheSwitchWaitReturnsToIdleWithoutStart)
 {
     SetControlTypes(kControlFixed, kControlFromPc);
     machine.SetRangeSwitchNeeded(true);
-    owner.displayMode = DisplayMode::kRealtime;
+    state.panel.displayMode = DisplayMode::kRealtime;
     machine.RequestSampling(0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
-    owner.displayMode = DisplayMode::kHistory;
+    state.panel.displayMode = DisplayMode::kHistory;
     machine.CancelSampling();
     EXPECT_EQ(StepsUntilLeaving(WaitAfterSwitch), 40);
     // No start frame went out, so there is no data to wait for.
@@ -331,8 +333,8 @@ TEST_F(StateMachineTest, SlowPeriodsLengthenTheTimeouts)
     const Case cases[] = {{0x1C, 3500, 300}, {0x1B, 3000, 200}, {0x16, 3000, 200}};  // 1 S, 100 mS, 1 uS
     for (const Case& c : cases) {
         machine.Reset(false);
-        owner.panel.samplePeriodCode[0] = c.periodCode;
-        owner.panel.timebaseCode[0] = 0x1D;  // 10 S/div
+        state.panel.samplePeriodCode[0] = c.periodCode;
+        state.panel.timebaseCode[0] = 0x1D;  // 10 S/div
         StartRealtime();
         EXPECT_EQ(machine.GetFirstReplyTimeout(), c.first);
         EXPECT_EQ(machine.GetNextReplyTimeout(), c.next);
@@ -342,7 +344,7 @@ TEST_F(StateMachineTest, SlowPeriodsLengthenTheTimeouts)
 TEST_F(StateMachineTest, FreeRunPollsSettingsBetweenRuns)
 {
     SetControlTypes(kControlFromDevice, kControlFixed);
-    owner.panel.triggerMode = 0;
+    state.panel.triggerMode = 0;
     StartRealtime();
     Receive(1500);
     machine.Step();
@@ -350,7 +352,7 @@ TEST_F(StateMachineTest, FreeRunPollsSettingsBetweenRuns)
     for (int run = 0; run < 3; ++run) {
         machine.Step();  // free run restarts on the first idle step that is not a poll
         EXPECT_EQ(commands.Take(), Sent({"START"}));
-        owner.store.ResetHighWater();
+        state.sampleStore.ResetHighWater();
         Receive(1500);
         machine.Step();
         ASSERT_EQ(machine.GetStatus(), Idle);

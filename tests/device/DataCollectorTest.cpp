@@ -1,14 +1,13 @@
 #include "device/DataCollector.h"
 
-#include "settings/CommonVariables.h"
-#include "support/SimulatedBox.h"
-#include "support/TestApp.h"
 #include "TestCollectorOwner.h"
+#include "settings/CommonVariables.h"
+#include "support/ScratchFolder.h"
+#include "support/SimulatedBox.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/log.h>
+#include <wx/utils.h>
 
 #include <memory>
 #include <vector>
@@ -23,52 +22,45 @@ class DataCollectorTest : public ::testing::Test {
 protected:
     DataCollectorTest()
     {
-        folder = wxFileName::CreateTempFileName("quorvelix-box");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        box.LinkAs(std::string(folder.utf8_str()), "COM3");
-        CommonVariables& settings = app->GetSettings();
+        box.LinkAs(folder.path, "COM3");
         for (int c = 0; c < 2; ++c) {
             settings.GetInputSwitchControl(c).ControlType = kControlFixed;
             settings.GetRangeControl(c).ControlType = kControlFixed;
         }
         settings.GetDispControl().HoldOff = 5;
         settings.GetDispControl().GridX = 10;
-        owner.store.ResetHighWater();  // no test pattern: counts show what arrived
-        owner.panel.timebaseCode[0] = 0x18;      // 100 uS/div
-        owner.panel.samplePeriodCode[0] = 0x16;  // 1 uS: 1500 samples
-        collector = std::make_unique<DataCollector>();
+        state.sampleStore.ResetHighWater();  // no test pattern: counts show what arrived
+        state.panel.timebaseCode[0] = 0x18;      // 100 uS/div
+        state.panel.samplePeriodCode[0] = 0x16;  // 1 uS: 1500 samples
+        collector = std::make_unique<DataCollector>(settings, state, world.closing);
         collector->SetOwner(&owner);
     }
     ~DataCollectorTest() override
     {
         collector.reset();  // joins the three threads before the owner goes
-        wxLogNull quiet;
-        wxRemoveFile(folder + "/COM3");
-        wxRmdir(folder);
     }
     bool Open()
     {
-        return collector->OpenPort("\\\\.\\" + folder + "/COM3", 460800);
+        return collector->OpenPort("\\\\.\\" + wxString::FromUTF8(folder.path) + "/COM3", 460800);
     }
     void OpenAndInitialise()
     {
         ASSERT_TRUE(Open());
         collector->Reset(true);
         ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kGetConfiguration, 3s));
-        ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("GetConfiguration replyed"); }));
-        ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("GetConfiguration replyed"); }));
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
     }
     void StartRealtime()
     {
-        owner.displayMode = DisplayMode::kRealtime;
-        owner.startPending = true;
+        state.panel.displayMode = DisplayMode::kRealtime;
+        state.startPending = true;
         collector->RequestSampling(0);
     }
     bool WaitForSamples(unsigned count, int timeoutMs = 5000)
     {
-        return TestApp::WaitFor(
-            [&] { return owner.store.GetHighWater(0) >= count && owner.store.GetHighWater(1) >= count; },
+        return Toolkit::WaitFor(
+            [&] { return state.sampleStore.GetHighWater(0) >= count && state.sampleStore.GetHighWater(1) >= count; },
             timeoutMs);
     }
     std::vector<int> Codes()
@@ -79,11 +71,14 @@ protected:
         return codes;
     }
 
-    TestAppScope app;
+    ToolkitScope toolkit;
     LogCapture log;
+    ScratchFolder folder;
     SimulatedBox box;
-    wxString folder;
-    TestCollectorOwner owner;
+    EngineWorld world;
+    CommonVariables& settings = world.settings;
+    ScopeState& state = world.state;
+    TestCollectorOwner& owner = world.owner;
     std::unique_ptr<DataCollector> collector;
 };
 
@@ -103,7 +98,6 @@ TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder
                             0x0C, 0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x31,       // RESET_ALL
                             0x01, 0x32};                                            // GET_CONFIGURATION
     EXPECT_EQ(Prefix(box.ReceivedBytes(), expected.size()), expected);
-    const CommonVariables& settings = app->GetSettings();
     EXPECT_EQ(settings.GetDeviceConf().ADCs.load(), 4);
     EXPECT_EQ(settings.GetDispControl().HighBuffSize.load(), 3840);
     EXPECT_DOUBLE_EQ(settings.GetRangeControl(0).Vref.load(), 3.3);
@@ -113,7 +107,7 @@ TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder
 
 TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
 {
-    app->GetSettings().GetDispControl().HoldOff = 100;  // 1 s: the samples stay put while checked
+    settings.GetDispControl().HoldOff = 100;  // 1 s: the samples stay put while checked
     OpenAndInitialise();
     box.ClearRecord();
     StartRealtime();
@@ -121,10 +115,10 @@ TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
     ASSERT_TRUE(start);
     EXPECT_EQ(start->bytes, Bytes({0x0A, 0x39, 0x16, 0xC1, 0x80, 0x02, 0x00, 0x00, 0x00, 0x05, 0xDC}));
     ASSERT_TRUE(WaitForSamples(1500));
-    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
-    EXPECT_FALSE(owner.startPending);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    EXPECT_FALSE(state.startPending);
 
-    GraphControl& store = owner.store;
+    GraphControl& store = state.sampleStore;
     for (int ch = 0; ch < 2; ++ch) {
         EXPECT_EQ(store.GetHighWater(ch), 1500u);
         const double fs = store.GetFullScale(ch), sign = store.GetSign(ch);
@@ -187,10 +181,10 @@ TEST_F(DataCollectorTest, HistoryDuringARunLetsItFinishAndStartsNoOther)
     box.ClearRecord();
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
-    owner.displayMode = DisplayMode::kHistory;
+    state.panel.displayMode = DisplayMode::kHistory;
     collector->CancelSampling();
     ASSERT_TRUE(WaitForSamples(1500));
-    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
     wxMilliSleep(800);
     EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 1);
     EXPECT_EQ(box.CountFrames(SimulatedBox::kStopSampling), 0);
@@ -203,13 +197,13 @@ TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
     box.SetConfiguration(configuration);
     OpenAndInitialise();
     box.ClearRecord();
-    owner.displayMode = DisplayMode::kSingle;
-    owner.startPending = true;
+    state.panel.displayMode = DisplayMode::kSingle;
+    state.startPending = true;
     collector->RequestSampling(-1);
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     ASSERT_TRUE(WaitForSamples(2000));
-    ASSERT_TRUE(TestApp::WaitFor([&] { return collector->GetStatus() == Idle; }));
-    EXPECT_EQ(owner.displayMode.load(), DisplayMode::kHistory);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    EXPECT_EQ(state.panel.displayMode.load(), DisplayMode::kHistory);
     EXPECT_EQ(owner.singleShots.load(), 1);
     EXPECT_EQ(box.LastStart().count, 2000);
     wxMilliSleep(800);
@@ -222,12 +216,12 @@ TEST_F(DataCollectorTest, OutOfSequenceAndShortFramesAreDropped)
     box.SetFault(0, SimulatedBox::Fault::Short);
     box.SetFault(3, SimulatedBox::Fault::OutOfSequence);
     StartRealtime();
-    ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("==Illegal Sequence.=="); }));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("==Illegal Sequence.=="); }));
     EXPECT_TRUE(log.Contains("frame too short"));
     // The run cannot complete: the next-block time-out (2 s) stops it.
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 5s));
     EXPECT_TRUE(log.Contains("StartSampling reply timeout"));
-    EXPECT_LT(owner.store.GetHighWater(1), 1500u);
+    EXPECT_LT(state.sampleStore.GetHighWater(1), 1500u);
     collector->CancelSampling();
     box.ClearFaults();
 }
@@ -240,7 +234,7 @@ TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIs
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     box.Vanish();
     collector->RequestSampling(0);  // its STOP is the next write
-    ASSERT_TRUE(TestApp::WaitFor([&] { return log.Contains("SerialPort::WriteData() WriteFile Error:error code = "); }));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("SerialPort::WriteData() WriteFile Error:error code = "); }));
     EXPECT_FALSE(collector->IsPortOpen());
     const int writes = log.Count("Serialport WriteData.");
     wxMilliSleep(300);

@@ -1,9 +1,9 @@
 #include "device/DataWatcher.h"
 
+#include "TestCollectorOwner.h"
 #include "device/ReplyFlags.h"
 #include "settings/CommonVariables.h"
-#include "support/TestApp.h"
-#include "TestCollectorOwner.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +30,25 @@ double Volts(std::uint8_t b) { return 2.5 * (b - 128.0) / 256.0; }
 
 class DataWatcherTest : public ::testing::Test {
 protected:
-    DataWatcherTest() { watcher.SetOwner(&owner); }
+    DataWatcherTest() = default;
     void Send(const std::vector<std::uint8_t>& frame)
     {
         watcher.DoCommand(frame.data(), static_cast<unsigned>(frame.size()));
     }
     void Arm(int count)
     {
-        owner.store.ResetHighWater();
+        state.sampleStore.ResetHighWater();
         watcher.requestedCount = count;
         watcher.expectedStart = DataWatcher::kArmed;
     }
-    CommonVariables& Settings() { return app->GetSettings(); }
+    CommonVariables& Settings() { return world.settings; }
 
-    TestAppScope app;
+    ToolkitScope toolkit;
     LogCapture log;
-    TestCollectorOwner owner;
+    EngineWorld world;
+    ScopeState& state = world.state;
     ReplyFlags flags;
-    DataWatcher watcher{flags};
+    DataWatcher watcher{flags, world.settings, world.state};
 };
 }  // namespace
 
@@ -61,17 +62,17 @@ TEST_F(DataWatcherTest, BlocksInSequenceFillBothChannels)
     Send(Block(2, 4, {5, 6, 7, 8}));
     EXPECT_TRUE(flags.sampleReplied);
     EXPECT_FALSE(watcher.inhibitRedraw);
-    EXPECT_EQ(owner.store.GetHighWater(0), 8u);
-    EXPECT_EQ(owner.store.GetHighWater(1), 8u);
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 0), -1.25);
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 3), Volts(0xFF));
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(1, 7), Volts(8));
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 8), 1.0e6);  // cleared with the fill value at the first block
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 8u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 8u);
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 0), -1.25);
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 3), Volts(0xFF));
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(1, 7), Volts(8));
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 8), 1.0e6);  // cleared with the fill value at the first block
 
     // A block starting exactly at the requested count is still stored, then inhibits.
     Send(Block(1, 8, {9}));
     Send(Block(2, 8, {9}));
-    EXPECT_EQ(owner.store.GetHighWater(1), 9u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 9u);
     EXPECT_TRUE(watcher.inhibitRedraw);
 }
 
@@ -81,7 +82,7 @@ TEST_F(DataWatcherTest, SecondChannelOneBlockOverwritesAndDoesNotAdvance)
     Send(Block(1, 0, {0x00}));
     Send(Block(1, 0, {0xC0}));
     EXPECT_EQ(watcher.expectedStart.load(), 0);
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(0, 0), Volts(0xC0));
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 0), Volts(0xC0));
 }
 
 TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
@@ -90,7 +91,7 @@ TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
     Send(Block(1, 4, {1, 2}));  // first block must start at 0
     EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel1, start@-1 != 4"));
     Send(Block(2, 4, {1, 2}));  // the rest of that acquisition is dropped
-    EXPECT_EQ(owner.store.GetHighWater(1), 0u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 0u);
     EXPECT_TRUE(log.Contains("== inibitRedraw == channel2, start@4"));
 
     Arm(100);
@@ -98,7 +99,7 @@ TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
     Send(Block(2, 0, {1, 2}));
     Send(Block(1, 6, {3, 4}));  // expected 2
     Send(Block(1, 2, {3, 4}));
-    EXPECT_EQ(owner.store.GetHighWater(0), 2u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 2u);
     EXPECT_TRUE(watcher.inhibitRedraw);
     EXPECT_TRUE(flags.sampleReplied);  // blocks still count as replies
 }
@@ -108,7 +109,7 @@ TEST_F(DataWatcherTest, BlocksWhileStopPendingAreDisposed)
     Arm(100);
     watcher.stopReq = true;
     Send(Block(1, 0, {1, 2}));
-    EXPECT_EQ(owner.store.GetHighWater(0), 0u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
     EXPECT_TRUE(flags.sampleReplied);
     EXPECT_TRUE(log.Contains("under STOP_REQ === disposed."));
     Send(Frame({0xBA}));
@@ -126,8 +127,8 @@ TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
         watcher.inhibitRedraw = false;
         Send(Block(2, start, std::vector<std::uint8_t>(250, 0xC0)));
     }
-    EXPECT_EQ(owner.store.GetHighWater(1), GraphControl::GetCapacity());
-    EXPECT_DOUBLE_EQ(owner.store.GetAt(1, capacity - 1), Volts(0xC0));
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), GraphControl::GetCapacity());
+    EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(1, capacity - 1), Volts(0xC0));
     EXPECT_TRUE(log.Contains("beyond the store"));
 }
 
@@ -137,7 +138,7 @@ TEST_F(DataWatcherTest, ChannelOtherThanOneOrTwoIsIgnored)
     Send(Block(3, 0, {1}));
     Send(Block(0, 0, {1}));
     EXPECT_EQ(watcher.expectedStart.load(), DataWatcher::kArmed);
-    EXPECT_EQ(owner.store.GetHighWater(0), 0u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
 }
 
 TEST_F(DataWatcherTest, FramesTooShortForTheirLayoutAreLoggedAndIgnored)
@@ -193,7 +194,7 @@ TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
     }
     settings.GetDeviceConf().LowerRange = 6;
     settings.GetDeviceConf().HigherRange = 7;
-    owner.displayMode = DisplayMode::kRealtime;
+    state.panel.displayMode = DisplayMode::kRealtime;
 
     struct Case {
         std::uint8_t range, switchByte;
@@ -216,7 +217,7 @@ TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
     EXPECT_EQ(settings.MicroVoltsPerDiv[0].load(), settings.GetRangeParam(0, 0).MicroVolts);
 
     // In HISTORY coupling and level still follow, range and position do not.
-    owner.displayMode = DisplayMode::kHistory;
+    state.panel.displayMode = DisplayMode::kHistory;
     Send(Frame({0xB3, 5, 1, 0x03, 5, 2, 0x03, 17}));
     EXPECT_EQ(settings.RangePosition[0].load(), 0);
     EXPECT_EQ(settings.VerticalPosition[0].load(), 40);

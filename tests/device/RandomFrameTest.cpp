@@ -1,11 +1,11 @@
 // Random frames of every code, length and content through the frame reader and
 // the reply handler: nothing may crash, hang or write outside the store (run
 // under AddressSanitizer/UBSan by ./test.sh).
+#include "TestCollectorOwner.h"
 #include "device/DataWatcher.h"
 #include "device/FrameAssembler.h"
 #include "device/ReplyFlags.h"
-#include "support/TestApp.h"
-#include "TestCollectorOwner.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,11 @@
 
 TEST(RandomFrames, HundredThousandFramesThroughReaderAndHandler)
 {
-    TestAppScope app;
-    TestCollectorOwner owner;
-    owner.displayMode = DisplayMode::kRealtime;
+    ToolkitScope toolkit;
+    EngineWorld world;
+    world.state.panel.displayMode = DisplayMode::kRealtime;
     ReplyFlags flags;
-    DataWatcher watcher(flags);
-    watcher.SetOwner(&owner);
+    DataWatcher watcher(flags, world.settings, world.state);
     FrameAssembler assembler;
 
     std::mt19937 random(20081110);
@@ -66,6 +65,6 @@ TEST(RandomFrames, HundredThousandFramesThroughReaderAndHandler)
         assembler.DropIfStale(now);
     }
     EXPECT_GT(completed, 50000);
-    EXPECT_LE(owner.store.GetHighWater(0), GraphControl::GetCapacity());
-    EXPECT_LE(owner.store.GetHighWater(1), GraphControl::GetCapacity());
+    EXPECT_LE(world.state.sampleStore.GetHighWater(0), GraphControl::GetCapacity());
+    EXPECT_LE(world.state.sampleStore.GetHighWater(1), GraphControl::GetCapacity());
 }

@@ -1,14 +1,18 @@
 #include "device/SerialPort.h"
 
-#include "support/TestApp.h"
+#include "device/PortActivityListener.h"
+#include "platform/ClosingFlag.h"
+#include "support/LogCapture.h"
 #include "support/PtyPair.h"
-#include "TestCollectorOwner.h"
+#include "support/ScratchFolder.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
+#include <atomic>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -27,18 +31,27 @@ std::vector<int> ReadFrame(SerialPort& port, unsigned capacity = 256)
 
 int QueuedFrames(SerialPort& port) { return port.CountReceived(); }
 
+class ActivityCounter : public PortActivityListener {
+public:
+    void OnFrameSent() override { framesSent++; }
+    void OnFrameReceived() override { framesReceived++; }
+    std::atomic<int> framesSent{0};
+    std::atomic<int> framesReceived{0};
+};
+
 class SerialPortTest : public ::testing::Test {
 protected:
     bool OpenPty(int baud = 460800) { return port.Open(pty.Win32Name(), baud); }
     bool WaitQueued(int frames, int timeoutMs = 3000)
     {
-        return TestApp::WaitFor([&] { return QueuedFrames(port) >= frames; }, timeoutMs);
+        return Toolkit::WaitFor([&] { return QueuedFrames(port) >= frames; }, timeoutMs);
     }
 
-    TestAppScope app;
+    ToolkitScope toolkit;
     LogCapture log;
+    ClosingFlag closing;
     PtyPair pty;
-    SerialPort port;
+    SerialPort port{closing};
 };
 }  // namespace
 
@@ -57,23 +70,19 @@ TEST(SerialPortName, Normalisation)
 
 TEST_F(SerialPortTest, OpensThroughAComSymlinkBesideTheSettings)
 {
-    wxLogNull quiet;
-    const wxString folder = wxFileName::CreateTempFileName("quorvelix-com");
-    wxRemoveFile(folder);
-    ASSERT_TRUE(wxMkdir(folder));
-    ASSERT_EQ(symlink(pty.slavePath.c_str(), (folder + "/COM7").utf8_str()), 0);
-    const wxString previous = wxGetCwd();
-    ASSERT_TRUE(wxSetWorkingDirectory(folder));
-    const bool opened = port.Open("COM7:", 230400);
-    wxSetWorkingDirectory(previous);
+    ScratchFolder folder;
+    ASSERT_EQ(symlink(pty.slavePath.c_str(), folder.File("COM7").c_str()), 0);
+    bool opened = false;
+    {
+        CurrentFolder inFolder(folder.path);
+        opened = port.Open("COM7:", 230400);
+    }
     EXPECT_TRUE(opened);
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.GetPortName(), "\\\\.\\COM7");
     EXPECT_EQ(port.GetBaudRate(), 230400);
     EXPECT_TRUE(log.Contains("Serialport Opened."));
     port.Close();
-    wxRemoveFile(folder + "/COM7");
-    wxRmdir(folder);
 }
 
 TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
@@ -147,14 +156,14 @@ TEST_F(SerialPortTest, ExhaustedPoolLeavesBytesWaitingAndLosesNothing)
     wxMilliSleep(50);
     EXPECT_EQ(QueuedFrames(port), SerialPort::kPoolSize);
     for (int i = 0; i < 1100; ++i) {
-        ASSERT_TRUE(TestApp::WaitFor([&] { return !port.IsReceivedEmpty(); })) << i;
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return !port.IsReceivedEmpty(); })) << i;
         ASSERT_EQ(ReadFrame(port), std::vector<int>({0x02, 0xB9, i & 0xFF})) << i;
     }
 }
 
 TEST_F(SerialPortTest, WritesFramesAndSignalsActivity)
 {
-    TestCollectorOwner owner;
+    ActivityCounter owner;
     port.SetActivityListener(&owner);
     ASSERT_TRUE(OpenPty());
     const std::uint8_t frame[] = {0x01, 0x32};

@@ -1,16 +1,15 @@
 #pragma once
-// A CollectorOwner without a window: a real sample store, panel mirrors and
-// counters of what the engine asked of the main window.
+// What the acquisition engine runs with in a test, without a window: the live
+// settings, the ScopeState (a real sample store and panel mirrors), a closing
+// flag, and an owner that counts what the engine asked of the main window.
 #include "device/CollectorOwner.h"
-#include "device/DeviceLog.h"
-#include "display/GraphControl.h"
-#include "panel/PanelState.h"
-
-#include <wx/string.h>
+#include "display/ScopeState.h"
+#include "platform/ClosingFlag.h"
+#include "settings/CommonVariables.h"
+#include "support/LogCapture.h"
 
 #include <atomic>
 #include <mutex>
-#include <string>
 #include <vector>
 
 class TestCollectorOwner : public CollectorOwner {
@@ -21,12 +20,10 @@ public:
         int length;
     };
 
-    int GetDisplayMode() const override { return displayMode.load(); }
-    void SetDisplayMode(int mode) override { displayMode = mode; }
-    bool IsStartPending() const override { return startPending.load(); }
-    void SetStartPending(bool pending) override { startPending = pending; }
-    const PanelState& GetPanelState() const override { return panel; }
-    GraphControl& GetSampleStore() override { return store; }
+    explicit TestCollectorOwner(ScopeState& scopeState) : state(scopeState) {}
+
+    // As the main window does: the value the workers read changes at once.
+    void SetDisplayMode(int mode) override { state.panel.displayMode = mode; }
     void RequestDraw(bool partial, int startX, int length) override
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -52,10 +49,7 @@ public:
         return draws;
     }
 
-    PanelState panel;
-    GraphControl store;
-    std::atomic<int> displayMode{DisplayMode::kHistory};
-    std::atomic<bool> startPending{false};
+    ScopeState& state;
     std::atomic<int> singleShots{0};
     std::atomic<int> lastHeldPeriodCode{-1};
     std::atomic<int> settingsApplied{0};
@@ -68,30 +62,13 @@ private:
     std::vector<Draw> draws;
 };
 
-// Collects the device link's log lines for a test.
-class LogCapture : public DeviceLog::Observer {
-public:
-    LogCapture() { DeviceLog::SetObserver(this); }
-    ~LogCapture() override { DeviceLog::SetObserver(nullptr); }
-    void OnDeviceLog(const wxString& text, int) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.push_back(std::string(text.utf8_str()));
-    }
-    bool Contains(const std::string& part)
-    {
-        return Count(part) > 0;
-    }
-    int Count(const std::string& part)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        int n = 0;
-        for (const std::string& line : lines)
-            n += line.find(part) != std::string::npos;
-        return n;
-    }
+// The world the engine is built with, as the main dialog gives it: display
+// mode HISTORY, the store's test pattern still in it.
+struct EngineWorld {
+    EngineWorld() { state.panel.displayMode = DisplayMode::kHistory; }
 
-private:
-    std::mutex lock;
-    std::vector<std::string> lines;
+    CommonVariables settings;
+    ScopeState state;
+    ClosingFlag closing;
+    TestCollectorOwner owner{state};
 };

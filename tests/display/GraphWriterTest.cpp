@@ -4,7 +4,9 @@
 #include "display/DrawTarget.h"
 #include "display/GraphWriter.h"
 #include "display/TracePlotter.h"
-#include "support/TestApp.h"
+#include "log/LogCategory.h"
+#include "support/LogCapture.h"
+#include "support/Toolkit.h"
 
 #include "PlotFixture.h"
 #include "TestScopeOwner.h"
@@ -36,26 +38,26 @@ private:
 
 class GraphWriterTest : public ::testing::Test {
 protected:
-    GraphWriterTest() {
-        writer.SetLogSink([this](const wxString& line) { log.push_back(line); });
-        writer.SetOwner(&owner, &target);
-    }
-    int CountLines(const char* marker) const {
+    GraphWriterTest() { writer.SetTarget(&target); }
+    // The drawing lines written so far, in order.
+    std::vector<wxString> Log() { return capture.Lines(LogCategory::Draw); }
+    int CountLines(const char* marker) {
         int n = 0;
-        for (const wxString& line : log) n += line.Contains(marker) ? 1 : 0;
+        for (const wxString& line : Log()) n += line.Contains(marker) ? 1 : 0;
         return n;
     }
 
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    LogCapture capture;
     TestScopeOwner owner;
     RecordingTarget target;
-    GraphWriter writer;  // never started: the tests run its passes themselves
-    std::vector<wxString> log;
+    // Never started: the tests run its passes themselves.
+    GraphWriter writer{owner.state, owner.settings, owner.closing};
 };
 
 TEST_F(GraphWriterTest, ConsecutivePartialRequestsMergeIntoOneDrawing) {
     writer.PostRequest(true, 100, 50);
-    owner.panel.verticalMode = 2;  // the merged drawing keeps the first snapshot
+    owner.state.panel.verticalMode = 2;  // the merged drawing keeps the first snapshot
     writer.PostRequest(true, 150, 50);
     writer.PostRequest(true, 200, 30);
     writer.RunPass();
@@ -73,7 +75,7 @@ TEST_F(GraphWriterTest, ConsecutivePartialRequestsMergeIntoOneDrawing) {
         "GraphWriter::Entry() [REQUEST MERGE] SEQ=[2], Start-X=[200], Length=[30]  ==>  Start-X=[100], Length=[130]",
         "GraphWriter::Entry() [PARTIAL DRAW] SEQ=[0], partial=[1], Start-X=[100], Length=[130]",
     };
-    EXPECT_EQ(log, expected);
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(GraphWriterTest, EraseRequestDropsPendingPartialRequests) {
@@ -93,12 +95,12 @@ TEST_F(GraphWriterTest, EraseRequestDropsPendingPartialRequests) {
         "GraphWriter::Entry() [ERASE & REDRAW] SEQ=[1]",
         "GraphWriter::Entry() [IGNORE PARTIAL DRAW] SEQ=[2], partial=[1], Start-X=[150], Length=[50]",
     };
-    EXPECT_EQ(log, expected);
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(GraphWriterTest, TheNewestEraseRequestWinsWithItsSnapshot) {
     writer.PostRequest(false, 0, 0);
-    owner.panel.verticalMode = 3;
+    owner.state.panel.verticalMode = 3;
     writer.PostRequest(false, 0, 0);
     writer.RunPass();
     const auto drawn = target.Drawn();
@@ -110,19 +112,17 @@ TEST_F(GraphWriterTest, TheNewestEraseRequestWinsWithItsSnapshot) {
 }
 
 TEST_F(GraphWriterTest, EraseRequestSetsTheAbortFlag) {
-    owner.store.ClearAbortDraw();
+    owner.state.sampleStore.ClearAbortDraw();
     writer.PostRequest(true, 0, 10);
-    EXPECT_FALSE(owner.store.IsAbortDrawRequested());
+    EXPECT_FALSE(owner.state.sampleStore.IsAbortDrawRequested());
     writer.PostRequest(false, 0, 0);
-    EXPECT_TRUE(owner.store.IsAbortDrawRequested());
+    EXPECT_TRUE(owner.state.sampleStore.IsAbortDrawRequested());
 }
 
-TEST_F(GraphWriterTest, RequestsBeforeTheOwnerUseNoSequenceNumber) {
-    GraphWriter fresh;
-    std::vector<wxString> lines;
-    fresh.SetLogSink([&](const wxString& line) { lines.push_back(line); });
+TEST_F(GraphWriterTest, RequestsBeforeTheTargetUseNoSequenceNumber) {
+    GraphWriter fresh(owner.state, owner.settings, owner.closing);
     fresh.PostRequest(false, 0, 0);
-    fresh.SetOwner(&owner, &target);
+    fresh.SetTarget(&target);
     fresh.RunPass();
     EXPECT_TRUE(target.Drawn().empty());
     fresh.PostRequest(false, 0, 0);
@@ -130,12 +130,12 @@ TEST_F(GraphWriterTest, RequestsBeforeTheOwnerUseNoSequenceNumber) {
     fresh.RunPass();
     ASSERT_EQ(target.Drawn().size(), 1u);
     EXPECT_EQ(target.Drawn()[0].seq, 1u);
-    EXPECT_EQ(lines.front(), "GraphWriter::Entry() [NEW REQUEST (ERASE & REDRAW)] SEQ=[0]");
+    EXPECT_EQ(Log().front(), "GraphWriter::Entry() [NEW REQUEST (ERASE & REDRAW)] SEQ=[0]");
 }
 
 TEST_F(GraphWriterTest, NothingIsDrawnOnceClosing) {
     writer.PostRequest(false, 0, 0);
-    app->SetClosing(true);
+    owner.closing.Set(true);
     writer.RunPass();
     EXPECT_TRUE(target.Drawn().empty());
 }
@@ -193,20 +193,19 @@ public:
 };
 
 TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
     TestScopeOwner owner;
     for (int ch = 0; ch < 2; ++ch) {
-        owner.store.Clear(ch, true);
-        for (unsigned i = 0; i < GraphControl::GetCapacity(); ++i) owner.store.SetAt(ch, i, (i % 5) * 0.01);
+        owner.state.sampleStore.Clear(ch, true);
+        for (unsigned i = 0; i < GraphControl::GetCapacity(); ++i) owner.state.sampleStore.SetAt(ch, i, (i % 5) * 0.01);
     }
-    PlottingTarget target(owner.store);
-    GraphWriter writer;
-    writer.SetLogSink([](const wxString&) {});
-    writer.SetOwner(&owner, &target);
+    PlottingTarget target(owner.state.sampleStore);
+    GraphWriter writer(owner.state, owner.settings, owner.closing);
+    writer.SetTarget(&target);
     ASSERT_EQ(writer.Run(), wxTHREAD_NO_ERROR);
     writer.PostRequest(false, 0, 0);
     // Wait until the plotter is inside its loop (it clears the flag first).
-    while (owner.store.GetChannel(0)->GetReadPos() == 0) std::this_thread::yield();
+    while (owner.state.sampleStore.GetChannel(0)->GetReadPos() == 0) std::this_thread::yield();
     std::thread other([&] { writer.PostRequest(false, 0, 0); });
     other.join();
     bool twoDrawn = false;

@@ -3,7 +3,7 @@
 #include "display/GraphWriter.h"
 #include "display/Scope.h"
 #include "settings/CommonVariables.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include "TestScopeOwner.h"
 
@@ -19,28 +19,28 @@ class ScopeTest : public ::testing::Test {
 protected:
     ScopeTest() {
         frame = new wxFrame(nullptr, wxID_ANY, "scope", wxDefaultPosition, wxSize(800, 600));
-        scope = new Scope(frame);
+        scope = new Scope(frame, owner.state, owner.settings, owner.closing);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(scope, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        TestApp::ProcessPending();
-        owner.store.SetStartTime(wxDateTime(5, wxDateTime::Mar, 2024, 7, 8, 9, 45));
+        Toolkit::ProcessPending();
+        owner.state.sampleStore.SetStartTime(wxDateTime(5, wxDateTime::Mar, 2024, 7, 8, 9, 45));
     }
     ~ScopeTest() override {
         frame->Destroy();
-        TestApp::ProcessPending();
+        Toolkit::ProcessPending();
     }
     // Waits until the drawing thread has finished one more drawing and the
     // GUI thread has shown it.
     bool DrawAndWait() {
         const unsigned before = scope->GetDrawCount();
         scope->RequestDraw(false, 0, 0);
-        return TestApp::WaitFor([&] { return scope->GetDrawCount() > before && scope->GetShownFrame().IsOk(); });
+        return Toolkit::WaitFor([&] { return scope->GetDrawCount() > before && scope->GetShownFrame().IsOk(); });
     }
 
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
     TestScopeOwner owner;
     wxFrame* frame = nullptr;
     Scope* scope = nullptr;
@@ -49,19 +49,19 @@ protected:
 TEST_F(ScopeTest, RequestsBeforeTheOwnerAreIgnored) {
     scope->RequestDraw(false, 0, 0);
     wxMilliSleep(50);
-    TestApp::ProcessPending();
+    Toolkit::ProcessPending();
     EXPECT_EQ(scope->GetDrawCount(), 0u);
     EXPECT_EQ(scope->GetCh1RangeText(), "20mV");
     EXPECT_EQ(scope->GetTimebaseText(), "500mS");
 }
 
 TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
-    app->GetSettings().MicroVoltsPerDiv[0] = 20000;
-    app->GetSettings().MicroVoltsPerDiv[1] = 500000;
-    owner.panel.gainRatio[0] = 0.5;
+    owner.settings.MicroVoltsPerDiv[0] = 20000;
+    owner.settings.MicroVoltsPerDiv[1] = 500000;
+    owner.state.panel.gainRatio[0] = 0.5;
     scope->SetOwner(&owner);
     ASSERT_TRUE(DrawAndWait());
-    TestApp::WaitFor([&] { return scope->GetTimebaseText() == "100uS"; });
+    Toolkit::WaitFor([&] { return scope->GetTimebaseText() == "100uS"; });
     EXPECT_EQ(scope->GetCh1RangeText(), "40.000 mV");
     EXPECT_EQ(scope->GetCh2RangeText(), "0.5 V");
     EXPECT_EQ(scope->GetTimeText(), "2024/03/05 07:08:09.045");
@@ -77,30 +77,30 @@ TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
     EXPECT_EQ(shown.GetRed((client.GetWidth() - 2) / 2, 3), 0);  // centre cross
     EXPECT_EQ(shown.GetGreen(5, client.GetHeight() - 5), 255);  // plot inside, no trace there
 
-    owner.panel.horizontalMode = 2;
-    owner.panel.delaySlider = 350;
+    owner.state.panel.horizontalMode = 2;
+    owner.state.panel.delaySlider = 350;
     ASSERT_TRUE(DrawAndWait());
-    TestApp::WaitFor([&] { return scope->IsDelayShown(); });
+    Toolkit::WaitFor([&] { return scope->IsDelayShown(); });
     EXPECT_TRUE(scope->IsDelayShown());
     EXPECT_EQ(scope->GetDelayText(),
-              wxString::Format("100uS x %3.2f", app->GetSettings().dispControl.GridX.load() * 0.35));
+              wxString::Format("100uS x %3.2f", owner.settings.dispControl.GridX.load() * 0.35));
 }
 
 TEST_F(ScopeTest, NothingIsDrawnWhileAStartIsPendingOrClosing) {
     scope->SetOwner(&owner);
     ASSERT_TRUE(DrawAndWait());
     const unsigned drawn = scope->GetDrawCount();
-    owner.startPending = true;
+    owner.state.startPending = true;
     scope->RequestDraw(false, 0, 0);
     wxMilliSleep(60);
-    TestApp::ProcessPending();
+    Toolkit::ProcessPending();
     EXPECT_EQ(scope->GetDrawCount(), drawn);
-    owner.startPending = false;
-    app->SetClosing(true);
+    owner.state.startPending = false;
+    owner.closing.Set(true);
     scope->RequestDraw(false, 0, 0);
     wxMilliSleep(60);
     EXPECT_EQ(scope->GetDrawCount(), drawn);
-    app->SetClosing(false);
+    owner.closing.Set(false);
 }
 
 TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {
@@ -109,12 +109,12 @@ TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {
     frame->SetSize(wxSize(900, 650));
     frame->Layout();
     const wxSize client = scope->GetCanvas()->GetClientSize();
-    ASSERT_TRUE(TestApp::WaitFor([&] { return scope->GetShownFrame().GetSize() == client; }));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetShownFrame().GetSize() == client; }));
     // Let paints happen; a blit must not ask for another drawing.
-    TestApp::WaitFor([] { return false; }, 150);
+    Toolkit::WaitFor([] { return false; }, 150);
     const unsigned settled = scope->GetDrawCount();
     scope->GetCanvas()->Refresh();
-    TestApp::WaitFor([] { return false; }, 150);
+    Toolkit::WaitFor([] { return false; }, 150);
     EXPECT_EQ(scope->GetDrawCount(), settled);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     scope->SetOwner(&owner);
     for (int n = 0; n < 20; ++n) scope->RequestDraw(n % 3 != 0, n * 10, 10);
     frame->Destroy();
-    TestApp::ProcessPending();
+    Toolkit::ProcessPending();
     frame = new wxFrame(nullptr, wxID_ANY, "again");  // for the fixture's teardown
 }
 

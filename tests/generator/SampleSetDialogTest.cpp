@@ -14,8 +14,9 @@
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSet.h"
 #include "generator/SampleSetParams.h"
+#include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class FakeOwner : public GeneratorOwner {
 public:
     explicit FakeOwner(GraphControl& store) : store(store) {}
 
-    bool StopAcquisitionForGeneration() override {
+    bool StopAcquisitionAndWaitForIdle() override {
         calls.push_back("stop");
         // The store must still hold the old data when the acquisition is stopped.
         periodCodeAtStop = store.GetPeriod().Code();
@@ -52,7 +53,7 @@ protected:
     SampleSetDialogTest() : owner(*store) {}
 
     std::unique_ptr<SampleSet> Open() {
-        auto dialog = std::make_unique<SampleSet>(nullptr, params, *store, owner);
+        auto dialog = std::make_unique<SampleSet>(nullptr, params, *store, owner, settings);
         dialog->SetMessageFunction([this](const wxString& text, const wxString& caption) {
             messages.push_back({text, caption});
         });
@@ -97,7 +98,8 @@ protected:
         return dialog.ShowModal();
     }
 
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    CommonVariables settings;
     SampleSetParams params;
     std::unique_ptr<GraphControl> store = std::make_unique<GraphControl>();
     FakeOwner owner;

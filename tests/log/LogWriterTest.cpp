@@ -2,10 +2,12 @@
 #include "log/LogWriter.h"
 
 #include "log/LogSink.h"
-#include "support/TestApp.h"
+#include "platform/ClosingFlag.h"
 #include "support/TextLines.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 
 #include <atomic>
 #include <mutex>
@@ -56,7 +58,8 @@ const unsigned char kFrame[] = {0x02, 0xA5, 0x5A};
 
 class LogWriterTest : public ::testing::Test {
 protected:
-    TestAppScope app;
+    ToolkitScope toolkit;
+    ClosingFlag closing;
     RecordingSink sink;
 };
 
@@ -66,7 +69,7 @@ TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 3000;
-    LogWriter* writer = new LogWriter;
+    LogWriter* writer = new LogWriter(closing);
     writer->SetManager(&sink);
     ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
@@ -82,7 +85,7 @@ TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
     for (std::thread& producer : producers) {
         producer.join();
     }
-    ASSERT_TRUE(TestApp::WaitFor([&] { return sink.Lines().size() == kThreads * kPerThread; }, 20000));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == kThreads * kPerThread; }, 20000));
     writer->RequestStop();
     writer->Wait();
     delete writer;
@@ -105,7 +108,7 @@ TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
 
 TEST_F(LogWriterTest, WithMessageAppliesToEntriesAlreadyQueued)
 {
-    LogWriter writer;
+    LogWriter writer(closing);
     writer.SetManager(&sink);
     writer.Enqueue(0, "first", kFrame);
     writer.Enqueue(0, "second", kFrame);
@@ -129,7 +132,7 @@ TEST_F(LogWriterTest, WithMessageAppliesToEntriesAlreadyQueued)
 
 TEST_F(LogWriterTest, FrameIsCopiedDuringEnqueue)
 {
-    LogWriter writer;
+    LogWriter writer(closing);
     writer.SetManager(&sink);
     sink.withMessage = true;
     unsigned char frame[] = {0x01, 0x33};
@@ -142,7 +145,7 @@ TEST_F(LogWriterTest, FrameIsCopiedDuringEnqueue)
 
 TEST_F(LogWriterTest, BatchesAreBounded)
 {
-    LogWriter writer;
+    LogWriter writer(closing);
     writer.SetManager(&sink);
     for (int i = 0; i < 2500; ++i) {
         writer.Enqueue(0, "x", nullptr);
@@ -158,17 +161,17 @@ TEST_F(LogWriterTest, BatchesAreBounded)
 
 TEST_F(LogWriterTest, NothingReachesTheSinkOnceClosing)
 {
-    LogWriter* writer = new LogWriter;
+    LogWriter* writer = new LogWriter(closing);
     writer->SetManager(&sink);
     writer->Enqueue(0, "before", nullptr);
-    app->SetClosing(true);
+    closing.Set(true);
     writer->Enqueue(0, "after", nullptr);
     ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
     writer->Wait();  // leaves by itself on the closing flag
     delete writer;
 
-    LogWriter direct;
+    LogWriter direct(closing);
     direct.SetManager(&sink);
     direct.Enqueue(0, "direct", nullptr);
     direct.WriteBatch();

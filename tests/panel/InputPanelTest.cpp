@@ -14,7 +14,7 @@ class InputPanelTest : public PanelFixture {
 protected:
     // A channel panel set up the way the main window does it.
     InputPart* MakePart(int channel, bool withOwner = true) {
-        auto* part = new InputPart(frame, state);
+        auto* part = new InputPart(frame, state, settings);
         if (withOwner)
             part->SetOwner(&owner);
         part->SetChannel(channel);
@@ -119,7 +119,7 @@ TEST_F(InputPanelTest, CouplingButtonsShowAndSetTheCoupling) {
 
 TEST_F(InputPanelTest, CentreClicksStepTheGainInAnyModeAndDoubleClicksCountTwice) {
     InputRange* range = MakePart(0)->GetRange();
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     Settings().GetRangeControl(0).ControlType = kControlFromDevice;
     wxSlider* gain = range->GetGainSlider();
     const int steps[][2] = {{350, 400}, {450, 500}, {500, 100}};
@@ -148,12 +148,12 @@ TEST_F(InputPanelTest, ScaleClicksSelectOnlyInHistoryOrWhenThePcSetsTheRange) {
     const RangeDialGeometry g = range->MakeGeometry();  // nine positions, step 33
     const wxPoint onPosition2 = DialPoint(g.PositionAngle(2), 40);
     Settings().GetRangeControl(0).ControlType = kControlFromDevice;
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     EXPECT_FALSE(range->HitTestDial(onPosition2.x, onPosition2.y));
     EXPECT_FALSE(range->WheelStep(120));
     EXPECT_EQ(7, Settings().RangePosition[0].load());
 
-    owner.displayMode = DisplayMode::kHistory;
+    state.displayMode = DisplayMode::kHistory;
     EXPECT_TRUE(range->HitTestDial(onPosition2.x, onPosition2.y));
     EXPECT_EQ(2, Settings().RangePosition[0].load());
     EXPECT_EQ(5000, Settings().MicroVoltsPerDiv[0].load());  // row 3 + 2: 5 mV
@@ -162,7 +162,7 @@ TEST_F(InputPanelTest, ScaleClicksSelectOnlyInHistoryOrWhenThePcSetsTheRange) {
 
     // The PC sets the range: a repeated click asks for the switch again.
     Settings().GetRangeControl(0).ControlType = kControlFromPc;
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     EXPECT_TRUE(range->HitTestDial(onPosition2.x, onPosition2.y));
     EXPECT_TRUE(range->HitTestDial(onPosition2.x, onPosition2.y));
     EXPECT_EQ(2, owner.rangeSwitches);
@@ -175,7 +175,7 @@ TEST_F(InputPanelTest, ScaleClicksSelectOnlyInHistoryOrWhenThePcSetsTheRange) {
 
 TEST_F(InputPanelTest, WheelStopsAtBothEndsOfTheDial) {
     InputRange* range = MakePart(0)->GetRange();
-    owner.displayMode = DisplayMode::kHistory;
+    state.displayMode = DisplayMode::kHistory;
     ASSERT_TRUE(range->SelectRange(0));
     const int redraws = owner.eraseRedraws;
     EXPECT_FALSE(range->WheelStep(120));  // towards smaller volts: none left

@@ -1,11 +1,11 @@
 #pragma once
-// Common ground of the panel window tests: the toolkit with a fresh settings
-// object, a hidden frame to hold the panel under test, its PanelState and a
-// recording owner.
+// Common ground of the panel window tests: the toolkit, a settings object of
+// the test's own ("V2 default"), a hidden frame to hold the panel under test,
+// its PanelState (display mode HISTORY) and a recording owner.
 #include "RecordingOwner.h"
 #include "panel/PanelState.h"
 #include "settings/CommonVariables.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -14,13 +14,15 @@
 
 class PanelFixture : public ::testing::Test {
 protected:
-    PanelFixture() : frame(new wxFrame(nullptr, wxID_ANY, "panel test")) {}
+    PanelFixture() : frame(new wxFrame(nullptr, wxID_ANY, "panel test")) {
+        state.displayMode = DisplayMode::kHistory;
+    }
     ~PanelFixture() override {
         frame->Destroy();
-        TestApp::ProcessPending();
+        Toolkit::ProcessPending();
     }
 
-    CommonVariables& Settings() { return app->GetSettings(); }
+    CommonVariables& Settings() { return settings; }
     bool IsSelected(wxButton* button) {
         return button->GetBackgroundColour() == Settings().GetSelectedButtonColour();
     }
@@ -49,7 +51,8 @@ protected:
         window->GetEventHandler()->ProcessEvent(event);
     }
 
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    CommonVariables settings;
     wxFrame* frame;
     PanelState state;
     RecordingOwner owner;

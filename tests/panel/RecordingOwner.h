@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in main window for the panel tests: records every call the panels
 // make of their owner, and answers knob requests the way the main window
-// does when asked to (SetValue back on the knob).
+// does when asked to (SetValue back on the knob). The display mode lives in
+// the panels' PanelState.
 #include "panel/PanelOwner.h"
 #include "panel/TimeControl.h"
 #include "settings/PeriodTable.h"
@@ -22,7 +23,6 @@ public:
         bool redraw;
     };
 
-    int GetDisplayMode() const override { return displayMode; }
     void ChangeMode(int mode, int length, bool redraw, bool quiet) override {
         modeCalls.push_back({mode, length, redraw, quiet});
     }
@@ -36,7 +36,6 @@ public:
     void SetRangeSwitchNeeded() override { ++rangeSwitches; }
     PeriodValue GetHeldSamplePeriod() const override { return heldPeriod; }
 
-    int displayMode = DisplayMode::kHistory;
     PeriodValue heldPeriod{0x26};  // 2 uS
     bool applyKnobRequests = false;
 

@@ -17,7 +17,7 @@ const PeriodValue& Code(int code) { return *PeriodTable::Find(code); }
 class TimePanelTest : public PanelFixture {
 protected:
     TimePart* MakeTimePart() {
-        auto* part = new TimePart(frame, state);
+        auto* part = new TimePart(frame, state, settings);
         part->SetOwner(&owner);
         part->SetTimebaseMode(1);
         return part;
@@ -34,6 +34,14 @@ protected:
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     }
 };
+
+TEST_F(TimePanelTest, KnobSamplePeriodFollowsTheSettingsItWasGiven) {
+    settings.dispControl.NumSamplesPerDiv = 1;  // 25 samples/div
+    TimeControl* knob = MakeTimePart()->GetTimebaseA();
+    knob->SetValue(Code(0x19), false);  // 1 mS/div
+    EXPECT_EQ(0x57, knob->GetSamplePeriod().Code());  // 50 uS
+    EXPECT_EQ(0x57, state.samplePeriodCode[0].load());
+}
 
 TEST_F(TimePanelTest, HorizontalModeChecksAndRequests) {
     TimePart* part = MakeTimePart();
@@ -58,10 +66,10 @@ TEST_F(TimePanelTest, HorizontalModeChecksAndRequests) {
 
 TEST_F(TimePanelTest, HoldSingleAndPosition) {
     Horizont* h = MakeTimePart()->GetHorizont();
-    owner.displayMode = DisplayMode::kHistory;
+    state.displayMode = DisplayMode::kHistory;
     h->UpdateHoldButton();
     EXPECT_EQ("REALTIME", h->GetHoldButton()->GetLabel());
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     h->UpdateHoldButton();
     EXPECT_EQ("HOLD", h->GetHoldButton()->GetLabel());
 
@@ -103,7 +111,7 @@ TEST_F(TimePanelTest, DelaySlider) {
 }
 
 TEST_F(TimePanelTest, TriggerModeCyclesAndColours) {
-    auto* trigger = new TriggerControl(frame, state);
+    auto* trigger = new TriggerControl(frame, state, settings);
     trigger->SetMode(1);  // no owner yet: relabelled, colour untouched
     EXPECT_EQ("NORM", trigger->GetModeButton()->GetLabel());
     EXPECT_FALSE(IsSelected(trigger->GetModeButton()));
@@ -143,7 +151,7 @@ TEST_F(TimePanelTest, TriggerModeCyclesAndColours) {
 }
 
 TEST_F(TimePanelTest, TriggerLevel) {
-    auto* trigger = new TriggerControl(frame, state);
+    auto* trigger = new TriggerControl(frame, state, settings);
     trigger->SetOwner(&owner);
     MoveSlider(trigger->GetLevelSlider(), 255, wxEVT_SCROLL_THUMBTRACK);
     MoveSlider(trigger->GetLevelSlider(), 255, wxEVT_SCROLL_THUMBRELEASE);
@@ -160,7 +168,7 @@ TEST_F(TimePanelTest, TriggerLevel) {
 
 TEST_F(TimePanelTest, KnobSetValueRefusalsAndMirrors) {
     TimeControl* knob = MakeTimePart()->GetTimebaseA();
-    owner.displayMode = DisplayMode::kHistory;
+    state.displayMode = DisplayMode::kHistory;
     owner.heldPeriod = Code(0x16);  // 1 uS
     EXPECT_TRUE(knob->SetValue(Code(0x18), false));  // 100 uS
     EXPECT_EQ(0x18, state.timebaseCode[0].load());
@@ -168,7 +176,7 @@ TEST_F(TimePanelTest, KnobSetValueRefusalsAndMirrors) {
     EXPECT_FALSE(knob->SetValue(Code(0x18), true));
     EXPECT_FALSE(knob->SetValue(Code(0x55), true));     // 500 nS < held 1 uS
     EXPECT_EQ(0x18, knob->GetValue().Code());
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     EXPECT_TRUE(knob->SetValue(Code(0x1B), true));      // 100 mS -> 1 mS
     EXPECT_EQ(0x19, state.samplePeriodCode[0].load());
     knob->SetSamplePeriod(Code(0x1A));
@@ -186,7 +194,7 @@ TEST_F(TimePanelTest, KnobClicksAndStepsRequestThroughTheOwner) {
     TimePart* part = MakeTimePart();
     TimeControl* a = part->GetTimebaseA();
     TimeControl* b = part->GetTimebaseB();
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     owner.applyKnobRequests = true;
     ASSERT_TRUE(a->SetValue(Code(0x18), false));
     ASSERT_TRUE(b->SetValue(Code(0x27), false));
@@ -228,19 +236,19 @@ TEST_F(TimePanelTest, KnobClicksAndStepsRequestThroughTheOwner) {
 
 TEST_F(TimePanelTest, KnobCorrectsAfterThePaintAndStillPaintsWhenRefused) {
     TimeControl* knob = MakeTimePart()->GetTimebaseA();
-    owner.displayMode = DisplayMode::kRealtime;
+    state.displayMode = DisplayMode::kRealtime;
     ASSERT_TRUE(knob->SetValue(Code(0x16), false));  // 1 uS: below the fast page's 5 uS
     const KnobGeometry g = knob->MakeGeometry();
     const wxColour disc = PaintAndPick(knob, g.Cx() - 30, g.Cy() - 5);
     EXPECT_TRUE(owner.knobRequests.empty()) << "asked from inside the paint";
     EXPECT_EQ(Settings().GetTimebaseControlDefs().FastPageColour, disc) << "refused correction left the knob unpainted";
-    TestApp::ProcessPending();
+    Toolkit::ProcessPending();
     ASSERT_EQ(1u, owner.knobRequests.size());
     EXPECT_EQ(0x56, owner.knobRequests[0].code);  // 5 uS, the page's first value
     // Once accepted, the next painting asks for nothing.
     ASSERT_TRUE(knob->SetValue(Code(0x56), false));
     PaintAndPick(knob, 0, 0);
-    TestApp::ProcessPending();
+    Toolkit::ProcessPending();
     EXPECT_EQ(1u, owner.knobRequests.size());
 }
 

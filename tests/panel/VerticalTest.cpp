@@ -40,7 +40,7 @@ TEST(VerticalModeState, InversionSurvivesSwitchingOff) {
 class VerticalPanelTest : public PanelFixture {};
 
 TEST_F(VerticalPanelTest, EnablingRulesColoursAndMirrors) {
-    auto* v = new Vertical(frame, state);
+    auto* v = new Vertical(frame, state, settings);
     v->Init(&owner);
     EXPECT_TRUE(IsSelected(v->GetNormButton()));
     EXPECT_TRUE(IsSelected(v->GetOnButton(0)));
@@ -83,7 +83,7 @@ TEST_F(VerticalPanelTest, EnablingRulesColoursAndMirrors) {
 }
 
 TEST_F(VerticalPanelTest, BeforeInitHandlersChangeStateButAskNoRedraw) {
-    auto* v = new Vertical(frame, state);
+    auto* v = new Vertical(frame, state, settings);
     Click(v->GetInvButton(1));
     EXPECT_TRUE(v->IsChannelInverted(1));
     EXPECT_TRUE(state.inverted[1].load());

@@ -1,7 +1,6 @@
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
 #include "settings/PeriodValue.h"
-#include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -178,12 +177,6 @@ TEST(PeriodValue, ToSamplingPeriodFastLimitsWinAndNoneLimitsAreIgnored) {
     settings.deviceConf.FastestPeriod.SetCode(0x1B);  // 100 mS, slower than the slow limit
     settings.timebaseControlDefs.SlowestPeriod = *PeriodTable::Find(0x19);  // 1 mS
     EXPECT_EQ(0x1B, PeriodValue(0x1E).ToSamplingPeriod(settings)->Code());
-}
-
-TEST(PeriodValue, ToSamplingPeriodWithoutArgumentsUsesTheApplicationSettings) {
-    TestAppScope app{TestApp::Mode::Gui};
-    app->GetSettings().dispControl.NumSamplesPerDiv = 1;  // 25 samples/div
-    EXPECT_EQ(0x57, PeriodValue(0x19).ToSamplingPeriod()->Code());  // 1 mS -> 50 uS
 }
 
 }  // namespace

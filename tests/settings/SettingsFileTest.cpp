@@ -1,7 +1,7 @@
 #include "settings/CommonVariables.h"
 #include "settings/SettingsFile.h"
 #include "support/ScratchFolder.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -47,7 +47,7 @@ protected:
     std::string Path(const char* name) const { return folder + "/" + name; }
     wxString WxPath(const char* name) const { return wxString::FromUTF8(Path(name)); }
 
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
     ScratchFolder scratch;
     const std::string folder = scratch.path;
 };

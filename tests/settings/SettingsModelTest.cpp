@@ -1,6 +1,6 @@
 #include "settings/BuiltinPresets.h"
 #include "settings/CommonVariables.h"
-#include "support/TestApp.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -37,7 +37,7 @@ TEST(CommonVariables, DefaultHoldsV2PresetAndChannelState) {
     EXPECT_EQ(128, settings.TriggerLevel);
     EXPECT_EQ(20, settings.dispControl.HoldOff);
     EXPECT_EQ(30720, settings.dispControl.HighBuffSize);
-    EXPECT_EQ(5040, settings.dispControl.HighXYSize);
+    EXPECT_EQ(5040, settings.dispControl.HighXySize);
     EXPECT_EQ(3, settings.dispControl.NumSamplesPerDiv);
     EXPECT_EQ(0, settings.inputSwitchControl[0].ControlByteDC);
     EXPECT_EQ(3, settings.inputSwitchControl[1].ControlByteDC);
@@ -55,7 +55,7 @@ TEST(CommonVariables, DefaultHoldsV2PresetAndChannelState) {
 }
 
 TEST(CommonVariables, ButtonColourIsTheSystemButtonFace) {
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
     CommonVariables settings;
     EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), settings.GetButtonColour());
 }
@@ -294,7 +294,7 @@ TEST(Presets, V2SegmentStatesAndMemos) {
 }
 
 TEST(ApplTitle, CapturesTheBuiltInTextsOnce) {
-    TestAppScope app{TestApp::Mode::Gui};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t");
     wxStaticText* title = new wxStaticText(frame, wxID_ANY, "Built-in");
     wxStaticText* version = new wxStaticText(frame, wxID_ANY, "v1");

@@ -3,8 +3,6 @@
 #include "settings/CommonVariables.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
-#include <wx/utils.h>
 
 #include <cstdlib>
 #include <memory>
@@ -18,57 +16,33 @@ public:
     void CleanUp() override { wxAppConsole::CleanUp(); }
 };
 
-bool started = false;
-TestApp::Mode startedMode = TestApp::Mode::Headless;
-
-void StopToolkit()
+// Before the toolkit goes: no main dialog, and every worker left sees closing.
+void ForgetMainDialog()
 {
-    if (!started) {
-        return;
-    }
     if (wxTheApp != nullptr) {
         wxGetApp().SetMainDialog(nullptr);
         wxGetApp().SetClosing(true);
     }
-    wxEntryCleanup();
-    started = false;
 }
 
 }  // namespace
 
 QuorvelApp& TestApp::Start(Mode mode)
 {
-    if (started) {
-        EXPECT_TRUE(mode == startedMode) << "the toolkit was started in the other mode in this process";
-        return wxGetApp();
+    if (!IsStarted()) {
+        Toolkit::Start(mode, [](Mode startMode) -> wxAppConsole* {
+            if (startMode == Mode::Headless) {
+                return new HeadlessQuorvelApp;
+            }
+            return new QuorvelApp;
+        });
+        // Registered after the toolkit's own clean-up, so it runs before it.
+        std::atexit(ForgetMainDialog);
+        Reset();
+    } else {
+        Toolkit::Start(mode);
     }
-    QuorvelApp* app = mode == Mode::Headless ? new HeadlessQuorvelApp : new QuorvelApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "quorvelix-test";
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) {
-        // wxEntryStart has deleted the application object.
-        wxApp::SetInstance(nullptr);
-        ADD_FAILURE() << "the toolkit did not start"
-                      << (mode == Mode::Gui ? " (no display? run under xvfb-run -a)" : "");
-        std::abort();
-    }
-    started = true;
-    startedMode = mode;
-    std::atexit(StopToolkit);
-    Reset();
     return wxGetApp();
-}
-
-bool TestApp::IsStarted()
-{
-    return started;
-}
-
-TestApp::Mode TestApp::GetMode()
-{
-    return startedMode;
 }
 
 void TestApp::Reset()
@@ -77,19 +51,6 @@ void TestApp::Reset()
     app.SetMainDialog(nullptr);
     app.SetClosing(false);
     app.SetSettings(std::make_unique<CommonVariables>());
-}
-
-void TestApp::ProcessPending()
-{
-    if (startedMode == Mode::Gui) {
-        wxTheApp->Yield(true);
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-void TestApp::SleepBriefly()
-{
-    wxMilliSleep(1);
 }
 
 TestAppScope::TestAppScope(TestApp::Mode mode) : app(&TestApp::Start(mode))
