@@ -96,6 +96,8 @@ LogManager::LogManager(wxWindow* parent, const ClosingFlag& closingFlag, wxWindo
 
 LogManager::~LogManager()
 {
+    // In case whoever attached the panel to the hub has not taken it off.
+    LogHub::Detach(this);
     StopWriter();
 }
 
