@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvelix and runs every test through CTest:
 # the plain build, then all tests under AddressSanitizer + UBSan, then the
-# threaded subsystems under ThreadSanitizer. GUI tests run under Xvfb.
+# threaded subsystems under ThreadSanitizer. GUI tests run under Xvfb; CTest
+# runs the test cases side by side (each case is a process of its own).
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 quorvelix_install_packages "${QUORVELIX_PACKAGES[@]}"
@@ -9,19 +10,21 @@ cd "$QUORVELIX_ROOT"
 
 run_ctest() {
   local dir=$1; shift
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure "$@")
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@")
 }
 
 echo "== plain build"
 quorvelix_build build
-run_ctest build -j 2
+run_ctest build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 quorvelix_build build-asan -DQUORVELIX_SANITIZE=address -DQUORVELIX_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan -j 2
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
 
 echo "== ThreadSanitizer"
-quorvelix_build build-tsan -DQUORVELIX_SANITIZE=thread -DQUORVELIX_BUILD_BENCH=OFF
+# Only what the threaded subsystems' tests need (the program: the start-up test runs it).
+quorvelix_configure build-tsan -DQUORVELIX_SANITIZE=thread -DQUORVELIX_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$(nproc)" --target quorvelix test_platform test_device test_display test_log test_app
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$QUORVELIX_ROOT/tools/tsan.supp" run_ctest build-tsan -L tsan
 
 # The frame reader and reply handler under libFuzzer, when clang and its runtime are here.

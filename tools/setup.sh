@@ -31,10 +31,16 @@ quorvelix_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
-# quorvelix_build DIR [cmake options...]
-quorvelix_build() {
+# quorvelix_configure DIR [cmake options...]
+quorvelix_configure() {
   local dir=$1; shift
   cmake -S "$QUORVELIX_ROOT" -B "$QUORVELIX_ROOT/$dir" "$@" >/dev/null
+}
+
+# quorvelix_build DIR [cmake options...]: configures and builds everything.
+quorvelix_build() {
+  local dir=$1
+  quorvelix_configure "$@"
   cmake --build "$QUORVELIX_ROOT/$dir" -j "$(nproc)"
 }
 

@@ -193,24 +193,65 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
     EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 
-TEST_F(AcquisitionRoadTest, SingleMakesOneRun)
+// SINGLE from the two places a user presses it: straight after the port was
+// opened (HISTORY), and after REALTIME runs that HISTORY stopped.
+struct SingleCase {
+    const char* name;
+    bool realtimeFirst;
+};
+
+class SingleRunTest : public AcquisitionRoadTest, public ::testing::WithParamInterface<SingleCase> {
+protected:
+    bool IsSelected(wxButton* button)
+    {
+        return button->GetBackgroundColour() == app->GetSettings().GetSelectedButtonColour();
+    }
+    // Opens COM3 and initialises the box as the port dialog's OPEN does,
+    // without the REALTIME start that "通信開始" adds.
+    void OpenPortInHistory()
+    {
+        DataCollector* collector = dialog->GetDataCollector();
+        ASSERT_TRUE(collector->OpenPort("\\\\.\\" + wxString::FromUTF8(folder.path) + "/COM3", 460800));
+        collector->Reset(true);
+        ASSERT_TRUE(box->WaitForFrame(SimulatedBox::kRangeSwitch, milliseconds(3000)));
+        ASSERT_TRUE(WaitForIdle());
+    }
+};
+
+TEST_P(SingleRunTest, MakesOneRunThenShowsHistoryAndExportsWhatTheBoxSent)
 {
-    ASSERT_EQ(OpenPortThroughDialog(), PortSet::kResultOpened);
-    ASSERT_TRUE(WaitForRuns(1));
-    Click(dialog->GetHistoryButton());
-    ASSERT_TRUE(WaitForIdle());
+    if (GetParam().realtimeFirst) {
+        ASSERT_EQ(OpenPortThroughDialog(), PortSet::kResultOpened);
+        ASSERT_TRUE(WaitForRuns(1));
+        Click(dialog->GetHistoryButton());
+        ASSERT_TRUE(WaitForIdle());
+    } else {
+        OpenPortInHistory();
+        ASSERT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
+    }
     const int runs = box->RunsStarted();
 
     Click(dialog->GetTimePart()->GetHorizont()->GetSingleButton());
+    // Until the run starts the REALTIME button shows the mode.
+    EXPECT_TRUE(IsSelected(dialog->GetRealtimeButton()));
     ASSERT_TRUE(WaitForRuns(runs + 1));
-    EXPECT_TRUE(TestApp::WaitFor(
-        [&] { return dialog->GetDisplayMode() == DisplayMode::kHistory; }));
+    EXPECT_TRUE(TestApp::WaitFor([&] { return IsSelected(dialog->GetHistoryButton()); }));
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
+    const int count = box->LastStart().count;
+    EXPECT_EQ(count, app->GetSettings().GetDispControl().HighSingleSize.load());
     ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(TestApp::WaitFor(
+        [&] { return dialog->GetSampleStore().GetHighWater(1) >= static_cast<unsigned>(count); }));
+    // Hold-offs later there is still only the one run.
     const int holdOffMs = app->GetSettings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
     TestApp::WaitFor([] { return false; }, 3 * holdOffMs);
     EXPECT_EQ(box->RunsStarted(), runs + 1);
-    ExpectExportMatchesTheBox("single", box->LastStart().count);
+    ExpectExportMatchesTheBox("single", count);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromBothStarts, SingleRunTest,
+                         ::testing::Values(SingleCase{"AfterOpening", false}, SingleCase{"AfterRealtime", true}),
+                         [](const ::testing::TestParamInfo<SingleCase>& info) { return info.param.name; });
 
 TEST_F(AcquisitionRoadTest, GeneratedDataAreExportedLikeAcquiredData)
 {

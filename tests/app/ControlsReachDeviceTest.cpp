@@ -202,24 +202,6 @@ TEST_F(ControlsReachDeviceTest, HoldInRealtimeRaisesKnobBToTheHeldPeriod)
     EXPECT_TRUE(box.WaitUntilIdle(kFrameWait));
 }
 
-TEST_F(ControlsReachDeviceTest, SingleMakesOneRunThenShowsHistory)
-{
-    OpenPort();
-    Click(Horizontal()->GetSingleButton());
-    // Until the run starts the REALTIME button shows the mode.
-    EXPECT_TRUE(IsSelected(dialog->GetRealtimeButton()));
-    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
-    EXPECT_TRUE(TestApp::WaitFor([&] { return IsSelected(dialog->GetHistoryButton()); }));
-    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
-    EXPECT_EQ(box.LastStart().count, Settings().GetDispControl().HighSingleSize.load());
-    ASSERT_TRUE(box.WaitUntilIdle(kFrameWait));
-    const unsigned count = static_cast<unsigned>(box.LastStart().count);
-    EXPECT_TRUE(TestApp::WaitFor([&] { return dialog->GetSampleStore().GetHighWater(1) >= count; }));
-    // Two hold-offs later there is still only the one run.
-    const int holdOffMs = Settings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
-    EXPECT_FALSE(TestApp::WaitFor([&] { return box.RunsStarted() > 1; }, 2 * holdOffMs + 100));
-}
-
 TEST_F(ControlsReachDeviceTest, ViewOnlyControlsChangeTheDrawingAndSendNothing)
 {
     OpenPort();

@@ -203,11 +203,15 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
     GraphWriter writer(owner.state, owner.settings, owner.closing);
     writer.SetTarget(&target);
     ASSERT_EQ(writer.Run(), wxTHREAD_NO_ERROR);
+    // The first drawing begins by clearing the abort flag its request set,
+    // then waits for the reader lock held here: the second request arrives
+    // while it is under way, whatever the machine's load.
+    std::unique_lock<std::mutex> reader(owner.state.sampleStore.GetReaderLock());
     writer.PostRequest(false, 0, 0);
-    // Wait until the plotter is inside its loop (it clears the flag first).
-    while (owner.state.sampleStore.GetChannel(0)->GetReadPos() == 0) std::this_thread::yield();
+    while (owner.state.sampleStore.IsAbortDrawRequested()) std::this_thread::yield();
     std::thread other([&] { writer.PostRequest(false, 0, 0); });
     other.join();
+    reader.unlock();
     bool twoDrawn = false;
     for (int n = 0; n < 5000 && !twoDrawn; ++n) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

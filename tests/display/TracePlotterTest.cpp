@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <random>
+#include <mutex>
 #include <thread>
 
 using namespace plotfixture;
@@ -258,13 +259,15 @@ TEST_P(TracePlotterAbort, AbortFlagStopsALongDrawing) {
     }
     DrawRequest r = EraseRequest();
     const int numData = static_cast<int>(GraphControl::GetCapacity()) - 1;
-    std::atomic<bool> done{false};
-    std::thread drawing([&] {
-        Plot(store, r, numData, GetParam());
-        done = true;
-    });
-    while (store.GetChannel(0)->GetReadPos() == 0 && !done) std::this_thread::yield();
+    // The drawing begins by clearing the flag, then waits for the reader
+    // lock held here: the abort arrives while it is under way, whatever the
+    // machine's load.
+    std::unique_lock<std::mutex> reader(store.GetReaderLock());
     store.RequestAbortDraw();
+    std::thread drawing([&] { Plot(store, r, numData, GetParam()); });
+    while (store.IsAbortDrawRequested()) std::this_thread::yield();
+    store.RequestAbortDraw();
+    reader.unlock();
     drawing.join();
     EXPECT_LT(store.GetChannel(0)->GetReadPos(), GraphControl::GetCapacity() / 2);
 }
