@@ -151,6 +151,9 @@ protected:
 TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
 {
     CurrentScratchFolder folder;
+    // A sanitizer's runtime starts a thread of its own (with the process's
+    // name) at the first thread start: let that happen before counting.
+    std::thread([] {}).join();
     const int baselineThreads = OwnThreadCount();
     for (int run = 0; run < 20; ++run) {
         bool ranToEnd = false;

@@ -273,6 +273,9 @@ TEST_P(TracePlotterAbort, AbortFlagStopsALongDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPlotModes, TracePlotterAbort,
-                         ::testing::Values(TracePlotter::Mode::Columns, TracePlotter::Mode::Segments));
+                         ::testing::Values(TracePlotter::Mode::Columns, TracePlotter::Mode::Segments),
+                         [](const ::testing::TestParamInfo<TracePlotter::Mode>& info) {
+                             return info.param == TracePlotter::Mode::Columns ? "Columns" : "Segments";
+                         });
 
 }  // namespace
