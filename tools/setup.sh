@@ -31,10 +31,16 @@ quorvelix_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
-# quorvelix_configure DIR [cmake options...]
+# quorvelix_configure DIR [cmake options...]: a new tree uses Ninja when it is
+# installed (it compiles the tests while the library is still being built);
+# an existing tree keeps the generator it was made with.
 quorvelix_configure() {
   local dir=$1; shift
-  cmake -S "$QUORVELIX_ROOT" -B "$QUORVELIX_ROOT/$dir" "$@" >/dev/null
+  local generator=()
+  if [ ! -f "$QUORVELIX_ROOT/$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    generator=(-G Ninja)
+  fi
+  cmake -S "$QUORVELIX_ROOT" -B "$QUORVELIX_ROOT/$dir" "${generator[@]}" "$@" >/dev/null
 }
 
 # quorvelix_build DIR [cmake options...]: configures and builds everything.
