@@ -99,7 +99,7 @@ public:
     void ChangeMode(int mode, int length, bool redraw, bool quiet) override;
     // Stores the display mode at once and shows it on the two buttons and the
     // hold button; any thread (off the GUI thread the windows follow through
-    // CallAfter).
+    // GuiHop).
     void ApplyMode(int mode);
     // Horizontal mode 1 TIMEBASE A, 2 A inten'd by B, 3 TIMEBASE B.
     void ChangeTimebaseMode(unsigned int mode) override;

@@ -2,7 +2,7 @@
 // The three coupling buttons "DC", "GND" and "AC" of one channel. They show
 // the channel's Coupling; when the PC sets the coupling (input switch control
 // type 2) a click also changes it and asks for a range switch. GUI thread;
-// the acquisition side reaches SetCoupling only through CallAfter.
+// the acquisition side reaches SetCoupling only through GuiHop.
 #include <wx/panel.h>
 
 class CommonVariables;

@@ -4,7 +4,7 @@
 // requested), the display-position slider (only shifts the drawn trace:
 // mirrored into PanelState, scope redrawn), the range dial and the coupling
 // buttons. GUI thread; the acquisition side reaches Get/SetRegPosition and
-// the coupling buttons only through CallAfter.
+// the coupling buttons only through GuiHop.
 #include <wx/panel.h>
 
 class ChannelControl;

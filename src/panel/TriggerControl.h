@@ -3,7 +3,7 @@
 // and the level slider. Mode, source and slope are mirrored into PanelState
 // for SampleRequest::Build; the level is the settings' TriggerLevel, and a
 // slider move asks for a range switch. GUI thread; the acquisition side moves
-// the level slider only through CallAfter.
+// the level slider only through GuiHop.
 #include <wx/panel.h>
 
 class CommonVariables;

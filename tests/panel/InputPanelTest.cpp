@@ -221,4 +221,21 @@ TEST_F(InputPanelTest, DialDrawsTheGainColourAndFactor) {
     }
 }
 
+TEST_F(InputPanelTest, PaintingTheDialWritesNoSettings) {
+    InputRange* range = MakePart(0)->GetRange();
+    const RangeControl& rc = Settings().GetRangeControl(0);  // "V2 default": 9 positions
+    ASSERT_EQ(9, rc.NumPosition);
+    const double storedStep = rc.DialStepAngle;
+    const unsigned storedPositions = rc.DialPositions;
+    wxBitmap bitmap(140, 120);
+    wxMemoryDC dc(bitmap);
+    range->DrawDial(dc);
+    dc.SelectObject(wxNullBitmap);
+    // The dial is drawn for 9 positions, the record keeps what it held.
+    EXPECT_EQ(9, range->MakeGeometry().Params().numPositions);
+    EXPECT_DOUBLE_EQ(33, range->MakeGeometry().Params().stepAngle);
+    EXPECT_DOUBLE_EQ(storedStep, rc.DialStepAngle);
+    EXPECT_EQ(storedPositions, rc.DialPositions);
+}
+
 }  // namespace

@@ -252,4 +252,14 @@ TEST_F(TimePanelTest, KnobCorrectsAfterThePaintAndStillPaintsWhenRefused) {
     EXPECT_EQ(1u, owner.knobRequests.size());
 }
 
+TEST_F(TimePanelTest, PaintingTheKnobWritesNoSettings) {
+    TimebaseControlDefs& defs = Settings().GetTimebaseControlDefs();
+    defs.NumPosition = 12;  // few positions: labels closer to the centre
+    const double storedScale = defs.LabelScale;
+    TimeControl* knob = MakeTimePart()->GetTimebaseA();
+    PaintAndPick(knob, 0, 0);
+    EXPECT_DOUBLE_EQ(KnobGeometry::LabelScaleFor(12), knob->MakeGeometry().Params().labelScale);
+    EXPECT_DOUBLE_EQ(storedScale, defs.LabelScale);
+}
+
 }  // namespace

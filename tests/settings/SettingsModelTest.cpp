@@ -58,6 +58,36 @@ TEST(CommonVariables, ButtonColourIsTheSystemButtonFace) {
     ToolkitScope toolkit{Toolkit::Mode::Gui};
     CommonVariables settings;
     EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), settings.GetButtonColour());
+    // Asking never writes the set: the slot stays unset, a set colour wins.
+    EXPECT_FALSE(settings.Colours[CommonVariables::kButtonColour].IsOk());
+    settings.Colours[CommonVariables::kButtonColour] = wxColour(1, 2, 3);
+    EXPECT_EQ(wxColour(1, 2, 3), settings.GetButtonColour());
+}
+
+TEST(CommonVariables, OnlyAFixedRangeGoesToItsFixedPosition) {
+    struct Row {
+        int controlType;
+        int fixedType;
+        bool applied;
+        int position;  // RangePosition afterwards (it starts at 8)
+    };
+    const Row rows[] = {
+        {kControlFixed, 2, true, 2},
+        {kControlFixed, 0, true, 0},
+        {kControlFromDevice, 2, false, 8},
+        {kControlFromPc, 2, false, 8},
+    };
+    for (const Row& row : rows) {
+        CommonVariables settings;  // "V2 default": RangeType 3, position 8
+        RangeControl& range = settings.GetRangeControl(1);
+        range.ControlType = row.controlType;
+        range.FixedType = row.fixedType;
+        settings.SetRangePosition(1, 8);
+        EXPECT_EQ(row.applied, settings.ApplyFixedRangePosition(1)) << row.controlType;
+        EXPECT_EQ(row.position, settings.RangePosition[1].load()) << row.controlType;
+        EXPECT_EQ(settings.GetRangeParam(1, row.position).MicroVolts, settings.MicroVoltsPerDiv[1].load());
+        EXPECT_EQ(8, settings.RangePosition[0].load());  // the other channel untouched
+    }
 }
 
 TEST(CommonVariables, AssignCopiesEverythingAndSelfAssignChangesNothing) {
@@ -126,6 +156,8 @@ TEST(RangeControl, DialGeometryFollowsThePositionCount) {
         EXPECT_EQ(row.count, range.DialPositions);
         EXPECT_DOUBLE_EQ(row.step, range.DialStepAngle);
         EXPECT_DOUBLE_EQ(row.start, range.DialStartAngle);
+        EXPECT_DOUBLE_EQ(row.step, RangeControl::DialStepAngleFor(row.count));
+        EXPECT_DOUBLE_EQ(row.start, RangeControl::DialStartAngleFor(row.count));
     }
 }
 
