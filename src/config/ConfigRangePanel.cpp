@@ -3,6 +3,7 @@
 #include "config/ConfigChoice.h"
 #include "config/ConfigRangeTitle.h"
 #include "config/FixedText.h"
+#include "config/LabelFont.h"
 #include "config/RangeEntryRules.h"
 #include "config/RowScroller.h"
 #include "settings/CommonVariables.h"
@@ -86,6 +87,7 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御の設定"), wxDefaultPosition,
                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
     heading->SetFont(wxFont(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS)));
+    FitLabelToFont(heading);
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 
     auto* box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,

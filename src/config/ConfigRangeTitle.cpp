@@ -103,7 +103,9 @@ ConfigRangeTitle::ConfigRangeTitle(wxWindow* parent)
     line->Add(gainPanel, 0, wxALIGN_CENTER_VERTICAL);
     for (int column = Column::kFullScaleColumn; column <= Column::kDynamicRangeColumn; ++column)
         line->Add(headings[column], 0, wxALIGN_CENTER_VERTICAL);
-    SetSizerAndFit(line);
+    // No fixed minimum: the size follows the lining up.
+    SetSizer(line);
+    Fit();
 }
 
 void ConfigRangeTitle::LineUpWith(const ConfigRangeElement& row) {
@@ -132,4 +134,5 @@ void ConfigRangeTitle::LineUpWith(const ConfigRangeElement& row) {
     InvalidateBestSize();
     Fit();
     Layout();
+    GetParent()->Layout();
 }
