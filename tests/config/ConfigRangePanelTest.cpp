@@ -1,15 +1,22 @@
 // The range settings page (page 3) in a real window (run under xvfb-run),
 // driven as the configuration editor drives it.
 #include "RangePageFixture.h"
+#include "config/ConfigControlBitAssign.h"
+#include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangeElement.h"
 #include "config/ConfigRangePanel.h"
 #include "config/ConfigRangeTitle.h"
 #include "config/RowScroller.h"
 #include "settings/BuiltinPresets.h"
+#include "support/ScratchFolder.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
 
 #include <wx/stattext.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -351,6 +358,84 @@ TEST_F(ConfigRangePanelTest, OnASmallScreenTheRowsScrollInsideTheEditor) {
     // A large screen keeps every row in view.
     page->FitScreenHeight(2000);
     EXPECT_EQ(allRows, scroller->GetMinSize().y);
+}
+
+// The keys and values of every group whose name starts with prefix, with
+// the prefix cut off, in file order.
+std::vector<std::string> Groups(const std::string& file, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(file);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inside = line.rfind("[" + prefix, 0) == 0;
+            if (inside)
+                lines.push_back(line.substr(prefix.size() + 1));
+        } else if (inside) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWrittenFile) {
+    ScratchFolder scratch;
+    auto* dialog = new wxDialog(frame, wxID_ANY, "editor");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* rangePage = new ConfigRangePanel(dialog, Live());
+    auto* bitPage = new ConfigRangeControlPanel(dialog, Live());
+    sizer->Add(rangePage);
+    sizer->Add(bitPage);
+    dialog->SetSizerAndFit(sizer);
+    const std::vector<ConfigPage*> pages = {rangePage, bitPage};
+    // Opening: SetData in page order, ShowValues page 4 before page 3.
+    rangePage->SetData(&Range(), &working.rangeControlDefs[0]);
+    bitPage->SetData(working.rangeControlDefs[0]);
+    bitPage->ShowValues();
+    rangePage->ShowValues();
+
+    // Page 4: the attenuator part's state 1 now gives amplifier stage 2 a gain of 8.
+    ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+    Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
+    // "V2 default" again: the pages drop what they hold and show the preset.
+    working.rangeControlDefs[0].Assign(RangeControlDefs());
+    working.rangeControl[0].Assign(RangeControl());
+    ApplyV2Defaults(working);
+    for (ConfigPage* page : pages)
+        page->DropPendingEdits();
+    bitPage->ShowValues();
+    rangePage->ShowValues();
+    EXPECT_EQ(4, working.rangeControlDefs[0].Segments[1].Elements[1].AmpGain2);
+
+    // The same edit once more, then straight to writing (page 3 never entered).
+    ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+    Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
+    Choose(Find<wxChoice>(rangePage, ConfigRangePanel::ID_NUMPOSITION), 5);  // "10"
+    rangePage->CollectValues();
+    bitPage->CollectValues();
+    for (ConfigPage* page : pages)
+        page->AfterCollectAll();
+    EXPECT_DOUBLE_EQ(8, Range().Elements[0].AmpGain2);
+
+    // "保存して終了" makes channel 2 a copy of channel 1 before it writes.
+    working.rangeControl[1].Assign(working.rangeControl[0]);
+    working.rangeControlDefs[1].Assign(working.rangeControlDefs[0]);
+    const std::string path = scratch.File("Quorvelix.ini");
+    ASSERT_TRUE(working.Save(wxString::FromUTF8(path)));
+    const std::string file = ScratchFolder::Read(path);
+    for (const char* group : {"RangeControl/Channel_", "RangeControlDefs/Channel_"}) {
+        const std::vector<std::string> first = Groups(file, std::string(group) + "1");
+        EXPECT_GT(first.size(), 100u) << group;
+        EXPECT_EQ(first, Groups(file, std::string(group) + "2")) << group;
+    }
+    CommonVariables loaded;
+    ASSERT_TRUE(loaded.Load(wxString::FromUTF8(path)));
+    EXPECT_EQ(10, loaded.rangeControl[1].NumPosition);
+    EXPECT_DOUBLE_EQ(8, loaded.rangeControl[1].Elements[0].AmpGain2);
+    EXPECT_DOUBLE_EQ(8, loaded.rangeControlDefs[1].Segments[1].Elements[1].AmpGain2);
 }
 
 }  // namespace
