@@ -171,7 +171,7 @@ wxPanel* ConfigTimebasePanel::BuildDialGroup(bool fast) {
              : Caption(group, ID_STATICTEXT1, "ID_STATICTEXT1", "低速タイムベース",
                        ConfigLook::ArialFont(kGroupTitlePoints, true));
     auto* dial = new wxPanel(group, fast ? ID_FASTERDIAL : ID_SLOWERDIAL, wxDefaultPosition,
-                             wxSize(kDialWidth, kDialHeight), wxBORDER_NONE | wxWANTS_CHARS,
+                             wxSize(kDialWidth, kDialHeight), wxBORDER_NONE | wxTAB_TRAVERSAL,
                              fast ? "ID_FASTERDIAL" : "ID_SLOWERDIAL");
     dial->SetMinSize(wxSize(kDialWidth, kDialHeight));
     dial->SetMaxSize(wxSize(kDialWidth, kDialHeight));
@@ -251,15 +251,18 @@ void ConfigTimebasePanel::CollectValues() {}
 void ConfigTimebasePanel::SetSamplesPerDivIndex(int index) { samplesPerDivIndex = index; }
 
 TimebaseDialModel ConfigTimebasePanel::MakeDialModel(bool fast) const {
-    static const TimebaseControlDefs kNoDefinition;
     const wxSize size = GetDial(fast)->GetClientSize();
     SamplingLimits deviceLimits;
     // The box's limits: what the front panel's knob applies as well.
     deviceLimits.deviceSlowest = live.GetDeviceConf().GetSlowestPeriod();
     deviceLimits.deviceFastest = live.GetDeviceConf().GetFastestPeriod();
-    return TimebaseDialModel(size.x > 0 ? size.x : kDialWidth, size.y > 0 ? size.y : kDialHeight,
-                             defs != nullptr ? *defs : kNoDefinition, fast, GetCursor(fast), samplesPerDivIndex,
-                             deviceLimits);
+    const int width = size.x > 0 ? size.x : kDialWidth;
+    const int height = size.y > 0 ? size.y : kDialHeight;
+    if (defs == nullptr) {
+        const TimebaseControlDefs defaults;
+        return TimebaseDialModel(width, height, defaults, fast, GetCursor(fast), samplesPerDivIndex, deviceLimits);
+    }
+    return TimebaseDialModel(width, height, *defs, fast, GetCursor(fast), samplesPerDivIndex, deviceLimits);
 }
 
 void ConfigTimebasePanel::DrawDial(wxDC& dc, bool fast) {
@@ -285,6 +288,8 @@ int ConfigTimebasePanel::HitTestDial(bool fast, const wxPoint& point) const {
 }
 
 void ConfigTimebasePanel::ClickDial(bool fast, const wxPoint& point) {
+    if (defs == nullptr)
+        return;
     const int position = HitTestDial(fast, point);
     if (position < 0)
         return;
@@ -293,6 +298,8 @@ void ConfigTimebasePanel::ClickDial(bool fast, const wxPoint& point) {
 }
 
 void ConfigTimebasePanel::TurnDial(bool fast, wxMouseEvent& event) {
+    if (defs == nullptr)
+        return;
     if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0)
         return;
     Cursor(fast) = TimebaseDialModel::WheelCursor(GetCursor(fast), event.GetWheelRotation(),

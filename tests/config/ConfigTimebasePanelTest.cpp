@@ -111,6 +111,9 @@ TEST_F(ConfigTimebasePanelTest, ConstructionSelectsTheInitialItems) {
     page->RedrawDial(kSlow);
     Turn(page->GetNumPositions(), 12);
     Choose(page->GetSlowestTimebase(), 3);
+    Mouse(page->GetDial(kFast), wxEVT_LEFT_DOWN, DialPoint{80, 60});
+    Mouse(page->GetDial(kFast), wxEVT_MOUSEWHEEL, DialPoint{80, 60}, -120);
+    EXPECT_EQ(0, page->GetCursor(kFast));
 }
 
 TEST_F(ConfigTimebasePanelTest, DefaultDefinitionsShowAsThePartSays) {
@@ -376,6 +379,26 @@ TEST_F(ConfigTimebasePanelTest, ScreenshotOfEachDial) {
         EXPECT_EQ(fast ? Defs().FastPointerColour : Defs().SlowPointerColour,
                   Pixel(image, DialPoint{80 - 20, 100 + 20}))
             << name;
+    }
+}
+
+// Wheel events go to the focused window: the pointer entering a dial or its
+// group hands the focus there.
+TEST_F(ConfigTimebasePanelTest, PointerEnteringHandsTheFocusOn) {
+    ConfigTimebasePanel* page = MakePage();
+    const struct {
+        wxWindow* entered;
+        wxWindow* focused;
+    } rows[] = {
+        {page->GetDial(kSlow), page->GetDial(kSlow)},
+        {page->GetSlowestTimebase()->GetParent(), page->GetSlowestTimebase()},
+        {page->GetDial(kFast), page->GetDial(kFast)},
+        {page->GetFastestTimebase()->GetParent(), page->GetFastestTimebase()},
+    };
+    for (const auto& row : rows) {
+        Mouse(row.entered, wxEVT_ENTER_WINDOW, DialPoint{5, 5});
+        EXPECT_TRUE(TestApp::WaitFor([&row] { return wxWindow::FindFocus() == row.focused; }, 2000))
+            << row.entered->GetName();
     }
 }
 
