@@ -1,6 +1,7 @@
 #include "config/ConfigControlBitAssign.h"
 
 #include "config/ConfigChoice.h"
+#include "config/ConfigLook.h"
 #include "config/ControlIds.h"
 #include "config/EntryWidth.h"
 #include "config/FixedText.h"
@@ -33,13 +34,6 @@ constexpr int kMemoWidth = 224;
 
 const char* const kRatioNames[ConfigControlBitAssign::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
                                                                      "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
-
-wxArrayString Items(std::initializer_list<const char*> texts) {
-    wxArrayString items;
-    for (const char* text : texts)
-        items.Add(wxGetTranslation(wxString::FromUTF8(text)));
-    return items;
-}
 
 }  // namespace
 
@@ -90,12 +84,12 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     bitPanel->SetMinSize(bits->CalcMin());
     inner->Add(bitPanel, 0, wxALL | wxEXPAND, kBitPanelMargin);
 
-    polarity = new wxChoice(this, ID_POLARITY, wxDefaultPosition, wxDefaultSize, Items({"　正", "　負"}), 0,
+    polarity = new wxChoice(this, ID_POLARITY, wxDefaultPosition, wxDefaultSize, ConfigChoice::PolarityItems(), 0,
                             wxDefaultValidator, "ID_POLARITY");
     polarity->SetSelection(0);
     polarity->SetBackgroundColour(info);
     polarityItem = inner->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
-    signedData = new wxChoice(this, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize, Items({"　無", "　有"}), 0,
+    signedData = new wxChoice(this, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize, ConfigChoice::SignedDataItems(), 0,
                               wxDefaultValidator, "ID_SIGNEDDATA");
     signedData->SetSelection(0);
     signedData->SetBackgroundColour(info);
@@ -127,7 +121,7 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     line->Add(new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kSpacerWidth, kSpacerHeight), wxTAB_TRAVERSAL,
                           "ID_PANEL1"),
               1, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
-    line->Add(new wxStaticText(this, ID_STATICTEXT1, wxGetTranslation(wxString::FromUTF8("メモ")), wxDefaultPosition,
+    line->Add(new wxStaticText(this, ID_STATICTEXT1, ConfigLook::Text("メモ"), wxDefaultPosition,
                                wxDefaultSize, 0, "ID_STATICTEXT1"),
               0, wxALL | wxALIGN_CENTER_VERTICAL, kLabelMargin);
     memo = new wxTextCtrl(this, ID_MEMO, "Text", wxDefaultPosition, wxSize(kMemoWidth, kEntryHeight), 0,

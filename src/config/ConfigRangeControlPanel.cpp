@@ -2,6 +2,7 @@
 
 #include "config/ConfigChoice.h"
 #include "config/ConfigControlBitAssign.h"
+#include "config/ConfigLook.h"
 #include "config/ControlIds.h"
 #include "config/LabelFont.h"
 #include "config/PartLayout.h"
@@ -54,7 +55,7 @@ const char* const kAmpNumberNames[] = {"ID_STATICTEXT11", "ID_STATICTEXT12", "ID
 const char* const kStageEnableNames[] = {"ID_ATTN1ENABLE", "ID_ATTN2ENABLE", "ID_ATTN3ENABLE",
                                          "ID_AMP1ENABLE",  "ID_AMP2ENABLE",  "ID_AMP3ENABLE"};
 
-wxString Text(const char* utf8) { return wxGetTranslation(wxString::FromUTF8(utf8)); }
+using ConfigLook::Text;
 
 wxArrayString Numbers(int count) {
     wxArrayString items;
@@ -126,7 +127,7 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御ビットの割当"), wxDefaultPosition,
                                      wxDefaultSize, 0, "ID_STATICTEXT1");
-    heading->SetFont(wxFont(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS)));
+    heading->SetFont(ConfigLook::SwissFont(kHeadingPoints, false));
     FitLabelToFont(heading);
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 
@@ -226,7 +227,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
                              "ID_PARTTITLEPLATE");
     partTitle = new wxStaticText(titlePlate, ID_PARTTITLE, Text(kPartTitles[0]), wxDefaultPosition, wxDefaultSize,
                                  wxST_NO_AUTORESIZE, "ID_PARTTITLE");
-    partTitle->SetFont(wxFont(wxFontInfo(kTitlePoints).Family(wxFONTFAMILY_SWISS).FaceName("Arial")));
+    partTitle->SetFont(ConfigLook::ArialFont(kTitlePoints, false));
     FitLabelToFont(partTitle);
     auto* plateLine = new wxBoxSizer(wxHORIZONTAL);
     plateLine->Add(partTitle, 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);

@@ -37,13 +37,6 @@ constexpr int kEntryHeight = 22;
 const char* const kRatioNames[ConfigRangeElement::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
                                                                  "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
 
-wxArrayString Items(std::initializer_list<const char*> texts) {
-    wxArrayString items;
-    for (const char* text : texts)
-        items.Add(wxGetTranslation(wxString::FromUTF8(text)));
-    return items;
-}
-
 }  // namespace
 
 const wxWindowID ConfigRangeElement::ID_RANGEPOSITION = wxWindow::NewControlId();
@@ -102,12 +95,12 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     entryPanel->SetBackgroundColour(info);
     auto* entries = new wxBoxSizer(wxHORIZONTAL);
     polarity = new wxChoice(entryPanel, ID_POLARITY, wxDefaultPosition, wxDefaultSize,
-                            Items({"　正", "　負"}), 0, wxDefaultValidator, "ID_POLARITY");
+                            ConfigChoice::PolarityItems(), 0, wxDefaultValidator, "ID_POLARITY");
     polarity->SetSelection(0);
     polarity->SetBackgroundColour(info);
     columnItems[kPolarityColumn] = entries->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
     signedData = new wxChoice(entryPanel, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize,
-                              Items({"　無", "　有"}), 0, wxDefaultValidator, "ID_SIGNEDDATA");
+                              ConfigChoice::SignedDataItems(), 0, wxDefaultValidator, "ID_SIGNEDDATA");
     signedData->SetSelection(0);
     signedData->SetBackgroundColour(info);
     columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);

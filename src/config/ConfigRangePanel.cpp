@@ -1,6 +1,7 @@
 #include "config/ConfigRangePanel.h"
 
 #include "config/ConfigChoice.h"
+#include "config/ConfigLook.h"
 #include "config/ConfigRangeTitle.h"
 #include "config/FixedText.h"
 #include "config/LabelFont.h"
@@ -38,14 +39,8 @@ constexpr int kVrefHeight = 22;
 constexpr int kVrefDecimals = 3;
 constexpr int kVrefWidthChars = 5;
 
-wxString Text(const char* utf8) { return wxGetTranslation(wxString::FromUTF8(utf8)); }
-
-wxArrayString Items(std::initializer_list<const char*> texts) {
-    wxArrayString items;
-    for (const char* text : texts)
-        items.Add(Text(text));
-    return items;
-}
+using ConfigChoice::Items;
+using ConfigLook::Text;
 
 wxArrayString RangeLabels(int count) {
     wxArrayString items;
@@ -86,7 +81,7 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御の設定"), wxDefaultPosition,
                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
-    heading->SetFont(wxFont(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS)));
+    heading->SetFont(ConfigLook::SwissFont(kHeadingPoints, false));
     FitLabelToFont(heading);
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 

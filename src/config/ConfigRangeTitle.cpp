@@ -1,5 +1,7 @@
 #include "config/ConfigRangeTitle.h"
 
+#include "config/ConfigLook.h"
+
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -12,11 +14,12 @@ constexpr int kLabelHeight = 14;
 constexpr int kPositionWidth = 40;
 constexpr int kRangeWidth = 70;
 constexpr int kBitsWidth = 142;
+constexpr int kBitsHeight = 20;
 constexpr int kStageWidth = 52;
 constexpr int kFullScaleWidth = 82;
 constexpr int kResolutionWidth = 68;
 
-wxString Text(const char* utf8) { return wxGetTranslation(wxString::FromUTF8(utf8)); }
+using ConfigLook::Text;
 
 }  // namespace
 
@@ -50,9 +53,11 @@ ConfigRangeTitle::ConfigRangeTitle(wxWindow* parent)
     };
     using Column = ConfigRangeElement::Column;
 
-    headings[Column::kPositionColumn] = label(this, ID_RANGEPOSITION, "位置", kPositionWidth, centred, "ID_RANGEPOSITION");
+    headings[Column::kPositionColumn] =
+        label(this, ID_RANGEPOSITION, "位置", kPositionWidth, centred, "ID_RANGEPOSITION");
     headings[Column::kRangeColumn] = label(this, ID_STATICTEXT6, "レンジ表示", kRangeWidth, centred, "ID_STATICTEXT6");
-    auto* bitsPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kBitsWidth, 20), wxTAB_TRAVERSAL, "ID_PANEL1");
+    auto* bitsPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kBitsWidth, kBitsHeight),
+                                  wxTAB_TRAVERSAL, "ID_PANEL1");
     auto* bitsLine = new wxBoxSizer(wxHORIZONTAL);
     bitsLine->Add(label(bitsPanel, ID_STATICTEXT1, "レンジ制御ビット", 0, centred, "ID_STATICTEXT1"), 1,
                   wxALIGN_CENTER_VERTICAL);

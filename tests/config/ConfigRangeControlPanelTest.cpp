@@ -30,7 +30,7 @@ protected:
         page->ShowValues();
     }
 
-    RangeControlDefs& Defs() { return working.rangeControlDefs[0]; }
+    RangeControlDefs& Defs() { return work.rangeControlDefs[0]; }
     template <typename T>
     T* Control(wxWindowID id) { return Find<T>(page, id); }
     void ChooseBits(const std::array<int, 4>& bits) {
@@ -201,11 +201,11 @@ TEST_F(ConfigRangeControlPanelTest, StageFlagsEnableTheirEntriesInEveryEditorAnd
     };
     EXPECT_TRUE(entry(0, 3)->IsEnabled());
     EXPECT_FALSE(entry(0, 0)->IsEnabled());
-    Click(Control<wxCheckBox>(Page::ID_STAGEENABLE[1]), true);
+    Tick(Control<wxCheckBox>(Page::ID_STAGEENABLE[1]), true);
     EXPECT_TRUE(Defs().Segments[0].controlFlag_2);
     for (int state = 0; state < 8; ++state)  // the hidden editors too
         EXPECT_TRUE(entry(state, 1)->IsEnabled()) << state;
-    Click(Control<wxCheckBox>(Page::ID_STAGEENABLE[3]), false);
+    Tick(Control<wxCheckBox>(Page::ID_STAGEENABLE[3]), false);
     EXPECT_FALSE(Defs().Segments[0].controlFlag_4);
     EXPECT_FALSE(entry(7, 3)->IsEnabled());
     // A disabled entry still shows its value.
@@ -232,7 +232,7 @@ TEST_F(ConfigRangeControlPanelTest, APresetIsNotOverwrittenByTheChoicesOfThePart
 
     // "V1 default" as the editor applies it: reset, preset, then the pages.
     Defs().Assign(RangeControlDefs());
-    ApplyV1Defaults(working);
+    ApplyV1Defaults(work);
     page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
@@ -244,7 +244,6 @@ TEST_F(ConfigRangeControlPanelTest, APresetIsNotOverwrittenByTheChoicesOfThePart
 }
 
 TEST_F(ConfigRangeControlPanelTest, AFileReadIsNotOverwrittenByTheChoicesOfThePartThatWasOpen) {
-    ScratchFolder scratch;
     const wxString file = wxString::FromUTF8(scratch.File("read.ini"));
     CommonVariables stored;
     for (RangeControlElement& state : stored.rangeControlDefs[0].Segments[2].Elements) {
@@ -255,7 +254,7 @@ TEST_F(ConfigRangeControlPanelTest, AFileReadIsNotOverwrittenByTheChoicesOfThePa
 
     Open();
     OpenPart(2);
-    ASSERT_TRUE(working.Load(file));
+    ASSERT_TRUE(work.Load(file));
     page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
@@ -270,7 +269,7 @@ TEST_F(ConfigRangeControlPanelTest, AFileReadIsNotOverwrittenByTheChoicesOfThePa
 }
 
 TEST_F(ConfigRangeControlPanelTest, TheRangeRowsDecodeThroughBitFieldsChangedOnThisPage) {
-    // Both pages on one working copy, shown in the editor's order.
+    // Both pages on one work copy, shown in the editor's order.
     page = new Page(frame, Live());
     auto* rangePage = new ConfigRangePanel(frame, Live());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -278,7 +277,7 @@ TEST_F(ConfigRangeControlPanelTest, TheRangeRowsDecodeThroughBitFieldsChangedOnT
     sizer->Add(rangePage);
     frame->SetSizer(sizer);
     page->SetData(Defs());
-    rangePage->SetData(&working.rangeControl[0], &Defs());
+    rangePage->SetData(&work.rangeControl[0], &Defs());
     page->ShowValues();
     rangePage->ShowValues();
 
@@ -290,8 +289,8 @@ TEST_F(ConfigRangeControlPanelTest, TheRangeRowsDecodeThroughBitFieldsChangedOnT
     rangePage->CollectValues();
     rangePage->ShowPartSeparators();
     rangePage->CollectValues();
-    EXPECT_DOUBLE_EQ(8, working.rangeControl[0].Elements[0].AmpGain2);  // 0x17: attenuator state 1
-    EXPECT_DOUBLE_EQ(2, working.rangeControl[0].Elements[1].AmpGain2);  // 0x1B: state 2
+    EXPECT_DOUBLE_EQ(8, work.rangeControl[0].Elements[0].AmpGain2);  // 0x17: attenuator state 1
+    EXPECT_DOUBLE_EQ(2, work.rangeControl[0].Elements[1].AmpGain2);  // 0x1B: state 2
 }
 
 TEST_F(ConfigRangeControlPanelTest, TheEditAreaHeadingsStandOverTheEditorsColumns) {

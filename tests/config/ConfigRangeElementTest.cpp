@@ -16,7 +16,7 @@ protected:
     ConfigRangeElementTest() {
         row = new ConfigRangeElement(frame, Live());
         Host(row);
-        row->SetData(&working.rangeControlDefs[0]);
+        row->SetData(&work.rangeControlDefs[0]);
         row->SetVref(2.5);
         row->SetMicroVoltsPerDiv(1000000);
     }
@@ -29,7 +29,7 @@ protected:
     void SetBits(int controlByte) {
         for (int bit = 7; bit >= 1; --bit)
             Bit(bit)->SetValue((controlByte >> bit) & 1);
-        Click(Bit(0), controlByte & 1);
+        Tick(Bit(0), controlByte & 1);
     }
     std::vector<int> ShownSeparators() {
         std::vector<int> shown;
@@ -96,17 +96,17 @@ TEST_F(ConfigRangeElementTest, ManualBitsStoreTheByteAndNothingElse) {
     row->Element().SignedData = 1;
     row->ShowValues();
     Bit(7)->SetValue(true);
-    Click(Bit(0), true);
+    Tick(Bit(0), true);
     EXPECT_EQ(129, row->Element().ControlByte);
     EXPECT_DOUBLE_EQ(3, row->Element().AttnRatio2);
     EXPECT_EQ(1, row->Element().SignedData);
-    Click(Bit(7), false);
+    Tick(Bit(7), false);
     EXPECT_EQ(1, row->Element().ControlByte);
 }
 
 TEST_F(ConfigRangeElementTest, DecodingEachBuiltInControlByteInAssignModeGivesThePresetsElement) {
-    ApplyV2Defaults(working);
-    const RangeControl& preset = working.rangeControl[0];
+    ApplyV2Defaults(work);
+    const RangeControl& preset = work.rangeControl[0];
     row->SetAssignMode(true);
     for (int p = 0; p < preset.NumPosition; ++p) {
         const RangeControlElement& expected = preset.Elements[p];
@@ -130,13 +130,13 @@ TEST_F(ConfigRangeElementTest, DecodingEachBuiltInControlByteInAssignModeGivesTh
 }
 
 TEST_F(ConfigRangeElementTest, AssignModeWithoutPartsGivesTheNeutralState) {
-    working.rangeControlDefs[0].NumControlDevide = 0;
+    work.rangeControlDefs[0].NumControlDevide = 0;
     row->Element().AttnRatio1 = 5;
     row->Element().Polarity = 1;
     row->Element().SignedData = 1;
     row->ShowValues();
     row->SetAssignMode(true);
-    Click(Bit(3), true);
+    Tick(Bit(3), true);
     EXPECT_EQ(8, row->Element().ControlByte);
     EXPECT_EQ(0, row->Element().Polarity);
     EXPECT_EQ(0, row->Element().SignedData);
@@ -196,7 +196,7 @@ TEST_F(ConfigRangeElementTest, BuildingARowFillsTheEntryAndPanelColoursOfTheLive
 }
 
 TEST_F(ConfigRangeElementTest, SeparatorsMarkThePartsInUseAndNeverPassTheByte) {
-    RangeControlDefs& defs = working.rangeControlDefs[0];
+    RangeControlDefs& defs = work.rangeControlDefs[0];
     defs.NumControlDevide = 3;
     defs.Segments[0].controlBitPosition = 0;
     defs.Segments[1].controlBitPosition = 2;
@@ -218,7 +218,7 @@ TEST_F(ConfigRangeElementTest, SeparatorsMarkThePartsInUseAndNeverPassTheByte) {
 }
 
 TEST_F(ConfigRangeElementTest, HiddenSeparatorsKeepTheirRoomSoBitsStayInPlace) {
-    RangeControlDefs& defs = working.rangeControlDefs[0];
+    RangeControlDefs& defs = work.rangeControlDefs[0];
     defs.NumControlDevide = 0;
     row->ShowPartSeparators();
     frame->Layout();

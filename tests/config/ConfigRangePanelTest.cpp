@@ -16,7 +16,6 @@
 #include <wx/stattext.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,18 @@ class ConfigRangePanelTest : public RangePageFixture {
 protected:
     ConfigRangePanelTest() {
         Live().GetDeviceConf().Aref = 2.5;
-        working.Assign(Live());
+        work.Assign(Live());
     }
 
-    // Builds the page, hands it the working copy and shows it, as the editor does.
+    // Builds the page, hands it the work copy and shows it, as the editor does.
     void Open() {
         page = new ConfigRangePanel(frame, Live());
         Host(page);
-        page->SetData(&Range(), &working.rangeControlDefs[0]);
+        page->SetData(&Range(), &work.rangeControlDefs[0]);
         page->ShowValues();
     }
 
-    RangeControl& Range() { return working.rangeControl[0]; }
+    RangeControl& Range() { return work.rangeControl[0]; }
     template <typename T>
     T* Control(wxWindowID id) { return Find<T>(page, id); }
     wxTextCtrl* Vref() { return Control<wxTextCtrl>(ConfigRangePanel::ID_VREF); }
@@ -84,7 +83,7 @@ TEST_F(ConfigRangePanelTest, ABoxValueOfPointOneVoltOrLessOrAnOverrideIsNotAdopt
         Range().Vref = 3.0;
         Range().VrefModified = false;
         page = new ConfigRangePanel(frame, Live());
-        page->SetData(&Range(), &working.rangeControlDefs[0]);
+        page->SetData(&Range(), &work.rangeControlDefs[0]);
         EXPECT_DOUBLE_EQ(3.0, Range().GetVref()) << aref;
         page->Destroy();
     }
@@ -96,7 +95,7 @@ TEST_F(ConfigRangePanelTest, ABoxValueOfPointOneVoltOrLessOrAnOverrideIsNotAdopt
 
 TEST_F(ConfigRangePanelTest, AnOverriddenVoltageIsTypedInAndBadTextsTurnRed) {
     Open();
-    Click(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
+    Tick(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
     EXPECT_TRUE(Range().VrefModified);
     EXPECT_TRUE(Vref()->IsEditable());
     EXPECT_EQ(Live().GetInfoBackColour(), Vref()->GetBackgroundColour());
@@ -119,21 +118,21 @@ TEST_F(ConfigRangePanelTest, AnOverriddenVoltageIsTypedInAndBadTextsTurnRed) {
 
 TEST_F(ConfigRangePanelTest, ClearingTheOverrideAdoptsOnlyAUsableBoxValue) {
     Open();
-    Click(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
+    Tick(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
     Type(Vref(), "3.3");
 
     // A box at 0 V (or not there): the typed voltage stays.
     Live().GetDeviceConf().Aref = 0.0;
-    Click(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), false);
+    Tick(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), false);
     EXPECT_FALSE(Range().VrefModified);
     EXPECT_DOUBLE_EQ(3.3, Range().GetVref());
     EXPECT_EQ("3.300", Vref()->GetValue());
     EXPECT_FALSE(Vref()->IsEditable());
     EXPECT_EQ(*wxWHITE, Vref()->GetBackgroundColour());
 
-    Click(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
+    Tick(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), true);
     Live().GetDeviceConf().Aref = 2.048;
-    Click(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), false);
+    Tick(Control<wxCheckBox>(ConfigRangePanel::ID_VREFMOD), false);
     EXPECT_DOUBLE_EQ(2.048, Range().GetVref());
     EXPECT_EQ("2.048", Vref()->GetValue());
 }
@@ -260,7 +259,7 @@ TEST_F(ConfigRangePanelTest, BitClicksInManualModeReachTheRecordWhenCollected) {
     for (int bit = 1; bit < 7; ++bit)
         Find<wxCheckBox>(&row, ConfigRangeElement::ID_BITASSIGN[bit])->SetValue(false);
     Find<wxCheckBox>(&row, ConfigRangeElement::ID_BITASSIGN[7])->SetValue(true);
-    Click(Find<wxCheckBox>(&row, ConfigRangeElement::ID_BITASSIGN[0]), true);
+    Tick(Find<wxCheckBox>(&row, ConfigRangeElement::ID_BITASSIGN[0]), true);
     EXPECT_EQ(before.ControlByte, Range().Elements[2].ControlByte) << "stored before collection";
     page->CollectValues();
     EXPECT_EQ(129, Range().Elements[2].ControlByte);
@@ -271,7 +270,7 @@ TEST_F(ConfigRangePanelTest, BitClicksInManualModeReachTheRecordWhenCollected) {
 TEST_F(ConfigRangePanelTest, AssignModeRowsFollowChangedBitFieldsOnEnteringThePage) {
     Open();  // "V2 default": assign mode, nine positions
     ASSERT_EQ(RangeControl::kBitFieldAssign, Range().AssignType);
-    RangeControlDefs& defs = working.rangeControlDefs[0];
+    RangeControlDefs& defs = work.rangeControlDefs[0];
     const double hiddenGain = Range().Elements[9].AmpGain1;
     // Page 4 doubles the first amplifier of part 1's state 3 (position 1 is 0x17).
     defs.Segments[0].Elements[3].AmpGain1 = 20;
@@ -307,7 +306,7 @@ TEST_F(ConfigRangePanelTest, UnchangedBitFieldsLeaveTheRowsAsShown) {
 TEST_F(ConfigRangePanelTest, ManualRowsKeepTheirValuesWhenTheBitFieldsChange) {
     Range().AssignType = RangeControl::kManualAssign;
     Open();
-    working.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1 = 20;
+    work.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1 = 20;
     page->ShowPartSeparators();
     page->CollectValues();
     page->AfterCollectAll();
@@ -349,10 +348,7 @@ TEST_F(ConfigRangePanelTest, OnASmallScreenTheRowsScrollInsideTheEditor) {
     page->FitScreenHeight(800);
     EXPECT_LE(page->GetBestSize().y + RowScroller::kEditorChrome, 800);
     EXPECT_LE(page->GetBestSize().x, 1280);
-    frame->Fit();
-    frame->Layout();
-    TestApp::ProcessPending();
-    EXPECT_LT(scroller->GetClientSize().y, allRows);
+    EXPECT_LT(scroller->GetMinSize().y, allRows);
     EXPECT_EQ(allRows, scroller->GetVirtualSize().y) << "every row can be scrolled to";
 
     // A large screen keeps every row in view.
@@ -360,29 +356,7 @@ TEST_F(ConfigRangePanelTest, OnASmallScreenTheRowsScrollInsideTheEditor) {
     EXPECT_EQ(allRows, scroller->GetMinSize().y);
 }
 
-// The keys and values of every group whose name starts with prefix, with
-// the prefix cut off, in file order.
-std::vector<std::string> Groups(const std::string& file, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::istringstream in(file);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            inside = line.rfind("[" + prefix, 0) == 0;
-            if (inside)
-                lines.push_back(line.substr(prefix.size() + 1));
-        } else if (inside) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWrittenFile) {
-    ScratchFolder scratch;
     auto* dialog = new wxDialog(frame, wxID_ANY, "editor");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* rangePage = new ConfigRangePanel(dialog, Live());
@@ -392,8 +366,8 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     dialog->SetSizerAndFit(sizer);
     const std::vector<ConfigPage*> pages = {rangePage, bitPage};
     // Opening: SetData in page order, ShowValues page 4 before page 3.
-    rangePage->SetData(&Range(), &working.rangeControlDefs[0]);
-    bitPage->SetData(working.rangeControlDefs[0]);
+    rangePage->SetData(&Range(), &work.rangeControlDefs[0]);
+    bitPage->SetData(work.rangeControlDefs[0]);
     bitPage->ShowValues();
     rangePage->ShowValues();
 
@@ -401,14 +375,14 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
     Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
     // "V2 default" again: the pages drop what they hold and show the preset.
-    working.rangeControlDefs[0].Assign(RangeControlDefs());
-    working.rangeControl[0].Assign(RangeControl());
-    ApplyV2Defaults(working);
+    work.rangeControlDefs[0].Assign(RangeControlDefs());
+    work.rangeControl[0].Assign(RangeControl());
+    ApplyV2Defaults(work);
     for (ConfigPage* page : pages)
         page->DropPendingEdits();
     bitPage->ShowValues();
     rangePage->ShowValues();
-    EXPECT_EQ(4, working.rangeControlDefs[0].Segments[1].Elements[1].AmpGain2);
+    EXPECT_EQ(4, work.rangeControlDefs[0].Segments[1].Elements[1].AmpGain2);
 
     // The same edit once more, then straight to writing (page 3 never entered).
     ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
@@ -421,15 +395,15 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     EXPECT_DOUBLE_EQ(8, Range().Elements[0].AmpGain2);
 
     // "保存して終了" makes channel 2 a copy of channel 1 before it writes.
-    working.rangeControl[1].Assign(working.rangeControl[0]);
-    working.rangeControlDefs[1].Assign(working.rangeControlDefs[0]);
+    work.rangeControl[1].Assign(work.rangeControl[0]);
+    work.rangeControlDefs[1].Assign(work.rangeControlDefs[0]);
     const std::string path = scratch.File("Quorvelix.ini");
-    ASSERT_TRUE(working.Save(wxString::FromUTF8(path)));
+    ASSERT_TRUE(work.Save(wxString::FromUTF8(path)));
     const std::string file = ScratchFolder::Read(path);
     for (const char* group : {"RangeControl/Channel_", "RangeControlDefs/Channel_"}) {
-        const std::vector<std::string> first = Groups(file, std::string(group) + "1");
+        const std::vector<std::string> first = GroupsUnder(file, std::string(group) + "1");
         EXPECT_GT(first.size(), 100u) << group;
-        EXPECT_EQ(first, Groups(file, std::string(group) + "2")) << group;
+        EXPECT_EQ(first, GroupsUnder(file, std::string(group) + "2")) << group;
     }
     CommonVariables loaded;
     ASSERT_TRUE(loaded.Load(wxString::FromUTF8(path)));

@@ -1,14 +1,12 @@
 // Where the parts of the range control byte lie, and that the layout the
 // editor allocates survives the settings file.
+#include "RangePageFixture.h"
 #include "config/PartLayout.h"
 #include "settings/CommonVariables.h"
-#include "support/ScratchFolder.h"
-#include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,26 +121,9 @@ TEST(PartLayout, StateCountFollowsTheBitCount) {
     EXPECT_EQ(1, PartLayout::StateCount(-1));
 }
 
-// The lines of one group of a written settings file, in file order.
-std::vector<std::string> GroupLines(const std::string& file, const std::string& group) {
-    std::vector<std::string> lines;
-    std::istringstream in(file);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line.front() == '[')
-            inside = line.rfind("[" + group, 0) == 0;
-        else if (inside)
-            lines.push_back(line);
-    }
-    return lines;
-}
+class PartLayoutFile : public RangePageFixture {};
 
-TEST(PartLayoutFile, ThreeThreeThreeThreeComesBackWithEverySegmentKeyEqual) {
-    TestAppScope app{TestApp::Mode::Gui};
-    ScratchFolder scratch;
+TEST_F(PartLayoutFile, ThreeThreeThreeThreeComesBackWithEverySegmentKeyEqual) {
     CommonVariables written;
     for (RangeControlDefs& defs : written.rangeControlDefs) {
         defs.NumControlDevide = 4;
@@ -170,9 +151,9 @@ TEST(PartLayoutFile, ThreeThreeThreeThreeComesBackWithEverySegmentKeyEqual) {
     const std::string a = ScratchFolder::Read(first);
     const std::string b = ScratchFolder::Read(second);
     for (const char* group : {"RangeControlDefs/Channel_1/Segment_", "RangeControlDefs/Channel_2/Segment_"}) {
-        const std::vector<std::string> before = GroupLines(a, group);
+        const std::vector<std::string> before = GroupsUnder(a, group);
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(before, GroupLines(b, group)) << group;
+        EXPECT_EQ(before, GroupsUnder(b, group)) << group;
     }
 }
 
