@@ -140,6 +140,9 @@ ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID)
 }
 
 ConfigSet::~ConfigSet() {
+    // Removing the pages may switch the notebook's page on the way out; the
+    // pages being destroyed must not be turned to.
+    notebook->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConfigSet::OnPageChanged, this);
     // The pages point into the working copy: they go first, so that no late
     // event of theirs meets a freed record.
     DestroyChildren();

@@ -23,6 +23,7 @@ TEST_F(ApplyWhileStreamingTest, EditorAndDisplaySettingsApplyWhileTheBoxStreams)
     Click(dialog->GetRealtimeButton());
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
 
+    const int switchesBefore = box.CountFrames(SimulatedBox::kRangeSwitch);
     constexpr int kRounds = 12;
     for (int round = 0; round < kRounds; ++round) {
         {
@@ -44,9 +45,9 @@ TEST_F(ApplyWhileStreamingTest, EditorAndDisplaySettingsApplyWhileTheBoxStreams)
 
     // Acquisition goes on under the new settings: the next start carries the
     // new control bytes (V2 sets range and coupling from the PC).
-    box.ClearRecord();
-    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kRangeSwitch, std::chrono::seconds(10)));
-    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, std::chrono::seconds(10)));
+    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kRangeSwitch, std::chrono::seconds(10), switchesBefore + 1));
+    const int startsSoFar = box.CountFrames(SimulatedBox::kStartSampling);
+    EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, std::chrono::seconds(10), startsSoFar + 1));
     Click(dialog->GetHistoryButton());
     EXPECT_TRUE(box.WaitUntilIdle(std::chrono::seconds(10)));
 }
