@@ -7,6 +7,7 @@
 // run on the GUI thread. The ScopeOwner and CollectorOwner calls may come from
 // any thread: they read atomics only, and the ones that change windows hand
 // the change to the GUI thread.
+#include "config/ConfigHost.h"
 #include "device/CollectorOwner.h"
 #include "display/GraphControl.h"
 #include "display/ScopeOwner.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 class ApplTitle;
+class CommonVariables;
 class DataCollector;
 class InputPart;
 class LogManager;
@@ -41,7 +43,8 @@ class QuorvelDialog : public wxDialog,
                       public ScopeOwner,
                       public CollectorOwner,
                       public PanelOwner,
-                      public GeneratorOwner {
+                      public GeneratorOwner,
+                      public ConfigHost {
 public:
 
     static const long ID_PANEL1;
@@ -73,7 +76,7 @@ public:
     bool IsLogShown() const;
 
     // Applies the title settings to the title, version and credit labels.
-    void ApplyTitles(ApplTitle& titles);
+    void ApplyTitles(ApplTitle& titles) override;
 
     // Channel 0 or 1: the channel's display POSITION slider (-200..200) x 0.01;
     // 0.0 for any other channel. Any thread.
@@ -138,6 +141,16 @@ public:
     void SetRangeSwitchNeeded() override;
     PeriodValue GetHeldSamplePeriod() const override { return sampleStore.GetPeriod(); }
 
+    // ConfigHost (GUI thread); ApplyTitles, SetRangeSwitchNeeded and
+    // RequestEraseRedraw above serve it too.
+    CommonVariables& GetLiveSettings() override;
+    int GetSampleCapacity() const override;
+    void ShowCoupling(int channel, int coupling) override;
+    void RedrawRangeDials() override;
+    void UpdateSamplePeriods() override;
+    // A channel whose range is fixed goes to its fixed position; its dial repaints.
+    void ReapplyFixedRanges();
+
     // GeneratorOwner (GUI thread).
     bool StopAcquisitionForGeneration() override;
     PeriodValue GetTimebase(int knob) const override;
@@ -151,7 +164,6 @@ private:
     void ShowModeOnButtons(bool modeChanged);
     bool IsPortOpen() const;
     bool IsCollectorIdle() const;
-    void ReapplyFixedRanges();
     void RaiseKnobBToHeldPeriod(const PeriodValue& held);
     TimeControl* Knob(int knob) const;
     // Runs fn on the GUI thread: at once there, else through CallAfter,
