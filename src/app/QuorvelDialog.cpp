@@ -343,6 +343,38 @@ void QuorvelDialog::ReapplyFixedRanges()
     }
 }
 
+CommonVariables& QuorvelDialog::GetLiveSettings()
+{
+    return settings;
+}
+
+int QuorvelDialog::GetSampleCapacity() const
+{
+    return static_cast<int>(GraphControl::GetCapacity());
+}
+
+void QuorvelDialog::ShowCoupling(int channel, int coupling)
+{
+    if (channel == 0 || channel == 1) {
+        channelPanels[channel]->SetCoupling(coupling);
+    }
+}
+
+void QuorvelDialog::RedrawRangeDials()
+{
+    for (InputPart* panel : channelPanels) {
+        panel->GetRange()->Redraw();
+    }
+}
+
+void QuorvelDialog::UpdateSamplePeriods()
+{
+    for (TimeControl* knob : {GetKnobA(), GetKnobB()}) {
+        knob->UpdateSamplePeriod();
+        knob->Redraw();
+    }
+}
+
 void QuorvelDialog::RaiseKnobBToHeldPeriod(const PeriodValue& held)
 {
     TimeControl* knobB = GetKnobB();

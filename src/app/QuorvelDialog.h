@@ -6,9 +6,10 @@
 // The state the workers read (ScopeState), the settings and the closing flag
 // are handed to each part when it is built.
 // Constructor, destructor, handlers and the PanelOwner / GeneratorOwner /
-// ScopeOwner calls run on the GUI thread. The CollectorOwner calls may come
-// from any thread: the ones that change windows hand the change to the GUI
-// thread (GuiHop).
+// ScopeOwner / ConfigHost calls run on the GUI thread. The CollectorOwner
+// calls may come from any thread: the ones that change windows hand the
+// change to the GUI thread (GuiHop).
+#include "config/ConfigHost.h"
 #include "device/CollectorOwner.h"
 #include "display/ScopeOwner.h"
 #include "display/ScopeState.h"
@@ -44,7 +45,8 @@ class QuorvelDialog : public wxDialog,
                       public ScopeOwner,
                       public CollectorOwner,
                       public PanelOwner,
-                      public GeneratorOwner {
+                      public GeneratorOwner,
+                      public ConfigHost {
 public:
 
     static const long ID_PANEL1;
@@ -77,10 +79,7 @@ public:
     bool IsLogShown() const;
 
     // Applies the title settings to the title, version and credit labels.
-    void ApplyTitles(ApplTitle& titles);
-    // The one re-apply of fixed ranges: each channel whose range is fixed
-    // goes to its fixed position, and its range dial is redrawn.
-    void ReapplyFixedRanges();
+    void ApplyTitles(ApplTitle& titles) override;
 
     // Channel 0 or 1: the channel's display POSITION slider (-200..200) x 0.01;
     // 0.0 for any other channel. Any thread.
@@ -143,6 +142,17 @@ public:
     void RequestEraseRedraw() override;
     void SetRangeSwitchNeeded() override;
     PeriodValue GetHeldSamplePeriod() const override { return state.sampleStore.GetPeriod(); }
+
+    // ConfigHost (GUI thread); ApplyTitles, SetRangeSwitchNeeded and
+    // RequestEraseRedraw above serve it too.
+    CommonVariables& GetLiveSettings() override;
+    int GetSampleCapacity() const override;
+    void ShowCoupling(int channel, int coupling) override;
+    void RedrawRangeDials() override;
+    void UpdateSamplePeriods() override;
+    // The one re-apply of fixed ranges: each channel whose range is fixed
+    // goes to its fixed position, and its range dial is redrawn.
+    void ReapplyFixedRanges();
 
     // GeneratorOwner (GUI thread); the CSV export uses the wait as well.
     bool StopAcquisitionAndWaitForIdle() override;

@@ -4,6 +4,8 @@
 #include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
+#include "config/ConfigSet.h"
+#include "config/DispSet.h"
 #include "device/DataCollector.h"
 #include "display/Scope.h"
 #include "generator/SampleSet.h"
@@ -214,14 +216,30 @@ void Settings::OnDataSave(wxCommandEvent&)
 
 void Settings::OnDisplaySetting(wxCommandEvent&)
 {
-    // The display-settings dialog belongs to the configuration editor, which
-    // is not part of this program yet: the button keeps its place.
+    if (owner == nullptr) {
+        return;
+    }
+    DispSet::EditLiveDisplay(this, *owner, runModal);
+    FocusScope();
 }
 
 void Settings::OnConfigSetting(wxCommandEvent&)
 {
-    // The configuration editor is not part of this program yet: the button
-    // keeps its place.
+    if (owner == nullptr) {
+        return;
+    }
+    int result = ConfigSet::kResultDiscarded;
+    {
+        ConfigSet dialog(this, *owner);
+        result = runModal(dialog);
+    }
+    // The close box and Escape end with a non-zero result as well: the fixed
+    // positions are refreshed then too, with the settings unchanged.
+    if (result != ConfigSet::kResultDiscarded) {
+        owner->ReapplyFixedRanges();
+        RequestEraseRedraw();
+    }
+    FocusScope();
 }
 
 void Settings::OnLogButton(wxCommandEvent&)

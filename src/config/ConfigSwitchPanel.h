@@ -1,11 +1,13 @@
 #pragma once
 // Page 2 of the configuration editor: how the input coupling of each channel
-// is switched (both channels' InputSwitchControl). GUI thread.
+// is switched (both channels' InputSwitchControl), one element per channel.
+// GUI thread.
 #include "config/ConfigPage.h"
 
 #include <wx/panel.h>
 
 class CommonVariables;
+class ConfigSwitchElement;
 class InputSwitchControl;
 
 class ConfigSwitchPanel : public wxPanel, public ConfigPage {
@@ -18,7 +20,11 @@ public:
     void ShowValues() override;
     void CollectValues() override;
 
+    // channel: 0 for channel 1, 1 for channel 2.
+    ConfigSwitchElement* GetElement(int channel) const { return elements[channel]; }
+
 private:
     CommonVariables& live;
     InputSwitchControl* records = nullptr;
+    ConfigSwitchElement* elements[2] = {nullptr, nullptr};
 };

@@ -48,8 +48,11 @@ int RangeControl::FindPosition(int microVolts) const {
 }
 
 double RangeControl::FullScale(int position) const {
-    const RangeControlElement& element = Elements[std::clamp(position, 0, kMaxPositions - 1)];
-    return GetVref() * element.GetAttnProduct() / element.GetGainProduct();
+    return FullScale(GetVref(), Elements[std::clamp(position, 0, kMaxPositions - 1)]);
+}
+
+double RangeControl::FullScale(double vref, const RangeControlElement& element) {
+    return vref * element.GetAttnProduct() / element.GetGainProduct();
 }
 
 bool RangeControl::AdoptDeviceVref(double aref) {
@@ -91,9 +94,14 @@ void RangeControl::Read(wxConfigBase& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "AssignType", AssignType, kManualAssign, kBitFieldAssign);
     for (int k = 1; k <= kMaxPositions; ++k)
         Elements[k - 1].Read(config, prefix + wxString::Format("Element_%d/", k));
+    KeepIndicesInTable();
+}
+
+void RangeControl::KeepIndicesInTable() {
     // Every dial position must show a table row and the fixed one must exist.
-    RangeType = std::clamp(RangeType, 0, kRangeTypeCount - NumPosition);
-    FixedType = std::clamp(FixedType, 0, NumPosition - 1);
+    const int positions = std::clamp(NumPosition, 1, kMaxPositions);
+    RangeType = std::clamp(RangeType, 0, kRangeTypeCount - positions);
+    FixedType = std::clamp(FixedType, 0, positions - 1);
 }
 
 void RangeControl::Write(wxConfigBase& config, const wxString& prefix) const {

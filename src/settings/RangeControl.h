@@ -35,6 +35,9 @@ public:
     // Volts at the converter's full scale on dial position p (clamped to the
     // twelve elements): Vref x attenuation product / gain product.
     double FullScale(int position) const;
+    // The same formula for any element and reference voltage (the editor's
+    // rows hold copies of the elements).
+    static double FullScale(double vref, const RangeControlElement& element);
     // Lowest reported reference voltage that is taken for a real one: a box
     // that reports 0 V (or nothing) must never zero the scaling.
     static constexpr double kLowestDeviceVref = 0.1;
@@ -48,6 +51,12 @@ public:
     // those who draw a dial without writing the record.
     static double DialStepAngleFor(unsigned count);
     static double DialStartAngleFor(unsigned count);
+
+    // Keeps every dial position on a row of the volts-per-division table
+    // (RangeType) and the fixed position among the dial positions (FixedType),
+    // for the NumPosition in force (taken as 1..12). The loader and the
+    // editor apply this one rule.
+    void KeepIndicesInTable();
 
     // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
     void Read(wxConfigBase& config, const wxString& prefix);

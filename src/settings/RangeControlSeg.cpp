@@ -5,7 +5,6 @@
 #include <algorithm>
 
 namespace {
-constexpr long kMaxMask = 255;
 constexpr int kStateBits = RangeControlSeg::kStates - 1;
 }
 

@@ -10,7 +10,10 @@ class RangeControlSeg {
 public:
     static constexpr int kStates = 8;
     static constexpr int kMaxBits = 3;
-    static constexpr int kMaxBitPosition = 7;
+    // The editor packs four parts of up to three bits from bit 0 upward, so
+    // the last part may start at bit 9 and the masks reach bit 11.
+    static constexpr int kMaxBitPosition = 9;
+    static constexpr int kMaxMask = 0xFFF;
 
     RangeControlSeg() = default;
     RangeControlSeg(const RangeControlSeg&) = delete;

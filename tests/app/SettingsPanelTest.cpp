@@ -6,6 +6,8 @@
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"
+#include "config/ConfigSet.h"
+#include "config/DispSet.h"
 #include "device/DataCollector.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
@@ -19,6 +21,8 @@
 #include <wx/toplevel.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,12 +88,24 @@ TEST_F(SettingsPanelTest, LogButtonShowsAndHidesTheLog)
     EXPECT_EQ(settings->GetLogButton()->GetLabel(), wxString::FromUTF8("ログ表示"));
 }
 
-TEST_F(SettingsPanelTest, DisplayAndConfigurationButtonsOpenNothingYet)
+TEST_F(SettingsPanelTest, DisplayAndConfigurationButtonsOpenTheirDialogsAndLeaveNoneBehind)
 {
+    ScratchFolder folder;
+    CurrentFolder here(folder.path);
     const size_t windows = wxTopLevelWindows.GetCount();
+    std::vector<std::string> opened;
+    settings->SetModalRunner([&opened](wxDialog& shown) {
+        opened.push_back(dynamic_cast<DispSet*>(&shown) != nullptr     ? "DispSet"
+                         : dynamic_cast<ConfigSet*>(&shown) != nullptr ? "ConfigSet"
+                                                                       : "other");
+        return 0;  // CANCEL / "破棄して終了"
+    });
     Click(settings->GetDisplayButton());
     Click(settings->GetConfigButton());
+    TestApp::ProcessPending();
+    EXPECT_EQ(opened, (std::vector<std::string>{"DispSet", "ConfigSet"}));
     EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST_F(SettingsPanelTest, ExportOffersTheStartTimeAndWritesNothingWhenCancelled)

@@ -152,7 +152,7 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
         "AmpGain2=1e400\r\nAmpGain3=2.5x\r\nAttnRatio2=7.5\r\n"
         "[RangeControl/Channel_2]\r\nNumPosition=9\r\nRangeType=18\r\nVref=3.3\r\n"
         "[RangeControlDefs/Channel_1]\r\nNumControlDevide=7\r\n"
-        "[RangeControlDefs/Channel_1/Segment_1]\r\nnumControlBits=8\r\ncontrolBitPosition=9\r\ncontrolBitMask=4096\r\n"
+        "[RangeControlDefs/Channel_1/Segment_1]\r\nnumControlBits=8\r\ncontrolBitPosition=10\r\ncontrolBitMask=4096\r\n"
         "[TimebaseControl]\r\nNumPosition=0\r\nSlowestPeriod=48\r\nFastestPeriod=91\r\nSlowSpeedMax=abc\r\n"
         "[DeviceConf]\r\nLowerRange=-1\r\nHigherRange=99\r\nComportBaudrate=-9600\r\n";
     WriteFile(Path("bad.ini"), file);

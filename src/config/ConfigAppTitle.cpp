@@ -1,0 +1,106 @@
+#include "config/ConfigAppTitle.h"
+
+#include "config/EditorLook.h"
+#include "settings/ApplTitle.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+const wxWindowID ConfigAppTitle::ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ConfigAppTitle::ID_APPTITLEENABLE = wxWindow::NewControlId();
+const wxWindowID ConfigAppTitle::ID_APPTITLE = wxWindow::NewControlId();
+const wxWindowID ConfigAppTitle::ID_APPVERSION = wxWindow::NewControlId();
+
+namespace {
+
+constexpr int kBorder = 5;
+constexpr int kHeadingPoints = 16;
+const wxSize kTitleLabelSize(179, 14);
+const wxSize kTitleEntrySize(180, 22);
+const wxSize kVersionEntrySize(160, 22);
+constexpr int kItemSet = 1;
+
+using EditorLook::Text;
+
+}  // namespace
+
+ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    auto* heading = new wxStaticText(this, wxID_ANY, Text("アプリケーションタイトルの設定"), wxDefaultPosition,
+                                     wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
+    EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
+    auto* box = new wxPanel(this, ID_PANEL3, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
+                            "ID_PANEL3");
+    auto* enableLabel = new wxStaticText(box, wxID_ANY, Text("独自タイトルを"), wxDefaultPosition, wxDefaultSize, 0,
+                                         "ID_STATICTEXT4");
+    const wxString items[] = {Text("設定しない"), Text("設定する")};
+    enableChoice = new wxChoice(box, ID_APPTITLEENABLE, wxDefaultPosition, wxDefaultSize, 2, items, 0,
+                                wxDefaultValidator, "ID_APPTITLEENABLE");
+    enableChoice->SetSelection(0);
+    auto* titleLabel = new wxStaticText(box, wxID_ANY, Text("アプリケーション　タイトル"), wxDefaultPosition,
+                                        kTitleLabelSize, 0, "ID_STATICTEXT2");
+    titleEntry = new wxTextCtrl(box, ID_APPTITLE, wxEmptyString, wxDefaultPosition, kTitleEntrySize, 0,
+                                wxDefaultValidator, "ID_APPTITLE");
+    auto* versionLabel = new wxStaticText(box, wxID_ANY, Text("バージョン番号"), wxDefaultPosition, wxDefaultSize, 0,
+                                          "ID_STATICTEXT3");
+    versionEntry = new wxTextCtrl(box, ID_APPVERSION, wxEmptyString, wxDefaultPosition, kVersionEntrySize, 0,
+                                  wxDefaultValidator, "ID_APPVERSION");
+    EditorLook::KeepDesignedWidth(titleLabel, kTitleLabelSize);
+    EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
+    EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
+
+    auto* enableRow = new wxBoxSizer(wxHORIZONTAL);
+    enableRow->Add(enableLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    enableRow->Add(enableChoice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
+    titleRow->Add(titleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    titleRow->Add(titleEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
+    versionRow->Add(versionLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    versionRow->Add(versionEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    rows->Add(enableRow, 0, wxEXPAND);
+    rows->Add(titleRow, 0, wxEXPAND);
+    rows->Add(versionRow, 0, wxEXPAND);
+    box->SetSizer(rows);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading, 0, wxALL | wxEXPAND, kBorder);
+    column->Add(box, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+    SetSizer(column);
+
+    enableChoice->Bind(wxEVT_CHOICE, &ConfigAppTitle::OnTitleEnableSelect, this);
+    titleEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
+    versionEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
+}
+
+void ConfigAppTitle::SetData(ApplTitle* titleRecord) { record = titleRecord; }
+
+void ConfigAppTitle::ShowValues() {
+    if (record == nullptr)
+        return;
+    titleEntry->ChangeValue(record->Title);
+    titleEntry->Enable(record->TitleChangeEnable);
+    versionEntry->ChangeValue(record->Version);
+    versionEntry->Enable(record->TitleChangeEnable);
+    enableChoice->SetSelection(record->TitleChangeEnable ? kItemSet : 0);
+}
+
+void ConfigAppTitle::CollectValues() {
+    if (record == nullptr)
+        return;
+    record->TitleChangeEnable = enableChoice->GetSelection() != 0;
+    record->Title = titleEntry->GetValue();
+    record->Version = versionEntry->GetValue();
+}
+
+void ConfigAppTitle::OnTitleEnableSelect(wxCommandEvent&) {
+    if (record == nullptr)
+        return;
+    record->TitleChangeEnable = enableChoice->GetSelection() != 0;
+    ShowValues();
+}
+
+void ConfigAppTitle::OnTitleTextChange(wxCommandEvent&) {}

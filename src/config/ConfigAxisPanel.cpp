@@ -1,0 +1,163 @@
+#include "config/ConfigAxisPanel.h"
+
+#include "config/EditorLook.h"
+#include "config/GridLookup.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+const wxWindowID ConfigAxisPanel::ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_AXISX = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_AXISY = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_MAJORDIV = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_MINORDIV = wxWindow::NewControlId();
+const wxWindowID ConfigAxisPanel::ID_SCALEDIV = wxWindow::NewControlId();
+
+namespace {
+
+constexpr int kLabelBorder = 5;
+constexpr int kChoiceBorder = 3;
+constexpr int kHeadingPoints = 16;
+const wxSize kSpacerSize(8, 20);
+const wxSize kMajorLabelSize(82, 14);
+const wxSize kMinorLabelSize(68, 14);
+// Items selected after construction: "10" and "6" divisions.
+constexpr int kInitialXItem = 2;
+constexpr int kInitialYItem = 1;
+
+using EditorLook::Text;
+
+wxArrayString GridItems(int count, int (*valueOf)(int)) {
+    wxArrayString items;
+    for (int item = 0; item < count; ++item)
+        items.Add(wxString::Format("%d", valueOf(item)));
+    return items;
+}
+
+wxChoice* MakeChoice(wxWindow* parent, wxWindowID id, const wxArrayString& items, int selected,
+                     const wxColour& background, const char* name) {
+    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, name);
+    choice->SetSelection(selected);
+    choice->SetBackgroundColour(background);
+    return choice;
+}
+
+wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name, const wxSize& size = wxDefaultSize) {
+    auto* label = new wxStaticText(parent, wxID_ANY, Text(text), wxDefaultPosition, size, 0, name);
+    if (size != wxDefaultSize)
+        EditorLook::KeepDesignedWidth(label, size);
+    return label;
+}
+
+// A label and its choice on one line; the label may take the spare width.
+wxBoxSizer* Line(wxWindow* label, wxWindow* choice, int labelProportion) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(label, labelProportion, wxALL | wxALIGN_CENTER_VERTICAL, kLabelBorder);
+    line->Add(choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kChoiceBorder);
+    return line;
+}
+
+}  // namespace
+
+ConfigAxisPanel::ConfigAxisPanel(wxWindow* parent, CommonVariables& live, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    const wxColour& fieldBack = live.GetInfoBackColour();
+    auto* heading = new wxStaticText(this, wxID_ANY, Text("目盛線の設定"), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
+    EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
+    auto* box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
+                            "ID_PANEL1");
+    auto* xLabel = MakeLabel(box, "Ｘ軸（時間軸）", "ID_STATICTEXT2");
+    axisX = MakeChoice(box, ID_AXISX, GridItems(GridLookup::kXItemCount, GridLookup::GridXOfItem), kInitialXItem,
+                       fieldBack, "ID_AXISX");
+    auto* yLabel = MakeLabel(box, "Ｙ軸（電圧軸）", "ID_STATICTEXT3");
+    axisY = MakeChoice(box, ID_AXISY, GridItems(GridLookup::kYItemCount, GridLookup::GridYOfItem), kInitialYItem,
+                       fieldBack, "ID_AXISY");
+    auto* spacer = new wxPanel(box, ID_PANEL2, wxDefaultPosition, kSpacerSize, wxTAB_TRAVERSAL, "ID_PANEL2");
+    spacer->SetMinSize(kSpacerSize);
+
+    wxArrayString lineStyles;
+    for (const char* item : {"実線", "破線", "無し"})
+        lineStyles.Add(Text(item));
+    wxArrayString ticks;
+    for (const char* item : {"有り(副目盛付)", "有り（副目盛なし）", "無し"})
+        ticks.Add(Text(item));
+    auto* majorLabel = MakeLabel(box, "主目盛線", "ID_STATICTEXT4", kMajorLabelSize);
+    majorDiv = MakeChoice(box, ID_MAJORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MAJORDIV");
+    auto* minorLabel = MakeLabel(box, "副目盛線", "ID_STATICTEXT5", kMinorLabelSize);
+    minorDiv = MakeChoice(box, ID_MINORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MINORDIV");
+    auto* ticksLabel = MakeLabel(box, "軸目盛", "ID_STATICTEXT6");
+    scaleDiv = MakeChoice(box, ID_SCALEDIV, ticks, DispControl::kTicksWithMinor, fieldBack, "ID_SCALEDIV");
+
+    auto* axes = new wxBoxSizer(wxVERTICAL);
+    axes->Add(Line(xLabel, axisX, 0), 0, wxALIGN_CENTER_HORIZONTAL);
+    axes->Add(Line(yLabel, axisY, 0), 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* styles = new wxBoxSizer(wxVERTICAL);
+    styles->Add(Line(majorLabel, majorDiv, 1), 0, wxEXPAND);
+    styles->Add(Line(minorLabel, minorDiv, 1), 0, wxEXPAND);
+    styles->Add(Line(ticksLabel, scaleDiv, 1), 0, wxEXPAND);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(axes, 0, wxALIGN_CENTER_VERTICAL);
+    columns->Add(spacer, 0, wxALIGN_CENTER_VERTICAL);
+    columns->Add(styles, 0, wxALIGN_CENTER_VERTICAL);
+    box->SetSizer(columns);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading, 0, wxALL | wxEXPAND, kLabelBorder);
+    column->Add(box, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kLabelBorder);
+    SetSizer(column);
+
+    axisX->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnAxisXSelect, this);
+    axisY->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnAxisYSelect, this);
+    majorDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnMajorDivSelect, this);
+    minorDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnMinorDivSelect, this);
+    scaleDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnScaleDivSelect, this);
+}
+
+void ConfigAxisPanel::SetData(DispControl* displayRecord) { record = displayRecord; }
+
+void ConfigAxisPanel::ShowValues() {
+    if (record == nullptr)
+        return;
+    SelectGridX(record->GridX.load());
+    SelectGridY(record->GridY.load());
+    EditorLook::SelectOrNone(majorDiv, record->MajorScale.load());
+    EditorLook::SelectOrNone(minorDiv, record->MinorScale.load());
+    EditorLook::SelectOrNone(scaleDiv, record->DivScale.load());
+}
+
+int ConfigAxisPanel::GetGridX() const { return GridLookup::GridXOfItem(axisX->GetSelection()); }
+int ConfigAxisPanel::GetGridY() const { return GridLookup::GridYOfItem(axisY->GetSelection()); }
+
+void ConfigAxisPanel::SelectGridX(int count) { EditorLook::SelectOrNone(axisX, GridLookup::ItemForGridX(count)); }
+void ConfigAxisPanel::SelectGridY(int count) { EditorLook::SelectOrNone(axisY, GridLookup::ItemForGridY(count)); }
+
+void ConfigAxisPanel::OnAxisXSelect(wxCommandEvent&) {
+    const int divisions = GetGridX();
+    if (record != nullptr && divisions > 0)
+        record->GridX = divisions;
+}
+
+void ConfigAxisPanel::OnAxisYSelect(wxCommandEvent&) {
+    const int divisions = GetGridY();
+    if (record != nullptr && divisions > 0)
+        record->GridY = divisions;
+}
+
+void ConfigAxisPanel::OnMajorDivSelect(wxCommandEvent&) {
+    if (record != nullptr && majorDiv->GetSelection() != wxNOT_FOUND)
+        record->MajorScale = majorDiv->GetSelection();
+}
+
+void ConfigAxisPanel::OnMinorDivSelect(wxCommandEvent&) {
+    if (record != nullptr && minorDiv->GetSelection() != wxNOT_FOUND)
+        record->MinorScale = minorDiv->GetSelection();
+}
+
+void ConfigAxisPanel::OnScaleDivSelect(wxCommandEvent&) {
+    if (record != nullptr && scaleDiv->GetSelection() != wxNOT_FOUND)
+        record->DivScale = scaleDiv->GetSelection();
+}

@@ -1,0 +1,274 @@
+#include "config/ConfigBuffSetPanel.h"
+
+#include "config/CountRule.h"
+#include "config/EditorLook.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <iterator>
+
+const wxWindowID ConfigBuffSetPanel::ID_PANEL12 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_HIGHLOWBOUND = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL13 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_HIGHBOUNF = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_HIGHBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_HIGHSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_HIGHXYSIZE = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL14 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_LOWBOUND = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_LOWBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_LOWSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ConfigBuffSetPanel::ID_LOWXYSIZE = wxWindow::NewControlId();
+
+namespace {
+
+constexpr int kBorder = 5;
+constexpr int kHeadingPoints = 16;
+constexpr int kClassHeadingPoints = 12;
+const wxSize kCountSize(120, 22);
+// The bound choice's items in microseconds.
+constexpr int kSpeedBounds[] = {100, 200, 500};
+constexpr int kSpeedBoundCount = 3;
+
+const char* const kHighCounts[] = {"262143", "131071", "65535", "57344", "30720", "23040", "15360", "5040"};
+const char* const kLowCounts[] = {"1048575", "524287", "262143", "131071", "65535",
+                                  "57344",   "30720",  "23040",  "15360",  "5040"};
+constexpr int kHighXYInitialItem = 7;   // "5040"
+constexpr int kLowBuffInitialItem = 0;  // "1048575"
+constexpr int kLowSingleInitialItem = 2;  // "262143"
+constexpr int kLowXYInitialItem = 4;    // "65535"
+
+const char* const kFirmwareTip =
+    "ファームウェアから送られてきた値を\n使用します。\n変更できません。\n";
+const char* const kHighXYTip = "ファームウェアのバッファサイズを\n超えることはできません。\n最小値は、240です。";
+const char* const kLowTip = "パソコン上に蓄積するので、\n大きな値を設定できます。\n最大値は 1,048,575\n最小値は 240 です。";
+
+using EditorLook::Text;
+
+wxString Number(int value) { return wxString::Format("%d", value); }
+
+wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name) {
+    return new wxStaticText(parent, wxID_ANY, Text(text), wxDefaultPosition, wxDefaultSize, 0, name);
+}
+
+wxPanel* MakeBox(wxWindow* parent, wxWindowID id, const char* name, long border = wxBORDER_SUNKEN) {
+    return new wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, border | wxTAB_TRAVERSAL, name);
+}
+
+wxTextCtrl* MakeShownText(wxWindow* parent, wxWindowID id, const wxSize& size, long align, const char* name) {
+    auto* text = new wxTextCtrl(parent, id, "Text", wxDefaultPosition, size, wxTE_READONLY | align,
+                                wxDefaultValidator, name);
+    if (size != wxDefaultSize)
+        EditorLook::KeepDesignedWidth(text, size);
+    return text;
+}
+
+wxComboBox* MakeCount(wxWindow* parent, wxWindowID id, const char* const* items, int itemCount, int selected,
+                      const wxColour& fieldBack, const char* tip, const char* name) {
+    wxArrayString choices;
+    for (int i = 0; i < itemCount; ++i)
+        choices.Add(items[i]);
+    auto* combo = new wxComboBox(parent, id, choices[selected], wxDefaultPosition, kCountSize, choices, 0,
+                                 wxDefaultValidator, name);
+    combo->SetSelection(selected);
+    combo->SetBackgroundColour(fieldBack);
+    combo->SetToolTip(Text(tip));
+    EditorLook::KeepDesignedWidth(combo, kCountSize);
+    return combo;
+}
+
+// A label that takes the spare width, then its entry.
+wxBoxSizer* Row(wxWindow* label, wxWindow* entry, int entryProportion) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    row->Add(entry, entryProportion, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    return row;
+}
+
+// No fixed minimum: GTK's controls grow once realised, and the sizer must
+// follow them.
+void SetSizerOf(wxWindow* window, wxSizer* sizer) { window->SetSizer(sizer); }
+
+}  // namespace
+
+ConfigBuffSetPanel::ConfigBuffSetPanel(wxWindow* parent, CommonVariables& live, int capacity, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), sampleCapacity(capacity) {
+    BuildControls(live.GetInfoBackColour());
+
+    speedBound->Bind(wxEVT_CHOICE, &ConfigBuffSetPanel::OnSpeedBoundSelect, this);
+    highXYSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnHighXYSizeChange, this);
+    highXYSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnHighXYSizeChange, this);
+    lowBuffSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowBuffSizeChange, this);
+    lowBuffSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowBuffSizeChange, this);
+    lowSingleSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowSingleSizeChange, this);
+    lowSingleSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowSingleSizeChange, this);
+    lowXYSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowXYSizeChange, this);
+    lowXYSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowXYSizeChange, this);
+
+    highXYNormal = highXYSize->GetBackgroundColour();
+    lowNormal = lowBuffSize->GetBackgroundColour();
+}
+
+void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
+    auto* heading = new wxStaticText(this, wxID_ANY, Text("データ収集サイズの設定"), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT13");
+    EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
+    wxPanel* outer = MakeBox(this, ID_PANEL12, "ID_PANEL12");
+
+    wxPanel* boundRow = MakeBox(outer, ID_PANEL2, "ID_PANEL2", wxBORDER_NONE);
+    auto* boundLabel = MakeLabel(boundRow, "高速サンプリングと低速サンプリングの境界", "ID_STATICTEXT14");
+    wxArrayString boundItems;
+    for (const char* item : {"１００μS", "２００μS", "５００μS"})
+        boundItems.Add(Text(item));
+    speedBound = new wxChoice(boundRow, ID_HIGHLOWBOUND, wxDefaultPosition, wxDefaultSize, boundItems, 0,
+                              wxDefaultValidator, "ID_HIGHLOWBOUND");
+    speedBound->SetSelection(0);
+    speedBound->SetBackgroundColour(fieldBack);
+    wxPanel* filler = MakeBox(boundRow, ID_PANEL3, "ID_PANEL3", wxBORDER_NONE);
+    auto* boundSizer = new wxBoxSizer(wxHORIZONTAL);
+    boundSizer->Add(boundLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    boundSizer->Add(speedBound, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    boundSizer->Add(filler, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(boundRow, boundSizer);
+
+    // High-speed sampling.
+    wxPanel* high = MakeBox(outer, ID_PANEL13, "ID_PANEL13");
+    auto* highHeading = MakeLabel(high, "高速サンプリング時の設定", "ID_STATICTEXT2");
+    EditorLook::SetHeadingFont(highHeading, EditorLook::ArialFont(kClassHeadingPoints));
+    auto* highBoundLabel = MakeLabel(high, "サンプリング周期　＜", "ID_STATICTEXT16");
+    highBound = MakeShownText(high, ID_HIGHBOUNF, wxDefaultSize, wxTE_CENTRE, "ID_HIGHBOUNF");
+    wxPanel* highCounts = MakeBox(high, ID_PANEL1, "ID_PANEL1");
+    auto* highBuffLabel = MakeLabel(highCounts, "通常収集の最大値", "ID_STATICTEXT1");
+    highBuffSize = MakeShownText(highCounts, ID_HIGHBUFFSIZE, kCountSize, 0, "ID_HIGHBUFFSIZE");
+    highBuffSize->SetToolTip(Text(kFirmwareTip));
+    auto* highSingleLabel = MakeLabel(highCounts, "シングル時の収集数", "ID_STATICTEXT5");
+    highSingleSize = MakeShownText(highCounts, ID_HIGHSINGLESIZE, kCountSize, 0, "ID_HIGHSINGLESIZE");
+    highSingleSize->SetToolTip(Text(kFirmwareTip));
+    auto* highXYLabel = MakeLabel(highCounts, "X-Y表示時の収集数", "ID_STATICTEXT17");
+    highXYSize = MakeCount(highCounts, ID_HIGHXYSIZE, kHighCounts, static_cast<int>(std::size(kHighCounts)),
+                           kHighXYInitialItem, fieldBack, kHighXYTip, "ID_HIGHXYSIZE");
+    auto* highCountRows = new wxBoxSizer(wxVERTICAL);
+    highCountRows->Add(Row(highBuffLabel, highBuffSize, 0), 0, wxEXPAND);
+    highCountRows->Add(Row(highSingleLabel, highSingleSize, 0), 0, wxEXPAND);
+    highCountRows->Add(Row(highXYLabel, highXYSize, 0), 0, wxEXPAND);
+    SetSizerOf(highCounts, highCountRows);
+    auto* highColumn = new wxBoxSizer(wxVERTICAL);
+    highColumn->Add(highHeading, 0, wxALL | wxEXPAND, kBorder);
+    highColumn->Add(Row(highBoundLabel, highBound, 1), 0, wxEXPAND);
+    highColumn->Add(highCounts, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(high, highColumn);
+
+    // Low-speed sampling.
+    wxPanel* low = MakeBox(outer, ID_PANEL14, "ID_PANEL14");
+    auto* lowHeading = MakeLabel(low, "低速サンプリング時の設定", "ID_STATICTEXT3");
+    EditorLook::SetHeadingFont(lowHeading, EditorLook::SwissFont(kClassHeadingPoints));
+    auto* lowBoundLabel = MakeLabel(low, "サンプリング周期　≧", "ID_STATICTEXT15");
+    lowBound = MakeShownText(low, ID_LOWBOUND, wxDefaultSize, wxTE_CENTRE, "ID_LOWBOUND");
+    wxPanel* lowCounts = MakeBox(low, ID_PANEL4, "ID_PANEL4");
+    const int lowItems = static_cast<int>(std::size(kLowCounts));
+    auto* lowBuffLabel = MakeLabel(lowCounts, "通常収集の最大値", "ID_STATICTEXT18");
+    lowBuffSize = MakeCount(lowCounts, ID_LOWBUFFSIZE, kLowCounts, lowItems, kLowBuffInitialItem, fieldBack, kLowTip,
+                            "ID_LOWBUFFSIZE");
+    auto* lowSingleLabel = MakeLabel(lowCounts, "シングル時の収集数", "ID_STATICTEXT19");
+    lowSingleSize = MakeCount(lowCounts, ID_LOWSINGLESIZE, kLowCounts, lowItems, kLowSingleInitialItem, fieldBack,
+                              kLowTip, "ID_LOWSINGLESIZE");
+    auto* lowXYLabel = MakeLabel(lowCounts, "X-Y表示時の収集数", "ID_STATICTEXT20");
+    lowXYSize = MakeCount(lowCounts, ID_LOWXYSIZE, kLowCounts, lowItems, kLowXYInitialItem, fieldBack, kLowTip,
+                          "ID_LOWXYSIZE");
+    auto* lowCountRows = new wxBoxSizer(wxVERTICAL);
+    lowCountRows->Add(Row(lowBuffLabel, lowBuffSize, 0), 0, wxEXPAND);
+    lowCountRows->Add(Row(lowSingleLabel, lowSingleSize, 0), 0, wxEXPAND);
+    lowCountRows->Add(Row(lowXYLabel, lowXYSize, 0), 0, wxEXPAND);
+    SetSizerOf(lowCounts, lowCountRows);
+    auto* lowColumn = new wxBoxSizer(wxVERTICAL);
+    lowColumn->Add(lowHeading, 0, wxALL | wxEXPAND, kBorder);
+    lowColumn->Add(Row(lowBoundLabel, lowBound, 1), 0, wxEXPAND);
+    lowColumn->Add(lowCounts, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(low, lowColumn);
+
+    auto* classes = new wxBoxSizer(wxHORIZONTAL);
+    classes->Add(high, 1, wxALL | wxEXPAND, kBorder);
+    classes->Add(low, 1, wxALL | wxEXPAND, kBorder);
+    auto* outerColumn = new wxBoxSizer(wxVERTICAL);
+    outerColumn->Add(boundRow, 0, wxALL | wxEXPAND, kBorder);
+    outerColumn->Add(classes, 1, wxEXPAND);
+    SetSizerOf(outer, outerColumn);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading, 0, wxALL | wxEXPAND, kBorder);
+    column->Add(outer, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(this, column);
+}
+
+void ConfigBuffSetPanel::SetData(DispControl* displayRecord) { record = displayRecord; }
+
+void ConfigBuffSetPanel::ShowValues() {
+    if (record == nullptr)
+        return;
+    const int bound = record->HighLowSpeedBound.load();
+    for (int item = 0; item < kSpeedBoundCount; ++item)
+        if (bound == kSpeedBounds[item])
+            speedBound->SetSelection(item);
+    highBound->ChangeValue(Number(bound));
+    lowBound->ChangeValue(Number(bound));
+    // ChangeValue: showing a count is not an edit (a combo box's SetValue
+    // raises a text event on GTK).
+    highBuffSize->ChangeValue(Number(record->HighBuffSize.load()));
+    highSingleSize->ChangeValue(Number(record->HighSingleSize.load()));
+    highXYSize->ChangeValue(Number(record->HighXySize.load()));
+    lowBuffSize->ChangeValue(Number(record->LowBuffSize.load()));
+    lowSingleSize->ChangeValue(Number(record->LowSingleSize.load()));
+    lowXYSize->ChangeValue(Number(record->LowXySize.load()));
+}
+
+void ConfigBuffSetPanel::EnableSpeedBoundChoice(bool enable) { speedBound->Enable(enable); }
+
+void ConfigBuffSetPanel::OnSpeedBoundSelect(wxCommandEvent&) {
+    const int item = speedBound->GetSelection();
+    if (record == nullptr || item < 0 || item >= kSpeedBoundCount)
+        return;
+    record->HighLowSpeedBound = kSpeedBounds[item];
+    ShowValues();
+}
+
+void ConfigBuffSetPanel::OnHighXYSizeChange(wxCommandEvent& event) {
+    if (record == nullptr)
+        return;
+    const CountRule rule{kSmallestCount, record->HighBuffSize.load()};
+    CheckCount(highXYSize, event.GetString(), rule, record->HighXySize, highXYNormal);
+}
+
+void ConfigBuffSetPanel::OnLowBuffSizeChange(wxCommandEvent& event) {
+    if (record != nullptr)
+        CheckCount(lowBuffSize, event.GetString(), LowSpeedRule(), record->LowBuffSize, lowNormal);
+}
+
+void ConfigBuffSetPanel::OnLowSingleSizeChange(wxCommandEvent& event) {
+    if (record != nullptr)
+        CheckCount(lowSingleSize, event.GetString(), LowSpeedRule(), record->LowSingleSize, lowNormal);
+}
+
+void ConfigBuffSetPanel::OnLowXYSizeChange(wxCommandEvent& event) {
+    if (record != nullptr)
+        CheckCount(lowXYSize, event.GetString(), LowSpeedRule(), record->LowXySize, lowNormal);
+}
+
+CountRule ConfigBuffSetPanel::LowSpeedRule() const { return CountRule{kSmallestCount, sampleCapacity}; }
+
+void ConfigBuffSetPanel::CheckCount(wxComboBox* entry, const wxString& text, const CountRule& rule,
+                                    std::atomic<int>& field, const wxColour& normal) {
+    int value = 0;
+    const bool valid = rule.Accept(text, &value);
+    if (valid)
+        field = value;
+    EditorLook::ShowValidity(entry, valid, normal);
+}

@@ -1,0 +1,229 @@
+#include "config/ConfigControlBitAssign.h"
+
+#include "config/ConfigChoice.h"
+#include "config/ConfigLook.h"
+#include "config/ControlIds.h"
+#include "config/EntryWidth.h"
+#include "config/FixedText.h"
+#include "config/PartLayout.h"
+#include "config/RangeEntryRules.h"
+#include "settings/CommonVariables.h"
+#include "settings/RangeControlElement.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kLabelMargin = 5;
+constexpr int kSeparatorMargin = 1;
+constexpr int kEntryMargin = 5;
+constexpr int kPositionWidth = 30;
+constexpr int kPositionHeight = 14;
+constexpr int kBitPanelWidth = 236;
+constexpr int kBitPanelHeight = 27;
+constexpr int kRatioWidth = 40;
+constexpr int kEntryHeight = 22;
+constexpr int kSpacerWidth = 16;
+constexpr int kSpacerHeight = 20;
+constexpr int kMemoWidth = 224;
+
+const char* const kRatioNames[ConfigControlBitAssign::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
+                                                                     "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
+
+}  // namespace
+
+const wxWindowID ConfigControlBitAssign::ID_RANGEPOSITION = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_PANEL2 = wxWindow::NewControlId();
+const ConfigControlBitAssign::SeparatorIds ConfigControlBitAssign::ID_DIGITSEP = NewControlIds<kSeparators>();
+const ConfigControlBitAssign::BitIds ConfigControlBitAssign::ID_HEXDIGIT = NewControlIds<kBits>();
+const wxWindowID ConfigControlBitAssign::ID_POLARITY = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_SIGNEDDATA = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_ATTNPANEL = wxWindow::NewControlId();
+const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<kRatioStages>();
+const wxWindowID ConfigControlBitAssign::ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ConfigControlBitAssign::ID_MEMO = wxWindow::NewControlId();
+
+ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL),
+      live(liveSettings) {
+    const wxColour info = live.GetInfoBackColour();
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    auto* inner = new wxBoxSizer(wxHORIZONTAL);
+
+    positionLabel = new wxStaticText(this, ID_RANGEPOSITION, "n", wxDefaultPosition,
+                                     wxSize(kPositionWidth, kPositionHeight),
+                                     wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_RANGEPOSITION");
+    positionItem = inner->Add(positionLabel, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+
+    auto* bitPanel = new wxPanel(this, ID_PANEL2, wxDefaultPosition, wxSize(kBitPanelWidth, kBitPanelHeight),
+                                 wxTAB_TRAVERSAL, "ID_PANEL2");
+    auto* bits = new wxBoxSizer(wxHORIZONTAL);
+    int item = 0;
+    // A hidden separator keeps its room so the bit columns never move.
+    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
+        separators[boundary] = new wxStaticLine(bitPanel, ID_DIGITSEP[boundary], wxDefaultPosition, wxDefaultSize,
+                                                wxLI_VERTICAL, wxString::Format("ID_DIGITSEP%d", boundary));
+        bitItems[item++] =
+            bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
+        if (boundary == 0)
+            break;
+        const int bit = boundary - 1;
+        bitCells[bit] = new wxCheckBox(bitPanel, ID_HEXDIGIT[bit], wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxCHK_3STATE, wxDefaultValidator, wxString::Format("ID_HEXDIGIT%d", bit));
+        bitCells[bit]->Disable();  // display only
+        bitItems[item++] = bits->Add(bitCells[bit], 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    }
+    bitPanel->SetSizer(bits);
+    bitPanel->SetMinSize(bits->CalcMin());
+    inner->Add(bitPanel, 0, wxALL | wxEXPAND, kBitPanelMargin);
+
+    polarity = new wxChoice(this, ID_POLARITY, wxDefaultPosition, wxDefaultSize, ConfigChoice::PolarityItems(), 0,
+                            wxDefaultValidator, "ID_POLARITY");
+    polarity->SetSelection(0);
+    polarity->SetBackgroundColour(info);
+    polarityItem = inner->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+    signedData = new wxChoice(this, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize, ConfigChoice::SignedDataItems(), 0,
+                              wxDefaultValidator, "ID_SIGNEDDATA");
+    signedData->SetSelection(0);
+    signedData->SetBackgroundColour(info);
+    signItem = inner->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+
+    wxPanel* stagePanels[2];
+    for (int group = 0; group < 2; ++group) {
+        const wxWindowID panelId = group == 0 ? ID_ATTNPANEL : ID_PANEL4;
+        auto* panel = new wxPanel(this, panelId, wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC | wxTAB_TRAVERSAL,
+                                  group == 0 ? "ID_ATTNPANEL" : "ID_PANEL4");
+        auto* entries = new wxBoxSizer(wxHORIZONTAL);
+        for (int k = 0; k < 3; ++k) {
+            const int stage = group * 3 + k;
+            auto* entry = new wxTextCtrl(panel, ID_RATIO[stage], wxEmptyString, wxDefaultPosition,
+                                         wxSize(kRatioWidth, kEntryHeight), wxTE_CENTRE | wxTE_PROCESS_ENTER,
+                                         wxDefaultValidator, kRatioNames[stage]);
+            EntryWidth::Fit(entry, kRatioWidth, "1000.00");
+            entry->SetBackgroundColour(info);
+            ratioEntries[stage] = entry;
+            ratioItems[stage] = entries->Add(entry, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kEntryMargin);
+        }
+        panel->SetSizer(entries);
+        inner->Add(panel, 0, wxEXPAND);
+        stagePanels[group] = panel;
+    }
+    attnPanel = stagePanels[0];
+    line->Add(inner, 0, wxEXPAND);
+
+    line->Add(new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kSpacerWidth, kSpacerHeight), wxTAB_TRAVERSAL,
+                          "ID_PANEL1"),
+              1, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+    line->Add(new wxStaticText(this, ID_STATICTEXT1, ConfigLook::Text("メモ"), wxDefaultPosition,
+                               wxDefaultSize, 0, "ID_STATICTEXT1"),
+              0, wxALL | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+    memo = new wxTextCtrl(this, ID_MEMO, "Text", wxDefaultPosition, wxSize(kMemoWidth, kEntryHeight), 0,
+                          wxDefaultValidator, "ID_MEMO");
+    memo->SetMinSize(wxSize(kMemoWidth, -1));
+    line->Add(memo, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+    SetSizerAndFit(line);
+
+    for (int stage = 0; stage < kRatioStages; ++stage) {
+        Bind(wxEVT_TEXT, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
+        Bind(wxEVT_TEXT_ENTER, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
+    }
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnMemoChange(); }, ID_MEMO);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPolaritySelect(); }, ID_POLARITY);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSignedDataSelect(); }, ID_SIGNEDDATA);
+}
+
+void ConfigControlBitAssign::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
+
+void ConfigControlBitAssign::ShowValues() {
+    if (!element)
+        return;
+    for (int stage = 0; stage < kRatioStages; ++stage) {
+        // Shown as the user would have typed it: checked and stored back as shown.
+        ratioEntries[stage]->ChangeValue(FixedText::Format(RangeEntryRules::StageRatio(*element, stage), 2, 3));
+        OnRatioChange(stage);
+    }
+    ConfigChoice::Select(signedData, element->SignedData);
+    ConfigChoice::Select(polarity, element->Polarity);
+    memo->ChangeValue(element->memo);
+    OnMemoChange();
+}
+
+void ConfigControlBitAssign::CollectValues() {
+    if (!element)
+        return;
+    // A choice left without a selection (a stored value outside its items)
+    // keeps the stored value.
+    if (signedData->GetSelection() != wxNOT_FOUND)
+        element->SignedData = signedData->GetSelection();
+    if (polarity->GetSelection() != wxNOT_FOUND)
+        element->Polarity = polarity->GetSelection();
+}
+
+void ConfigControlBitAssign::ShowControlBits(int firstBit, int state, int mask) {
+    const int pattern = PartLayout::StatePattern(firstBit, state);
+    for (int bit = 0; bit < kBits; ++bit) {
+        bitCells[bit]->Set3StateValue((pattern >> bit) & 1 ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+        bitCells[bit]->Show(((mask >> bit) & 1) != 0);
+    }
+}
+
+void ConfigControlBitAssign::EnableRatio(int stage, bool enabled) {
+    if (stage >= 0 && stage < kRatioStages)
+        ratioEntries[stage]->Enable(enabled);
+}
+
+void ConfigControlBitAssign::ShowSeparator(int boundary, bool shown) {
+    if (boundary >= 0 && boundary < kSeparators)
+        separators[boundary]->Show(shown);
+}
+
+ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {
+    Lineup lineup;
+    lineup.lead = GetWindowBorderSize().x / 2 + positionItem->CalcMin().x;
+    for (int item = 0; item < kBitItems; ++item)
+        lineup.bitItems[item] = bitItems[item]->CalcMin().x;
+    lineup.polarity = polarityItem->CalcMin().x;
+    lineup.sign = signItem->CalcMin().x;
+    for (int k = 0; k < 3; ++k) {
+        lineup.attn[k] = ratioItems[k]->CalcMin().x;
+        lineup.gain[k] = ratioItems[3 + k]->CalcMin().x;
+    }
+    lineup.stagePanelBorder = attnPanel->GetWindowBorderSize().x / 2;
+    return lineup;
+}
+
+void ConfigControlBitAssign::OnRatioChange(int stage) {
+    if (!element)
+        return;
+    wxTextCtrl* entry = ratioEntries[stage];
+    double value = 0;
+    if (RangeEntryRules::ParseRatio(entry->GetValue(), &value)) {
+        RangeEntryRules::StageRatio(*element, stage) = value;
+        entry->SetBackgroundColour(live.GetEntryBackColour());
+    } else {
+        entry->SetBackgroundColour(*wxRED);
+    }
+    entry->Refresh();
+}
+
+void ConfigControlBitAssign::OnMemoChange() {
+    if (element)
+        element->memo = memo->GetValue();
+}
+
+void ConfigControlBitAssign::OnPolaritySelect() {
+    if (element && polarity->GetSelection() != wxNOT_FOUND)
+        element->Polarity = polarity->GetSelection();
+}
+
+void ConfigControlBitAssign::OnSignedDataSelect() {
+    if (element && signedData->GetSelection() != wxNOT_FOUND)
+        element->SignedData = signedData->GetSelection();
+}

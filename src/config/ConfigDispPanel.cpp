@@ -1,0 +1,208 @@
+#include "config/ConfigDispPanel.h"
+
+#include "config/ConfigAxisPanel.h"
+#include "config/ConfigBuffSetPanel.h"
+#include "config/CountRule.h"
+#include "config/EditorLook.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <climits>
+
+const wxWindowID ConfigDispPanel::ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_HOLDOFFTIMER = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_HOLDOFFUPDOWN = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL7 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_CHOICE1 = wxWindow::NewControlId();
+const wxWindowID ConfigDispPanel::ID_PANEL2 = wxWindow::NewControlId();
+
+namespace {
+
+constexpr int kBorder = 5;
+constexpr int kNoteBorder = 1;
+constexpr int kSpacerBorder = 13;
+constexpr int kHeadingPoints = 14;
+const wxSize kHoldOffSize(28, 22);
+// No lower bound: the hold-off entry takes negative counts as the original did.
+const CountRule kHoldOffRule{INT_MIN, ConfigDispPanel::kHoldOffMax};
+
+const char* const kSamplesPerDivItems[] = {
+    "  10 Samples / DIV", "  25 Samples / DIV", "  50 Samples / DIV", " 100 Samples / DIV",
+    " 250 Samples / DIV", " 500 Samples / DIV", "1000 Samples / DIV", "2500 Samples / DIV"};
+
+using EditorLook::Text;
+
+wxPanel* MakeBox(wxWindow* parent, wxWindowID id, const char* name) {
+    return new wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL, name);
+}
+
+wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name) {
+    return new wxStaticText(parent, wxID_ANY, Text(text), wxDefaultPosition, wxDefaultSize, 0, name);
+}
+
+wxStaticText* MakeHeading(wxWindow* parent, const char* text, const char* name) {
+    wxStaticText* heading = MakeLabel(parent, text, name);
+    EditorLook::SetHeadingFont(heading, EditorLook::SwissFont(kHeadingPoints));
+    return heading;
+}
+
+// No fixed minimum: GTK's controls grow once realised, and the sizer must
+// follow them.
+void SetSizerOf(wxWindow* window, wxSizer* sizer) { window->SetSizer(sizer); }
+
+// A heading above an inner sunken box, in a sunken box.
+wxBoxSizer* HeadedBox(wxWindow* heading, wxWindow* inner) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading, 0, wxALL, kBorder);
+    column->Add(inner, 1, wxALL | wxEXPAND, kBorder);
+    return column;
+}
+
+}  // namespace
+
+ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& liveSettings, int sampleCapacity,
+                                 wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), live(liveSettings) {
+    const wxColour& fieldBack = live.GetInfoBackColour();
+
+    wxPanel* axisBox = MakeBox(this, ID_PANEL1, "ID_PANEL1");
+    axisPanel = new ConfigAxisPanel(axisBox, live);
+    auto* axisSizer = new wxBoxSizer(wxVERTICAL);
+    axisSizer->Add(axisPanel, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(axisBox, axisSizer);
+
+    // Hold-off box.
+    wxPanel* holdOffBox = MakeBox(this, ID_PANEL3, "ID_PANEL3");
+    wxStaticText* holdOffHeading = MakeHeading(holdOffBox, "ホールドオフ時間の設定", "ID_STATICTEXT1");
+    wxPanel* holdOffInner = MakeBox(holdOffBox, ID_PANEL4, "ID_PANEL4");
+    wxStaticText* holdOffLabel = MakeLabel(holdOffInner, "ホールドオフ時間 =", "ID_STATICTEXT2");
+    holdOffEntry = new wxTextCtrl(holdOffInner, ID_HOLDOFFTIMER, "Text", wxDefaultPosition, kHoldOffSize,
+                                  wxTE_PROCESS_ENTER, wxDefaultValidator, "ID_HOLDOFFTIMER");
+    holdOffEntry->SetBackgroundColour(fieldBack);
+    EditorLook::KeepDesignedWidth(holdOffEntry, kHoldOffSize);
+    holdOffSpin = new wxSpinButton(holdOffInner, ID_HOLDOFFUPDOWN, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_HOLDOFFUPDOWN");
+    holdOffSpin->SetRange(0, kHoldOffMax);
+    wxStaticText* unitLabel = MakeLabel(holdOffInner, "× (10 ~ 20) mS", "ID_STATICTEXT3");
+    auto* spacer = new wxPanel(holdOffInner, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                               "ID_PANEL5");
+    wxStaticText* note = MakeLabel(holdOffInner,
+                                   "注：ここで示されるホールドオフ時間は、\nあまり正確ではありません。\n"
+                                   "200以下で設定してください。",
+                                   "ID_STATICTEXT4");
+    auto* entryLine = new wxBoxSizer(wxHORIZONTAL);
+    entryLine->Add(holdOffLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    entryLine->Add(holdOffEntry, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, kBorder);
+    entryLine->Add(holdOffSpin, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, kBorder);
+    entryLine->Add(unitLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* noteLine = new wxBoxSizer(wxHORIZONTAL);
+    noteLine->Add(spacer, 0, wxALL, kSpacerBorder);
+    noteLine->Add(note, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* holdOffLines = new wxBoxSizer(wxVERTICAL);
+    holdOffLines->Add(entryLine, 0, wxEXPAND);
+    holdOffLines->Add(noteLine, 0, wxALL | wxEXPAND, kNoteBorder);
+    SetSizerOf(holdOffInner, holdOffLines);
+    SetSizerOf(holdOffBox, HeadedBox(holdOffHeading, holdOffInner));
+
+    // Sampling box.
+    wxPanel* samplingBox = MakeBox(this, ID_PANEL6, "ID_PANEL6");
+    wxStaticText* samplingHeading = MakeHeading(samplingBox, "サンプリング周期", "ID_STATICTEXT5");
+    wxPanel* samplingInner = MakeBox(samplingBox, ID_PANEL7, "ID_PANEL7");
+    wxStaticText* samplesLabel = MakeLabel(samplingInner, "サンプル数/DIV", "ID_STATICTEXT6");
+    wxArrayString items;
+    for (const char* item : kSamplesPerDivItems)
+        items.Add(Text(item));
+    samplesPerDiv = new wxChoice(samplingInner, ID_CHOICE1, wxDefaultPosition, wxDefaultSize, items, 0,
+                                 wxDefaultValidator, "ID_CHOICE1");
+    samplesPerDiv->SetSelection(0);
+    samplesPerDiv->SetBackgroundColour(fieldBack);
+    auto* samplesLine = new wxBoxSizer(wxHORIZONTAL);
+    samplesLine->Add(samplesLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    samplesLine->Add(samplesPerDiv, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    SetSizerOf(samplingInner, samplesLine);
+    SetSizerOf(samplingBox, HeadedBox(samplingHeading, samplingInner));
+
+    wxPanel* buffBox = MakeBox(this, ID_PANEL2, "ID_PANEL2");
+    buffSetPanel = new ConfigBuffSetPanel(buffBox, live, sampleCapacity);
+    auto* buffSizer = new wxBoxSizer(wxVERTICAL);
+    buffSizer->Add(buffSetPanel, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(buffBox, buffSizer);
+
+    auto* upper = new wxBoxSizer(wxHORIZONTAL);
+    upper->Add(axisBox, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    upper->Add(holdOffBox, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    upper->Add(samplingBox, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(upper, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->Add(buffBox, 0, wxALL | wxALIGN_LEFT, kBorder);
+    SetSizerOf(this, column);
+
+    holdOffEntry->Bind(wxEVT_TEXT, &ConfigDispPanel::OnHoldOffTextChange, this);
+    holdOffEntry->Bind(wxEVT_TEXT_ENTER, &ConfigDispPanel::OnHoldOffTextChange, this);
+    holdOffSpin->Bind(wxEVT_SPIN, &ConfigDispPanel::OnHoldOffSpin, this);
+}
+
+void ConfigDispPanel::SetData(DispControl* displayRecord) {
+    record = displayRecord;
+    axisPanel->SetData(displayRecord);
+    buffSetPanel->SetData(displayRecord);
+}
+
+void ConfigDispPanel::ShowValues() {
+    if (record == nullptr)
+        return;
+    const int holdOff = record->HoldOff.load();
+    ShowHoldOffText(holdOff);
+    // A stored count above the limit (a hand-edited file) shows on the normal
+    // background until it is edited.
+    holdOffEntry->SetBackgroundColour(live.GetInfoBackColour());
+    holdOffSpin->SetValue(std::clamp(holdOff, 0, kHoldOffMax));
+    axisPanel->ShowValues();
+    buffSetPanel->ShowValues();
+    EditorLook::SelectOrNone(samplesPerDiv, record->NumSamplesPerDiv.load());
+}
+
+void ConfigDispPanel::CollectValues() {
+    axisPanel->CollectValues();
+    buffSetPanel->CollectValues();
+    // A choice showing no item (a stored index outside the items) keeps the record's value.
+    const int item = samplesPerDiv->GetSelection();
+    if (record != nullptr && item != wxNOT_FOUND)
+        record->NumSamplesPerDiv = item;
+}
+
+void ConfigDispPanel::OnHoldOffTextChange(wxCommandEvent&) { CheckHoldOff(); }
+
+void ConfigDispPanel::OnHoldOffSpin(wxSpinEvent&) {
+    if (record == nullptr)
+        return;
+    record->HoldOff = holdOffSpin->GetValue();
+    ShowHoldOffText(holdOffSpin->GetValue());
+}
+
+void ConfigDispPanel::ShowHoldOffText(int value) {
+    // ChangeValue and one explicit check: the validation does not depend on
+    // whether the toolkit reports a text set from the program.
+    holdOffEntry->ChangeValue(wxString::Format("%d", value));
+    CheckHoldOff();
+}
+
+void ConfigDispPanel::CheckHoldOff() {
+    int value = 0;
+    const bool valid = kHoldOffRule.Accept(holdOffEntry->GetValue(), &value);
+    if (valid && record != nullptr) {
+        record->HoldOff = value;
+        holdOffSpin->SetValue(std::clamp(value, 0, kHoldOffMax));
+    }
+    EditorLook::ShowValidity(holdOffEntry, valid, live.GetInfoBackColour());
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The display settings page: the hold-off count (entry and spin button, stored
+// at every valid change), the samples per division (stored only when the page
+// is collected), and the two hosted sub-panels for the graticule and the
+// acquisition sizes. Page 1 of the configuration editor on its working copy,
+// and the whole content of the display settings dialog on a copy of the live
+// record. GUI thread.
+#include "config/ConfigPage.h"
+
+#include <wx/panel.h>
+
+class CommonVariables;
+class ConfigAxisPanel;
+class ConfigBuffSetPanel;
+class DispControl;
+class wxChoice;
+class wxCommandEvent;
+class wxSpinButton;
+class wxSpinEvent;
+class wxTextCtrl;
+
+class ConfigDispPanel : public wxPanel, public ConfigPage {
+public:
+    static const wxWindowID ID_PANEL1;
+    static const wxWindowID ID_PANEL3;
+    static const wxWindowID ID_PANEL4;
+    static const wxWindowID ID_HOLDOFFTIMER;
+    static const wxWindowID ID_HOLDOFFUPDOWN;
+    static const wxWindowID ID_PANEL5;
+    static const wxWindowID ID_PANEL6;
+    static const wxWindowID ID_PANEL7;
+    static const wxWindowID ID_CHOICE1;
+    static const wxWindowID ID_PANEL2;
+
+    // Largest hold-off count the entry and the spin button accept.
+    static constexpr int kHoldOffMax = 200;
+
+    // live: the application's settings object (the input-field colour);
+    // sampleCapacity: samples per channel of the sample store.
+    ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sampleCapacity, wxWindowID id = wxID_ANY);
+
+    // Hands the record on to both sub-panels; shows nothing.
+    void SetData(DispControl* record);
+    void ShowValues() override;
+    void CollectValues() override;
+
+    void OnHoldOffTextChange(wxCommandEvent& event);
+    void OnHoldOffSpin(wxSpinEvent& event);
+
+    ConfigAxisPanel* GetAxisPanel() const { return axisPanel; }
+    ConfigBuffSetPanel* GetBuffSetPanel() const { return buffSetPanel; }
+    wxTextCtrl* GetHoldOffEntry() const { return holdOffEntry; }
+    wxSpinButton* GetHoldOffSpin() const { return holdOffSpin; }
+    wxChoice* GetSamplesPerDivChoice() const { return samplesPerDiv; }
+
+private:
+    // The hold-off entry's validator: a valid count is stored and moves the
+    // spin button, an invalid text turns the entry red.
+    void CheckHoldOff();
+    void ShowHoldOffText(int value);
+
+    CommonVariables& live;
+    DispControl* record = nullptr;
+    ConfigAxisPanel* axisPanel = nullptr;
+    ConfigBuffSetPanel* buffSetPanel = nullptr;
+    wxTextCtrl* holdOffEntry = nullptr;
+    wxSpinButton* holdOffSpin = nullptr;
+    wxChoice* samplesPerDiv = nullptr;
+};

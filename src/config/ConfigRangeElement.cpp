@@ -1,0 +1,276 @@
+#include "config/ConfigRangeElement.h"
+
+#include "config/ConfigChoice.h"
+#include "config/ControlIds.h"
+#include "config/EntryWidth.h"
+#include "config/FixedText.h"
+#include "config/PartLayout.h"
+#include "config/RangeDerivedValues.h"
+#include "config/RangeEntryRules.h"
+#include "settings/CommonVariables.h"
+#include "settings/RangeControlDefs.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kLabelMargin = 5;
+constexpr int kSeparatorMargin = 1;
+constexpr int kChoiceMargin = 5;
+constexpr int kRatioMargin = 6;
+constexpr int kDerivedMargin = 5;
+constexpr int kPositionWidth = 30;
+constexpr int kPositionHeight = 14;
+constexpr int kRangeWidth = 60;
+constexpr int kRatioWidth = 40;
+constexpr int kFullScaleWidth = 80;
+constexpr int kResolutionWidth = 60;
+constexpr int kDynamicRangeWidth = 70;
+constexpr int kEntryHeight = 22;
+
+const char* const kRatioNames[ConfigRangeElement::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
+                                                                 "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
+
+}  // namespace
+
+const wxWindowID ConfigRangeElement::ID_RANGEPOSITION = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_DISPRANGE = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_PANEL1 = wxWindow::NewControlId();
+const ConfigRangeElement::SeparatorIds ConfigRangeElement::ID_BASEP = NewControlIds<kSeparators>();
+const ConfigRangeElement::BitIds ConfigRangeElement::ID_BITASSIGN = NewControlIds<kBits>();
+const wxWindowID ConfigRangeElement::ID_ENTRYPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_POLARITY = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_SIGNEDDATA = wxWindow::NewControlId();
+const ConfigRangeElement::RatioIds ConfigRangeElement::ID_RATIO = NewControlIds<kRatioStages>();
+const wxWindowID ConfigRangeElement::ID_BACKPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_FULLSCALE = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_RESOLUTION = wxWindow::NewControlId();
+const wxWindowID ConfigRangeElement::ID_DYNAMICRANGE = wxWindow::NewControlId();
+
+ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSettings, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL),
+      live(liveSettings) {
+    const wxColour info = live.GetInfoBackColour();
+    SetBackgroundColour(info);
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+
+    positionLabel = new wxStaticText(this, ID_RANGEPOSITION, "n", wxDefaultPosition,
+                                     wxSize(kPositionWidth, kPositionHeight),
+                                     wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_RANGEPOSITION");
+    columnItems[kPositionColumn] =
+        line->Add(positionLabel, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+    rangeLabel = new wxTextCtrl(this, ID_DISPRANGE, "DispRange", wxDefaultPosition,
+                                wxSize(kRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_CENTRE,
+                                wxDefaultValidator, "ID_DISPRANGE");
+    EntryWidth::Fit(rangeLabel, kRangeWidth, "0.5mV");
+    columnItems[kRangeColumn] = line->Add(rangeLabel, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
+
+    bitPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL1");
+    bitPanel->SetBackgroundColour(info);
+    auto* bits = new wxBoxSizer(wxHORIZONTAL);
+    // Bit 7 leftmost; separator k between bit k and bit k - 1. A hidden
+    // separator keeps its room so the bit columns never move.
+    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
+        separators[boundary] = new wxStaticLine(bitPanel, ID_BASEP[boundary], wxDefaultPosition, wxDefaultSize,
+                                                wxLI_VERTICAL, wxString::Format("ID_BASEP%d", boundary));
+        bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
+        if (boundary == 0)
+            break;
+        const int bit = boundary - 1;
+        bitBoxes[bit] = new wxCheckBox(bitPanel, ID_BITASSIGN[bit], wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, 0, wxDefaultValidator, wxString::Format("ID_BITASSIGN%d", bit));
+        bits->Add(bitBoxes[bit], 0, wxALIGN_CENTER_VERTICAL);
+    }
+    bitPanel->SetSizer(bits);
+    columnItems[kBitsColumn] = line->Add(bitPanel, 0, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+
+    entryPanel = new wxPanel(this, ID_ENTRYPANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                             "ID_ENTRYPANEL");
+    entryPanel->SetBackgroundColour(info);
+    auto* entries = new wxBoxSizer(wxHORIZONTAL);
+    polarity = new wxChoice(entryPanel, ID_POLARITY, wxDefaultPosition, wxDefaultSize,
+                            ConfigChoice::PolarityItems(), 0, wxDefaultValidator, "ID_POLARITY");
+    polarity->SetSelection(0);
+    polarity->SetBackgroundColour(info);
+    columnItems[kPolarityColumn] = entries->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
+    signedData = new wxChoice(entryPanel, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize,
+                              ConfigChoice::SignedDataItems(), 0, wxDefaultValidator, "ID_SIGNEDDATA");
+    signedData->SetSelection(0);
+    signedData->SetBackgroundColour(info);
+    columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
+    for (int stage = 0; stage < kRatioStages; ++stage) {
+        wxTextCtrl* entry = new wxTextCtrl(entryPanel, ID_RATIO[stage], wxEmptyString, wxDefaultPosition,
+                                           wxSize(kRatioWidth, kEntryHeight), wxTE_CENTRE | wxTE_PROCESS_ENTER,
+                                           wxDefaultValidator, kRatioNames[stage]);
+        EntryWidth::Fit(entry, kRatioWidth, "1000.00");
+        entry->SetBackgroundColour(info);
+        ratioEntries[stage] = entry;
+        columnItems[kAttn1Column + stage] =
+            entries->Add(entry, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kRatioMargin);
+    }
+    entryPanel->SetSizer(entries);
+    line->Add(entryPanel, 0, wxEXPAND);
+
+    backPanel = new wxPanel(this, ID_BACKPANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_BACKPANEL");
+    backPanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    auto* derived = new wxBoxSizer(wxHORIZONTAL);
+    fullScale = new wxTextCtrl(backPanel, ID_FULLSCALE, wxEmptyString, wxDefaultPosition,
+                               wxSize(kFullScaleWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
+                               wxDefaultValidator, "ID_FULLSCALE");
+    EntryWidth::Fit(fullScale, kFullScaleWidth, wxString::FromUTF8("±999.99 V  "));
+    columnItems[kFullScaleColumn] =
+        derived->Add(fullScale, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
+    resolution = new wxTextCtrl(backPanel, ID_RESOLUTION, wxEmptyString, wxDefaultPosition,
+                                wxSize(kResolutionWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
+                                wxDefaultValidator, "ID_RESOLUTION");
+    EntryWidth::Fit(resolution, kResolutionWidth, "99.999 mV ");
+    columnItems[kResolutionColumn] = derived->Add(resolution, 0, wxALIGN_CENTER_VERTICAL);
+    dynamicRange = new wxTextCtrl(backPanel, ID_DYNAMICRANGE, "10 DIV", wxDefaultPosition,
+                                  wxSize(kDynamicRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
+                                  wxDefaultValidator, "ID_DYNAMICRANGE");
+    EntryWidth::Fit(dynamicRange, kDynamicRangeWidth, wxString::FromUTF8("±9999.9 DIV "));
+    columnItems[kDynamicRangeColumn] =
+        derived->Add(dynamicRange, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
+    backPanel->SetSizer(derived);
+    line->Add(backPanel, 0, wxEXPAND);
+
+    SetSizerAndFit(line);
+
+    for (int bit = 0; bit < kBits; ++bit)
+        Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnBitChanged(); }, ID_BITASSIGN[bit]);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPolaritySelect(); }, ID_POLARITY);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSignedDataSelect(); }, ID_SIGNEDDATA);
+    for (int stage = 0; stage < kRatioStages; ++stage) {
+        Bind(wxEVT_TEXT, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
+        Bind(wxEVT_TEXT_ENTER, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
+    }
+
+    FillEntryColours();
+}
+
+void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bitFields; }
+
+void ConfigRangeElement::ShowValues() {
+    for (int bit = kBits - 1; bit >= 0; --bit)
+        bitBoxes[bit]->SetValue(((element.ControlByte >> bit) & 1) != 0);
+    ConfigChoice::Select(polarity, element.Polarity);
+    ConfigChoice::Select(signedData, element.SignedData);
+    for (int stage = 0; stage < kRatioStages; ++stage)
+        SetRatioText(stage, RangeEntryRules::StageRatio(element, stage));
+    ShowPartSeparators();
+}
+
+void ConfigRangeElement::ShowPartSeparators() {
+    PartLayout::Boundaries shown{};
+    shown[0] = shown[PartLayout::kByteBits] = true;
+    if (defs)
+        shown = PartLayout::VisibleBoundaries(*defs);
+    for (int boundary = 0; boundary < kSeparators; ++boundary)
+        separators[boundary]->Show(shown[boundary]);
+}
+
+void ConfigRangeElement::SetRowColours(bool manual, bool fixedPosition) {
+    entryPanel->Enable(manual);
+    const wxColour info = live.GetInfoBackColour();
+    const wxColour highlight = live.GetHighlightColour();
+    const wxColour panelBack = live.GetPanelBackColour();
+    SetBackgroundColour(fixedPosition ? *wxBLUE : info);
+    bitPanel->SetBackgroundColour(fixedPosition ? highlight : info);
+    entryPanel->SetBackgroundColour(fixedPosition ? highlight : manual ? info : panelBack);
+    backPanel->SetBackgroundColour(fixedPosition ? highlight : panelBack);
+    for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(bitPanel),
+                             static_cast<wxWindow*>(entryPanel), static_cast<wxWindow*>(backPanel)})
+        window->Refresh(true);
+}
+
+void ConfigRangeElement::UpdateDerived() {
+    const RangeDerivedValues values = RangeDerivedValues::Compute(vref, microVoltsPerDiv, element);
+    fullScale->ChangeValue(values.fullScaleText);
+    resolution->ChangeValue(values.resolutionText);
+    dynamicRange->ChangeValue(values.dynamicRangeText);
+}
+
+void ConfigRangeElement::DecodeControlByte() {
+    if (!defs)
+        return;
+    defs->DecodeControlByte(element.ControlByte, element.Polarity, element.SignedData, element.AttnRatio1,
+                            element.AttnRatio2, element.AttnRatio3, element.AmpGain1, element.AmpGain2,
+                            element.AmpGain3);
+    ShowValues();
+}
+
+void ConfigRangeElement::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
+
+void ConfigRangeElement::SetRangeLabel(const wxString& text) { rangeLabel->ChangeValue(text); }
+
+wxString ConfigRangeElement::GetRangeLabel() const { return rangeLabel->GetValue(); }
+
+void ConfigRangeElement::ShowControlBitPanel(bool shown) { bitPanel->Show(shown); }
+
+ConfigRangeElement::ColumnWidths ConfigRangeElement::GetColumnWidths() const {
+    ColumnWidths widths{};
+    for (int column = 0; column < kColumnCount; ++column)
+        widths[column] = columnItems[column]->CalcMin().x;
+    return widths;
+}
+
+int ConfigRangeElement::GetLeadingWidth() const { return GetWindowBorderSize().x / 2; }
+
+void ConfigRangeElement::OnBitChanged() {
+    int controlByte = 0;
+    for (int bit = kBits - 1; bit >= 0; --bit)
+        if (bitBoxes[bit]->GetValue())
+            controlByte |= 1 << bit;
+    element.ControlByte = controlByte;
+    if (assignMode)
+        DecodeControlByte();
+}
+
+void ConfigRangeElement::OnPolaritySelect() {
+    const int selection = polarity->GetSelection();
+    if (selection != wxNOT_FOUND)
+        element.Polarity = selection;
+}
+
+void ConfigRangeElement::OnSignedDataSelect() {
+    const int selection = signedData->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return;
+    element.SignedData = selection;
+    // The sign changes every derived text: show them at once.
+    UpdateDerived();
+}
+
+void ConfigRangeElement::OnRatioChange(int stage) {
+    wxTextCtrl* entry = ratioEntries[stage];
+    double value = 0;
+    if (RangeEntryRules::ParseRatio(entry->GetValue(), &value)) {
+        RangeEntryRules::StageRatio(element, stage) = value;
+        UpdateDerived();
+        entry->SetBackgroundColour(live.GetEntryBackColour());
+    } else {
+        entry->SetBackgroundColour(*wxRED);
+    }
+    entry->Refresh();
+}
+
+void ConfigRangeElement::SetRatioText(int stage, double value) {
+    // Shown as the user would have typed it: checked and stored back as shown.
+    ratioEntries[stage]->ChangeValue(FixedText::Format(value, 2, 3, '0'));
+    OnRatioChange(stage);
+}
+
+void ConfigRangeElement::FillEntryColours() {
+    // Read before locking: nothing touches a window while the lock is held.
+    const wxColour entryBack = ratioEntries[0]->GetBackgroundColour();
+    const wxColour panelBack = backPanel->GetBackgroundColour();
+    auto guard = live.LockExclusive();
+    live.GetEntryBackColour() = entryBack;
+    live.GetPanelBackColour() = panelBack;
+}

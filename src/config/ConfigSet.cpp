@@ -1,0 +1,398 @@
+#include "config/ConfigSet.h"
+
+#include "config/ConfigAppTitle.h"
+#include "config/ConfigDispPanel.h"
+#include "config/ConfigHost.h"
+#include "config/ConfigRangeControlPanel.h"
+#include "config/ConfigRangePanel.h"
+#include "config/ConfigSwitchPanel.h"
+#include "config/ConfigTimebasePanel.h"
+#include "config/EditorLook.h"
+#include "config/LiveApply.h"
+#include "config/ScreenFit.h"
+#include "config/WorkingCopy.h"
+#include "settings/CommonVariables.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+const wxWindowID ConfigSet::ID_V1DEFAULT = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_V2DEFAULT = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_FILEWRITE = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_FILEREAD = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_SAVECHANGES = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_DISCARD = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_USERDEFINITION = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_TITLEPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_DISPSETPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_INPUTPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_RANGEPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_BITASSSIGNPANEL = wxWindow::NewControlId();
+const wxWindowID ConfigSet::ID_PANEL1 = wxWindow::NewControlId();
+
+namespace {
+
+constexpr int kBorder = 5;
+constexpr int kButtonBorder = 2;
+constexpr int kHeadingPoints = 18;
+const wxSize kButtonSize(100, 32);
+// Pages larger than the screen scroll in steps of this many pixels.
+constexpr int kScrollStep = 10;
+// A page never shrinks below this to make room.
+const wxSize kSmallestPage(200, 120);
+
+const char* const kErrorCaption = "Error";
+const char* const kSaveTip =
+    "新しい動作設定をシステムに反映するとともに、\nデフォルトの設定ファイルに保存します。\n次回起動時にも有効です。\n"
+    "一時的に変更したいときは、『表示設定』で\n変更してください。\n";
+const char* const kDiscardTip = "動作設定で変更した結果を\nシステムに反映せずに、終了します。";
+
+using EditorLook::Text;
+
+wxButton* MakeButton(wxWindow* parent, wxWindowID id, const char* label, const char* name) {
+    auto* button = new wxButton(parent, id, Text(label), wxDefaultPosition, kButtonSize, 0, wxDefaultValidator, name);
+    EditorLook::KeepDesignedWidth(button, kButtonSize);
+    return button;
+}
+
+wxBoxSizer* ButtonPair(wxButton* upper, wxButton* lower) {
+    auto* pair = new wxBoxSizer(wxVERTICAL);
+    pair->Add(upper, 0, wxALL, kButtonBorder);
+    pair->Add(lower, 0, wxALL, kButtonBorder);
+    return pair;
+}
+
+// Pages change their content (rows shown or hidden): sizes are measured afresh.
+void InvalidateBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren())
+        InvalidateBestSizes(child);
+}
+
+void LayoutTree(wxWindow* window) {
+    window->Layout();
+    for (wxWindow* child : window->GetChildren())
+        LayoutTree(child);
+}
+
+}  // namespace
+
+const wxString& ConfigSet::FileWildcard() {
+    static const wxString text =
+        Text("設定ファイル (*.ini)|*.ini|設定ファイル (*.cnf)|*.cnf|すべてのファイル|*.*");
+    return text;
+}
+
+const wxString& ConfigSet::WriteMessage() {
+    static const wxString text = Text("設定ファイルを保存します。ファイル名を指定してください");
+    return text;
+}
+
+const wxString& ConfigSet::ReadMessage() {
+    static const wxString text = Text("設定ファイルを読み込みます。ファイルを選んでください");
+    return text;
+}
+
+ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID)
+    : host(configHost), working(std::make_unique<CommonVariables>()) {
+    Create(parent, wxID_ANY, "Configuration Settings", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    BuildControls();
+
+    chooseFile = [](wxWindow* dialogParent, bool forWriting) {
+        const long style = forWriting ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN;
+        wxFileDialog dialog(dialogParent, forWriting ? WriteMessage() : ReadMessage(), wxEmptyString,
+                            CommonVariables::kDefaultFileName, FileWildcard(), style);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    };
+    showMessage = [this](const wxString& text, const wxString& caption) {
+        wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    };
+
+    v1Button->Bind(wxEVT_BUTTON, &ConfigSet::OnV1Default, this);
+    v2Button->Bind(wxEVT_BUTTON, &ConfigSet::OnV2Default, this);
+    fileWriteButton->Bind(wxEVT_BUTTON, &ConfigSet::OnFileWrite, this);
+    fileReadButton->Bind(wxEVT_BUTTON, &ConfigSet::OnFileRead, this);
+    saveButton->Bind(wxEVT_BUTTON, &ConfigSet::OnSaveChanges, this);
+    discardButton->Bind(wxEVT_BUTTON, &ConfigSet::OnDiscard, this);
+    // After the pages were added, so adding them ran no handler.
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConfigSet::OnPageChanged, this);
+    // Without a wxID_CANCEL button the toolkit ignores Escape in a dialog.
+    Bind(wxEVT_CHAR_HOOK, &ConfigSet::OnCharHook, this);
+
+    {
+        CommonVariables& live = host.GetLiveSettings();
+        auto guard = live.LockShared();
+        working->Assign(live);
+    }
+    SetPagesData();
+    ShowAllPages();
+    FitWithin(ScreenFit::ClientArea(this));
+    ScreenFit::RefitOnFirstShow(this, [this] { FitWithin(ScreenFit::ClientArea(this)); });
+}
+
+ConfigSet::~ConfigSet() {
+    // Removing the pages may switch the notebook's page on the way out; the
+    // pages being destroyed must not be turned to.
+    notebook->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConfigSet::OnPageChanged, this);
+    // The pages point into the working copy: they go first, so that no late
+    // event of theirs meets a freed record.
+    DestroyChildren();
+}
+
+void ConfigSet::BuildControls() {
+    v1Button = MakeButton(this, ID_V1DEFAULT, "V1 default", "ID_V1DEFAULT");
+    v2Button = MakeButton(this, ID_V2DEFAULT, "V2 default", "ID_V2DEFAULT");
+    auto* heading = new wxStaticText(this, wxID_ANY, Text("動作設定"), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
+    EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
+    fileWriteButton = MakeButton(this, ID_FILEWRITE, "ファイルに書込", "ID_FILEWRITE");
+    fileReadButton = MakeButton(this, ID_FILEREAD, "ファイルから読込", "ID_FILEREAD");
+    saveButton = MakeButton(this, ID_SAVECHANGES, "保存して終了", "ID_SAVECHANGES");
+    saveButton->SetToolTip(Text(kSaveTip));
+    discardButton = MakeButton(this, ID_DISCARD, "破棄して終了", "ID_DISCARD");
+    discardButton->SetToolTip(Text(kDiscardTip));
+    notebook = new wxNotebook(this, ID_USERDEFINITION, wxDefaultPosition, wxDefaultSize, 0, "ID_USERDEFINITION");
+    notebook->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+    CommonVariables& live = host.GetLiveSettings();
+    wxScrolledWindow* panel = AddPage(kTitlePage, ID_TITLEPANEL, "ID_TITLEPANEL", "アプリケーションタイトル設定");
+    titlePage = new ConfigAppTitle(panel);
+    panel->GetSizer()->Add(titlePage, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+
+    panel = AddPage(kDisplayPage, ID_DISPSETPANEL, "ID_DISPSETPANEL", "表示設定");
+    displayPage = new ConfigDispPanel(panel, live, host.GetSampleCapacity());
+    panel->GetSizer()->Add(displayPage, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+
+    panel = AddPage(kSwitchPage, ID_INPUTPANEL, "ID_INPUTPANEL", "入力切替制御設定");
+    auto* leftFiller = new wxPanel(panel, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL5");
+    switchPage = new ConfigSwitchPanel(panel, live);
+    auto* rightFiller = new wxPanel(panel, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL6");
+    auto* switchRow = new wxBoxSizer(wxHORIZONTAL);
+    switchRow->Add(leftFiller, 1, wxEXPAND);
+    switchRow->Add(switchPage, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    switchRow->Add(rightFiller, 1, wxEXPAND);
+    panel->GetSizer()->Add(switchRow, 1, wxEXPAND);
+
+    panel = AddPage(kRangePage, ID_RANGEPANEL, "ID_RANGEPANEL", "レンジ制御設定");
+    rangePage = new ConfigRangePanel(panel, live);
+    panel->GetSizer()->Add(rangePage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+
+    panel = AddPage(kBitAssignPage, ID_BITASSSIGNPANEL, "ID_BITASSSIGNPANEL", "レンジ制御ビット割当");
+    bitAssignPage = new ConfigRangeControlPanel(panel, live);
+    panel->GetSizer()->Add(bitAssignPage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+
+    panel = AddPage(kTimebasePage, ID_PANEL1, "ID_PANEL1", "タイムベース設定");
+    timebasePage = new ConfigTimebasePanel(panel, live);
+    panel->GetSizer()->Add(timebasePage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
+
+    // Added once filled: a page added empty is laid out at the notebook's
+    // initial size, which squeezes GTK's entries below their minimum.
+    for (int page = 0; page < kPageCount; ++page)
+        notebook->AddPage(pagePanels[page], pageTitles[page], false);
+
+    pages[kTitlePage] = titlePage;
+    pages[kDisplayPage] = displayPage;
+    pages[kSwitchPage] = switchPage;
+    pages[kRangePage] = rangePage;
+    pages[kBitAssignPage] = bitAssignPage;
+    pages[kTimebasePage] = timebasePage;
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(ButtonPair(v1Button, v2Button), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(heading, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    top->Add(ButtonPair(fileWriteButton, fileReadButton), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(ButtonPair(saveButton, discardButton), 0, wxALIGN_CENTER_VERTICAL);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(top, 0, wxEXPAND);
+    column->Add(notebook, 1, wxALL | wxEXPAND, kBorder);
+    auto* margin = new wxBoxSizer(wxVERTICAL);
+    margin->Add(column, 1, wxALL | wxEXPAND, kBorder);
+    SetSizer(margin);
+}
+
+wxScrolledWindow* ConfigSet::AddPage(int index, wxWindowID id, const char* name, const char* title) {
+    auto* panel = new wxScrolledWindow(notebook, id, wxDefaultPosition, wxDefaultSize,
+                                       wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL, name);
+    panel->SetScrollRate(kScrollStep, kScrollStep);
+    panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    pagePanels[index] = panel;
+    pageTitles[index] = Text(title);
+    return panel;
+}
+
+void ConfigSet::SetPagesData() {
+    CommonVariables& copy = *working;
+    titlePage->SetData(&copy.GetApplTitle());
+    displayPage->SetData(&copy.GetDispControl());
+    switchPage->SetData(&copy.GetInputSwitchControl(0));
+    rangePage->SetData(&copy.GetRangeControl(0), &copy.GetRangeControlDefs(0));
+    bitAssignPage->SetData(copy.GetRangeControlDefs(0));
+    timebasePage->SetData(&copy.GetTimebaseControlDefs());
+}
+
+void ConfigSet::FitWithin(const wxRect& area) {
+    // Each page asks for its whole content first; only when the dialog would
+    // not fit do the pages give up the excess and scroll instead.
+    InvalidateBestSizes(this);
+    wxSize content[kPageCount];
+    for (int page = 0; page < kPageCount; ++page) {
+        pagePanels[page]->SetMinSize(wxDefaultSize);
+        content[page] = pagePanels[page]->GetSizer()->GetMinSize();
+        pagePanels[page]->SetMinSize(content[page]);
+    }
+    SetMinSize(wxDefaultSize);
+    // What the content asks for, before the toolkit clamps a window to the screen.
+    const wxSize excess = ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
+    GetSizer()->SetSizeHints(this);
+    if (excess.x > 0 || excess.y > 0) {
+        for (int page = 0; page < kPageCount; ++page) {
+            wxSize smaller = content[page] - excess;
+            smaller.IncTo(kSmallestPage);
+            pagePanels[page]->SetMinSize(smaller);
+        }
+        SetMinSize(wxDefaultSize);
+        GetSizer()->SetSizeHints(this);
+        wxSize size = GetSize();
+        size.DecTo(area.GetSize());
+        SetMinSize(size);
+        SetSize(size);
+    }
+    Layout();
+    // GTK allocates a page's inner panels at their current sizes before the
+    // page lays them out; laid out now, top down, none is ever squeezed.
+    for (wxScrolledWindow* panel : pagePanels) {
+        panel->SetSize(panel->GetMinSize());
+        panel->FitInside();
+        LayoutTree(panel);
+    }
+    ScreenFit::CentreWithin(this, area);
+}
+
+void ConfigSet::ShowAllPages() {
+    // The bit fields (page 4) before the range rows (page 3) that decode through them.
+    for (int page : {kTitlePage, kDisplayPage, kSwitchPage, kBitAssignPage, kRangePage, kTimebasePage})
+        pages[page]->ShowValues();
+}
+
+void ConfigSet::CollectAllPages() {
+    for (ConfigPage* page : pages)
+        page->CollectValues();
+    for (ConfigPage* page : pages)
+        page->AfterCollectAll();
+}
+
+void ConfigSet::ReloadPages() {
+    for (ConfigPage* page : pages)
+        page->DropPendingEdits();
+    ShowAllPages();
+}
+
+void ConfigSet::ApplyPreset(bool v1) {
+    WorkingCopy::ApplyPreset(*working, v1 ? WorkingCopy::Preset::V1 : WorkingCopy::Preset::V2,
+                             host.GetLiveSettings().GetDeviceConf());
+    ReloadPages();
+}
+
+void ConfigSet::OnV1Default(wxCommandEvent&) { ApplyPreset(true); }
+
+void ConfigSet::OnV2Default(wxCommandEvent&) { ApplyPreset(false); }
+
+void ConfigSet::OnFileWrite(wxCommandEvent&) {
+    const wxString path = chooseFile(this, true);
+    if (path.empty())
+        return;
+    CollectAllPages();
+    if (!working->Save(path))
+        showMessage(ErrorText("設定ファイルに書き込めませんでした。", path), kErrorCaption);
+}
+
+void ConfigSet::OnFileRead(wxCommandEvent&) {
+    const wxString path = chooseFile(this, false);
+    if (path.empty())
+        return;
+    // A file that cannot be read or decoded changes nothing, pages included.
+    if (!working->Load(path)) {
+        showMessage(ErrorText("設定ファイルを読み込めませんでした。", path), kErrorCaption);
+        return;
+    }
+    WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());
+    ReloadPages();
+}
+
+void ConfigSet::OnSaveChanges(wxCommandEvent&) {
+    ApplySettings();
+    // The file gets what was just made live; this run uses the new settings
+    // even when the file cannot be written.
+    if (!working->Save(wxEmptyString))
+        showMessage(ErrorText("設定ファイルに書き込めませんでした。", CommonVariables::kDefaultFileName),
+                    kErrorCaption);
+    Finish(kResultSaved);
+}
+
+void ConfigSet::OnDiscard(wxCommandEvent&) { Finish(kResultDiscarded); }
+
+void ConfigSet::OnPageChanged(wxBookCtrlEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != notebook)
+        return;
+    switch (event.GetSelection()) {
+    case kRangePage:
+        rangePage->CollectValues();
+        rangePage->ShowPartSeparators();
+        break;
+    case kTimebasePage:
+        displayPage->CollectValues();
+        timebasePage->SetSamplesPerDivIndex(working->GetDispControl().NumSamplesPerDiv.load());
+        break;
+    default:
+        break;
+    }
+}
+
+void ConfigSet::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    event.Skip();
+}
+
+void ConfigSet::ApplySettings() {
+    CollectAllPages();
+    WorkingCopy::MirrorChannel1(*working);
+    CommonVariables& live = host.GetLiveSettings();
+    LiveApply::CopyEdited(live, *working);
+    const LiveApply::ChannelLineUp lineUp = LiveApply::LineUpChannels(live);
+
+    host.ApplyTitles(live.GetApplTitle());
+    for (int ch = 0; ch < CommonVariables::kChannels; ++ch)
+        if (lineUp.fixedCoupling[ch])
+            host.ShowCoupling(ch, lineUp.coupling[ch]);
+    host.RequestEraseRedraw();
+    host.RedrawRangeDials();
+    host.UpdateSamplePeriods();
+    // Nothing goes to the box now; the next start sends the new control bytes.
+    host.SetRangeSwitchNeeded();
+}
+
+void ConfigSet::Finish(int result) {
+    if (IsModal())
+        EndModal(result);
+    else
+        SetReturnCode(result);
+}
+
+wxString ConfigSet::ErrorText(const char* what, const wxString& path) const {
+    wxFileName file(path);
+    file.MakeAbsolute();
+    return Text(what) + "\n" + file.GetFullPath();
+}

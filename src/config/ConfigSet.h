@@ -1,0 +1,138 @@
+#pragma once
+// The configuration editor "動作設定": a private working copy of the settings
+// shown on six notebook pages (title, display, input switching, range
+// positions, bit assignment, timebase), the two presets, writing and reading
+// settings files, and "保存して終了", which makes the working copy live
+// through the host and writes the default settings file. Results: 1 saved,
+// 0 discarded, the toolkit's cancel identifier for the close box and Escape
+// (nothing applied). GUI thread; the dialog lives only while it is shown.
+#include <wx/dialog.h>
+
+#include <functional>
+#include <memory>
+
+class CommonVariables;
+class ConfigAppTitle;
+class ConfigDispPanel;
+class ConfigHost;
+class ConfigPage;
+class ConfigRangeControlPanel;
+class ConfigRangePanel;
+class ConfigSwitchPanel;
+class ConfigTimebasePanel;
+class wxBookCtrlEvent;
+class wxButton;
+class wxCommandEvent;
+class wxKeyEvent;
+class wxNotebook;
+class wxScrolledWindow;
+
+class ConfigSet : public wxDialog {
+public:
+    static const wxWindowID ID_V1DEFAULT;
+    static const wxWindowID ID_V2DEFAULT;
+    static const wxWindowID ID_FILEWRITE;
+    static const wxWindowID ID_FILEREAD;
+    static const wxWindowID ID_SAVECHANGES;
+    static const wxWindowID ID_DISCARD;
+    static const wxWindowID ID_USERDEFINITION;
+    static const wxWindowID ID_TITLEPANEL;
+    static const wxWindowID ID_DISPSETPANEL;
+    static const wxWindowID ID_INPUTPANEL;
+    static const wxWindowID ID_PANEL5;
+    static const wxWindowID ID_PANEL6;
+    static const wxWindowID ID_RANGEPANEL;
+    static const wxWindowID ID_BITASSSIGNPANEL;
+    static const wxWindowID ID_PANEL1;
+
+    static constexpr int kResultSaved = 1;
+    static constexpr int kResultDiscarded = 0;
+    static constexpr int kPageCount = 6;
+    enum PageIndex { kTitlePage, kDisplayPage, kSwitchPage, kRangePage, kBitAssignPage, kTimebasePage };
+
+    // Asks for a settings file to write (forWriting) or to read; empty when
+    // the user cancels. Replaceable so that tests need not block.
+    using FileChooser = std::function<wxString(wxWindow* parent, bool forWriting)>;
+    // Shows an error message (text, caption).
+    using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
+
+    // The working copy starts as a copy of the host's live settings.
+    ConfigSet(wxWindow* parent, ConfigHost& host, wxWindowID id = wxID_ANY);
+    ~ConfigSet() override;
+
+    void SetFileChooser(FileChooser chooser) { chooseFile = std::move(chooser); }
+    void SetMessageFunction(MessageFunction function) { showMessage = std::move(function); }
+
+    CommonVariables& GetWorkingCopy() { return *working; }
+
+    // The page protocol over all six pages.
+    void ShowAllPages();
+    void CollectAllPages();
+    // Makes the working copy live and brings the main window in line.
+    void ApplySettings();
+
+    // Lays the dialog out for its pages again and keeps it within area,
+    // letting the pages scroll when their content is larger.
+    void FitWithin(const wxRect& area);
+
+    void OnV1Default(wxCommandEvent& event);
+    void OnV2Default(wxCommandEvent& event);
+    void OnFileWrite(wxCommandEvent& event);
+    void OnFileRead(wxCommandEvent& event);
+    void OnSaveChanges(wxCommandEvent& event);
+    void OnDiscard(wxCommandEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    wxNotebook* GetNotebook() const { return notebook; }
+    wxScrolledWindow* GetPagePanel(int page) const { return pagePanels[page]; }
+    ConfigAppTitle* GetTitlePage() const { return titlePage; }
+    ConfigDispPanel* GetDisplayPage() const { return displayPage; }
+    ConfigSwitchPanel* GetSwitchPage() const { return switchPage; }
+    ConfigRangePanel* GetRangePage() const { return rangePage; }
+    ConfigRangeControlPanel* GetBitAssignPage() const { return bitAssignPage; }
+    ConfigTimebasePanel* GetTimebasePage() const { return timebasePage; }
+    wxButton* GetV1Button() const { return v1Button; }
+    wxButton* GetV2Button() const { return v2Button; }
+    wxButton* GetFileWriteButton() const { return fileWriteButton; }
+    wxButton* GetFileReadButton() const { return fileReadButton; }
+    wxButton* GetSaveButton() const { return saveButton; }
+    wxButton* GetDiscardButton() const { return discardButton; }
+
+    static const wxString& FileWildcard();
+    static const wxString& WriteMessage();
+    static const wxString& ReadMessage();
+
+private:
+    void BuildControls();
+    wxScrolledWindow* AddPage(int index, wxWindowID id, const char* name, const char* title);
+    void SetPagesData();
+    // After a preset or a file read: the pages forget what they still hold
+    // and show the new contents.
+    void ReloadPages();
+    void ApplyPreset(bool v1);
+    void Finish(int result);
+    wxString ErrorText(const char* what, const wxString& path) const;
+
+    ConfigHost& host;
+    std::unique_ptr<CommonVariables> working;
+    FileChooser chooseFile;
+    MessageFunction showMessage;
+
+    wxNotebook* notebook = nullptr;
+    wxScrolledWindow* pagePanels[kPageCount] = {};
+    wxString pageTitles[kPageCount];
+    ConfigPage* pages[kPageCount] = {};
+    ConfigAppTitle* titlePage = nullptr;
+    ConfigDispPanel* displayPage = nullptr;
+    ConfigSwitchPanel* switchPage = nullptr;
+    ConfigRangePanel* rangePage = nullptr;
+    ConfigRangeControlPanel* bitAssignPage = nullptr;
+    ConfigTimebasePanel* timebasePage = nullptr;
+    wxButton* v1Button = nullptr;
+    wxButton* v2Button = nullptr;
+    wxButton* fileWriteButton = nullptr;
+    wxButton* fileReadButton = nullptr;
+    wxButton* saveButton = nullptr;
+    wxButton* discardButton = nullptr;
+};

@@ -1,0 +1,160 @@
+#include "config/ConfigSwitchElement.h"
+
+#include "config/ConfigHex.h"
+#include "config/ConfigLook.h"
+#include "config/SwitchElementRules.h"
+#include "settings/InputSwitchControl.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+
+const wxWindowID ID_CONTROLTYPE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
+const wxWindowID ID_FIXEDTYPE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_CONTROLTITLE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_DCCONNECTIONTEXT = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
+const wxWindowID ID_GNDCONNECTIONTEXT = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_ACCONNECTIONTEXT = wxWindow::NewControlId();
+
+constexpr int kMargin = 5;
+const wxSize kSpacerSize(10, 20);
+const wxSize kHeadingSize(120, 14);
+const char* const kNoteText = "（制御できない）";
+
+wxPanel* Spacer(wxWindow* parent, wxWindowID id, const char* name) {
+    auto* spacer = new wxPanel(parent, id, wxDefaultPosition, kSpacerSize, wxBORDER_NONE | wxTAB_TRAVERSAL, name);
+    spacer->SetMinSize(kSpacerSize);
+    return spacer;
+}
+
+}  // namespace
+
+ConfigSwitchElement::ConfigSwitchElement(wxWindow* parent, const wxColour& infoBack, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    using ConfigLook::Text;
+    const wxString typeItems[] = {Text("固定"), Text("データ収集部から取得"), Text("パソコンから設定")};
+    controlType = new wxChoice(this, ID_CONTROLTYPE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(typeItems),
+                               typeItems, 0, wxDefaultValidator, "ID_CONTROLTYPE");
+    controlType->SetSelection(kControlFromDevice);
+    controlType->SetBackgroundColour(infoBack);
+    wxPanel* spacer1 = Spacer(this, ID_PANEL3, "ID_PANEL3");
+    fixedLabel = new wxStaticText(this, ID_STATICTEXT6, Text("固定接続"), wxDefaultPosition, wxDefaultSize, 0,
+                                  "ID_STATICTEXT6");
+    const wxString couplingItems[] = {Text("AC 接続"), Text("DC 接続"), Text("GND接続")};
+    fixedType = new wxChoice(this, ID_FIXEDTYPE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(couplingItems),
+                             couplingItems, 0, wxDefaultValidator, "ID_FIXEDTYPE");
+    fixedType->SetSelection(0);
+    fixedType->SetBackgroundColour(infoBack);
+    wxPanel* spacer2 = Spacer(this, ID_PANEL2, "ID_PANEL2");
+    heading = new wxStaticText(this, ID_CONTROLTITLE, Text("入力切替制御ビット"), wxDefaultPosition, kHeadingSize,
+                               wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_CONTROLTITLE");
+    ConfigLook::SetDesignedSize(heading, kHeadingSize);
+
+    BuildRow(kRowDC, ID_PANEL4, "ID_PANEL4", ID_STATICTEXT2, "ID_STATICTEXT2", "DC 接続", ID_DCCONNECTIONTEXT,
+             "ID_DCCONNECTIONTEXT", infoBack);
+    BuildRow(kRowGND, ID_PANEL5, "ID_PANEL5", ID_STATICTEXT4, "ID_STATICTEXT4", "ＧＮＤ接続", ID_GNDCONNECTIONTEXT,
+             "ID_GNDCONNECTIONTEXT", infoBack);
+    BuildRow(kRowAC, ID_PANEL6, "ID_PANEL6", ID_STATICTEXT3, "ID_STATICTEXT3", "ＡＣ 接続", ID_ACCONNECTIONTEXT,
+             "ID_ACCONNECTIONTEXT", infoBack);
+
+    auto* firstLine = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* item : std::initializer_list<wxWindow*>{controlType, spacer1, fixedLabel, fixedType, spacer2, heading})
+        firstLine->Add(item, 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(firstLine, 0, wxALIGN_CENTER_HORIZONTAL);
+    for (wxPanel* row : rows)
+        column->Add(row, 0, wxEXPAND);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(column, 1, wxALL | wxEXPAND, kMargin);
+    SetSizer(outer);
+    outer->SetSizeHints(this);
+
+    controlType->Bind(wxEVT_CHOICE, &ConfigSwitchElement::OnControlTypeSelect, this);
+}
+
+void ConfigSwitchElement::BuildRow(Row row, wxWindowID panelId, const char* panelName, wxWindowID labelId,
+                                   const char* labelName, const char* label, wxWindowID noteId,
+                                   const char* noteName, const wxColour& infoBack) {
+    auto* panel = new wxPanel(this, panelId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
+                              panelName);
+    panel->SetBackgroundColour(infoBack);
+    rowLabels[row] = new wxStaticText(panel, labelId, ConfigLook::Text(label), wxDefaultPosition, wxDefaultSize, 0,
+                                      labelName);
+    notes[row] = new wxStaticText(panel, noteId, ConfigLook::Text(kNoteText), wxDefaultPosition, wxDefaultSize, 0,
+                                  noteName);
+    editors[row] = new ConfigHex(panel);
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(rowLabels[row], 1, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
+    line->Add(notes[row], 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
+    line->Add(editors[row], 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
+    panel->SetSizer(line);
+    line->SetSizeHints(panel);
+    rows[row] = panel;
+}
+
+void ConfigSwitchElement::SetData(InputSwitchControl* edited) { record = edited; }
+
+void ConfigSwitchElement::ShowValues() {
+    if (record == nullptr)
+        return;
+    // A code outside the items leaves its choice without a selection.
+    const int type = record->ControlType.load();
+    controlType->SetSelection(type >= 0 && type < SwitchElementRules::kControlTypes ? type : wxNOT_FOUND);
+    fixedType->SetSelection(SwitchElementRules::ItemOfCode(record->FixedType.load()));
+    const int bytes[kRows] = {record->ControlByteDC.load(), record->ControlByteGND.load(),
+                              record->ControlByteAC.load()};
+    for (int row = 0; row < kRows; ++row) {
+        editors[row]->Value = bytes[row];
+        editors[row]->ShowValues();
+    }
+    ApplyVisibility(type);
+}
+
+void ConfigSwitchElement::CollectValues() {
+    if (record == nullptr)
+        return;
+    const int type = controlType->GetSelection();
+    if (type != wxNOT_FOUND)
+        record->ControlType = type;
+    const int code = SwitchElementRules::CodeOfItem(fixedType->GetSelection());
+    if (code >= 0)
+        record->FixedType = code;
+    record->ControlByteDC = editors[kRowDC]->Value;
+    record->ControlByteAC = editors[kRowAC]->Value;
+    record->ControlByteGND = editors[kRowGND]->Value;
+}
+
+void ConfigSwitchElement::ApplyVisibility(int type) {
+    const auto shown = SwitchElementRules::VisibilityFor(type);
+    if (!shown)
+        return;
+    for (int row = 0; row < kRows; ++row) {
+        notes[row]->Show(shown->notes);
+        editors[row]->Show(shown->editors);
+        rows[row]->Layout();
+    }
+    fixedLabel->Show(shown->fixedControls);
+    fixedType->Show(shown->fixedControls);
+    heading->Show(shown->heading);
+    Layout();
+}
+
+void ConfigSwitchElement::OnControlTypeSelect(wxCommandEvent&) {
+    if (record == nullptr)
+        return;
+    const int type = controlType->GetSelection();
+    if (type != wxNOT_FOUND)
+        record->ControlType = type;
+    ShowValues();
+}

@@ -1,0 +1,65 @@
+#include "config/LiveApply.h"
+
+#include "settings/CommonVariables.h"
+
+#include <algorithm>
+
+namespace {
+
+void ReapplyBoxBufferSize(CommonVariables& live) {
+    const DeviceConf& box = live.GetDeviceConf();
+    if (box.Reported.load())
+        live.GetDispControl().ApplyDeviceBufferSize(box.GetBufferSize());
+}
+
+void CopyFileFields(DeviceConf& target, const DeviceConf& source) {
+    target.LowerRange.store(source.LowerRange.load());
+    target.HigherRange.store(source.HigherRange.load());
+    target.ComportName = source.ComportName;
+    target.ComportBaudrate.store(source.ComportBaudrate.load());
+}
+
+}  // namespace
+
+namespace LiveApply {
+
+void CopyEdited(CommonVariables& live, const CommonVariables& working) {
+    auto guard = live.LockExclusive();
+    live.GetApplTitle().Assign(working.GetApplTitle());
+    live.GetDispControl().Assign(working.GetDispControl());
+    for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
+        live.GetInputSwitchControl(ch).Assign(working.GetInputSwitchControl(ch));
+        live.GetRangeControl(ch).Assign(working.GetRangeControl(ch));
+        live.GetRangeControlDefs(ch).Assign(working.GetRangeControlDefs(ch));
+    }
+    live.GetTimebaseControlDefs().Assign(working.GetTimebaseControlDefs());
+    CopyFileFields(live.GetDeviceConf(), working.GetDeviceConf());
+    ReapplyBoxBufferSize(live);
+}
+
+void CopyDisplay(CommonVariables& live, const DispControl& edited) {
+    auto guard = live.LockExclusive();
+    live.GetDispControl().Assign(edited);
+    ReapplyBoxBufferSize(live);
+}
+
+ChannelLineUp LineUpChannels(CommonVariables& live) {
+    ChannelLineUp lineUp;
+    for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
+        const RangeControl& range = live.GetRangeControl(ch);
+        if (range.ControlType != kControlFixed) {
+            const int last = std::max(range.NumPosition, 1) - 1;
+            live.SetRangePosition(ch, std::clamp(live.RangePosition[ch].load(), 0, last));
+        }
+        const InputSwitchControl& input = live.GetInputSwitchControl(ch);
+        if (input.ControlType.load() == kControlFixed) {
+            const int coupling = input.FixedType.load();
+            live.Coupling[ch].store(coupling);
+            lineUp.fixedCoupling[ch] = true;
+            lineUp.coupling[ch] = coupling;
+        }
+    }
+    return lineUp;
+}
+
+}  // namespace LiveApply

@@ -1,0 +1,394 @@
+// The configuration editor on a recording host: what opening shows, what
+// each way of ending applies and writes, presets, settings files (with their
+// failures), the page hand-overs, applying with fixed channels, and the fit
+// on a 1280 x 800 screen.
+#include "EditorTestHelpers.h"
+#include "RecordingHost.h"
+#include "StoredKeys.h"
+
+#include "config/ConfigAppTitle.h"
+#include "config/ConfigDispPanel.h"
+#include "config/ConfigRangePanel.h"
+#include "config/ConfigSet.h"
+#include "config/ConfigAxisPanel.h"
+#include "config/ScreenFit.h"
+#include "config/WorkingCopy.h"
+#include "support/ScratchFolder.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kAfterApply = {"ApplyTitles", "RequestEraseRedraw", "RedrawRangeDials",
+                                              "UpdateSamplePeriods", "SetRangeSwitchNeeded"};
+const char kUndecodable[] = "[X]\nA=\x81\xFF\xFE\n";
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class ConfigSetTest : public ::testing::Test {
+protected:
+    ConfigSetTest() {
+        // Channel 2's range settings differ from channel 1's on the live side.
+        live().rangeControl[1].RangeType = 7;
+        live().rangeControl[1].Elements[2].AttnRatio3 = 5;
+        live().rangeControlDefs[1].NumControlDevide = 1;
+        live().RangePosition[0] = 3;
+        live().RangePosition[1] = 2;
+        live().Coupling[0] = kCouplingGND;
+    }
+
+    CommonVariables& live() { return host.live; }
+
+    std::unique_ptr<ConfigSet> Open() {
+        auto dialog = std::make_unique<ConfigSet>(nullptr, host);
+        dialog->SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+        dialog->SetFileChooser([this](wxWindow*, bool forWriting) {
+            chosenForWriting.push_back(forWriting);
+            return chosenFile;
+        });
+        return dialog;
+    }
+
+    // Runs actions inside the dialog's modal loop; returns its result.
+    static int RunModal(ConfigSet& dialog, const std::function<void()>& actions) {
+        dialog.CallAfter([&dialog, &actions] {
+            actions();
+            if (dialog.IsModal())
+                dialog.EndModal(-99);
+        });
+        return dialog.ShowModal();
+    }
+
+    static void PressEscape(ConfigSet& dialog) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(key);
+    }
+
+    std::string DefaultFile() const { return folder.File("Quorvelix.ini"); }
+
+    TestAppScope app{TestApp::Mode::Gui};
+    ScratchFolder folder;
+    CurrentFolder here{folder.path};
+    RecordingHost host;
+    std::vector<wxString> messages;
+    wxString chosenFile;
+    std::vector<bool> chosenForWriting;
+};
+
+TEST_F(ConfigSetTest, OpensOnTheTitlePageShowingTheLiveSettings) {
+    live().applTitle.TitleChangeEnable = true;
+    live().applTitle.Title = "Live title";
+    live().dispControl.HoldOff = 123;
+    auto dialog = Open();
+    EXPECT_EQ(dialog->GetTitle(), "Configuration Settings");
+    ASSERT_EQ(dialog->GetNotebook()->GetPageCount(), 6u);
+    EXPECT_EQ(dialog->GetNotebook()->GetSelection(), 0);
+    const char* const titles[] = {"アプリケーションタイトル設定", "表示設定", "入力切替制御設定",
+                                  "レンジ制御設定", "レンジ制御ビット割当", "タイムベース設定"};
+    for (int page = 0; page < 6; ++page)
+        EXPECT_EQ(dialog->GetNotebook()->GetPageText(page), wxString::FromUTF8(titles[page]));
+    EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), "Live title");
+    EXPECT_EQ(dialog->GetTitlePage()->GetEnableChoice()->GetSelection(), 1);
+    EXPECT_EQ(dialog->GetDisplayPage()->GetHoldOffEntry()->GetValue(), "123");
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), StoredKeys(live()));
+}
+
+TEST_F(ConfigSetTest, SaveRightAfterOpeningWritesTheLiveSettingsWithChannel2AsChannel1) {
+    CommonVariables expected;
+    expected.Assign(live());
+    WorkingCopy::MirrorChannel1(expected);
+    ASSERT_TRUE(expected.Save(wxString(folder.File("expected.ini"))));
+    ASSERT_NE(KeysUnder(StoredKeys(live()), "RangeControl/Channel_2/"),
+              KeysUnder(StoredKeys(live()), "RangeControl/Channel_1/"));
+
+    auto dialog = Open();
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), ScratchFolder::Read(folder.File("expected.ini")));
+    EXPECT_EQ(StoredKeys(live()), StoredKeys(expected));
+    // What the device link owns is as it was.
+    EXPECT_EQ(live().RangePosition[0].load(), 3);
+    EXPECT_EQ(live().RangePosition[1].load(), 2);
+    EXPECT_EQ(live().Coupling[0].load(), kCouplingGND);
+    EXPECT_EQ(host.calls, kAfterApply);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConfigSetTest, DiscardCloseBoxAndEscapeApplyAndWriteNothing) {
+    const std::string oldBytes = "[Mine]\r\nKeep=1\r\n";
+    WriteBytes(DefaultFile(), oldBytes);
+    WriteBytes(folder.File("other.ini"), "[ApplicationTitle]\r\nTitle=Read\r\n");
+    const KeyMap before = StoredKeys(live());
+    struct Way {
+        const char* name;
+        std::function<void(ConfigSet&)> end;
+        int result;
+    };
+    const Way ways[] = {
+        {"discard", [](ConfigSet& d) { Click(d.GetDiscardButton()); }, ConfigSet::kResultDiscarded},
+        {"close box", [](ConfigSet& d) { d.Close(); }, wxID_CANCEL},
+        {"escape", [](ConfigSet& d) { PressEscape(d); }, wxID_CANCEL},
+    };
+    for (const Way& way : ways) {
+        auto dialog = Open();
+        chosenFile = folder.File("other.ini");
+        const int result = RunModal(*dialog, [&] {
+            Click(dialog->GetV1Button());
+            Click(dialog->GetFileReadButton());
+            Type(dialog->GetDisplayPage()->GetHoldOffEntry(), "3");
+            way.end(*dialog);
+        });
+        EXPECT_EQ(result, way.result) << way.name;
+        EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes) << way.name;
+        EXPECT_EQ(StoredKeys(live()), before) << way.name;
+        EXPECT_TRUE(host.calls.empty()) << way.name;
+    }
+}
+
+TEST_F(ConfigSetTest, AFileWriteTakesTheTypedTitleAndChannel2AsTheCopyHoldsIt) {
+    auto dialog = Open();
+    Pick(dialog->GetTitlePage()->GetEnableChoice(), 1);
+    Type(dialog->GetTitlePage()->GetTitleEntry(), "Typed");
+    chosenFile = folder.File("copy.ini");
+    Click(dialog->GetFileWriteButton());
+    ASSERT_EQ(chosenForWriting, std::vector<bool>{true});
+    const KeyMap written = KeysOfText(ScratchFolder::Read(folder.File("copy.ini")));
+    EXPECT_EQ(written.at("ApplicationTitle/Title"), "Typed");
+    EXPECT_EQ(written.at("ApplicationTitle/TitleChangeEnable"), "1");
+    EXPECT_EQ(written.at("RangeControl/Channel_2/RangeType"), "7");
+    EXPECT_NE(written.at("RangeControl/Channel_1/RangeType"), "7");
+    // The running system keeps its settings until "保存して終了".
+    EXPECT_EQ(live().applTitle.Title, wxString::FromUTF8("私のオシロ"));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
+    const std::string folderPath = folder.File("readonly");
+    ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);
+    const std::string target = folderPath + "/old.ini";
+    const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+    WriteBytes(target, oldBytes);
+    ASSERT_EQ(::chmod(folderPath.c_str(), 0555), 0);
+
+    auto dialog = Open();
+    chosenFile = target;
+    // A read-only folder stops other users; the file size limit stops root too.
+    rlimit previous;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 64;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Click(dialog->GetFileWriteButton());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    ::chmod(folderPath.c_str(), 0755);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("readonly/old.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(ScratchFolder::Read(target), oldBytes);
+}
+
+TEST_F(ConfigSetTest, AFileHoldingSomeGroupsChangesOnlyThoseAndEveryPageShowsThem) {
+    auto dialog = Open();
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    WriteBytes(folder.File("part.ini"), "[ApplicationTitle]\r\nTitle=Read\r\n[DisplayControl]\r\nGridX=20\r\nHoldOff=9\r\n");
+    chosenFile = folder.File("part.ini");
+    Click(dialog->GetFileReadButton());
+    EXPECT_EQ(chosenForWriting, std::vector<bool>{false});
+
+    KeyMap expected = before;
+    expected["ApplicationTitle/Title"] = "Read";
+    expected["DisplayControl/GridX"] = "20";
+    expected["DisplayControl/HoldOff"] = "9";
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), expected);
+    EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), "Read");
+    EXPECT_EQ(dialog->GetDisplayPage()->GetAxisPanel()->GetGridX(), 20);
+    EXPECT_EQ(dialog->GetDisplayPage()->GetHoldOffEntry()->GetValue(), "9");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConfigSetTest, AnUnreadableFileShowsTheErrorAndLeavesCopyAndPagesAsTheyWere) {
+    auto dialog = Open();
+    Type(dialog->GetTitlePage()->GetTitleEntry(), "typed, not collected");
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    WriteBytes(folder.File("bad.ini"), std::string(kUndecodable, sizeof kUndecodable - 1));
+    chosenFile = folder.File("bad.ini");
+    Click(dialog->GetFileReadButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("bad.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
+    EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), "typed, not collected");
+}
+
+TEST_F(ConfigSetTest, AMissingFileOrACancelledChoiceChangesNothing) {
+    auto dialog = Open();
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    chosenFile = folder.File("missing.ini");
+    Click(dialog->GetFileReadButton());
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
+    chosenFile.clear();
+    Click(dialog->GetFileReadButton());
+    Click(dialog->GetFileWriteButton());
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
+    EXPECT_EQ(chosenForWriting, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+TEST_F(ConfigSetTest, PresetsResetTheTitleAndTimebaseAndReloadEveryPage) {
+    live().applTitle.TitleChangeEnable = true;
+    live().applTitle.Title = "Mine";
+    live().timebaseControlDefs.NumPosition = 7;
+    auto dialog = Open();
+    Type(dialog->GetDisplayPage()->GetHoldOffEntry(), "150");
+
+    Click(dialog->GetV1Button());
+    EXPECT_FALSE(dialog->GetWorkingCopy().applTitle.TitleChangeEnable);
+    EXPECT_EQ(dialog->GetWorkingCopy().timebaseControlDefs.NumPosition, 20);
+    EXPECT_EQ(dialog->GetTitlePage()->GetEnableChoice()->GetSelection(), 0);
+    EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), wxString::FromUTF8("私のオシロ"));
+    EXPECT_EQ(dialog->GetTitlePage()->GetVersionEntry()->GetValue(), "Lumbrastel 2008.11.10");
+    EXPECT_EQ(dialog->GetDisplayPage()->GetHoldOffEntry()->GetValue(), "50");
+    EXPECT_EQ(dialog->GetWorkingCopy().dispControl.HighBuffSize.load(), 840);
+
+    Click(dialog->GetV2Button());
+    EXPECT_EQ(dialog->GetDisplayPage()->GetHoldOffEntry()->GetValue(), "20");
+    EXPECT_EQ(dialog->GetDisplayPage()->GetAxisPanel()->GetGridX(), 16);
+    EXPECT_EQ(dialog->GetWorkingCopy().rangeControlDefs[0].NumControlDevide, 4);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {
+    auto dialog = Open();
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 6);
+    EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 3);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 6);
+    // Other pages collect nothing of the display page.
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 1);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kRangePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 6);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 1);
+}
+
+TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
+    auto dialog = Open();
+    CommonVariables& working = dialog->GetWorkingCopy();
+    working.inputSwitchControl[0].ControlType = kControlFixed;
+    working.inputSwitchControl[0].FixedType = kCouplingAC;
+    working.inputSwitchControl[1].ControlType = kControlFromDevice;
+    // A smaller dial under positions 3 and 2: ch1 is fixed, the mirrored ch2 not.
+    working.rangeControl[0].ControlType = kControlFromPc;
+    working.rangeControl[0].NumPosition = 3;
+    live().RangePosition[0] = 9;
+    live().RangePosition[1] = 2;
+
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    EXPECT_EQ(live().Coupling[0].load(), kCouplingAC);
+    EXPECT_EQ(live().Coupling[1].load(), kCouplingDC);
+    std::vector<std::string> expectedCalls = kAfterApply;
+    expectedCalls.insert(expectedCalls.begin() + 1, "ShowCoupling 0 1");
+    EXPECT_EQ(host.calls, expectedCalls);
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(live().rangeControl[ch].NumPosition, 3);
+        EXPECT_EQ(live().MicroVoltsPerDiv[ch].load(), live().GetRangeParam(ch, live().RangePosition[ch]).MicroVolts);
+    }
+    EXPECT_EQ(live().RangePosition[0].load(), 2);
+    EXPECT_EQ(live().RangePosition[1].load(), 2);
+}
+
+TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
+    const std::string oldBytes(kUndecodable, sizeof kUndecodable - 1);
+    WriteBytes(DefaultFile(), oldBytes);
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        Pick(dialog->GetTitlePage()->GetEnableChoice(), 1);
+        Type(dialog->GetTitlePage()->GetTitleEntry(), "Applied");
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    EXPECT_EQ(live().applTitle.Title, "Applied");
+    EXPECT_EQ(host.shownTitle, "Applied");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString(DefaultFile())), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
+}
+
+TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsALargePage) {
+    const wxRect screen(0, 0, 1280, 800);
+    auto dialog = Open();
+    dialog->FitWithin(screen);
+    EXPECT_TRUE(screen.Contains(dialog->GetRect()));
+    // A page larger than the screen: the dialog stays on it, the page scrolls.
+    new wxPanel(dialog->GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
+    dialog->FitWithin(screen);
+    EXPECT_TRUE(screen.Contains(dialog->GetRect())) << dialog->GetRect().width << "x" << dialog->GetRect().height;
+    const wxRect notebook = dialog->GetNotebook()->GetRect();
+    EXPECT_LE(notebook.GetRight(), dialog->GetClientSize().x);
+    EXPECT_LE(notebook.GetBottom(), dialog->GetClientSize().y);
+    wxScrolledWindow* page = dialog->GetPagePanel(ConfigSet::kRangePage);
+    EXPECT_GE(page->GetVirtualSize().x, 1500);
+    EXPECT_GE(page->GetVirtualSize().y, 1000);
+    EXPECT_LT(page->GetMinSize().y, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// On a real 1280 x 800 screen the toolkit clamps a window to the screen by
+// itself, which hides a dialog whose content is larger. The check runs in a
+// copy of this program on a display of that size.
+const char* const kSmallScreenVariable = "QUORVELIX_SMALL_SCREEN";
+
+TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithALargePage) {
+    if (std::getenv(kSmallScreenVariable) == nullptr) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string command = std::string(kSmallScreenVariable) + "=1 xvfb-run -a -s '-screen 0 1280x800x24' '" +
+                                    self + "' --gtest_filter=ConfigSetSmallScreen.* > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+    TestAppScope app{TestApp::Mode::Gui};
+    RecordingHost host;
+    ConfigSet dialog(nullptr, host);
+    new wxPanel(dialog.GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
+    dialog.GetNotebook()->SetSelection(ConfigSet::kRangePage);
+    dialog.Show();  // fits itself again once shown
+    TestApp::WaitFor([] { return false; }, 300);
+    const wxRect screen = ScreenFit::ClientArea(&dialog);
+    ASSERT_EQ(screen.GetSize(), wxSize(1280, 800));
+    EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()));
+    const wxRect notebook = dialog.GetNotebook()->GetRect();
+    EXPECT_LE(notebook.GetBottom(), dialog.GetClientSize().y);
+    EXPECT_LE(notebook.GetRight(), dialog.GetClientSize().x);
+    wxScrolledWindow* page = dialog.GetPagePanel(ConfigSet::kRangePage);
+    EXPECT_GE(page->GetVirtualSize().y, 1000);
+    EXPECT_LT(page->GetSize().y, 1000);
+}
+
+}  // namespace
