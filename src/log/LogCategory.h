@@ -1,5 +1,5 @@
 #pragma once
-// The categories a writer passes to QuorvelApp::Log. The log panel has a check
+// The categories a writer passes to LogHub::Write. The log panel has a check
 // box for each of 1, 2, 3, 4, 10 and 20; any other value passes like General.
 namespace LogCategory {
 constexpr int General = 0;

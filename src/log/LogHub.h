@@ -2,7 +2,7 @@
 // The one way into the protocol log, from any thread and any layer. Holds the
 // sink the entries go to (the main window's log panel while it lives) and the
 // count of writes under way, so that the panel can leave without a write
-// still inside it. QuorvelApp::Log forwards here.
+// still inside it. The application's own entry (QuorvelApp::Log) forwards here.
 #include <wx/string.h>
 
 #include <cstddef>
