@@ -147,11 +147,11 @@ TEST_F(ConfigRangeElementTest, AssignModeWithoutPartsGivesTheNeutralState) {
 
 TEST_F(ConfigRangeElementTest, ChoosingSignedDataShowsTheSignedTextsAtOnce) {
     row->ShowValues();
-    Choose(Find<wxChoice>(row, ConfigRangeElement::ID_SIGNEDDATA), 1);
+    Pick(Find<wxChoice>(row, ConfigRangeElement::ID_SIGNEDDATA), 1);
     EXPECT_EQ(1, row->Element().SignedData);
     EXPECT_EQ(wxString::FromUTF8("±2.50 V  "), Derived(ConfigRangeElement::ID_FULLSCALE));
     EXPECT_EQ("19.531 mV ", Derived(ConfigRangeElement::ID_RESOLUTION));
-    Choose(Find<wxChoice>(row, ConfigRangeElement::ID_POLARITY), 1);
+    Pick(Find<wxChoice>(row, ConfigRangeElement::ID_POLARITY), 1);
     EXPECT_EQ(1, row->Element().Polarity);
     EXPECT_EQ(1, row->Element().SignedData);
 }

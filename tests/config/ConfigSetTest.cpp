@@ -2,7 +2,7 @@
 // each way of ending applies and writes, presets, settings files (with their
 // failures), the page hand-overs, applying with fixed channels, and the fit
 // on a 1280 x 800 screen.
-#include "EditorTestHelpers.h"
+#include "support/Gestures.h"
 #include "RecordingHost.h"
 #include "StoredKeys.h"
 
@@ -11,6 +11,9 @@
 #include "config/ConfigRangePanel.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigAxisPanel.h"
+#include "config/ConfigSwitchElement.h"
+#include "config/ConfigSwitchPanel.h"
+#include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
 #include "support/ScratchFolder.h"
@@ -297,13 +300,15 @@ TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {
 
 TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     auto dialog = Open();
-    CommonVariables& working = dialog->GetWorkingCopy();
-    working.inputSwitchControl[0].ControlType = kControlFixed;
-    working.inputSwitchControl[0].FixedType = kCouplingAC;
-    working.inputSwitchControl[1].ControlType = kControlFromDevice;
-    // A smaller dial under positions 3 and 2: ch1 is fixed, the mirrored ch2 not.
-    working.rangeControl[0].ControlType = kControlFromPc;
-    working.rangeControl[0].NumPosition = 3;
+    // As the user sets them: channel 1's coupling fixed to AC, channel 2's from the box.
+    ConfigSwitchElement* channel1 = dialog->GetSwitchPage()->GetElement(0);
+    Pick(channel1->GetControlTypeChoice(), kControlFixed);
+    Pick(channel1->GetFixedTypeChoice(), SwitchElementRules::ItemOfCode(kCouplingAC));
+    Pick(dialog->GetSwitchPage()->GetElement(1)->GetControlTypeChoice(), kControlFromDevice);
+    // A smaller dial under positions 9 and 2: ch1 is beyond it, the mirrored ch2 not.
+    ConfigRangePanel* range = dialog->GetRangePage();
+    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_CONTROLTYPE), kControlFromPc);
+    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_NUMPOSITION), 5 - ConfigRangePanel::kFewestPositions);
     live().RangePosition[0] = 9;
     live().RangePosition[1] = 2;
 
@@ -314,10 +319,10 @@ TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     expectedCalls.insert(expectedCalls.begin() + 1, "ShowCoupling 0 1");
     EXPECT_EQ(host.calls, expectedCalls);
     for (int ch = 0; ch < 2; ++ch) {
-        EXPECT_EQ(live().rangeControl[ch].NumPosition, 3);
+        EXPECT_EQ(live().rangeControl[ch].NumPosition, 5);
         EXPECT_EQ(live().MicroVoltsPerDiv[ch].load(), live().GetRangeParam(ch, live().RangePosition[ch]).MicroVolts);
     }
-    EXPECT_EQ(live().RangePosition[0].load(), 2);
+    EXPECT_EQ(live().RangePosition[0].load(), 4);
     EXPECT_EQ(live().RangePosition[1].load(), 2);
 }
 

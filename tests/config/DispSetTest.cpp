@@ -1,7 +1,7 @@
 // The display settings dialog on a copy of the live display record: "OK",
 // "CANCEL" and the close box, the knobs and the redraw that follow, and the
 // box's buffer size reported while the dialog was open.
-#include "EditorTestHelpers.h"
+#include "support/Gestures.h"
 #include "RecordingHost.h"
 
 #include "config/ConfigBuffSetPanel.h"

@@ -1,7 +1,7 @@
 // The title and display pages with their two sub-panels, in a frame of their
 // own: what ShowValues puts into the controls, what the handlers store, the
 // entries' validation and colours, and what CollectValues takes back.
-#include "EditorTestHelpers.h"
+#include "support/Gestures.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigAxisPanel.h"
