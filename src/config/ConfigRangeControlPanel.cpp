@@ -153,7 +153,6 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
 
     LineUpEditHeader();
     scroller->FitAllRows();
-    FitScreenHeight(RowScroller::ScreenHeight());
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumDivideSelect(); }, ID_NUMDIVIDE);
     for (int part = 0; part < kParts; ++part) {
@@ -334,8 +333,8 @@ void ConfigRangeControlPanel::LineUpEditHeader() {
     Relayout();
 }
 
-void ConfigRangeControlPanel::FitScreenHeight(int screenHeight) {
-    scroller->FitScreen(*this, screenHeight);
+void ConfigRangeControlPanel::FitHeight(int height) {
+    scroller->FitPageHeight(*this, height);
     Fit();
 }
 

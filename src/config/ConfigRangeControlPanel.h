@@ -81,9 +81,7 @@ public:
     // it, so its controls cannot write into the new states.
     void DropPendingEdits() override;
 
-    // Lets the state editors scroll so that the page fits a screen of this
-    // height inside the editor (the constructor fits the primary display).
-    void FitScreenHeight(int screenHeight);
+    void FitHeight(int height) override;
 
     int GetOpenPart() const { return openPart; }
     ConfigControlBitAssign& StateEditor(int state) { return *editors[state]; }

@@ -160,12 +160,13 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     table->SetSizer(tableMargin);
     boxColumn->Add(table, 1, wxEXPAND);
     box->SetSizer(boxColumn);
-    page->Add(box, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
+    // No side margins: with GTK's control sizes the table is some 1,250
+    // pixels wide, and on a 1280-pixel screen the editor has no more room.
+    page->Add(box, 1, wxTOP | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, kMargin);
     SetSizer(page);
 
     title->LineUpWith(*rows[0]);
     scroller->FitAllRows();
-    FitScreenHeight(RowScroller::ScreenHeight());
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControlTypeSelect(); }, ID_CONTROLTYPE);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnRangeTypeSelect(); }, ID_RANGETYPE);
@@ -180,8 +181,8 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     vrefAuto->ChangeValue(VrefText(live.GetDeviceConf().GetAref()));
 }
 
-void ConfigRangePanel::FitScreenHeight(int screenHeight) {
-    scroller->FitScreen(*this, screenHeight);
+void ConfigRangePanel::FitHeight(int height) {
+    scroller->FitPageHeight(*this, height);
     Fit();
 }
 

@@ -23,6 +23,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <climits>
+
 const wxWindowID ConfigSet::ID_V1DEFAULT = wxWindow::NewControlId();
 const wxWindowID ConfigSet::ID_V2DEFAULT = wxWindow::NewControlId();
 const wxWindowID ConfigSet::ID_FILEWRITE = wxWindow::NewControlId();
@@ -240,18 +243,22 @@ void ConfigSet::SetPagesData() {
 }
 
 void ConfigSet::FitWithin(const wxRect& area) {
-    // Each page asks for its whole content first; only when the dialog would
-    // not fit do the pages give up the excess and scroll instead.
-    InvalidateBestSizes(this);
+    // Every page asks for its whole content first; only when the dialog
+    // would not fit do the pages give up the excess: pages with rows let the
+    // rows scroll (what stands above them stays in view), then the page
+    // panels scroll whatever is still too large.
+    for (ConfigPage* page : pages)
+        page->FitHeight(INT_MAX);
     wxSize content[kPageCount];
-    for (int page = 0; page < kPageCount; ++page) {
-        pagePanels[page]->SetMinSize(wxDefaultSize);
-        content[page] = pagePanels[page]->GetSizer()->GetMinSize();
-        pagePanels[page]->SetMinSize(content[page]);
+    wxSize excess = MeasurePages(area, content);
+    if (excess.y > 0) {
+        int tallest = 0;
+        for (const wxSize& size : content)
+            tallest = std::max(tallest, size.y);
+        for (ConfigPage* page : pages)
+            page->FitHeight(tallest - excess.y - 2 * kBorder);
+        excess = MeasurePages(area, content);
     }
-    SetMinSize(wxDefaultSize);
-    // What the content asks for, before the toolkit clamps a window to the screen.
-    const wxSize excess = ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
     GetSizer()->SetSizeHints(this);
     if (excess.x > 0 || excess.y > 0) {
         for (int page = 0; page < kPageCount; ++page) {
@@ -275,6 +282,18 @@ void ConfigSet::FitWithin(const wxRect& area) {
         LayoutTree(panel);
     }
     ScreenFit::CentreWithin(this, area);
+}
+
+wxSize ConfigSet::MeasurePages(const wxRect& area, wxSize (&content)[kPageCount]) {
+    InvalidateBestSizes(this);
+    for (int page = 0; page < kPageCount; ++page) {
+        pagePanels[page]->SetMinSize(wxDefaultSize);
+        content[page] = pagePanels[page]->GetSizer()->GetMinSize();
+        pagePanels[page]->SetMinSize(content[page]);
+    }
+    SetMinSize(wxDefaultSize);
+    // What the content asks for, before the toolkit clamps a window to the screen.
+    return ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
 }
 
 void ConfigSet::ShowAllPages() {

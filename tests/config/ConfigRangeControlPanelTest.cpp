@@ -318,8 +318,8 @@ TEST_F(ConfigRangeControlPanelTest, TheEditAreaHeadingsStandOverTheEditorsColumn
 
 TEST_F(ConfigRangeControlPanelTest, OnASmallScreenThePageFitsInsideTheEditor) {
     Open();
-    page->FitScreenHeight(800);
-    EXPECT_LE(page->GetBestSize().y + RowScroller::kEditorChrome, 800);
+    page->FitHeight(kSmallPageHeight);
+    EXPECT_LE(page->GetBestSize().y, kSmallPageHeight);
     EXPECT_LE(page->GetBestSize().x, 1280);
 }
 

@@ -345,14 +345,15 @@ TEST_F(ConfigRangePanelTest, OnASmallScreenTheRowsScrollInsideTheEditor) {
     ASSERT_NE(scroller, nullptr);
     const int allRows = scroller->GetVirtualSize().y;
 
-    page->FitScreenHeight(800);
-    EXPECT_LE(page->GetBestSize().y + RowScroller::kEditorChrome, 800);
+    // What a 1280 x 800 screen leaves a page inside the editor.
+    page->FitHeight(kSmallPageHeight);
+    EXPECT_LE(page->GetBestSize().y, kSmallPageHeight);
     EXPECT_LE(page->GetBestSize().x, 1280);
     EXPECT_LT(scroller->GetMinSize().y, allRows);
     EXPECT_EQ(allRows, scroller->GetVirtualSize().y) << "every row can be scrolled to";
 
     // A large screen keeps every row in view.
-    page->FitScreenHeight(2000);
+    page->FitHeight(2000);
     EXPECT_EQ(allRows, scroller->GetMinSize().y);
 }
 

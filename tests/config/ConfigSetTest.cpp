@@ -9,6 +9,7 @@
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
 #include "config/ConfigRangePanel.h"
+#include "config/RowScroller.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigAxisPanel.h"
 #include "config/ConfigSwitchElement.h"
@@ -43,6 +44,33 @@ const char kUndecodable[] = "[X]\nA=\x81\xFF\xFE\n";
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+// The scrolled row columns inside a window.
+std::vector<RowScroller*> RowScrollers(wxWindow* window) {
+    std::vector<RowScroller*> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* rows = dynamic_cast<RowScroller*>(child))
+            found.push_back(rows);
+        for (RowScroller* inner : RowScrollers(child))
+            found.push_back(inner);
+    }
+    return found;
+}
+
+// Whether part of the panel's content lies outside its visible area.
+bool Scrolls(wxScrolledWindow* panel) {
+    const wxSize shown = panel->GetClientSize();
+    const wxSize content = panel->GetVirtualSize();
+    return content.x > shown.x || content.y > shown.y;
+}
+
+// The dialog inside area, the notebook inside the dialog.
+void ExpectInside(ConfigSet& dialog, const wxRect& area) {
+    EXPECT_TRUE(area.Contains(dialog.GetRect())) << dialog.GetRect().width << "x" << dialog.GetRect().height;
+    const wxRect notebook = dialog.GetNotebook()->GetRect();
+    EXPECT_LE(notebook.GetRight(), dialog.GetClientSize().x);
+    EXPECT_LE(notebook.GetBottom(), dialog.GetClientSize().y);
 }
 
 class ConfigSetTest : public ::testing::Test {
@@ -343,22 +371,40 @@ TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
 }
 
-TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsALargePage) {
-    const wxRect screen(0, 0, 1280, 800);
+TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsOnASmallerOne) {
+    live().rangeControl[0].NumPosition = ConfigRangePanel::kRows;
     auto dialog = Open();
-    dialog->FitWithin(screen);
-    EXPECT_TRUE(screen.Contains(dialog->GetRect()));
-    // A page larger than the screen: the dialog stays on it, the page scrolls.
-    new wxPanel(dialog->GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
-    dialog->FitWithin(screen);
-    EXPECT_TRUE(screen.Contains(dialog->GetRect())) << dialog->GetRect().width << "x" << dialog->GetRect().height;
-    const wxRect notebook = dialog->GetNotebook()->GetRect();
-    EXPECT_LE(notebook.GetRight(), dialog->GetClientSize().x);
-    EXPECT_LE(notebook.GetBottom(), dialog->GetClientSize().y);
-    wxScrolledWindow* page = dialog->GetPagePanel(ConfigSet::kRangePage);
-    EXPECT_GE(page->GetVirtualSize().x, 1500);
-    EXPECT_GE(page->GetVirtualSize().y, 1000);
-    EXPECT_LT(page->GetMinSize().y, 1000);
+    // Large enough: every page and every row shows without scrolling.
+    const wxRect large(0, 0, 1600, 1200);
+    dialog->FitWithin(large);
+    ExpectInside(*dialog, large);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y) << "every row in view";
+    for (int page = 0; page < ConfigSet::kPageCount; ++page)
+        EXPECT_FALSE(Scrolls(dialog->GetPagePanel(page))) << page;
+
+    // 1280 x 800 holds every page and every row as well.
+    const wxRect small(0, 0, 1280, 800);
+    dialog->FitWithin(small);
+    ExpectInside(*dialog, small);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y) << "every row in view";
+
+    // Smaller: the rows give up height and scroll below their headings, all
+    // of them still reachable; what they cannot give up, the page panels scroll.
+    const wxRect tiny(0, 0, 1024, 600);
+    dialog->FitWithin(tiny);
+    ExpectInside(*dialog, tiny);
+    RowScroller* rangeRows = RowScrollers(dialog->GetRangePage()).at(0);
+    EXPECT_LT(rangeRows->GetMinSize().y, rangeRows->GetVirtualSize().y);
+    EXPECT_GE(rangeRows->GetVirtualSize().y, ConfigRangePanel::kRows * dialog->GetRangePage()->Row(0).GetSize().y);
+    EXPECT_TRUE(Scrolls(dialog->GetPagePanel(ConfigSet::kRangePage)));
+
+    // Back on a large screen nothing scrolls again.
+    dialog->FitWithin(large);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y);
+    EXPECT_FALSE(Scrolls(dialog->GetPagePanel(ConfigSet::kRangePage)));
 }
 
 }  // namespace
@@ -370,7 +416,7 @@ namespace {
 // copy of this program on a display of that size.
 const char* const kSmallScreenVariable = "QUORVELIX_SMALL_SCREEN";
 
-TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithALargePage) {
+TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithNothingCutOff) {
     if (std::getenv(kSmallScreenVariable) == nullptr) {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         const std::string command = std::string(kSmallScreenVariable) + "=1 xvfb-run -a -s '-screen 0 1280x800x24' '" +
@@ -380,20 +426,25 @@ TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithALargePage) {
     }
     TestAppScope app{TestApp::Mode::Gui};
     RecordingHost host;
+    host.live.rangeControl[0].NumPosition = ConfigRangePanel::kRows;
     ConfigSet dialog(nullptr, host);
-    new wxPanel(dialog.GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
-    dialog.GetNotebook()->SetSelection(ConfigSet::kRangePage);
     dialog.Show();  // fits itself again once shown
     TestApp::WaitFor([] { return false; }, 300);
     const wxRect screen = ScreenFit::ClientArea(&dialog);
     ASSERT_EQ(screen.GetSize(), wxSize(1280, 800));
-    EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()));
-    const wxRect notebook = dialog.GetNotebook()->GetRect();
-    EXPECT_LE(notebook.GetBottom(), dialog.GetClientSize().y);
-    EXPECT_LE(notebook.GetRight(), dialog.GetClientSize().x);
-    wxScrolledWindow* page = dialog.GetPagePanel(ConfigSet::kRangePage);
-    EXPECT_GE(page->GetVirtualSize().y, 1000);
-    EXPECT_LT(page->GetSize().y, 1000);
+    for (int page = 0; page < ConfigSet::kPageCount; ++page) {
+        dialog.GetNotebook()->SetSelection(page);
+        TestApp::WaitFor([] { return false; }, 100);
+        EXPECT_TRUE(screen.Contains(dialog.GetScreenRect())) << page;
+        ExpectInside(dialog, screen);
+        // Every page fits the notebook: nothing hides behind its edges.
+        EXPECT_FALSE(Scrolls(dialog.GetPagePanel(page))) << page;
+    }
+    // All twelve range rows and all eight state editors in view.
+    for (RowScroller* rows : RowScrollers(&dialog)) {
+        EXPECT_GE(rows->GetClientSize().y, rows->GetVirtualSize().y);
+        EXPECT_GE(rows->GetClientSize().x, rows->GetVirtualSize().x);
+    }
 }
 
 }  // namespace

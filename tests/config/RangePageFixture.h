@@ -9,6 +9,10 @@
 
 class RangePageFixture : public ConfigPageHost {
 protected:
+    // About what a page gets inside the editor on a 1280 x 800 screen (the
+    // buttons, the tabs and the margins take some 200 pixels).
+    static constexpr int kSmallPageHeight = 600;
+
     // Every group of a saved settings file whose name starts with prefix:
     // its name with the prefix cut off, then its lines, in file order.
     static std::vector<std::string> GroupsUnder(const std::string& text, const std::string& prefix) {
