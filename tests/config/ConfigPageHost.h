@@ -3,6 +3,7 @@
 // live settings object, a working copy made from it as the editor makes one,
 // a shown frame to host the page under test, and the user's gestures on the
 // standard controls.
+#include "StoredKeys.h"
 #include "settings/CommonVariables.h"
 #include "support/Gestures.h"
 #include "support/ScratchFolder.h"
@@ -12,9 +13,6 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include <string>
-#include <vector>
-
 class ConfigPageHost : public ::testing::Test {
 protected:
     ConfigPageHost() : frame(new wxFrame(nullptr, wxID_ANY, "config page test")) { work.Assign(Live()); }
@@ -22,6 +20,10 @@ protected:
         frame->Destroy();
         TestApp::ProcessPending();
     }
+
+    // About what a page gets inside the editor on a 1280 x 800 screen (the
+    // buttons, the tabs and the margins take some 200 pixels).
+    static constexpr int kSmallPageHeight = 600;
 
     CommonVariables& Live() { return app->GetSettings(); }
 
@@ -32,27 +34,6 @@ protected:
         frame->SetSizerAndFit(sizer);
         frame->Show();
         TestApp::ProcessPending();
-    }
-
-    // The "key=value" lines of one group of a saved settings file, in file order.
-    static std::vector<std::string> GroupLines(const std::string& text, const std::string& group) {
-        std::vector<std::string> lines;
-        bool inGroup = false;
-        std::string::size_type start = 0;
-        while (start < text.size()) {
-            std::string::size_type end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty() && line.front() == '[')
-                inGroup = line == "[" + group + "]";
-            else if (inGroup && !line.empty())
-                lines.push_back(line);
-            start = end + 1;
-        }
-        return lines;
     }
 
     TestAppScope app{TestApp::Mode::Gui};

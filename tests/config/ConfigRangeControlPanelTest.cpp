@@ -1,6 +1,6 @@
 // The bit assignment page (page 4) in a real window (run under xvfb-run),
 // driven as the configuration editor drives it.
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Page = ConfigRangeControlPanel;
 
-class ConfigRangeControlPanelTest : public RangePageFixture {
+class ConfigRangeControlPanelTest : public ConfigPageHost {
 protected:
     void Open() {
         page = new Page(frame, Live());

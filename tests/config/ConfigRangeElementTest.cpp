@@ -1,5 +1,5 @@
 // One range position row in a real window (run under xvfb-run).
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigRangeElement.h"
 #include "settings/BuiltinPresets.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-class ConfigRangeElementTest : public RangePageFixture {
+class ConfigRangeElementTest : public ConfigPageHost {
 protected:
     ConfigRangeElementTest() {
         row = new ConfigRangeElement(frame, Live());

@@ -1,6 +1,6 @@
 // The range settings page (page 3) in a real window (run under xvfb-run),
 // driven as the configuration editor drives it.
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangeElement.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-class ConfigRangePanelTest : public RangePageFixture {
+class ConfigRangePanelTest : public ConfigPageHost {
 protected:
     ConfigRangePanelTest() {
         Live().GetDeviceConf().Aref = 2.5;

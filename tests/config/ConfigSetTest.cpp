@@ -1,14 +1,17 @@
 // The configuration editor on a recording host: what opening shows, what
 // each way of ending applies and writes, presets, settings files (with their
-// failures), the page hand-overs, applying with fixed channels, and the fit
-// on a 1280 x 800 screen.
+// failures), the page hand-overs with the real pages, applying with fixed
+// channels, and the fit on a 1280 x 800 screen.
 #include "support/Gestures.h"
 #include "RecordingHost.h"
 #include "StoredKeys.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
+#include "config/ConfigControlBitAssign.h"
+#include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
+#include "config/ConfigTimebasePanel.h"
 #include "config/RowScroller.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigAxisPanel.h"
@@ -324,6 +327,113 @@ TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {
     dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
     TestApp::ProcessPending();
     EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 1);
+}
+
+TEST_F(ConfigSetTest, SavingWritesChannel2sRangeKeysEqualToChannel1sEditedOrNot) {
+    const struct {
+        const char* name;
+        bool edit;
+    } cases[] = {{"right after opening", false}, {"after editing pages 3 and 4", true}};
+    for (const auto& c : cases) {
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            if (c.edit) {
+                Pick(Find<wxChoice>(dialog->GetRangePage(), ConfigRangePanel::ID_NUMPOSITION),
+                     10 - ConfigRangePanel::kFewestPositions);
+                // Part 2's state 1 gives amplifier stage 2 a gain of 8.
+                ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+                Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+                Type(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
+            }
+            Click(dialog->GetSaveButton());
+        });
+        ASSERT_EQ(result, ConfigSet::kResultSaved) << c.name;
+        const std::string file = ScratchFolder::Read(DefaultFile());
+        for (const std::string group : {"RangeControl/Channel_", "RangeControlDefs/Channel_"}) {
+            const std::vector<std::string> first = GroupsUnder(file, group + "1");
+            EXPECT_GT(first.size(), 100u) << c.name << " " << group;
+            EXPECT_EQ(first, GroupsUnder(file, group + "2")) << c.name << " " << group;
+        }
+        if (c.edit) {
+            CommonVariables saved;
+            ASSERT_TRUE(saved.Load(wxString(DefaultFile())));
+            EXPECT_EQ(saved.rangeControl[1].NumPosition, 10);
+            EXPECT_DOUBLE_EQ(saved.rangeControlDefs[1].Segments[1].Elements[1].AmpGain2, 8);
+            // The first position's byte selects that state: its row decodes the new gain.
+            EXPECT_DOUBLE_EQ(saved.rangeControl[1].Elements[0].AmpGain2, 8);
+        }
+    }
+}
+
+TEST_F(ConfigSetTest, TurningToTheTimebasePageHandsTheSamplesPerDivisionToItsDials) {
+    auto dialog = Open();
+    ConfigTimebasePanel* timebase = dialog->GetTimebasePage();
+    const auto slowDialPeriod = [timebase] { return timebase->MakeDialModel(false).CentreTextB(); };
+    // The slow dial's slowest position, 500 S/DIV, at 2500 samples per
+    // division takes a sample every 200 mS; fewer samples stop at the
+    // slowest period of 500 mS.
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 7);
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 0) << "not before the page is turned to";
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 7);
+    EXPECT_EQ(slowDialPeriod(), "200mS");
+
+    // A second turn hands the same index again, whatever the page held meanwhile.
+    dialog->GetNotebook()->SetSelection(ConfigSet::kDisplayPage);
+    TestApp::ProcessPending();
+    timebase->SetSamplesPerDivIndex(0);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 7);
+    EXPECT_EQ(slowDialPeriod(), "200mS");
+
+    // A new choice reaches the dials on the next turn.
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 3);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kDisplayPage);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 3);
+    EXPECT_EQ(slowDialPeriod(), "500mS");
+}
+
+TEST_F(ConfigSetTest, PresetsAndFileReadsAreNotOverwrittenByThePartThatWasOpen) {
+    // A file whose ADC part (part 3) has unsigned, negative states.
+    CommonVariables stored;
+    for (RangeControlElement& state : stored.rangeControlDefs[0].Segments[2].Elements) {
+        state.SignedData = 0;
+        state.Polarity = 1;
+    }
+    ASSERT_TRUE(stored.Save(wxString(folder.File("read.ini"))));
+    chosenFile = folder.File("read.ini");
+
+    const struct {
+        const char* name;
+        std::function<void(ConfigSet&)> reload;
+        int polarity;
+    } ways[] = {
+        {"V1 default", [](ConfigSet& d) { Click(d.GetV1Button()); }, 0},
+        {"file read", [](ConfigSet& d) { Click(d.GetFileReadButton()); }, 1},
+    };
+    for (const auto& way : ways) {
+        auto dialog = Open();
+        ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+        dialog->GetNotebook()->SetSelection(ConfigSet::kBitAssignPage);
+        TestApp::ProcessPending();
+        // The live ADC part's states are signed and positive.
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[2]));
+        ASSERT_EQ(Find<wxChoice>(&bits->StateEditor(0), ConfigControlBitAssign::ID_SIGNEDDATA)->GetSelection(), 1);
+
+        way.reload(*dialog);
+        dialog->CollectAllPages();
+        const RangeControlDefs& defs = dialog->GetWorkingCopy().rangeControlDefs[0];
+        for (int state = 0; state < 8; ++state) {
+            EXPECT_EQ(defs.Segments[2].Elements[state].SignedData, 0) << way.name << " " << state;
+            EXPECT_EQ(defs.Segments[2].Elements[state].Polarity, way.polarity) << way.name << " " << state;
+        }
+        EXPECT_EQ(bits->GetOpenPart(), -1) << way.name;
+        EXPECT_TRUE(messages.empty()) << way.name;
+    }
 }
 
 TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
