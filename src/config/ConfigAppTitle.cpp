@@ -1,5 +1,6 @@
 #include "config/ConfigAppTitle.h"
 
+#include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
 #include "settings/ApplTitle.h"
 
@@ -35,9 +36,9 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
                             "ID_PANEL3");
     auto* enableLabel = new wxStaticText(box, wxID_ANY, Text("独自タイトルを"), wxDefaultPosition, wxDefaultSize, 0,
                                          "ID_STATICTEXT4");
-    const wxString items[] = {Text("設定しない"), Text("設定する")};
-    enableChoice = new wxChoice(box, ID_APPTITLEENABLE, wxDefaultPosition, wxDefaultSize, 2, items, 0,
-                                wxDefaultValidator, "ID_APPTITLEENABLE");
+    enableChoice = new wxChoice(box, ID_APPTITLEENABLE, wxDefaultPosition, wxDefaultSize,
+                                ConfigChoice::Items({"設定しない", "設定する"}), 0, wxDefaultValidator,
+                                "ID_APPTITLEENABLE");
     enableChoice->SetSelection(0);
     auto* titleLabel = new wxStaticText(box, wxID_ANY, Text("アプリケーション　タイトル"), wxDefaultPosition,
                                         kTitleLabelSize, 0, "ID_STATICTEXT2");

@@ -1,5 +1,6 @@
 #include "config/ConfigBuffSetPanel.h"
 
+#include "config/ConfigChoice.h"
 #include "config/CountRule.h"
 #include "config/EditorLook.h"
 #include "settings/CommonVariables.h"
@@ -126,13 +127,8 @@ void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
 
     wxPanel* boundRow = MakeBox(outer, ID_PANEL2, "ID_PANEL2", wxBORDER_NONE);
     auto* boundLabel = MakeLabel(boundRow, "高速サンプリングと低速サンプリングの境界", "ID_STATICTEXT14");
-    wxArrayString boundItems;
-    for (const char* item : {"１００μS", "２００μS", "５００μS"})
-        boundItems.Add(Text(item));
-    speedBound = new wxChoice(boundRow, ID_HIGHLOWBOUND, wxDefaultPosition, wxDefaultSize, boundItems, 0,
-                              wxDefaultValidator, "ID_HIGHLOWBOUND");
-    speedBound->SetSelection(0);
-    speedBound->SetBackgroundColour(fieldBack);
+    speedBound = ConfigChoice::Create(boundRow, ID_HIGHLOWBOUND, ConfigChoice::Items({"１００μS", "２００μS", "５００μS"}),
+                                      0, fieldBack, "ID_HIGHLOWBOUND");
     wxPanel* filler = MakeBox(boundRow, ID_PANEL3, "ID_PANEL3", wxBORDER_NONE);
     auto* boundSizer = new wxBoxSizer(wxHORIZONTAL);
     boundSizer->Add(boundLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);

@@ -2,9 +2,8 @@
 
 #include "config/ConfigChoice.h"
 #include "config/ConfigControlBitAssign.h"
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/ControlIds.h"
-#include "config/LabelFont.h"
 #include "config/PartLayout.h"
 #include "config/RowScroller.h"
 #include "settings/CommonVariables.h"
@@ -55,7 +54,7 @@ const char* const kAmpNumberNames[] = {"ID_STATICTEXT11", "ID_STATICTEXT12", "ID
 const char* const kStageEnableNames[] = {"ID_ATTN1ENABLE", "ID_ATTN2ENABLE", "ID_ATTN3ENABLE",
                                          "ID_AMP1ENABLE",  "ID_AMP2ENABLE",  "ID_AMP3ENABLE"};
 
-using ConfigLook::Text;
+using EditorLook::Text;
 
 wxArrayString Numbers(int count) {
     wxArrayString items;
@@ -127,8 +126,7 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御ビットの割当"), wxDefaultPosition,
                                      wxDefaultSize, 0, "ID_STATICTEXT1");
-    heading->SetFont(ConfigLook::SwissFont(kHeadingPoints, false));
-    FitLabelToFont(heading);
+    EditorLook::SetHeadingFont(heading, EditorLook::SwissFont(kHeadingPoints));
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 
     box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
@@ -226,8 +224,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
                              "ID_PARTTITLEPLATE");
     partTitle = new wxStaticText(titlePlate, ID_PARTTITLE, Text(kPartTitles[0]), wxDefaultPosition, wxDefaultSize,
                                  wxST_NO_AUTORESIZE, "ID_PARTTITLE");
-    partTitle->SetFont(ConfigLook::ArialFont(kTitlePoints, false));
-    FitLabelToFont(partTitle);
+    EditorLook::SetHeadingFont(partTitle, EditorLook::ArialFont(kTitlePoints));
     auto* plateLine = new wxBoxSizer(wxHORIZONTAL);
     plateLine->Add(partTitle, 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
     titlePlate->SetSizer(plateLine);

@@ -2,11 +2,12 @@
 
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
-#include "config/EntryWidth.h"
+#include "config/EditorLook.h"
 #include "config/FixedText.h"
 #include "config/PartLayout.h"
 #include "config/RangeDerivedValues.h"
 #include "config/RangeEntryRules.h"
+#include "config/RatioEntry.h"
 #include "settings/CommonVariables.h"
 #include "settings/RangeControlDefs.h"
 
@@ -28,14 +29,10 @@ constexpr int kDerivedMargin = 5;
 constexpr int kPositionWidth = 30;
 constexpr int kPositionHeight = 14;
 constexpr int kRangeWidth = 60;
-constexpr int kRatioWidth = 40;
 constexpr int kFullScaleWidth = 80;
 constexpr int kResolutionWidth = 60;
 constexpr int kDynamicRangeWidth = 70;
 constexpr int kEntryHeight = 22;
-
-const char* const kRatioNames[ConfigRangeElement::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
-                                                                 "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
 
 }  // namespace
 
@@ -68,7 +65,7 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     rangeLabel = new wxTextCtrl(this, ID_DISPRANGE, "DispRange", wxDefaultPosition,
                                 wxSize(kRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_CENTRE,
                                 wxDefaultValidator, "ID_DISPRANGE");
-    EntryWidth::Fit(rangeLabel, kRangeWidth, "0.5mV");
+    EditorLook::KeepDesignedWidth(rangeLabel, kRangeWidth, "0.5mV");
     columnItems[kRangeColumn] = line->Add(rangeLabel, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
 
     bitPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL1");
@@ -94,22 +91,13 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
                              "ID_ENTRYPANEL");
     entryPanel->SetBackgroundColour(info);
     auto* entries = new wxBoxSizer(wxHORIZONTAL);
-    polarity = new wxChoice(entryPanel, ID_POLARITY, wxDefaultPosition, wxDefaultSize,
-                            ConfigChoice::PolarityItems(), 0, wxDefaultValidator, "ID_POLARITY");
-    polarity->SetSelection(0);
-    polarity->SetBackgroundColour(info);
+    polarity = ConfigChoice::Create(entryPanel, ID_POLARITY, ConfigChoice::PolarityItems(), 0, info, "ID_POLARITY");
     columnItems[kPolarityColumn] = entries->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
-    signedData = new wxChoice(entryPanel, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize,
-                              ConfigChoice::SignedDataItems(), 0, wxDefaultValidator, "ID_SIGNEDDATA");
-    signedData->SetSelection(0);
-    signedData->SetBackgroundColour(info);
+    signedData =
+        ConfigChoice::Create(entryPanel, ID_SIGNEDDATA, ConfigChoice::SignedDataItems(), 0, info, "ID_SIGNEDDATA");
     columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
     for (int stage = 0; stage < kRatioStages; ++stage) {
-        wxTextCtrl* entry = new wxTextCtrl(entryPanel, ID_RATIO[stage], wxEmptyString, wxDefaultPosition,
-                                           wxSize(kRatioWidth, kEntryHeight), wxTE_CENTRE | wxTE_PROCESS_ENTER,
-                                           wxDefaultValidator, kRatioNames[stage]);
-        EntryWidth::Fit(entry, kRatioWidth, "1000.00");
-        entry->SetBackgroundColour(info);
+        wxTextCtrl* entry = RatioEntry::Create(entryPanel, ID_RATIO[stage], stage, info);
         ratioEntries[stage] = entry;
         columnItems[kAttn1Column + stage] =
             entries->Add(entry, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kRatioMargin);
@@ -123,18 +111,18 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     fullScale = new wxTextCtrl(backPanel, ID_FULLSCALE, wxEmptyString, wxDefaultPosition,
                                wxSize(kFullScaleWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                wxDefaultValidator, "ID_FULLSCALE");
-    EntryWidth::Fit(fullScale, kFullScaleWidth, wxString::FromUTF8("±999.99 V  "));
+    EditorLook::KeepDesignedWidth(fullScale, kFullScaleWidth, wxString::FromUTF8("±999.99 V  "));
     columnItems[kFullScaleColumn] =
         derived->Add(fullScale, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
     resolution = new wxTextCtrl(backPanel, ID_RESOLUTION, wxEmptyString, wxDefaultPosition,
                                 wxSize(kResolutionWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                 wxDefaultValidator, "ID_RESOLUTION");
-    EntryWidth::Fit(resolution, kResolutionWidth, "99.999 mV ");
+    EditorLook::KeepDesignedWidth(resolution, kResolutionWidth, "99.999 mV ");
     columnItems[kResolutionColumn] = derived->Add(resolution, 0, wxALIGN_CENTER_VERTICAL);
     dynamicRange = new wxTextCtrl(backPanel, ID_DYNAMICRANGE, "10 DIV", wxDefaultPosition,
                                   wxSize(kDynamicRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                   wxDefaultValidator, "ID_DYNAMICRANGE");
-    EntryWidth::Fit(dynamicRange, kDynamicRangeWidth, wxString::FromUTF8("±9999.9 DIV "));
+    EditorLook::KeepDesignedWidth(dynamicRange, kDynamicRangeWidth, wxString::FromUTF8("±9999.9 DIV "));
     columnItems[kDynamicRangeColumn] =
         derived->Add(dynamicRange, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
     backPanel->SetSizer(derived);
@@ -248,16 +236,8 @@ void ConfigRangeElement::OnSignedDataSelect() {
 }
 
 void ConfigRangeElement::OnRatioChange(int stage) {
-    wxTextCtrl* entry = ratioEntries[stage];
-    double value = 0;
-    if (RangeEntryRules::ParseRatio(entry->GetValue(), &value)) {
-        RangeEntryRules::StageRatio(element, stage) = value;
+    if (RatioEntry::Check(ratioEntries[stage], element, stage, live.GetEntryBackColour()))
         UpdateDerived();
-        entry->SetBackgroundColour(live.GetEntryBackColour());
-    } else {
-        entry->SetBackgroundColour(*wxRED);
-    }
-    entry->Refresh();
 }
 
 void ConfigRangeElement::SetRatioText(int stage, double value) {

@@ -18,6 +18,7 @@
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
+#include "support/ModalRun.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +52,7 @@ protected:
             if (opened == nullptr) {
                 return 0;
             }
-            opened->CallAfter([opened, actions] {
-                actions(*opened);
-                if (opened->IsModal()) {
-                    opened->EndModal(-99);
-                }
-            });
-            return shown.ShowModal();
+            return RunModal(shown, [opened, actions] { actions(*opened); });
         });
     }
 

@@ -20,6 +20,7 @@
 #include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
+#include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
@@ -98,16 +99,6 @@ protected:
             return chosenFile;
         });
         return dialog;
-    }
-
-    // Runs actions inside the dialog's modal loop; returns its result.
-    static int RunModal(ConfigSet& dialog, const std::function<void()>& actions) {
-        dialog.CallAfter([&dialog, &actions] {
-            actions();
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
-        });
-        return dialog.ShowModal();
     }
 
     static void PressEscape(ConfigSet& dialog) {

@@ -8,6 +8,7 @@
 #include "config/ConfigDispPanel.h"
 #include "config/DispSet.h"
 #include "config/ScreenFit.h"
+#include "support/ModalRun.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ protected:
     int Run(const std::function<void(DispSet&)>& actions) {
         return DispSet::EditLiveDisplay(nullptr, host, [&actions](wxDialog& shown) {
             auto& dialog = dynamic_cast<DispSet&>(shown);
-            dialog.CallAfter([&dialog, &actions] {
-                actions(dialog);
-                if (dialog.IsModal())
-                    dialog.EndModal(-99);  // the actions did not end it
-            });
-            return dialog.ShowModal();
+            return RunModal(dialog, [&] { actions(dialog); });
         });
     }
 

@@ -1,7 +1,7 @@
 // The title and display pages with their two sub-panels, in a frame of their
 // own: what ShowValues puts into the controls, what the handlers store, the
 // entries' validation and colours, and what CollectValues takes back.
-#include "support/Gestures.h"
+#include "ConfigPageHost.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigAxisPanel.h"
@@ -32,19 +32,11 @@ std::string Fields(const DispControl& d) {
     return text;
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public ConfigPageHost {
 protected:
-    PageTest() { frame = new wxFrame(nullptr, wxID_ANY, "pages"); }
-    ~PageTest() override {
-        frame->Destroy();
-        TestApp::ProcessPending();
-    }
-
     const wxColour& FieldBack() { return live.GetInfoBackColour(); }
 
-    TestAppScope app{TestApp::Mode::Gui};
-    CommonVariables live;
-    wxFrame* frame = nullptr;
+    CommonVariables& live = Live();
 };
 
 // ---- Page 0: the application title.
