@@ -52,19 +52,10 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
     EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
 
-    auto* enableRow = new wxBoxSizer(wxHORIZONTAL);
-    enableRow->Add(enableLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    enableRow->Add(enableChoice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
-    titleRow->Add(titleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    titleRow->Add(titleEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
-    versionRow->Add(versionLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    versionRow->Add(versionEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     auto* rows = new wxBoxSizer(wxVERTICAL);
-    rows->Add(enableRow, 0, wxEXPAND);
-    rows->Add(titleRow, 0, wxEXPAND);
-    rows->Add(versionRow, 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(enableLabel, enableChoice), 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(titleLabel, titleEntry, 1), 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(versionLabel, versionEntry, 1), 0, wxEXPAND);
     box->SetSizer(rows);
 
     auto* column = new wxBoxSizer(wxVERTICAL);

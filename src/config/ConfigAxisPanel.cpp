@@ -47,10 +47,7 @@ wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name, co
 
 // A label and its choice on one line; the label may take the spare width.
 wxBoxSizer* Line(wxWindow* label, wxWindow* choice, int labelProportion) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
-    line->Add(label, labelProportion, wxALL | wxALIGN_CENTER_VERTICAL, kLabelBorder);
-    line->Add(choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kChoiceBorder);
-    return line;
+    return EditorLook::LabelledLine(label, choice, labelProportion, 0, kChoiceBorder);
 }
 
 }  // namespace

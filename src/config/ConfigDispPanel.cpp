@@ -121,10 +121,7 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& liveSettings
         ConfigChoice::Items({"  10 Samples / DIV", "  25 Samples / DIV", "  50 Samples / DIV", " 100 Samples / DIV",
                              " 250 Samples / DIV", " 500 Samples / DIV", "1000 Samples / DIV", "2500 Samples / DIV"}),
         0, fieldBack, "ID_CHOICE1");
-    auto* samplesLine = new wxBoxSizer(wxHORIZONTAL);
-    samplesLine->Add(samplesLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    samplesLine->Add(samplesPerDiv, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    SetSizerOf(samplingInner, samplesLine);
+    SetSizerOf(samplingInner, EditorLook::LabelledLine(samplesLabel, samplesPerDiv));
     SetSizerOf(samplingBox, HeadedBox(samplingHeading, samplingInner));
 
     wxPanel* buffBox = MakeBox(this, ID_PANEL2, "ID_PANEL2");

@@ -67,12 +67,7 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const char* label, const c
     return button;
 }
 
-wxBoxSizer* ButtonPair(wxButton* upper, wxButton* lower) {
-    auto* pair = new wxBoxSizer(wxVERTICAL);
-    pair->Add(upper, 0, wxALL, kButtonBorder);
-    pair->Add(lower, 0, wxALL, kButtonBorder);
-    return pair;
-}
+wxBoxSizer* ButtonPair(wxButton* upper, wxButton* lower) { return EditorLook::StackedPair(upper, lower, kButtonBorder); }
 
 // Pages change their content (rows shown or hidden): sizes are measured afresh.
 void InvalidateBestSizes(wxWindow* window) {

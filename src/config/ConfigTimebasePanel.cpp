@@ -128,19 +128,12 @@ wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
     enableWheel = new wxCheckBox(group, ID_EnableWheel, EditorLook::Text("低速←→高速　マウスホイール切替許可"),
                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "ID_EnableWheel");
 
-    auto* positionsRow = new wxBoxSizer(wxHORIZONTAL);
-    positionsRow->Add(positionsLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    positionsRow->Add(numPositions, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    wxBoxSizer* positionsRow = EditorLook::LabelledLine(positionsLabel, numPositions);
     positionsRow->Add(filler, 1, wxALL | wxEXPAND, kBorder);
 
     auto* periods = new wxBoxSizer(wxVERTICAL);
-    for (const auto& pair : {std::make_pair<wxWindow*, wxWindow*>(slowestLabel, slowestPeriod),
-                             std::make_pair<wxWindow*, wxWindow*>(fastestLabel, fastestPeriod)}) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(pair.first, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-        row->Add(pair.second, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-        periods->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);
-    }
+    periods->Add(EditorLook::LabelledLine(slowestLabel, slowestPeriod), 0, wxALIGN_CENTER_HORIZONTAL);
+    periods->Add(EditorLook::LabelledLine(fastestLabel, fastestPeriod), 0, wxALIGN_CENTER_HORIZONTAL);
     auto* switches = new wxBoxSizer(wxVERTICAL);
     for (wxCheckBox* box : {enableChange, enableWheel}) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -186,9 +179,7 @@ wxPanel* ConfigTimebasePanel::BuildDialGroup(bool fast) {
     (fast ? fastDial : slowDial) = dial;
     (fast ? fastestTimebase : slowestTimebase) = choice;
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    row->Add(choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    wxBoxSizer* row = EditorLook::LabelledLine(label, choice);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
     column->Add(dial, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);

@@ -3,6 +3,7 @@
 #include "panel/PanelLook.h"
 
 #include <wx/intl.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -38,6 +39,21 @@ void KeepDesignedWidth(wxTextCtrl* entry, int designedWidth, const wxString& wid
 void ShowValidity(wxWindow* entry, bool valid, const wxColour& normal) {
     entry->SetBackgroundColour(valid ? normal : *wxRED);
     entry->Refresh();
+}
+
+wxBoxSizer* LabelledLine(wxWindow* label, wxWindow* control, int labelProportion, int controlProportion,
+                         int controlBorder) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(label, labelProportion, wxALL | wxALIGN_CENTER_VERTICAL, kLineBorder);
+    line->Add(control, controlProportion, wxALL | wxALIGN_CENTER_VERTICAL, controlBorder);
+    return line;
+}
+
+wxBoxSizer* StackedPair(wxWindow* upper, wxWindow* lower, int border) {
+    auto* pair = new wxBoxSizer(wxVERTICAL);
+    pair->Add(upper, 0, wxALL, border);
+    pair->Add(lower, 0, wxALL, border);
+    return pair;
 }
 
 }  // namespace EditorLook

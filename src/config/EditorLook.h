@@ -1,13 +1,14 @@
 #pragma once
 // Looks shared by the configuration editor's pages and dialogs: texts, fonts,
 // headings sized for their fonts, the rule that a control keeps its designed
-// width unless its content needs more, and the valid / invalid background of
-// an entry. GUI thread only.
+// width unless its content needs more, the valid / invalid background of an
+// entry, and the two small layouts every page repeats. GUI thread only.
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxBoxSizer;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
@@ -39,5 +40,14 @@ void KeepDesignedWidth(wxTextCtrl* entry, int designedWidth, const wxString& wid
 // The entry's background: its normal colour when valid, the stock red when
 // not; repainted at once.
 void ShowValidity(wxWindow* entry, bool valid, const wxColour& normal);
+
+// The margin around the items of a line.
+constexpr int kLineBorder = 5;
+// A label and its control on one line, both centred vertically with a
+// margin; either may take the spare width by its proportion.
+wxBoxSizer* LabelledLine(wxWindow* label, wxWindow* control, int labelProportion = 0, int controlProportion = 0,
+                         int controlBorder = kLineBorder);
+// Two controls one above the other (the editor's pairs of buttons).
+wxBoxSizer* StackedPair(wxWindow* upper, wxWindow* lower, int border);
 
 }  // namespace EditorLook

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kCapacity = 1048576;
-const wxColour kRed(255, 0, 0);
 
 // The fourteen fields, for comparing two records.
 std::string Fields(const DispControl& d) {
@@ -182,7 +181,6 @@ protected:
         panel->SetData(&record);
         panel->ShowValues();
     }
-    static bool IsRed(wxWindow* entry) { return entry->GetBackgroundColour() == kRed; }
 
     DispControl record;
     ConfigBuffSetPanel* panel = nullptr;
@@ -328,7 +326,7 @@ protected:
         page->SetData(&record);
         page->ShowValues();
     }
-    bool EntryIsRed() const { return page->GetHoldOffEntry()->GetBackgroundColour() == kRed; }
+    bool EntryIsRed() const { return IsRed(page->GetHoldOffEntry()); }
 
     DispControl record;
     ConfigDispPanel* page = nullptr;
