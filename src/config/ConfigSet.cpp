@@ -67,8 +67,6 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const char* label, const c
     return button;
 }
 
-wxBoxSizer* ButtonPair(wxButton* upper, wxButton* lower) { return EditorLook::StackedPair(upper, lower, kButtonBorder); }
-
 // Pages change their content (rows shown or hidden): sizes are measured afresh.
 void InvalidateBestSizes(wxWindow* window) {
     window->InvalidateBestSize();
@@ -205,10 +203,10 @@ void ConfigSet::BuildControls() {
     pages[kTimebasePage] = timebasePage;
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(ButtonPair(v1Button, v2Button), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(v1Button, v2Button, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
     top->Add(heading, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    top->Add(ButtonPair(fileWriteButton, fileReadButton), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(ButtonPair(saveButton, discardButton), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(fileWriteButton, fileReadButton, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(saveButton, discardButton, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 0, wxEXPAND);
     column->Add(notebook, 1, wxALL | wxEXPAND, kBorder);
