@@ -1,5 +1,6 @@
 #include "config/ConfigControlBitAssign.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
 #include "config/ControlIds.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kLabelMargin = 5;
-constexpr int kSeparatorMargin = 1;
 constexpr int kEntryMargin = 5;
 constexpr int kPositionWidth = 30;
 constexpr int kPositionHeight = 14;
@@ -61,21 +61,15 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     auto* bitPanel = new wxPanel(this, ID_PANEL2, wxDefaultPosition, wxSize(kBitPanelWidth, kBitPanelHeight),
                                  wxTAB_TRAVERSAL, "ID_PANEL2");
     auto* bits = new wxBoxSizer(wxHORIZONTAL);
-    int item = 0;
-    // A hidden separator keeps its room so the bit columns never move.
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        separators[boundary] = new wxStaticLine(bitPanel, ID_DIGITSEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                wxLI_VERTICAL, wxString::Format("ID_DIGITSEP%d", boundary));
-        bitItems[item++] =
-            bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    separators = BitColumns::Add(bitPanel, bits, ID_DIGITSEP, "ID_DIGITSEP", [&](int bit) {
         bitCells[bit] = new wxCheckBox(bitPanel, ID_HEXDIGIT[bit], wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                        wxCHK_3STATE, wxDefaultValidator, wxString::Format("ID_HEXDIGIT%d", bit));
         bitCells[bit]->Disable();  // display only
-        bitItems[item++] = bits->Add(bitCells[bit], 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
-    }
+        bits->Add(bitCells[bit], 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    });
+    int item = 0;
+    for (wxSizerItem* added : bits->GetChildren())
+        bitItems[item++] = added;
     bitPanel->SetSizer(bits);
     bitPanel->SetMinSize(bits->CalcMin());
     inner->Add(bitPanel, 0, wxALL | wxEXPAND, kBitPanelMargin);

@@ -1,5 +1,6 @@
 #include "config/ConfigRangeControlPanel.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/EditorLook.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kMargin = 5;
 constexpr int kChoiceMargin = 2;
 constexpr int kIndicatorMargin = 2;
-constexpr int kSeparatorMargin = 1;
 constexpr int kHeadingPoints = 16;
 constexpr int kTitlePoints = 12;
 constexpr int kBitSpacerWidth = 32;
@@ -237,14 +237,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
                            wxTAB_TRAVERSAL, "ID_PANEL3");
     headLine->Add(editLead, 0, wxALIGN_CENTER_VERTICAL);
     auto* indicatorLine = new wxBoxSizer(wxHORIZONTAL);
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        editSeparators[boundary] = new wxStaticLine(editArea, ID_BASEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                    wxLI_VERTICAL, wxString::Format("ID_BASEP%d", boundary));
-        indicatorLine->Add(editSeparators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN,
-                           kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    editSeparators = BitColumns::Add(editArea, indicatorLine, ID_BASEP, "ID_BASEP", [&](int bit) {
         auto* indicator = new wxPanel(editArea, ID_BITASSIGN[bit], wxDefaultPosition,
                                       wxSize(kEditIndicatorSize, kEditIndicatorSize), wxBORDER_SUNKEN,
                                       wxString::Format("ID_BITASSIGN%d", bit));
@@ -257,7 +250,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
         cell->AddStretchSpacer();
         editIndicatorCells[bit] = cell;
         indicatorLine->Add(cell, 0, wxEXPAND);
-    }
+    });
     headLine->Add(indicatorLine, 0, wxLEFT | wxRIGHT | wxEXPAND, ConfigControlBitAssign::kBitPanelMargin);
     polarityHeading = new wxStaticText(editArea, ID_STATICTEXT19, Text("信号極性"), wxDefaultPosition, wxDefaultSize,
                                        wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_STATICTEXT19");

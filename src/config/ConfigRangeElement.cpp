@@ -1,5 +1,6 @@
 #include "config/ConfigRangeElement.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
 #include "config/EditorLook.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kLabelMargin = 5;
-constexpr int kSeparatorMargin = 1;
 constexpr int kChoiceMargin = 5;
 constexpr int kRatioMargin = 6;
 constexpr int kDerivedMargin = 5;
@@ -71,19 +71,11 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     bitPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL1");
     bitPanel->SetBackgroundColour(info);
     auto* bits = new wxBoxSizer(wxHORIZONTAL);
-    // Bit 7 leftmost; separator k between bit k and bit k - 1. A hidden
-    // separator keeps its room so the bit columns never move.
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        separators[boundary] = new wxStaticLine(bitPanel, ID_BASEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                wxLI_VERTICAL, wxString::Format("ID_BASEP%d", boundary));
-        bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    separators = BitColumns::Add(bitPanel, bits, ID_BASEP, "ID_BASEP", [&](int bit) {
         bitBoxes[bit] = new wxCheckBox(bitPanel, ID_BITASSIGN[bit], wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, 0, wxDefaultValidator, wxString::Format("ID_BITASSIGN%d", bit));
         bits->Add(bitBoxes[bit], 0, wxALIGN_CENTER_VERTICAL);
-    }
+    });
     bitPanel->SetSizer(bits);
     columnItems[kBitsColumn] = line->Add(bitPanel, 0, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
