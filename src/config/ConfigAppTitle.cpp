@@ -1,5 +1,6 @@
 #include "config/ConfigAppTitle.h"
 
+#include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
 #include "settings/ApplTitle.h"
 
@@ -35,9 +36,9 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
                             "ID_PANEL3");
     auto* enableLabel = new wxStaticText(box, wxID_ANY, Text("独自タイトルを"), wxDefaultPosition, wxDefaultSize, 0,
                                          "ID_STATICTEXT4");
-    const wxString items[] = {Text("設定しない"), Text("設定する")};
-    enableChoice = new wxChoice(box, ID_APPTITLEENABLE, wxDefaultPosition, wxDefaultSize, 2, items, 0,
-                                wxDefaultValidator, "ID_APPTITLEENABLE");
+    enableChoice = new wxChoice(box, ID_APPTITLEENABLE, wxDefaultPosition, wxDefaultSize,
+                                ConfigChoice::Items({"設定しない", "設定する"}), 0, wxDefaultValidator,
+                                "ID_APPTITLEENABLE");
     enableChoice->SetSelection(0);
     auto* titleLabel = new wxStaticText(box, wxID_ANY, Text("アプリケーション　タイトル"), wxDefaultPosition,
                                         kTitleLabelSize, 0, "ID_STATICTEXT2");
@@ -51,19 +52,10 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
     EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
 
-    auto* enableRow = new wxBoxSizer(wxHORIZONTAL);
-    enableRow->Add(enableLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    enableRow->Add(enableChoice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
-    titleRow->Add(titleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    titleRow->Add(titleEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
-    versionRow->Add(versionLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    versionRow->Add(versionEntry, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     auto* rows = new wxBoxSizer(wxVERTICAL);
-    rows->Add(enableRow, 0, wxEXPAND);
-    rows->Add(titleRow, 0, wxEXPAND);
-    rows->Add(versionRow, 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(enableLabel, enableChoice), 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(titleLabel, titleEntry, 1), 0, wxEXPAND);
+    rows->Add(EditorLook::LabelledLine(versionLabel, versionEntry, 1), 0, wxEXPAND);
     box->SetSizer(rows);
 
     auto* column = new wxBoxSizer(wxVERTICAL);

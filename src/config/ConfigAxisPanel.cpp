@@ -1,5 +1,6 @@
 #include "config/ConfigAxisPanel.h"
 
+#include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
 #include "config/GridLookup.h"
 #include "settings/CommonVariables.h"
@@ -37,14 +38,6 @@ wxArrayString GridItems(int count, int (*valueOf)(int)) {
     return items;
 }
 
-wxChoice* MakeChoice(wxWindow* parent, wxWindowID id, const wxArrayString& items, int selected,
-                     const wxColour& background, const char* name) {
-    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, name);
-    choice->SetSelection(selected);
-    choice->SetBackgroundColour(background);
-    return choice;
-}
-
 wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name, const wxSize& size = wxDefaultSize) {
     auto* label = new wxStaticText(parent, wxID_ANY, Text(text), wxDefaultPosition, size, 0, name);
     if (size != wxDefaultSize)
@@ -54,10 +47,7 @@ wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name, co
 
 // A label and its choice on one line; the label may take the spare width.
 wxBoxSizer* Line(wxWindow* label, wxWindow* choice, int labelProportion) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
-    line->Add(label, labelProportion, wxALL | wxALIGN_CENTER_VERTICAL, kLabelBorder);
-    line->Add(choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kChoiceBorder);
-    return line;
+    return EditorLook::LabelledLine(label, choice, labelProportion, 0, kChoiceBorder);
 }
 
 }  // namespace
@@ -71,26 +61,22 @@ ConfigAxisPanel::ConfigAxisPanel(wxWindow* parent, CommonVariables& live, wxWind
     auto* box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
                             "ID_PANEL1");
     auto* xLabel = MakeLabel(box, "Ｘ軸（時間軸）", "ID_STATICTEXT2");
-    axisX = MakeChoice(box, ID_AXISX, GridItems(GridLookup::kXItemCount, GridLookup::GridXOfItem), kInitialXItem,
+    axisX = ConfigChoice::Create(box, ID_AXISX, GridItems(GridLookup::kXItemCount, GridLookup::GridXOfItem), kInitialXItem,
                        fieldBack, "ID_AXISX");
     auto* yLabel = MakeLabel(box, "Ｙ軸（電圧軸）", "ID_STATICTEXT3");
-    axisY = MakeChoice(box, ID_AXISY, GridItems(GridLookup::kYItemCount, GridLookup::GridYOfItem), kInitialYItem,
+    axisY = ConfigChoice::Create(box, ID_AXISY, GridItems(GridLookup::kYItemCount, GridLookup::GridYOfItem), kInitialYItem,
                        fieldBack, "ID_AXISY");
     auto* spacer = new wxPanel(box, ID_PANEL2, wxDefaultPosition, kSpacerSize, wxTAB_TRAVERSAL, "ID_PANEL2");
     spacer->SetMinSize(kSpacerSize);
 
-    wxArrayString lineStyles;
-    for (const char* item : {"実線", "破線", "無し"})
-        lineStyles.Add(Text(item));
-    wxArrayString ticks;
-    for (const char* item : {"有り(副目盛付)", "有り（副目盛なし）", "無し"})
-        ticks.Add(Text(item));
+    const wxArrayString lineStyles = ConfigChoice::Items({"実線", "破線", "無し"});
+    const wxArrayString ticks = ConfigChoice::Items({"有り(副目盛付)", "有り（副目盛なし）", "無し"});
     auto* majorLabel = MakeLabel(box, "主目盛線", "ID_STATICTEXT4", kMajorLabelSize);
-    majorDiv = MakeChoice(box, ID_MAJORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MAJORDIV");
+    majorDiv = ConfigChoice::Create(box, ID_MAJORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MAJORDIV");
     auto* minorLabel = MakeLabel(box, "副目盛線", "ID_STATICTEXT5", kMinorLabelSize);
-    minorDiv = MakeChoice(box, ID_MINORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MINORDIV");
+    minorDiv = ConfigChoice::Create(box, ID_MINORDIV, lineStyles, DispControl::kScaleSolid, fieldBack, "ID_MINORDIV");
     auto* ticksLabel = MakeLabel(box, "軸目盛", "ID_STATICTEXT6");
-    scaleDiv = MakeChoice(box, ID_SCALEDIV, ticks, DispControl::kTicksWithMinor, fieldBack, "ID_SCALEDIV");
+    scaleDiv = ConfigChoice::Create(box, ID_SCALEDIV, ticks, DispControl::kTicksWithMinor, fieldBack, "ID_SCALEDIV");
 
     auto* axes = new wxBoxSizer(wxVERTICAL);
     axes->Add(Line(xLabel, axisX, 0), 0, wxALIGN_CENTER_HORIZONTAL);
@@ -124,16 +110,16 @@ void ConfigAxisPanel::ShowValues() {
         return;
     SelectGridX(record->GridX.load());
     SelectGridY(record->GridY.load());
-    EditorLook::SelectOrNone(majorDiv, record->MajorScale.load());
-    EditorLook::SelectOrNone(minorDiv, record->MinorScale.load());
-    EditorLook::SelectOrNone(scaleDiv, record->DivScale.load());
+    ConfigChoice::Select(majorDiv, record->MajorScale.load());
+    ConfigChoice::Select(minorDiv, record->MinorScale.load());
+    ConfigChoice::Select(scaleDiv, record->DivScale.load());
 }
 
 int ConfigAxisPanel::GetGridX() const { return GridLookup::GridXOfItem(axisX->GetSelection()); }
 int ConfigAxisPanel::GetGridY() const { return GridLookup::GridYOfItem(axisY->GetSelection()); }
 
-void ConfigAxisPanel::SelectGridX(int count) { EditorLook::SelectOrNone(axisX, GridLookup::ItemForGridX(count)); }
-void ConfigAxisPanel::SelectGridY(int count) { EditorLook::SelectOrNone(axisY, GridLookup::ItemForGridY(count)); }
+void ConfigAxisPanel::SelectGridX(int count) { ConfigChoice::Select(axisX, GridLookup::ItemForGridX(count)); }
+void ConfigAxisPanel::SelectGridY(int count) { ConfigChoice::Select(axisY, GridLookup::ItemForGridY(count)); }
 
 void ConfigAxisPanel::OnAxisXSelect(wxCommandEvent&) {
     const int divisions = GetGridX();

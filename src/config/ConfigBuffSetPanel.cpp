@@ -1,5 +1,6 @@
 #include "config/ConfigBuffSetPanel.h"
 
+#include "config/ConfigChoice.h"
 #include "config/CountRule.h"
 #include "config/EditorLook.h"
 #include "settings/CommonVariables.h"
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <initializer_list>
 #include <iterator>
 
 const wxWindowID ConfigBuffSetPanel::ID_PANEL12 = wxWindow::NewControlId();
@@ -88,15 +90,27 @@ wxComboBox* MakeCount(wxWindow* parent, wxWindowID id, const char* const* items,
 
 // A label that takes the spare width, then its entry.
 wxBoxSizer* Row(wxWindow* label, wxWindow* entry, int entryProportion) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    row->Add(entry, entryProportion, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    return row;
+    return EditorLook::LabelledLine(label, entry, 1, entryProportion);
 }
 
 // No fixed minimum: GTK's controls grow once realised, and the sizer must
 // follow them.
 void SetSizerOf(wxWindow* window, wxSizer* sizer) { window->SetSizer(sizer); }
+
+// One speed class (high or low): its heading, the line of its bound, and the
+// lines of its three counts in their inner box.
+void LayOutSpeedClass(wxWindow* box, wxWindow* heading, wxSizer* boundLine, wxWindow* countsBox,
+                      std::initializer_list<wxSizer*> countLines) {
+    auto* counts = new wxBoxSizer(wxVERTICAL);
+    for (wxSizer* line : countLines)
+        counts->Add(line, 0, wxEXPAND);
+    SetSizerOf(countsBox, counts);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(heading, 0, wxALL | wxEXPAND, kBorder);
+    column->Add(boundLine, 0, wxEXPAND);
+    column->Add(countsBox, 1, wxALL | wxEXPAND, kBorder);
+    SetSizerOf(box, column);
+}
 
 }  // namespace
 
@@ -126,17 +140,10 @@ void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
 
     wxPanel* boundRow = MakeBox(outer, ID_PANEL2, "ID_PANEL2", wxBORDER_NONE);
     auto* boundLabel = MakeLabel(boundRow, "高速サンプリングと低速サンプリングの境界", "ID_STATICTEXT14");
-    wxArrayString boundItems;
-    for (const char* item : {"１００μS", "２００μS", "５００μS"})
-        boundItems.Add(Text(item));
-    speedBound = new wxChoice(boundRow, ID_HIGHLOWBOUND, wxDefaultPosition, wxDefaultSize, boundItems, 0,
-                              wxDefaultValidator, "ID_HIGHLOWBOUND");
-    speedBound->SetSelection(0);
-    speedBound->SetBackgroundColour(fieldBack);
+    speedBound = ConfigChoice::Create(boundRow, ID_HIGHLOWBOUND, ConfigChoice::Items({"１００μS", "２００μS", "５００μS"}),
+                                      0, fieldBack, "ID_HIGHLOWBOUND");
     wxPanel* filler = MakeBox(boundRow, ID_PANEL3, "ID_PANEL3", wxBORDER_NONE);
-    auto* boundSizer = new wxBoxSizer(wxHORIZONTAL);
-    boundSizer->Add(boundLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    boundSizer->Add(speedBound, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    wxBoxSizer* boundSizer = EditorLook::LabelledLine(boundLabel, speedBound, 1);
     boundSizer->Add(filler, 1, wxALL | wxEXPAND, kBorder);
     SetSizerOf(boundRow, boundSizer);
 
@@ -156,16 +163,9 @@ void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
     auto* highXYLabel = MakeLabel(highCounts, "X-Y表示時の収集数", "ID_STATICTEXT17");
     highXYSize = MakeCount(highCounts, ID_HIGHXYSIZE, kHighCounts, static_cast<int>(std::size(kHighCounts)),
                            kHighXYInitialItem, fieldBack, kHighXYTip, "ID_HIGHXYSIZE");
-    auto* highCountRows = new wxBoxSizer(wxVERTICAL);
-    highCountRows->Add(Row(highBuffLabel, highBuffSize, 0), 0, wxEXPAND);
-    highCountRows->Add(Row(highSingleLabel, highSingleSize, 0), 0, wxEXPAND);
-    highCountRows->Add(Row(highXYLabel, highXYSize, 0), 0, wxEXPAND);
-    SetSizerOf(highCounts, highCountRows);
-    auto* highColumn = new wxBoxSizer(wxVERTICAL);
-    highColumn->Add(highHeading, 0, wxALL | wxEXPAND, kBorder);
-    highColumn->Add(Row(highBoundLabel, highBound, 1), 0, wxEXPAND);
-    highColumn->Add(highCounts, 1, wxALL | wxEXPAND, kBorder);
-    SetSizerOf(high, highColumn);
+    LayOutSpeedClass(high, highHeading, Row(highBoundLabel, highBound, 1), highCounts,
+                     {Row(highBuffLabel, highBuffSize, 0), Row(highSingleLabel, highSingleSize, 0),
+                      Row(highXYLabel, highXYSize, 0)});
 
     // Low-speed sampling.
     wxPanel* low = MakeBox(outer, ID_PANEL14, "ID_PANEL14");
@@ -184,16 +184,9 @@ void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
     auto* lowXYLabel = MakeLabel(lowCounts, "X-Y表示時の収集数", "ID_STATICTEXT20");
     lowXYSize = MakeCount(lowCounts, ID_LOWXYSIZE, kLowCounts, lowItems, kLowXYInitialItem, fieldBack, kLowTip,
                           "ID_LOWXYSIZE");
-    auto* lowCountRows = new wxBoxSizer(wxVERTICAL);
-    lowCountRows->Add(Row(lowBuffLabel, lowBuffSize, 0), 0, wxEXPAND);
-    lowCountRows->Add(Row(lowSingleLabel, lowSingleSize, 0), 0, wxEXPAND);
-    lowCountRows->Add(Row(lowXYLabel, lowXYSize, 0), 0, wxEXPAND);
-    SetSizerOf(lowCounts, lowCountRows);
-    auto* lowColumn = new wxBoxSizer(wxVERTICAL);
-    lowColumn->Add(lowHeading, 0, wxALL | wxEXPAND, kBorder);
-    lowColumn->Add(Row(lowBoundLabel, lowBound, 1), 0, wxEXPAND);
-    lowColumn->Add(lowCounts, 1, wxALL | wxEXPAND, kBorder);
-    SetSizerOf(low, lowColumn);
+    LayOutSpeedClass(low, lowHeading, Row(lowBoundLabel, lowBound, 1), lowCounts,
+                     {Row(lowBuffLabel, lowBuffSize, 0), Row(lowSingleLabel, lowSingleSize, 0),
+                      Row(lowXYLabel, lowXYSize, 0)});
 
     auto* classes = new wxBoxSizer(wxHORIZONTAL);
     classes->Add(high, 1, wxALL | wxEXPAND, kBorder);

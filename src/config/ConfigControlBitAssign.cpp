@@ -1,12 +1,13 @@
 #include "config/ConfigControlBitAssign.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/ControlIds.h"
-#include "config/EntryWidth.h"
 #include "config/FixedText.h"
 #include "config/PartLayout.h"
 #include "config/RangeEntryRules.h"
+#include "config/RatioEntry.h"
 #include "settings/CommonVariables.h"
 #include "settings/RangeControlElement.h"
 
@@ -20,20 +21,15 @@
 namespace {
 
 constexpr int kLabelMargin = 5;
-constexpr int kSeparatorMargin = 1;
 constexpr int kEntryMargin = 5;
 constexpr int kPositionWidth = 30;
 constexpr int kPositionHeight = 14;
 constexpr int kBitPanelWidth = 236;
 constexpr int kBitPanelHeight = 27;
-constexpr int kRatioWidth = 40;
 constexpr int kEntryHeight = 22;
 constexpr int kSpacerWidth = 16;
 constexpr int kSpacerHeight = 20;
 constexpr int kMemoWidth = 224;
-
-const char* const kRatioNames[ConfigControlBitAssign::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
-                                                                     "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
 
 }  // namespace
 
@@ -65,34 +61,22 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     auto* bitPanel = new wxPanel(this, ID_PANEL2, wxDefaultPosition, wxSize(kBitPanelWidth, kBitPanelHeight),
                                  wxTAB_TRAVERSAL, "ID_PANEL2");
     auto* bits = new wxBoxSizer(wxHORIZONTAL);
-    int item = 0;
-    // A hidden separator keeps its room so the bit columns never move.
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        separators[boundary] = new wxStaticLine(bitPanel, ID_DIGITSEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                wxLI_VERTICAL, wxString::Format("ID_DIGITSEP%d", boundary));
-        bitItems[item++] =
-            bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    separators = BitColumns::Add(bitPanel, bits, ID_DIGITSEP, "ID_DIGITSEP", [&](int bit) {
         bitCells[bit] = new wxCheckBox(bitPanel, ID_HEXDIGIT[bit], wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                        wxCHK_3STATE, wxDefaultValidator, wxString::Format("ID_HEXDIGIT%d", bit));
         bitCells[bit]->Disable();  // display only
-        bitItems[item++] = bits->Add(bitCells[bit], 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
-    }
+        bits->Add(bitCells[bit], 0, wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    });
+    int item = 0;
+    for (wxSizerItem* added : bits->GetChildren())
+        bitItems[item++] = added;
     bitPanel->SetSizer(bits);
     bitPanel->SetMinSize(bits->CalcMin());
     inner->Add(bitPanel, 0, wxALL | wxEXPAND, kBitPanelMargin);
 
-    polarity = new wxChoice(this, ID_POLARITY, wxDefaultPosition, wxDefaultSize, ConfigChoice::PolarityItems(), 0,
-                            wxDefaultValidator, "ID_POLARITY");
-    polarity->SetSelection(0);
-    polarity->SetBackgroundColour(info);
+    polarity = ConfigChoice::Create(this, ID_POLARITY, ConfigChoice::PolarityItems(), 0, info, "ID_POLARITY");
     polarityItem = inner->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
-    signedData = new wxChoice(this, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize, ConfigChoice::SignedDataItems(), 0,
-                              wxDefaultValidator, "ID_SIGNEDDATA");
-    signedData->SetSelection(0);
-    signedData->SetBackgroundColour(info);
+    signedData = ConfigChoice::Create(this, ID_SIGNEDDATA, ConfigChoice::SignedDataItems(), 0, info, "ID_SIGNEDDATA");
     signItem = inner->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
 
     wxPanel* stagePanels[2];
@@ -103,11 +87,7 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
         auto* entries = new wxBoxSizer(wxHORIZONTAL);
         for (int k = 0; k < 3; ++k) {
             const int stage = group * 3 + k;
-            auto* entry = new wxTextCtrl(panel, ID_RATIO[stage], wxEmptyString, wxDefaultPosition,
-                                         wxSize(kRatioWidth, kEntryHeight), wxTE_CENTRE | wxTE_PROCESS_ENTER,
-                                         wxDefaultValidator, kRatioNames[stage]);
-            EntryWidth::Fit(entry, kRatioWidth, "1000.00");
-            entry->SetBackgroundColour(info);
+            wxTextCtrl* entry = RatioEntry::Create(panel, ID_RATIO[stage], stage, info);
             ratioEntries[stage] = entry;
             ratioItems[stage] = entries->Add(entry, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kEntryMargin);
         }
@@ -121,7 +101,7 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     line->Add(new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxSize(kSpacerWidth, kSpacerHeight), wxTAB_TRAVERSAL,
                           "ID_PANEL1"),
               1, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
-    line->Add(new wxStaticText(this, ID_STATICTEXT1, ConfigLook::Text("メモ"), wxDefaultPosition,
+    line->Add(new wxStaticText(this, ID_STATICTEXT1, EditorLook::Text("メモ"), wxDefaultPosition,
                                wxDefaultSize, 0, "ID_STATICTEXT1"),
               0, wxALL | wxALIGN_CENTER_VERTICAL, kLabelMargin);
     memo = new wxTextCtrl(this, ID_MEMO, "Text", wxDefaultPosition, wxSize(kMemoWidth, kEntryHeight), 0,
@@ -200,17 +180,8 @@ ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {
 }
 
 void ConfigControlBitAssign::OnRatioChange(int stage) {
-    if (!element)
-        return;
-    wxTextCtrl* entry = ratioEntries[stage];
-    double value = 0;
-    if (RangeEntryRules::ParseRatio(entry->GetValue(), &value)) {
-        RangeEntryRules::StageRatio(*element, stage) = value;
-        entry->SetBackgroundColour(live.GetEntryBackColour());
-    } else {
-        entry->SetBackgroundColour(*wxRED);
-    }
-    entry->Refresh();
+    if (element)
+        RatioEntry::Check(ratioEntries[stage], *element, stage, live.GetEntryBackColour());
 }
 
 void ConfigControlBitAssign::OnMemoChange() {

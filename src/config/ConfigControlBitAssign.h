@@ -4,6 +4,8 @@
 // the ratios of the stages the part switches, and its memo. Edits the state
 // record of the working copy in place; the page points it at the record.
 // GUI thread.
+#include "config/BitColumns.h"
+
 #include <wx/panel.h>
 
 #include <array>
@@ -19,11 +21,11 @@ class wxTextCtrl;
 
 class ConfigControlBitAssign : public wxPanel {
 public:
-    static constexpr int kBits = 8;
-    static constexpr int kSeparators = kBits + 1;
+    static constexpr int kBits = BitColumns::kBits;
+    static constexpr int kSeparators = BitColumns::kSeparators;
     static constexpr int kRatioStages = 6;
     // Separators and bit cells alternate, bit 7 leftmost: 8 | 7 | 7 | 6 ... 0 | 0.
-    static constexpr int kBitItems = kSeparators + kBits;
+    static constexpr int kBitItems = BitColumns::kItems;
     // Margin around the bit panel.
     static constexpr int kBitPanelMargin = 5;
 

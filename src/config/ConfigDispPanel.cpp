@@ -2,6 +2,7 @@
 
 #include "config/ConfigAxisPanel.h"
 #include "config/ConfigBuffSetPanel.h"
+#include "config/ConfigChoice.h"
 #include "config/CountRule.h"
 #include "config/EditorLook.h"
 #include "settings/CommonVariables.h"
@@ -35,10 +36,6 @@ constexpr int kHeadingPoints = 14;
 const wxSize kHoldOffSize(28, 22);
 // No lower bound: the hold-off entry takes negative counts as the original did.
 const CountRule kHoldOffRule{INT_MIN, ConfigDispPanel::kHoldOffMax};
-
-const char* const kSamplesPerDivItems[] = {
-    "  10 Samples / DIV", "  25 Samples / DIV", "  50 Samples / DIV", " 100 Samples / DIV",
-    " 250 Samples / DIV", " 500 Samples / DIV", "1000 Samples / DIV", "2500 Samples / DIV"};
 
 using EditorLook::Text;
 
@@ -119,17 +116,12 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& liveSettings
     wxStaticText* samplingHeading = MakeHeading(samplingBox, "サンプリング周期", "ID_STATICTEXT5");
     wxPanel* samplingInner = MakeBox(samplingBox, ID_PANEL7, "ID_PANEL7");
     wxStaticText* samplesLabel = MakeLabel(samplingInner, "サンプル数/DIV", "ID_STATICTEXT6");
-    wxArrayString items;
-    for (const char* item : kSamplesPerDivItems)
-        items.Add(Text(item));
-    samplesPerDiv = new wxChoice(samplingInner, ID_CHOICE1, wxDefaultPosition, wxDefaultSize, items, 0,
-                                 wxDefaultValidator, "ID_CHOICE1");
-    samplesPerDiv->SetSelection(0);
-    samplesPerDiv->SetBackgroundColour(fieldBack);
-    auto* samplesLine = new wxBoxSizer(wxHORIZONTAL);
-    samplesLine->Add(samplesLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    samplesLine->Add(samplesPerDiv, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    SetSizerOf(samplingInner, samplesLine);
+    samplesPerDiv = ConfigChoice::Create(
+        samplingInner, ID_CHOICE1,
+        ConfigChoice::Items({"  10 Samples / DIV", "  25 Samples / DIV", "  50 Samples / DIV", " 100 Samples / DIV",
+                             " 250 Samples / DIV", " 500 Samples / DIV", "1000 Samples / DIV", "2500 Samples / DIV"}),
+        0, fieldBack, "ID_CHOICE1");
+    SetSizerOf(samplingInner, EditorLook::LabelledLine(samplesLabel, samplesPerDiv));
     SetSizerOf(samplingBox, HeadedBox(samplingHeading, samplingInner));
 
     wxPanel* buffBox = MakeBox(this, ID_PANEL2, "ID_PANEL2");
@@ -169,7 +161,7 @@ void ConfigDispPanel::ShowValues() {
     holdOffSpin->SetValue(std::clamp(holdOff, 0, kHoldOffMax));
     axisPanel->ShowValues();
     buffSetPanel->ShowValues();
-    EditorLook::SelectOrNone(samplesPerDiv, record->NumSamplesPerDiv.load());
+    ConfigChoice::Select(samplesPerDiv, record->NumSamplesPerDiv.load());
 }
 
 void ConfigDispPanel::CollectValues() {

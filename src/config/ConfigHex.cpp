@@ -1,5 +1,7 @@
 #include "config/ConfigHex.h"
 
+#include "config/ControlIds.h"
+
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
@@ -9,9 +11,7 @@ constexpr int kRowMargin = 3;
 constexpr int kByteMask = 0xFF;
 
 // One identifier per box, left to right (bit 7 first).
-const wxWindowID ID_HEXDIGIT[ConfigHex::kBits] = {
-    wxWindow::NewControlId(), wxWindow::NewControlId(), wxWindow::NewControlId(), wxWindow::NewControlId(),
-    wxWindow::NewControlId(), wxWindow::NewControlId(), wxWindow::NewControlId(), wxWindow::NewControlId()};
+const std::array<wxWindowID, ConfigHex::kBits> ID_HEXDIGIT = NewControlIds<ConfigHex::kBits>();
 
 int BitOfBox(int position) { return ConfigHex::kBits - 1 - position; }
 

@@ -17,4 +17,9 @@ public:
     // Every page has been collected (before the editor applies the working
     // copy or writes a file): bring values that derive from other pages in line.
     virtual void AfterCollectAll() {}
+    // The editor does not fit the screen: a page whose rows can scroll lets
+    // them, so that the page is at most height high (with what stands above
+    // the rows still in view); a height the page fits shows every row.
+    // Pages without such rows ignore it (the editor scrolls the whole page).
+    virtual void FitHeight(int /*height*/) {}
 };

@@ -1,10 +1,10 @@
 #include "config/ConfigRangeControlPanel.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
 #include "config/ConfigControlBitAssign.h"
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/ControlIds.h"
-#include "config/LabelFont.h"
 #include "config/PartLayout.h"
 #include "config/RowScroller.h"
 #include "settings/CommonVariables.h"
@@ -23,7 +23,6 @@ namespace {
 constexpr int kMargin = 5;
 constexpr int kChoiceMargin = 2;
 constexpr int kIndicatorMargin = 2;
-constexpr int kSeparatorMargin = 1;
 constexpr int kHeadingPoints = 16;
 constexpr int kTitlePoints = 12;
 constexpr int kBitSpacerWidth = 32;
@@ -55,7 +54,7 @@ const char* const kAmpNumberNames[] = {"ID_STATICTEXT11", "ID_STATICTEXT12", "ID
 const char* const kStageEnableNames[] = {"ID_ATTN1ENABLE", "ID_ATTN2ENABLE", "ID_ATTN3ENABLE",
                                          "ID_AMP1ENABLE",  "ID_AMP2ENABLE",  "ID_AMP3ENABLE"};
 
-using ConfigLook::Text;
+using EditorLook::Text;
 
 wxArrayString Numbers(int count) {
     wxArrayString items;
@@ -127,8 +126,7 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御ビットの割当"), wxDefaultPosition,
                                      wxDefaultSize, 0, "ID_STATICTEXT1");
-    heading->SetFont(ConfigLook::SwissFont(kHeadingPoints, false));
-    FitLabelToFont(heading);
+    EditorLook::SetHeadingFont(heading, EditorLook::SwissFont(kHeadingPoints));
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 
     box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
@@ -153,7 +151,6 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
 
     LineUpEditHeader();
     scroller->FitAllRows();
-    FitScreenHeight(RowScroller::ScreenHeight());
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumDivideSelect(); }, ID_NUMDIVIDE);
     for (int part = 0; part < kParts; ++part) {
@@ -227,8 +224,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
                              "ID_PARTTITLEPLATE");
     partTitle = new wxStaticText(titlePlate, ID_PARTTITLE, Text(kPartTitles[0]), wxDefaultPosition, wxDefaultSize,
                                  wxST_NO_AUTORESIZE, "ID_PARTTITLE");
-    partTitle->SetFont(ConfigLook::ArialFont(kTitlePoints, false));
-    FitLabelToFont(partTitle);
+    EditorLook::SetHeadingFont(partTitle, EditorLook::ArialFont(kTitlePoints));
     auto* plateLine = new wxBoxSizer(wxHORIZONTAL);
     plateLine->Add(partTitle, 0, wxALL | wxALIGN_CENTER_VERTICAL, kMargin);
     titlePlate->SetSizer(plateLine);
@@ -241,14 +237,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
                            wxTAB_TRAVERSAL, "ID_PANEL3");
     headLine->Add(editLead, 0, wxALIGN_CENTER_VERTICAL);
     auto* indicatorLine = new wxBoxSizer(wxHORIZONTAL);
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        editSeparators[boundary] = new wxStaticLine(editArea, ID_BASEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                    wxLI_VERTICAL, wxString::Format("ID_BASEP%d", boundary));
-        indicatorLine->Add(editSeparators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN,
-                           kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    editSeparators = BitColumns::Add(editArea, indicatorLine, ID_BASEP, "ID_BASEP", [&](int bit) {
         auto* indicator = new wxPanel(editArea, ID_BITASSIGN[bit], wxDefaultPosition,
                                       wxSize(kEditIndicatorSize, kEditIndicatorSize), wxBORDER_SUNKEN,
                                       wxString::Format("ID_BITASSIGN%d", bit));
@@ -261,7 +250,7 @@ wxWindow* ConfigRangeControlPanel::BuildEditArea(wxWindow* parent) {
         cell->AddStretchSpacer();
         editIndicatorCells[bit] = cell;
         indicatorLine->Add(cell, 0, wxEXPAND);
-    }
+    });
     headLine->Add(indicatorLine, 0, wxLEFT | wxRIGHT | wxEXPAND, ConfigControlBitAssign::kBitPanelMargin);
     polarityHeading = new wxStaticText(editArea, ID_STATICTEXT19, Text("信号極性"), wxDefaultPosition, wxDefaultSize,
                                        wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_STATICTEXT19");
@@ -334,8 +323,8 @@ void ConfigRangeControlPanel::LineUpEditHeader() {
     Relayout();
 }
 
-void ConfigRangeControlPanel::FitScreenHeight(int screenHeight) {
-    scroller->FitScreen(*this, screenHeight);
+void ConfigRangeControlPanel::FitHeight(int height) {
+    scroller->FitPageHeight(*this, height);
     Fit();
 }
 

@@ -4,6 +4,7 @@
 // counts (with the first bits and masks they give), the memos and the stage
 // flags are stored as they change; the open part's states are edited by
 // eight state editors. GUI thread.
+#include "config/BitColumns.h"
 #include "config/ConfigPage.h"
 
 #include <wx/colour.h>
@@ -25,8 +26,8 @@ class wxTextCtrl;
 class ConfigRangeControlPanel : public wxPanel, public ConfigPage {
 public:
     static constexpr int kParts = 4;
-    static constexpr int kBits = 8;
-    static constexpr int kSeparators = kBits + 1;
+    static constexpr int kBits = BitColumns::kBits;
+    static constexpr int kSeparators = BitColumns::kSeparators;
     static constexpr int kStages = 6;
     static constexpr int kStateEditors = 8;
     // Indicator rows 0..3 belong to the parts, row 4 to the edit area.
@@ -81,9 +82,7 @@ public:
     // it, so its controls cannot write into the new states.
     void DropPendingEdits() override;
 
-    // Lets the state editors scroll so that the page fits a screen of this
-    // height inside the editor (the constructor fits the primary display).
-    void FitScreenHeight(int screenHeight);
+    void FitHeight(int height) override;
 
     int GetOpenPart() const { return openPart; }
     ConfigControlBitAssign& StateEditor(int state) { return *editors[state]; }

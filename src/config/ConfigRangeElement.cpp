@@ -1,12 +1,14 @@
 #include "config/ConfigRangeElement.h"
 
+#include "config/BitColumns.h"
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
-#include "config/EntryWidth.h"
+#include "config/EditorLook.h"
 #include "config/FixedText.h"
 #include "config/PartLayout.h"
 #include "config/RangeDerivedValues.h"
 #include "config/RangeEntryRules.h"
+#include "config/RatioEntry.h"
 #include "settings/CommonVariables.h"
 #include "settings/RangeControlDefs.h"
 
@@ -21,21 +23,16 @@
 namespace {
 
 constexpr int kLabelMargin = 5;
-constexpr int kSeparatorMargin = 1;
 constexpr int kChoiceMargin = 5;
 constexpr int kRatioMargin = 6;
 constexpr int kDerivedMargin = 5;
 constexpr int kPositionWidth = 30;
 constexpr int kPositionHeight = 14;
 constexpr int kRangeWidth = 60;
-constexpr int kRatioWidth = 40;
 constexpr int kFullScaleWidth = 80;
 constexpr int kResolutionWidth = 60;
 constexpr int kDynamicRangeWidth = 70;
 constexpr int kEntryHeight = 22;
-
-const char* const kRatioNames[ConfigRangeElement::kRatioStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
-                                                                 "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
 
 }  // namespace
 
@@ -68,25 +65,17 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     rangeLabel = new wxTextCtrl(this, ID_DISPRANGE, "DispRange", wxDefaultPosition,
                                 wxSize(kRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_CENTRE,
                                 wxDefaultValidator, "ID_DISPRANGE");
-    EntryWidth::Fit(rangeLabel, kRangeWidth, "0.5mV");
+    EditorLook::KeepDesignedWidth(rangeLabel, kRangeWidth, "0.5mV");
     columnItems[kRangeColumn] = line->Add(rangeLabel, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
 
     bitPanel = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL1");
     bitPanel->SetBackgroundColour(info);
     auto* bits = new wxBoxSizer(wxHORIZONTAL);
-    // Bit 7 leftmost; separator k between bit k and bit k - 1. A hidden
-    // separator keeps its room so the bit columns never move.
-    for (int boundary = kSeparators - 1; boundary >= 0; --boundary) {
-        separators[boundary] = new wxStaticLine(bitPanel, ID_BASEP[boundary], wxDefaultPosition, wxDefaultSize,
-                                                wxLI_VERTICAL, wxString::Format("ID_BASEP%d", boundary));
-        bits->Add(separators[boundary], 0, wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kSeparatorMargin);
-        if (boundary == 0)
-            break;
-        const int bit = boundary - 1;
+    separators = BitColumns::Add(bitPanel, bits, ID_BASEP, "ID_BASEP", [&](int bit) {
         bitBoxes[bit] = new wxCheckBox(bitPanel, ID_BITASSIGN[bit], wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, 0, wxDefaultValidator, wxString::Format("ID_BITASSIGN%d", bit));
         bits->Add(bitBoxes[bit], 0, wxALIGN_CENTER_VERTICAL);
-    }
+    });
     bitPanel->SetSizer(bits);
     columnItems[kBitsColumn] = line->Add(bitPanel, 0, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
@@ -94,22 +83,13 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
                              "ID_ENTRYPANEL");
     entryPanel->SetBackgroundColour(info);
     auto* entries = new wxBoxSizer(wxHORIZONTAL);
-    polarity = new wxChoice(entryPanel, ID_POLARITY, wxDefaultPosition, wxDefaultSize,
-                            ConfigChoice::PolarityItems(), 0, wxDefaultValidator, "ID_POLARITY");
-    polarity->SetSelection(0);
-    polarity->SetBackgroundColour(info);
+    polarity = ConfigChoice::Create(entryPanel, ID_POLARITY, ConfigChoice::PolarityItems(), 0, info, "ID_POLARITY");
     columnItems[kPolarityColumn] = entries->Add(polarity, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
-    signedData = new wxChoice(entryPanel, ID_SIGNEDDATA, wxDefaultPosition, wxDefaultSize,
-                              ConfigChoice::SignedDataItems(), 0, wxDefaultValidator, "ID_SIGNEDDATA");
-    signedData->SetSelection(0);
-    signedData->SetBackgroundColour(info);
+    signedData =
+        ConfigChoice::Create(entryPanel, ID_SIGNEDDATA, ConfigChoice::SignedDataItems(), 0, info, "ID_SIGNEDDATA");
     columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
     for (int stage = 0; stage < kRatioStages; ++stage) {
-        wxTextCtrl* entry = new wxTextCtrl(entryPanel, ID_RATIO[stage], wxEmptyString, wxDefaultPosition,
-                                           wxSize(kRatioWidth, kEntryHeight), wxTE_CENTRE | wxTE_PROCESS_ENTER,
-                                           wxDefaultValidator, kRatioNames[stage]);
-        EntryWidth::Fit(entry, kRatioWidth, "1000.00");
-        entry->SetBackgroundColour(info);
+        wxTextCtrl* entry = RatioEntry::Create(entryPanel, ID_RATIO[stage], stage, info);
         ratioEntries[stage] = entry;
         columnItems[kAttn1Column + stage] =
             entries->Add(entry, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kRatioMargin);
@@ -123,18 +103,18 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     fullScale = new wxTextCtrl(backPanel, ID_FULLSCALE, wxEmptyString, wxDefaultPosition,
                                wxSize(kFullScaleWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                wxDefaultValidator, "ID_FULLSCALE");
-    EntryWidth::Fit(fullScale, kFullScaleWidth, wxString::FromUTF8("±999.99 V  "));
+    EditorLook::KeepDesignedWidth(fullScale, kFullScaleWidth, wxString::FromUTF8("±999.99 V  "));
     columnItems[kFullScaleColumn] =
         derived->Add(fullScale, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
     resolution = new wxTextCtrl(backPanel, ID_RESOLUTION, wxEmptyString, wxDefaultPosition,
                                 wxSize(kResolutionWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                 wxDefaultValidator, "ID_RESOLUTION");
-    EntryWidth::Fit(resolution, kResolutionWidth, "99.999 mV ");
+    EditorLook::KeepDesignedWidth(resolution, kResolutionWidth, "99.999 mV ");
     columnItems[kResolutionColumn] = derived->Add(resolution, 0, wxALIGN_CENTER_VERTICAL);
     dynamicRange = new wxTextCtrl(backPanel, ID_DYNAMICRANGE, "10 DIV", wxDefaultPosition,
                                   wxSize(kDynamicRangeWidth, kEntryHeight), wxTE_READONLY | wxTE_RIGHT,
                                   wxDefaultValidator, "ID_DYNAMICRANGE");
-    EntryWidth::Fit(dynamicRange, kDynamicRangeWidth, wxString::FromUTF8("±9999.9 DIV "));
+    EditorLook::KeepDesignedWidth(dynamicRange, kDynamicRangeWidth, wxString::FromUTF8("±9999.9 DIV "));
     columnItems[kDynamicRangeColumn] =
         derived->Add(dynamicRange, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kDerivedMargin);
     backPanel->SetSizer(derived);
@@ -248,16 +228,8 @@ void ConfigRangeElement::OnSignedDataSelect() {
 }
 
 void ConfigRangeElement::OnRatioChange(int stage) {
-    wxTextCtrl* entry = ratioEntries[stage];
-    double value = 0;
-    if (RangeEntryRules::ParseRatio(entry->GetValue(), &value)) {
-        RangeEntryRules::StageRatio(element, stage) = value;
+    if (RatioEntry::Check(ratioEntries[stage], element, stage, live.GetEntryBackColour()))
         UpdateDerived();
-        entry->SetBackgroundColour(live.GetEntryBackColour());
-    } else {
-        entry->SetBackgroundColour(*wxRED);
-    }
-    entry->Refresh();
 }
 
 void ConfigRangeElement::SetRatioText(int stage, double value) {

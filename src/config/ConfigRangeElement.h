@@ -6,6 +6,7 @@
 // rest through the bit-field definition of page 4. The page copies the
 // record in and out and sets what the row cannot know (reference voltage,
 // volts per division, mode, labels). GUI thread.
+#include "config/BitColumns.h"
 #include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
@@ -23,8 +24,8 @@ class wxTextCtrl;
 
 class ConfigRangeElement : public wxPanel {
 public:
-    static constexpr int kBits = 8;
-    static constexpr int kSeparators = kBits + 1;
+    static constexpr int kBits = BitColumns::kBits;
+    static constexpr int kSeparators = BitColumns::kSeparators;
     static constexpr int kRatioStages = 6;
 
     // The row's columns, left to right, for the header row to line up with.

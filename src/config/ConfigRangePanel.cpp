@@ -1,10 +1,9 @@
 #include "config/ConfigRangePanel.h"
 
 #include "config/ConfigChoice.h"
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/ConfigRangeTitle.h"
 #include "config/FixedText.h"
-#include "config/LabelFont.h"
 #include "config/RangeEntryRules.h"
 #include "config/RowScroller.h"
 #include "settings/CommonVariables.h"
@@ -40,7 +39,7 @@ constexpr int kVrefDecimals = 3;
 constexpr int kVrefWidthChars = 5;
 
 using ConfigChoice::Items;
-using ConfigLook::Text;
+using EditorLook::Text;
 
 wxArrayString RangeLabels(int count) {
     wxArrayString items;
@@ -81,18 +80,14 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, Text("レンジ制御の設定"), wxDefaultPosition,
                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT1");
-    heading->SetFont(ConfigLook::SwissFont(kHeadingPoints, false));
-    FitLabelToFont(heading);
+    EditorLook::SetHeadingFont(heading, EditorLook::SwissFont(kHeadingPoints));
     page->Add(heading, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
 
     auto* box = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
                             "ID_PANEL1");
     auto* boxColumn = new wxBoxSizer(wxVERTICAL);
     auto choice = [&](wxWindowID id, const wxArrayString& items, int selected, const char* name) {
-        auto* control = new wxChoice(box, id, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator, name);
-        control->SetSelection(selected);
-        control->SetBackgroundColour(info);
-        return control;
+        return ConfigChoice::Create(box, id, items, selected, info, name);
     };
     auto label = [&](wxWindowID id, const char* text, long style, const char* name) {
         return new wxStaticText(box, id, Text(text), wxDefaultPosition, wxDefaultSize, style, name);
@@ -100,7 +95,7 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     const int itemFlags = wxALL | wxALIGN_CENTER_VERTICAL;
 
     auto* line1 = new wxBoxSizer(wxHORIZONTAL);
-    controlType = choice(ID_CONTROLTYPE, Items({"固定", "データ収集部から取得", "パソコンから設定"}),
+    controlType = choice(ID_CONTROLTYPE, ConfigChoice::ControlTypeItems(),
                          kInitialControlType, "ID_CONTROLTYPE");
     line1->Add(controlType, 0, itemFlags, kMargin);
     line1->Add(label(ID_STATICTEXT3, "レンジ表示タイプ", 0, "ID_STATICTEXT3"), 0, itemFlags, kMargin);
@@ -160,12 +155,13 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     table->SetSizer(tableMargin);
     boxColumn->Add(table, 1, wxEXPAND);
     box->SetSizer(boxColumn);
-    page->Add(box, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);
+    // No side margins: with GTK's control sizes the table is some 1,250
+    // pixels wide, and on a 1280-pixel screen the editor has no more room.
+    page->Add(box, 1, wxTOP | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, kMargin);
     SetSizer(page);
 
     title->LineUpWith(*rows[0]);
     scroller->FitAllRows();
-    FitScreenHeight(RowScroller::ScreenHeight());
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControlTypeSelect(); }, ID_CONTROLTYPE);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnRangeTypeSelect(); }, ID_RANGETYPE);
@@ -180,8 +176,8 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     vrefAuto->ChangeValue(VrefText(live.GetDeviceConf().GetAref()));
 }
 
-void ConfigRangePanel::FitScreenHeight(int screenHeight) {
-    scroller->FitScreen(*this, screenHeight);
+void ConfigRangePanel::FitHeight(int height) {
+    scroller->FitPageHeight(*this, height);
     Fit();
 }
 
@@ -398,13 +394,9 @@ void ConfigRangePanel::OnVrefChange() {
 bool ConfigRangePanel::CheckVref() {
     double volts = 0;
     const bool valid = RangeEntryRules::ParseVref(vrefEntry->GetValue(), &volts);
-    if (valid) {
+    if (valid)
         range->Vref = volts;
-        vrefEntry->SetBackgroundColour(live.GetEntryBackColour());
-    } else {
-        vrefEntry->SetBackgroundColour(*wxRED);
-    }
-    vrefEntry->Refresh();
+    EditorLook::ShowValidity(vrefEntry, valid, live.GetEntryBackColour());
     if (valid)
         UpdateRangeLabels();
     return valid;

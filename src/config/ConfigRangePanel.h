@@ -66,9 +66,7 @@ public:
     // fields changed since they were shown, and the record takes them.
     void AfterCollectAll() override;
 
-    // Lets the rows scroll so that the page fits a screen of this height
-    // inside the editor (the constructor fits the primary display).
-    void FitScreenHeight(int screenHeight);
+    void FitHeight(int height) override;
 
     ConfigRangeElement& Row(int index) { return *rows[index]; }
 

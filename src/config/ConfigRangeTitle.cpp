@@ -1,6 +1,6 @@
 #include "config/ConfigRangeTitle.h"
 
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,7 +19,7 @@ constexpr int kStageWidth = 52;
 constexpr int kFullScaleWidth = 82;
 constexpr int kResolutionWidth = 68;
 
-using ConfigLook::Text;
+using EditorLook::Text;
 
 }  // namespace
 

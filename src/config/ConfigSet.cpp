@@ -23,6 +23,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <climits>
+
 const wxWindowID ConfigSet::ID_V1DEFAULT = wxWindow::NewControlId();
 const wxWindowID ConfigSet::ID_V2DEFAULT = wxWindow::NewControlId();
 const wxWindowID ConfigSet::ID_FILEWRITE = wxWindow::NewControlId();
@@ -62,13 +65,6 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const char* label, const c
     auto* button = new wxButton(parent, id, Text(label), wxDefaultPosition, kButtonSize, 0, wxDefaultValidator, name);
     EditorLook::KeepDesignedWidth(button, kButtonSize);
     return button;
-}
-
-wxBoxSizer* ButtonPair(wxButton* upper, wxButton* lower) {
-    auto* pair = new wxBoxSizer(wxVERTICAL);
-    pair->Add(upper, 0, wxALL, kButtonBorder);
-    pair->Add(lower, 0, wxALL, kButtonBorder);
-    return pair;
 }
 
 // Pages change their content (rows shown or hidden): sizes are measured afresh.
@@ -207,10 +203,10 @@ void ConfigSet::BuildControls() {
     pages[kTimebasePage] = timebasePage;
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(ButtonPair(v1Button, v2Button), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(v1Button, v2Button, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
     top->Add(heading, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    top->Add(ButtonPair(fileWriteButton, fileReadButton), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(ButtonPair(saveButton, discardButton), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(fileWriteButton, fileReadButton, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(saveButton, discardButton, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 0, wxEXPAND);
     column->Add(notebook, 1, wxALL | wxEXPAND, kBorder);
@@ -240,18 +236,22 @@ void ConfigSet::SetPagesData() {
 }
 
 void ConfigSet::FitWithin(const wxRect& area) {
-    // Each page asks for its whole content first; only when the dialog would
-    // not fit do the pages give up the excess and scroll instead.
-    InvalidateBestSizes(this);
+    // Every page asks for its whole content first; only when the dialog
+    // would not fit do the pages give up the excess: pages with rows let the
+    // rows scroll (what stands above them stays in view), then the page
+    // panels scroll whatever is still too large.
+    for (ConfigPage* page : pages)
+        page->FitHeight(INT_MAX);
     wxSize content[kPageCount];
-    for (int page = 0; page < kPageCount; ++page) {
-        pagePanels[page]->SetMinSize(wxDefaultSize);
-        content[page] = pagePanels[page]->GetSizer()->GetMinSize();
-        pagePanels[page]->SetMinSize(content[page]);
+    wxSize excess = MeasurePages(area, content);
+    if (excess.y > 0) {
+        int tallest = 0;
+        for (const wxSize& size : content)
+            tallest = std::max(tallest, size.y);
+        for (ConfigPage* page : pages)
+            page->FitHeight(tallest - excess.y - 2 * kBorder);
+        excess = MeasurePages(area, content);
     }
-    SetMinSize(wxDefaultSize);
-    // What the content asks for, before the toolkit clamps a window to the screen.
-    const wxSize excess = ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
     GetSizer()->SetSizeHints(this);
     if (excess.x > 0 || excess.y > 0) {
         for (int page = 0; page < kPageCount; ++page) {
@@ -275,6 +275,18 @@ void ConfigSet::FitWithin(const wxRect& area) {
         LayoutTree(panel);
     }
     ScreenFit::CentreWithin(this, area);
+}
+
+wxSize ConfigSet::MeasurePages(const wxRect& area, wxSize (&content)[kPageCount]) {
+    InvalidateBestSizes(this);
+    for (int page = 0; page < kPageCount; ++page) {
+        pagePanels[page]->SetMinSize(wxDefaultSize);
+        content[page] = pagePanels[page]->GetSizer()->GetMinSize();
+        pagePanels[page]->SetMinSize(content[page]);
+    }
+    SetMinSize(wxDefaultSize);
+    // What the content asks for, before the toolkit clamps a window to the screen.
+    return ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
 }
 
 void ConfigSet::ShowAllPages() {

@@ -107,6 +107,9 @@ private:
     void BuildControls();
     wxScrolledWindow* AddPage(int index, wxWindowID id, const char* name, const char* title);
     void SetPagesData();
+    // Each page panel's content size into content and its minimum; returns
+    // how much the dialog would then exceed area.
+    wxSize MeasurePages(const wxRect& area, wxSize (&content)[kPageCount]);
     // After a preset or a file read: the pages forget what they still hold
     // and show the new contents.
     void ReloadPages();

@@ -1,7 +1,8 @@
 #include "config/ConfigSwitchElement.h"
 
 #include "config/ConfigHex.h"
-#include "config/ConfigLook.h"
+#include "config/ConfigChoice.h"
+#include "config/EditorLook.h"
 #include "config/SwitchElementRules.h"
 #include "settings/InputSwitchControl.h"
 
@@ -42,24 +43,18 @@ wxPanel* Spacer(wxWindow* parent, wxWindowID id, const char* name) {
 
 ConfigSwitchElement::ConfigSwitchElement(wxWindow* parent, const wxColour& infoBack, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
-    using ConfigLook::Text;
-    const wxString typeItems[] = {Text("固定"), Text("データ収集部から取得"), Text("パソコンから設定")};
-    controlType = new wxChoice(this, ID_CONTROLTYPE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(typeItems),
-                               typeItems, 0, wxDefaultValidator, "ID_CONTROLTYPE");
-    controlType->SetSelection(kControlFromDevice);
-    controlType->SetBackgroundColour(infoBack);
+    using EditorLook::Text;
+    controlType = ConfigChoice::Create(this, ID_CONTROLTYPE, ConfigChoice::ControlTypeItems(), kControlFromDevice,
+                                      infoBack, "ID_CONTROLTYPE");
     wxPanel* spacer1 = Spacer(this, ID_PANEL3, "ID_PANEL3");
     fixedLabel = new wxStaticText(this, ID_STATICTEXT6, Text("固定接続"), wxDefaultPosition, wxDefaultSize, 0,
                                   "ID_STATICTEXT6");
-    const wxString couplingItems[] = {Text("AC 接続"), Text("DC 接続"), Text("GND接続")};
-    fixedType = new wxChoice(this, ID_FIXEDTYPE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(couplingItems),
-                             couplingItems, 0, wxDefaultValidator, "ID_FIXEDTYPE");
-    fixedType->SetSelection(0);
-    fixedType->SetBackgroundColour(infoBack);
+    fixedType = ConfigChoice::Create(this, ID_FIXEDTYPE, ConfigChoice::Items({"AC 接続", "DC 接続", "GND接続"}), 0,
+                                    infoBack, "ID_FIXEDTYPE");
     wxPanel* spacer2 = Spacer(this, ID_PANEL2, "ID_PANEL2");
     heading = new wxStaticText(this, ID_CONTROLTITLE, Text("入力切替制御ビット"), wxDefaultPosition, kHeadingSize,
                                wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ID_CONTROLTITLE");
-    ConfigLook::SetDesignedSize(heading, kHeadingSize);
+    EditorLook::KeepDesignedWidth(heading, kHeadingSize);
 
     BuildRow(kRowDC, ID_PANEL4, "ID_PANEL4", ID_STATICTEXT2, "ID_STATICTEXT2", "DC 接続", ID_DCCONNECTIONTEXT,
              "ID_DCCONNECTIONTEXT", infoBack);
@@ -89,9 +84,9 @@ void ConfigSwitchElement::BuildRow(Row row, wxWindowID panelId, const char* pane
     auto* panel = new wxPanel(this, panelId, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
                               panelName);
     panel->SetBackgroundColour(infoBack);
-    rowLabels[row] = new wxStaticText(panel, labelId, ConfigLook::Text(label), wxDefaultPosition, wxDefaultSize, 0,
+    rowLabels[row] = new wxStaticText(panel, labelId, EditorLook::Text(label), wxDefaultPosition, wxDefaultSize, 0,
                                       labelName);
-    notes[row] = new wxStaticText(panel, noteId, ConfigLook::Text(kNoteText), wxDefaultPosition, wxDefaultSize, 0,
+    notes[row] = new wxStaticText(panel, noteId, EditorLook::Text(kNoteText), wxDefaultPosition, wxDefaultSize, 0,
                                   noteName);
     editors[row] = new ConfigHex(panel);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
@@ -110,8 +105,8 @@ void ConfigSwitchElement::ShowValues() {
         return;
     // A code outside the items leaves its choice without a selection.
     const int type = record->ControlType.load();
-    controlType->SetSelection(type >= 0 && type < SwitchElementRules::kControlTypes ? type : wxNOT_FOUND);
-    fixedType->SetSelection(SwitchElementRules::ItemOfCode(record->FixedType.load()));
+    ConfigChoice::Select(controlType, type);
+    ConfigChoice::Select(fixedType, SwitchElementRules::ItemOfCode(record->FixedType.load()));
     const int bytes[kRows] = {record->ControlByteDC.load(), record->ControlByteGND.load(),
                               record->ControlByteAC.load()};
     for (int row = 0; row < kRows; ++row) {

@@ -1,8 +1,7 @@
 #include "config/ConfigSwitchPanel.h"
 
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/ConfigSwitchElement.h"
-#include "panel/PanelLook.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/sizer.h>
@@ -30,10 +29,9 @@ ConfigSwitchPanel::ConfigSwitchPanel(wxWindow* parent, CommonVariables& liveSett
         auto guard = live.LockShared();
         infoBack = live.GetInfoBackColour();
     }
-    auto* heading = new wxStaticText(this, ID_STATICTEXT1, ConfigLook::Text("入力切替制御の設定"), wxDefaultPosition,
+    auto* heading = new wxStaticText(this, ID_STATICTEXT1, EditorLook::Text("入力切替制御の設定"), wxDefaultPosition,
                                      wxDefaultSize, 0, "ID_STATICTEXT1");
-    heading->SetFont(ConfigLook::ArialFont(kHeadingPoints, false));
-    PanelLook::FitCaption(heading);
+    EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
 
     auto* boxes = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
                               "ID_PANEL1");
@@ -49,10 +47,9 @@ ConfigSwitchPanel::ConfigSwitchPanel(wxWindow* parent, CommonVariables& liveSett
     for (int ch = 0; ch < 2; ++ch) {
         auto* box = new wxPanel(boxes, channels[ch].boxId, wxDefaultPosition, wxDefaultSize,
                                 wxBORDER_SUNKEN | wxTAB_TRAVERSAL, channels[ch].boxName);
-        auto* label = new wxStaticText(box, channels[ch].labelId, ConfigLook::Text(channels[ch].label),
+        auto* label = new wxStaticText(box, channels[ch].labelId, EditorLook::Text(channels[ch].label),
                                        wxDefaultPosition, wxDefaultSize, 0, channels[ch].labelName);
-        label->SetFont(ConfigLook::SwissFont(kChannelLabelPoints, false));
-        PanelLook::FitCaption(label);
+        EditorLook::SetHeadingFont(label, EditorLook::SwissFont(kChannelLabelPoints));
         elements[ch] = new ConfigSwitchElement(box, infoBack);
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(label, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kMargin);

@@ -1,9 +1,8 @@
 #include "config/ConfigTimebasePanel.h"
 
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 #include "config/PeriodChoiceTable.h"
 #include "config/TimebaseDialPainter.h"
-#include "panel/PanelLook.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
 #include "settings/TimebaseControlDefs.h"
@@ -54,15 +53,14 @@ constexpr int kInitialSlowestPeriod = 0x5B;    // 500 mS
 constexpr int kInitialFastestPeriod = 0x26;    // 2 uS
 
 wxStaticText* FixedLabel(wxWindow* parent, wxWindowID id, const char* name, const char* text) {
-    auto* label = new wxStaticText(parent, id, ConfigLook::Text(text), wxDefaultPosition, kLabelSize, 0, name);
-    ConfigLook::SetDesignedSize(label, kLabelSize);
+    auto* label = new wxStaticText(parent, id, EditorLook::Text(text), wxDefaultPosition, kLabelSize, 0, name);
+    EditorLook::KeepDesignedWidth(label, kLabelSize);
     return label;
 }
 
 wxStaticText* Caption(wxWindow* parent, wxWindowID id, const char* name, const char* text, const wxFont& font) {
-    auto* caption = new wxStaticText(parent, id, ConfigLook::Text(text), wxDefaultPosition, wxDefaultSize, 0, name);
-    caption->SetFont(font);
-    PanelLook::FitCaption(caption);
+    auto* caption = new wxStaticText(parent, id, EditorLook::Text(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    EditorLook::SetHeadingFont(caption, font);
     return caption;
 }
 
@@ -71,7 +69,7 @@ wxStaticText* Caption(wxWindow* parent, wxWindowID id, const char* name, const c
 ConfigTimebasePanel::ConfigTimebasePanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), live(liveSettings) {
     wxStaticText* title =
-        Caption(this, ID_STATICTEXT6, "ID_STATICTEXT6", "タイムベースの設定", ConfigLook::ArialFont(kTitlePoints, false));
+        Caption(this, ID_STATICTEXT6, "ID_STATICTEXT6", "タイムベースの設定", EditorLook::ArialFont(kTitlePoints));
     wxPanel* general = BuildGeneralGroup();
     slowPanel = BuildDialGroup(false);
     fastPanel = BuildDialGroup(true);
@@ -108,11 +106,11 @@ ConfigTimebasePanel::ConfigTimebasePanel(wxWindow* parent, CommonVariables& live
 wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
     auto* group = new wxPanel(this, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL,
                               "ID_PANEL5");
-    auto* positionsLabel = new wxStaticText(group, ID_STATICTEXT5, ConfigLook::Text("ポジション数"), wxDefaultPosition,
+    auto* positionsLabel = new wxStaticText(group, ID_STATICTEXT5, EditorLook::Text("ポジション数"), wxDefaultPosition,
                                             wxDefaultSize, 0, "ID_STATICTEXT5");
     numPositions = new wxSpinCtrl(group, ID_NUMPOSITIONS, wxEmptyString, wxDefaultPosition, kSpinSize,
                                   wxSP_ARROW_KEYS, kMinPositions, kMaxPositions, kInitialPositions, "ID_NUMPOSITIONS");
-    ConfigLook::SetDesignedSize(numPositions, kSpinSize);
+    EditorLook::KeepDesignedWidth(numPositions, kSpinSize);
     {
         auto guard = live.LockShared();
         numPositions->SetBackgroundColour(live.GetInfoBackColour());
@@ -125,24 +123,17 @@ wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
     wxStaticText* fastestLabel = FixedLabel(group, ID_STATICTEXT8, "ID_STATICTEXT8", "最速サンプリング周期");
     fastestPeriod = MakePeriodChoice(group, ID_FASTESTPERIOD, "ID_FASTESTPERIOD", PeriodChoiceTable::FastestPeriod(),
                                      kInitialFastestPeriod);
-    enableChange = new wxCheckBox(group, ID_ENABLECHANGE, ConfigLook::Text("低速/高速切替許可"), wxDefaultPosition,
+    enableChange = new wxCheckBox(group, ID_ENABLECHANGE, EditorLook::Text("低速/高速切替許可"), wxDefaultPosition,
                                   wxDefaultSize, 0, wxDefaultValidator, "ID_ENABLECHANGE");
-    enableWheel = new wxCheckBox(group, ID_EnableWheel, ConfigLook::Text("低速←→高速　マウスホイール切替許可"),
+    enableWheel = new wxCheckBox(group, ID_EnableWheel, EditorLook::Text("低速←→高速　マウスホイール切替許可"),
                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "ID_EnableWheel");
 
-    auto* positionsRow = new wxBoxSizer(wxHORIZONTAL);
-    positionsRow->Add(positionsLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    positionsRow->Add(numPositions, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    wxBoxSizer* positionsRow = EditorLook::LabelledLine(positionsLabel, numPositions);
     positionsRow->Add(filler, 1, wxALL | wxEXPAND, kBorder);
 
     auto* periods = new wxBoxSizer(wxVERTICAL);
-    for (const auto& pair : {std::make_pair<wxWindow*, wxWindow*>(slowestLabel, slowestPeriod),
-                             std::make_pair<wxWindow*, wxWindow*>(fastestLabel, fastestPeriod)}) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(pair.first, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-        row->Add(pair.second, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-        periods->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);
-    }
+    periods->Add(EditorLook::LabelledLine(slowestLabel, slowestPeriod), 0, wxALIGN_CENTER_HORIZONTAL);
+    periods->Add(EditorLook::LabelledLine(fastestLabel, fastestPeriod), 0, wxALIGN_CENTER_HORIZONTAL);
     auto* switches = new wxBoxSizer(wxVERTICAL);
     for (wxCheckBox* box : {enableChange, enableWheel}) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -167,9 +158,9 @@ wxPanel* ConfigTimebasePanel::BuildDialGroup(bool fast) {
     // The two titles differ in their face only: the slow one asks for Arial.
     wxStaticText* title =
         fast ? Caption(group, ID_STATICTEXT2, "ID_STATICTEXT2", "高速タイムベース",
-                       ConfigLook::SwissFont(kGroupTitlePoints, true))
+                       EditorLook::SwissFont(kGroupTitlePoints, true))
              : Caption(group, ID_STATICTEXT1, "ID_STATICTEXT1", "低速タイムベース",
-                       ConfigLook::ArialFont(kGroupTitlePoints, true));
+                       EditorLook::ArialFont(kGroupTitlePoints, true));
     auto* dial = new wxPanel(group, fast ? ID_FASTERDIAL : ID_SLOWERDIAL, wxDefaultPosition,
                              wxSize(kDialWidth, kDialHeight), wxBORDER_NONE | wxTAB_TRAVERSAL,
                              fast ? "ID_FASTERDIAL" : "ID_SLOWERDIAL");
@@ -188,9 +179,7 @@ wxPanel* ConfigTimebasePanel::BuildDialGroup(bool fast) {
     (fast ? fastDial : slowDial) = dial;
     (fast ? fastestTimebase : slowestTimebase) = choice;
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    row->Add(choice, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    wxBoxSizer* row = EditorLook::LabelledLine(label, choice);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
     column->Add(dial, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);

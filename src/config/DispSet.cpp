@@ -34,12 +34,9 @@ DispSet::DispSet(wxWindow* parent, CommonVariables& live, int sampleCapacity, wx
                                 wxDefaultValidator, "ID_CANCELBUTTON");
     page = new ConfigDispPanel(this, live, sampleCapacity);
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(okButton, 0, wxALL, kButtonBorder);
-    buttons->Add(cancelButton, 0, wxALL, kButtonBorder);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(heading, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    top->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(EditorLook::StackedPair(okButton, cancelButton, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 0, wxEXPAND);
     column->Add(page, 0, wxALIGN_CENTER_HORIZONTAL);

@@ -1,8 +1,11 @@
 #include "config/EditorLook.h"
 
-#include <wx/choice.h>
-#include <wx/stattext.h>
+#include "panel/PanelLook.h"
+
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -11,32 +14,46 @@ namespace EditorLook {
 
 wxString Text(const char* utf8) { return wxGetTranslation(wxString::FromUTF8(utf8)); }
 
-wxFont ArialFont(int pointSize) {
-    return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+wxFont ArialFont(int pointSize, bool bold) {
+    return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS).FaceName("Arial").Bold(bold));
 }
 
-wxFont SwissFont(int pointSize) { return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS)); }
+wxFont SwissFont(int pointSize, bool bold) {
+    return wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS).Bold(bold));
+}
 
 void SetHeadingFont(wxStaticText* label, const wxFont& font) {
     label->SetFont(font);
-    wxSize size = label->GetBestSize();
-    // GTK rounds a label's measured width up by a pixel.
-    size.IncTo(label->GetTextExtent(label->GetLabel()) + wxSize(1, 0));
-    label->SetMinSize(size);
+    PanelLook::FitCaption(label);
 }
 
 void KeepDesignedWidth(wxWindow* window, const wxSize& designed) {
     window->SetMinSize(wxSize(std::max(designed.x, window->GetBestSize().x), wxDefaultCoord));
 }
 
-void SelectOrNone(wxChoice* choice, int index) {
-    const bool known = index >= 0 && static_cast<unsigned>(index) < choice->GetCount();
-    choice->SetSelection(known ? index : wxNOT_FOUND);
+void KeepDesignedWidth(wxTextCtrl* entry, int designedWidth, const wxString& widestText) {
+    const int needed = entry->GetSizeFromTextSize(entry->GetTextExtent(widestText).x).x;
+    entry->SetMinSize(wxSize(std::max(designedWidth, needed), wxDefaultCoord));
 }
 
 void ShowValidity(wxWindow* entry, bool valid, const wxColour& normal) {
     entry->SetBackgroundColour(valid ? normal : *wxRED);
     entry->Refresh();
+}
+
+wxBoxSizer* LabelledLine(wxWindow* label, wxWindow* control, int labelProportion, int controlProportion,
+                         int controlBorder) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(label, labelProportion, wxALL | wxALIGN_CENTER_VERTICAL, kLineBorder);
+    line->Add(control, controlProportion, wxALL | wxALIGN_CENTER_VERTICAL, controlBorder);
+    return line;
+}
+
+wxBoxSizer* StackedPair(wxWindow* upper, wxWindow* lower, int border) {
+    auto* pair = new wxBoxSizer(wxVERTICAL);
+    pair->Add(upper, 0, wxALL, border);
+    pair->Add(lower, 0, wxALL, border);
+    return pair;
 }
 
 }  // namespace EditorLook

@@ -1,6 +1,6 @@
 #include "config/PeriodChoiceTable.h"
 
-#include "config/ConfigLook.h"
+#include "config/EditorLook.h"
 
 PeriodChoiceTable::PeriodChoiceTable(std::initializer_list<Item> list) : items(list) {
     for (const Item& item : items)
@@ -10,7 +10,7 @@ PeriodChoiceTable::PeriodChoiceTable(std::initializer_list<Item> list) : items(l
 wxArrayString PeriodChoiceTable::Texts() const {
     wxArrayString texts;
     for (const Item& item : items)
-        texts.Add(ConfigLook::Text(item.text));
+        texts.Add(EditorLook::Text(item.text));
     return texts;
 }
 

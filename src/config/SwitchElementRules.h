@@ -8,7 +8,6 @@
 class SwitchElementRules {
 public:
     static constexpr int kCouplingItems = 3;
-    static constexpr int kControlTypes = 3;
 
     // The coupling code of a fixed-coupling item; -1 for no item (a choice
     // without a selection), so the caller keeps the stored code.

@@ -1,19 +1,24 @@
 // The "表示設定" and "動作設定" buttons in the real main window: what the two
 // dialogs change in the running system when they end, and what they leave.
 #include "support/ScratchFolder.h"
-#include "GuiTestHelpers.h"
+#include "support/Gestures.h"
 
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
+#include "config/ConfigRangePanel.h"
 #include "config/ConfigSet.h"
+#include "config/ConfigSwitchElement.h"
+#include "config/ConfigSwitchPanel.h"
 #include "config/DispSet.h"
+#include "config/SwitchElementRules.h"
 #include "panel/DcAcSwitch.h"
 #include "panel/InputPart.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
+#include "support/ModalRun.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +30,6 @@
 #include <memory>
 
 namespace {
-
-void Pick(wxChoice* choice, int item)
-{
-    choice->SetSelection(item);
-    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-    event.SetEventObject(choice);
-    event.SetInt(item);
-    choice->ProcessWindowEvent(event);
-}
 
 class EditorButtonsTest : public ::testing::Test {
 protected:
@@ -56,13 +52,7 @@ protected:
             if (opened == nullptr) {
                 return 0;
             }
-            opened->CallAfter([opened, actions] {
-                actions(*opened);
-                if (opened->IsModal()) {
-                    opened->EndModal(-99);
-                }
-            });
-            return shown.ShowModal();
+            return RunModal(shown, [opened, actions] { actions(*opened); });
         });
     }
 
@@ -117,11 +107,12 @@ TEST_F(EditorButtonsTest, DisplaySettingsCancelLeavesSettingsAndKnobs)
 TEST_F(EditorButtonsTest, SavingTheEditorAppliesTitleFixedRangeAndFixedCoupling)
 {
     OnNextDialog<ConfigSet>([](ConfigSet& shown) {
-        CommonVariables& working = shown.GetWorkingCopy();
-        working.GetRangeControl(0).ControlType = kControlFixed;  // channel 2 follows channel 1
-        working.GetRangeControl(0).FixedType = 2;
-        working.GetInputSwitchControl(1).ControlType = kControlFixed;
-        working.GetInputSwitchControl(1).FixedType = kCouplingAC;
+        // Channel 2's range follows channel 1's.
+        Pick(Find<wxChoice>(shown.GetRangePage(), ConfigRangePanel::ID_CONTROLTYPE), kControlFixed);
+        Pick(Find<wxChoice>(shown.GetRangePage(), ConfigRangePanel::ID_FIXEDTYPE), 2);
+        ConfigSwitchElement* channel2 = shown.GetSwitchPage()->GetElement(1);
+        Pick(channel2->GetControlTypeChoice(), kControlFixed);
+        Pick(channel2->GetFixedTypeChoice(), SwitchElementRules::ItemOfCode(kCouplingAC));
         Pick(shown.GetTitlePage()->GetEnableChoice(), 1);
         shown.GetTitlePage()->GetTitleEntry()->ChangeValue("Bench scope");
         Click(shown.GetSaveButton());

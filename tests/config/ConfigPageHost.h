@@ -2,20 +2,16 @@
 // Common ground of the page tests of this folder: the toolkit with a fresh
 // live settings object, a working copy made from it as the editor makes one,
 // a shown frame to host the page under test, and the user's gestures on the
-// standard controls (the value, then the event the toolkit sends).
+// standard controls.
+#include "StoredKeys.h"
 #include "settings/CommonVariables.h"
+#include "support/Gestures.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
-
-#include <string>
-#include <vector>
 
 class ConfigPageHost : public ::testing::Test {
 protected:
@@ -24,6 +20,10 @@ protected:
         frame->Destroy();
         TestApp::ProcessPending();
     }
+
+    // About what a page gets inside the editor on a 1280 x 800 screen (the
+    // buttons, the tabs and the margins take some 200 pixels).
+    static constexpr int kSmallPageHeight = 600;
 
     CommonVariables& Live() { return app->GetSettings(); }
 
@@ -34,51 +34,6 @@ protected:
         frame->SetSizerAndFit(sizer);
         frame->Show();
         TestApp::ProcessPending();
-    }
-
-    static void Choose(wxChoice* choice, int item) {
-        choice->SetSelection(item);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(item);
-        choice->GetEventHandler()->ProcessEvent(event);
-    }
-    static void Tick(wxCheckBox* box, bool ticked) {
-        box->SetValue(ticked);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetEventObject(box);
-        event.SetInt(ticked ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(event);
-    }
-    // A click on a check box flips it.
-    static void Toggle(wxCheckBox* box) { Tick(box, !box->GetValue()); }
-    static void Turn(wxSpinCtrl* spin, int value) {
-        spin->SetValue(value);
-        wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
-        event.SetEventObject(spin);
-        event.SetPosition(spin->GetValue());
-        spin->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // The "key=value" lines of one group of a saved settings file, in file order.
-    static std::vector<std::string> GroupLines(const std::string& text, const std::string& group) {
-        std::vector<std::string> lines;
-        bool inGroup = false;
-        std::string::size_type start = 0;
-        while (start < text.size()) {
-            std::string::size_type end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty() && line.front() == '[')
-                inGroup = line == "[" + group + "]";
-            else if (inGroup && !line.empty())
-                lines.push_back(line);
-            start = end + 1;
-        }
-        return lines;
     }
 
     TestAppScope app{TestApp::Mode::Gui};

@@ -1,6 +1,6 @@
 // The bit assignment page (page 4) in a real window (run under xvfb-run),
 // driven as the configuration editor drives it.
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Page = ConfigRangeControlPanel;
 
-class ConfigRangeControlPanelTest : public RangePageFixture {
+class ConfigRangeControlPanelTest : public ConfigPageHost {
 protected:
     void Open() {
         page = new Page(frame, Live());
@@ -35,9 +35,9 @@ protected:
     T* Control(wxWindowID id) { return Find<T>(page, id); }
     void ChooseBits(const std::array<int, 4>& bits) {
         for (int part = 0; part < 4; ++part)
-            Choose(Control<wxChoice>(Page::ID_NUMBIT[part]), bits[part]);
+            Pick(Control<wxChoice>(Page::ID_NUMBIT[part]), bits[part]);
     }
-    void OpenPart(int part) { ClickButton(Control<wxButton>(Page::ID_ASSIGNPART[part])); }
+    void OpenPart(int part) { Click(Control<wxButton>(Page::ID_ASSIGNPART[part])); }
     wxColour Indicator(int part, int bit) { return Control<wxPanel>(Page::ID_BIT[part][bit])->GetBackgroundColour(); }
     wxColour EditIndicator(int bit) { return Control<wxPanel>(Page::ID_BITASSIGN[bit])->GetBackgroundColour(); }
     // Bits 7..0 of an indicator row as part numbers 1..4, 0 for grey.
@@ -162,7 +162,7 @@ TEST_F(ConfigRangeControlPanelTest, FourPartsOfThreeBitsStayInsideTheByteAndTheS
 TEST_F(ConfigRangeControlPanelTest, ThePartCountHidesRowsAndClosesTheEditAreaButKeepsTheParts) {
     Open();
     OpenPart(0);
-    Choose(Control<wxChoice>(Page::ID_NUMDIVIDE), 2);
+    Pick(Control<wxChoice>(Page::ID_NUMDIVIDE), 2);
     EXPECT_EQ(2, Defs().NumControlDevide);
     EXPECT_TRUE(Control<wxPanel>(Page::ID_PART[1])->IsShown());
     EXPECT_FALSE(Control<wxPanel>(Page::ID_PART[2])->IsShown());
@@ -174,7 +174,7 @@ TEST_F(ConfigRangeControlPanelTest, ThePartCountHidesRowsAndClosesTheEditAreaBut
     EXPECT_EQ(wxString::FromUTF8("ADC Channel 制御"), Defs().Segments[2].memo);
     EXPECT_EQ(200, Defs().Segments[2].Elements[2].AmpGain3);
 
-    Choose(Control<wxChoice>(Page::ID_NUMDIVIDE), 0);
+    Pick(Control<wxChoice>(Page::ID_NUMDIVIDE), 0);
     for (int part = 0; part < 4; ++part)
         EXPECT_FALSE(Control<wxPanel>(Page::ID_PART[part])->IsShown());
     EXPECT_EQ(0x0C, Defs().Segments[1].controlBitMask);
@@ -318,8 +318,8 @@ TEST_F(ConfigRangeControlPanelTest, TheEditAreaHeadingsStandOverTheEditorsColumn
 
 TEST_F(ConfigRangeControlPanelTest, OnASmallScreenThePageFitsInsideTheEditor) {
     Open();
-    page->FitScreenHeight(800);
-    EXPECT_LE(page->GetBestSize().y + RowScroller::kEditorChrome, 800);
+    page->FitHeight(kSmallPageHeight);
+    EXPECT_LE(page->GetBestSize().y, kSmallPageHeight);
     EXPECT_LE(page->GetBestSize().x, 1280);
 }
 

@@ -1,5 +1,5 @@
 // One range position row in a real window (run under xvfb-run).
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigRangeElement.h"
 #include "settings/BuiltinPresets.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-class ConfigRangeElementTest : public RangePageFixture {
+class ConfigRangeElementTest : public ConfigPageHost {
 protected:
     ConfigRangeElementTest() {
         row = new ConfigRangeElement(frame, Live());
@@ -147,11 +147,11 @@ TEST_F(ConfigRangeElementTest, AssignModeWithoutPartsGivesTheNeutralState) {
 
 TEST_F(ConfigRangeElementTest, ChoosingSignedDataShowsTheSignedTextsAtOnce) {
     row->ShowValues();
-    Choose(Find<wxChoice>(row, ConfigRangeElement::ID_SIGNEDDATA), 1);
+    Pick(Find<wxChoice>(row, ConfigRangeElement::ID_SIGNEDDATA), 1);
     EXPECT_EQ(1, row->Element().SignedData);
     EXPECT_EQ(wxString::FromUTF8("±2.50 V  "), Derived(ConfigRangeElement::ID_FULLSCALE));
     EXPECT_EQ("19.531 mV ", Derived(ConfigRangeElement::ID_RESOLUTION));
-    Choose(Find<wxChoice>(row, ConfigRangeElement::ID_POLARITY), 1);
+    Pick(Find<wxChoice>(row, ConfigRangeElement::ID_POLARITY), 1);
     EXPECT_EQ(1, row->Element().Polarity);
     EXPECT_EQ(1, row->Element().SignedData);
 }

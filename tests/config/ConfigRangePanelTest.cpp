@@ -1,6 +1,6 @@
 // The range settings page (page 3) in a real window (run under xvfb-run),
 // driven as the configuration editor drives it.
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangeElement.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-class ConfigRangePanelTest : public RangePageFixture {
+class ConfigRangePanelTest : public ConfigPageHost {
 protected:
     ConfigRangePanelTest() {
         Live().GetDeviceConf().Aref = 2.5;
@@ -147,11 +147,11 @@ TEST_F(ConfigRangePanelTest, AnOverriddenVoltageComesBackAsShown) {
 
 TEST_F(ConfigRangePanelTest, TheNumberOfPositionsShowsThatManyRowsAndFixedItems) {
     Open();
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 3);  // "8"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 3);  // "8"
     EXPECT_EQ(8, Range().NumPosition);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), ShownRows());
     EXPECT_EQ(8u, Control<wxChoice>(ConfigRangePanel::ID_FIXEDTYPE)->GetCount());
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 7);  // "12"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 7);  // "12"
     EXPECT_EQ(12u, ShownRows().size());
     EXPECT_EQ(12u, FixedItems().size());
     EXPECT_EQ(wxString("12"), Find<wxStaticText>(&page->Row(11), ConfigRangeElement::ID_RANGEPOSITION)->GetLabel());
@@ -160,12 +160,12 @@ TEST_F(ConfigRangePanelTest, TheNumberOfPositionsShowsThatManyRowsAndFixedItems)
 TEST_F(ConfigRangePanelTest, RowsAreLabelledFromTheChosenTableRow) {
     Range().NumPosition = 12;
     Open();
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE), 3);  // "1mV"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE), 3);  // "1mV"
     EXPECT_EQ(3, Range().RangeType);
     EXPECT_EQ((std::vector<std::string>{"1mV", "2mV", "5mV", "10mV", "20mV", "50mV", "0.1V", "0.2V", "0.5V", "1V",
                                         "2V", "5V"}),
               FixedItems());
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE), 8);  // "50mV"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE), 8);  // "50mV"
     EXPECT_EQ("50mV", std::string(page->Row(0).GetRangeLabel().utf8_str()));
     EXPECT_EQ("200V", std::string(page->Row(11).GetRangeLabel().utf8_str()));
 }
@@ -177,7 +177,7 @@ TEST_F(ConfigRangePanelTest, MorePositionsKeepEveryRowInsideTheTable) {
     Range().FixedType = 8;
     Open();
     EXPECT_EQ(wxNOT_FOUND, Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE)->GetSelection());
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 7);  // "12"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 7);  // "12"
     EXPECT_EQ(8, Range().RangeType);
     EXPECT_EQ(8, Control<wxChoice>(ConfigRangePanel::ID_RANGETYPE)->GetSelection());
     const std::vector<std::string> labels = FixedItems();
@@ -185,7 +185,7 @@ TEST_F(ConfigRangePanelTest, MorePositionsKeepEveryRowInsideTheTable) {
     EXPECT_EQ("200V", labels.back());
 
     // Fewer positions bring the fixed position inside them.
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 0);  // "5"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_NUMPOSITION), 0);  // "5"
     EXPECT_EQ(4, Range().FixedType);
     EXPECT_EQ(4, Control<wxChoice>(ConfigRangePanel::ID_FIXEDTYPE)->GetSelection());
     EXPECT_EQ(8, Range().RangeType);
@@ -205,25 +205,25 @@ TEST_F(ConfigRangePanelTest, TheControlTypeShowsItsControlsAndMarksTheFixedRow) 
         return rows;
     };
 
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 0);  // "固定"
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 0);  // "固定"
     EXPECT_EQ(kControlFixed, Range().ControlType);
     EXPECT_TRUE(fixedText->IsShown());
     EXPECT_TRUE(fixedType->IsShown());
     EXPECT_FALSE(assignText->IsShown());
     EXPECT_TRUE(assignType->IsShown());
     EXPECT_EQ(std::vector<int>{Range().FixedType + 1}, blueRows());
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_FIXEDTYPE), 2);
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_FIXEDTYPE), 2);
     EXPECT_EQ(2, Range().FixedType);
     EXPECT_EQ(std::vector<int>{3}, blueRows());
 
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 1);
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 1);
     EXPECT_FALSE(fixedText->IsShown());
     EXPECT_FALSE(fixedType->IsShown());
     EXPECT_FALSE(assignText->IsShown());
     EXPECT_TRUE(assignType->IsShown());
     EXPECT_TRUE(blueRows().empty());
 
-    Choose(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 2);
+    Pick(Control<wxChoice>(ConfigRangePanel::ID_CONTROLTYPE), 2);
     EXPECT_FALSE(fixedType->IsShown());
     EXPECT_TRUE(assignText->IsShown());
     EXPECT_TRUE(assignType->IsShown());
@@ -232,7 +232,7 @@ TEST_F(ConfigRangePanelTest, TheControlTypeShowsItsControlsAndMarksTheFixedRow) 
 TEST_F(ConfigRangePanelTest, AssignAndManualModesColourAndEnableTheRows) {
     Open();
     auto* choice = Control<wxChoice>(ConfigRangePanel::ID_ASSIGNTYPE);
-    Choose(choice, 0);  // "手入力"
+    Pick(choice, 0);  // "手入力"
     EXPECT_EQ(RangeControl::kManualAssign, Range().AssignType);
     for (int p = 0; p < ConfigRangePanel::kRows; ++p) {
         EXPECT_FALSE(page->Row(p).IsAssignMode());
@@ -240,7 +240,7 @@ TEST_F(ConfigRangePanelTest, AssignAndManualModesColourAndEnableTheRows) {
         EXPECT_TRUE(entries->IsEnabled());
         EXPECT_EQ(Live().GetInfoBackColour(), entries->GetBackgroundColour());
     }
-    Choose(choice, 1);  // "割当てる（次ページ）"
+    Pick(choice, 1);  // "割当てる（次ページ）"
     EXPECT_EQ(RangeControl::kBitFieldAssign, Range().AssignType);
     for (int p = 0; p < ConfigRangePanel::kRows; ++p) {
         EXPECT_TRUE(page->Row(p).IsAssignMode());
@@ -345,14 +345,15 @@ TEST_F(ConfigRangePanelTest, OnASmallScreenTheRowsScrollInsideTheEditor) {
     ASSERT_NE(scroller, nullptr);
     const int allRows = scroller->GetVirtualSize().y;
 
-    page->FitScreenHeight(800);
-    EXPECT_LE(page->GetBestSize().y + RowScroller::kEditorChrome, 800);
+    // What a 1280 x 800 screen leaves a page inside the editor.
+    page->FitHeight(kSmallPageHeight);
+    EXPECT_LE(page->GetBestSize().y, kSmallPageHeight);
     EXPECT_LE(page->GetBestSize().x, 1280);
     EXPECT_LT(scroller->GetMinSize().y, allRows);
     EXPECT_EQ(allRows, scroller->GetVirtualSize().y) << "every row can be scrolled to";
 
     // A large screen keeps every row in view.
-    page->FitScreenHeight(2000);
+    page->FitHeight(2000);
     EXPECT_EQ(allRows, scroller->GetMinSize().y);
 }
 
@@ -372,7 +373,7 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     rangePage->ShowValues();
 
     // Page 4: the attenuator part's state 1 now gives amplifier stage 2 a gain of 8.
-    ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+    Click(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
     Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
     // "V2 default" again: the pages drop what they hold and show the preset.
     work.rangeControlDefs[0].Assign(RangeControlDefs());
@@ -385,9 +386,9 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     EXPECT_EQ(4, work.rangeControlDefs[0].Segments[1].Elements[1].AmpGain2);
 
     // The same edit once more, then straight to writing (page 3 never entered).
-    ClickButton(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+    Click(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
     Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
-    Choose(Find<wxChoice>(rangePage, ConfigRangePanel::ID_NUMPOSITION), 5);  // "10"
+    Pick(Find<wxChoice>(rangePage, ConfigRangePanel::ID_NUMPOSITION), 5);  // "10"
     rangePage->CollectValues();
     bitPage->CollectValues();
     for (ConfigPage* page : pages)

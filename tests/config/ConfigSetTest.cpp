@@ -1,18 +1,26 @@
 // The configuration editor on a recording host: what opening shows, what
 // each way of ending applies and writes, presets, settings files (with their
-// failures), the page hand-overs, applying with fixed channels, and the fit
-// on a 1280 x 800 screen.
-#include "EditorTestHelpers.h"
+// failures), the page hand-overs with the real pages, applying with fixed
+// channels, and the fit on a 1280 x 800 screen.
+#include "support/Gestures.h"
 #include "RecordingHost.h"
 #include "StoredKeys.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
+#include "config/ConfigControlBitAssign.h"
+#include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
+#include "config/ConfigTimebasePanel.h"
+#include "config/RowScroller.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigAxisPanel.h"
+#include "config/ConfigSwitchElement.h"
+#include "config/ConfigSwitchPanel.h"
+#include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
+#include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
@@ -42,6 +50,33 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// The scrolled row columns inside a window.
+std::vector<RowScroller*> RowScrollers(wxWindow* window) {
+    std::vector<RowScroller*> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* rows = dynamic_cast<RowScroller*>(child))
+            found.push_back(rows);
+        for (RowScroller* inner : RowScrollers(child))
+            found.push_back(inner);
+    }
+    return found;
+}
+
+// Whether part of the panel's content lies outside its visible area.
+bool Scrolls(wxScrolledWindow* panel) {
+    const wxSize shown = panel->GetClientSize();
+    const wxSize content = panel->GetVirtualSize();
+    return content.x > shown.x || content.y > shown.y;
+}
+
+// The dialog inside area, the notebook inside the dialog.
+void ExpectInside(ConfigSet& dialog, const wxRect& area) {
+    EXPECT_TRUE(area.Contains(dialog.GetRect())) << dialog.GetRect().width << "x" << dialog.GetRect().height;
+    const wxRect notebook = dialog.GetNotebook()->GetRect();
+    EXPECT_LE(notebook.GetRight(), dialog.GetClientSize().x);
+    EXPECT_LE(notebook.GetBottom(), dialog.GetClientSize().y);
+}
+
 class ConfigSetTest : public ::testing::Test {
 protected:
     ConfigSetTest() {
@@ -64,16 +99,6 @@ protected:
             return chosenFile;
         });
         return dialog;
-    }
-
-    // Runs actions inside the dialog's modal loop; returns its result.
-    static int RunModal(ConfigSet& dialog, const std::function<void()>& actions) {
-        dialog.CallAfter([&dialog, &actions] {
-            actions();
-            if (dialog.IsModal())
-                dialog.EndModal(-99);
-        });
-        return dialog.ShowModal();
     }
 
     static void PressEscape(ConfigSet& dialog) {
@@ -295,15 +320,124 @@ TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {
     EXPECT_EQ(dialog->GetWorkingCopy().dispControl.NumSamplesPerDiv.load(), 1);
 }
 
+TEST_F(ConfigSetTest, SavingWritesChannel2sRangeKeysEqualToChannel1sEditedOrNot) {
+    const struct {
+        const char* name;
+        bool edit;
+    } cases[] = {{"right after opening", false}, {"after editing pages 3 and 4", true}};
+    for (const auto& c : cases) {
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            if (c.edit) {
+                Pick(Find<wxChoice>(dialog->GetRangePage(), ConfigRangePanel::ID_NUMPOSITION),
+                     10 - ConfigRangePanel::kFewestPositions);
+                // Part 2's state 1 gives amplifier stage 2 a gain of 8.
+                ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+                Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+                Type(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
+            }
+            Click(dialog->GetSaveButton());
+        });
+        ASSERT_EQ(result, ConfigSet::kResultSaved) << c.name;
+        const std::string file = ScratchFolder::Read(DefaultFile());
+        for (const std::string group : {"RangeControl/Channel_", "RangeControlDefs/Channel_"}) {
+            const std::vector<std::string> first = GroupsUnder(file, group + "1");
+            EXPECT_GT(first.size(), 100u) << c.name << " " << group;
+            EXPECT_EQ(first, GroupsUnder(file, group + "2")) << c.name << " " << group;
+        }
+        if (c.edit) {
+            CommonVariables saved;
+            ASSERT_TRUE(saved.Load(wxString(DefaultFile())));
+            EXPECT_EQ(saved.rangeControl[1].NumPosition, 10);
+            EXPECT_DOUBLE_EQ(saved.rangeControlDefs[1].Segments[1].Elements[1].AmpGain2, 8);
+            // The first position's byte selects that state: its row decodes the new gain.
+            EXPECT_DOUBLE_EQ(saved.rangeControl[1].Elements[0].AmpGain2, 8);
+        }
+    }
+}
+
+TEST_F(ConfigSetTest, TurningToTheTimebasePageHandsTheSamplesPerDivisionToItsDials) {
+    auto dialog = Open();
+    ConfigTimebasePanel* timebase = dialog->GetTimebasePage();
+    const auto slowDialPeriod = [timebase] { return timebase->MakeDialModel(false).CentreTextB(); };
+    // The slow dial's slowest position, 500 S/DIV, at 2500 samples per
+    // division takes a sample every 200 mS; fewer samples stop at the
+    // slowest period of 500 mS.
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 7);
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 0) << "not before the page is turned to";
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 7);
+    EXPECT_EQ(slowDialPeriod(), "200mS");
+
+    // A second turn hands the same index again, whatever the page held meanwhile.
+    dialog->GetNotebook()->SetSelection(ConfigSet::kDisplayPage);
+    TestApp::ProcessPending();
+    timebase->SetSamplesPerDivIndex(0);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 7);
+    EXPECT_EQ(slowDialPeriod(), "200mS");
+
+    // A new choice reaches the dials on the next turn.
+    Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 3);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kDisplayPage);
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    TestApp::ProcessPending();
+    EXPECT_EQ(timebase->GetSamplesPerDivIndex(), 3);
+    EXPECT_EQ(slowDialPeriod(), "500mS");
+}
+
+TEST_F(ConfigSetTest, PresetsAndFileReadsAreNotOverwrittenByThePartThatWasOpen) {
+    // A file whose ADC part (part 3) has unsigned, negative states.
+    CommonVariables stored;
+    for (RangeControlElement& state : stored.rangeControlDefs[0].Segments[2].Elements) {
+        state.SignedData = 0;
+        state.Polarity = 1;
+    }
+    ASSERT_TRUE(stored.Save(wxString(folder.File("read.ini"))));
+    chosenFile = folder.File("read.ini");
+
+    const struct {
+        const char* name;
+        std::function<void(ConfigSet&)> reload;
+        int polarity;
+    } ways[] = {
+        {"V1 default", [](ConfigSet& d) { Click(d.GetV1Button()); }, 0},
+        {"file read", [](ConfigSet& d) { Click(d.GetFileReadButton()); }, 1},
+    };
+    for (const auto& way : ways) {
+        auto dialog = Open();
+        ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+        dialog->GetNotebook()->SetSelection(ConfigSet::kBitAssignPage);
+        TestApp::ProcessPending();
+        // The live ADC part's states are signed and positive.
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[2]));
+        ASSERT_EQ(Find<wxChoice>(&bits->StateEditor(0), ConfigControlBitAssign::ID_SIGNEDDATA)->GetSelection(), 1);
+
+        way.reload(*dialog);
+        dialog->CollectAllPages();
+        const RangeControlDefs& defs = dialog->GetWorkingCopy().rangeControlDefs[0];
+        for (int state = 0; state < 8; ++state) {
+            EXPECT_EQ(defs.Segments[2].Elements[state].SignedData, 0) << way.name << " " << state;
+            EXPECT_EQ(defs.Segments[2].Elements[state].Polarity, way.polarity) << way.name << " " << state;
+        }
+        EXPECT_EQ(bits->GetOpenPart(), -1) << way.name;
+        EXPECT_TRUE(messages.empty()) << way.name;
+    }
+}
+
 TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     auto dialog = Open();
-    CommonVariables& working = dialog->GetWorkingCopy();
-    working.inputSwitchControl[0].ControlType = kControlFixed;
-    working.inputSwitchControl[0].FixedType = kCouplingAC;
-    working.inputSwitchControl[1].ControlType = kControlFromDevice;
-    // A smaller dial under positions 3 and 2: ch1 is fixed, the mirrored ch2 not.
-    working.rangeControl[0].ControlType = kControlFromPc;
-    working.rangeControl[0].NumPosition = 3;
+    // As the user sets them: channel 1's coupling fixed to AC, channel 2's from the box.
+    ConfigSwitchElement* channel1 = dialog->GetSwitchPage()->GetElement(0);
+    Pick(channel1->GetControlTypeChoice(), kControlFixed);
+    Pick(channel1->GetFixedTypeChoice(), SwitchElementRules::ItemOfCode(kCouplingAC));
+    Pick(dialog->GetSwitchPage()->GetElement(1)->GetControlTypeChoice(), kControlFromDevice);
+    // A smaller dial under positions 9 and 2: ch1 is beyond it, the mirrored ch2 not.
+    ConfigRangePanel* range = dialog->GetRangePage();
+    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_CONTROLTYPE), kControlFromPc);
+    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_NUMPOSITION), 5 - ConfigRangePanel::kFewestPositions);
     live().RangePosition[0] = 9;
     live().RangePosition[1] = 2;
 
@@ -314,10 +448,10 @@ TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     expectedCalls.insert(expectedCalls.begin() + 1, "ShowCoupling 0 1");
     EXPECT_EQ(host.calls, expectedCalls);
     for (int ch = 0; ch < 2; ++ch) {
-        EXPECT_EQ(live().rangeControl[ch].NumPosition, 3);
+        EXPECT_EQ(live().rangeControl[ch].NumPosition, 5);
         EXPECT_EQ(live().MicroVoltsPerDiv[ch].load(), live().GetRangeParam(ch, live().RangePosition[ch]).MicroVolts);
     }
-    EXPECT_EQ(live().RangePosition[0].load(), 2);
+    EXPECT_EQ(live().RangePosition[0].load(), 4);
     EXPECT_EQ(live().RangePosition[1].load(), 2);
 }
 
@@ -338,22 +472,40 @@ TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
 }
 
-TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsALargePage) {
-    const wxRect screen(0, 0, 1280, 800);
+TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsOnASmallerOne) {
+    live().rangeControl[0].NumPosition = ConfigRangePanel::kRows;
     auto dialog = Open();
-    dialog->FitWithin(screen);
-    EXPECT_TRUE(screen.Contains(dialog->GetRect()));
-    // A page larger than the screen: the dialog stays on it, the page scrolls.
-    new wxPanel(dialog->GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
-    dialog->FitWithin(screen);
-    EXPECT_TRUE(screen.Contains(dialog->GetRect())) << dialog->GetRect().width << "x" << dialog->GetRect().height;
-    const wxRect notebook = dialog->GetNotebook()->GetRect();
-    EXPECT_LE(notebook.GetRight(), dialog->GetClientSize().x);
-    EXPECT_LE(notebook.GetBottom(), dialog->GetClientSize().y);
-    wxScrolledWindow* page = dialog->GetPagePanel(ConfigSet::kRangePage);
-    EXPECT_GE(page->GetVirtualSize().x, 1500);
-    EXPECT_GE(page->GetVirtualSize().y, 1000);
-    EXPECT_LT(page->GetMinSize().y, 1000);
+    // Large enough: every page and every row shows without scrolling.
+    const wxRect large(0, 0, 1600, 1200);
+    dialog->FitWithin(large);
+    ExpectInside(*dialog, large);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y) << "every row in view";
+    for (int page = 0; page < ConfigSet::kPageCount; ++page)
+        EXPECT_FALSE(Scrolls(dialog->GetPagePanel(page))) << page;
+
+    // 1280 x 800 holds every page and every row as well.
+    const wxRect small(0, 0, 1280, 800);
+    dialog->FitWithin(small);
+    ExpectInside(*dialog, small);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y) << "every row in view";
+
+    // Smaller: the rows give up height and scroll below their headings, all
+    // of them still reachable; what they cannot give up, the page panels scroll.
+    const wxRect tiny(0, 0, 1024, 600);
+    dialog->FitWithin(tiny);
+    ExpectInside(*dialog, tiny);
+    RowScroller* rangeRows = RowScrollers(dialog->GetRangePage()).at(0);
+    EXPECT_LT(rangeRows->GetMinSize().y, rangeRows->GetVirtualSize().y);
+    EXPECT_GE(rangeRows->GetVirtualSize().y, ConfigRangePanel::kRows * dialog->GetRangePage()->Row(0).GetSize().y);
+    EXPECT_TRUE(Scrolls(dialog->GetPagePanel(ConfigSet::kRangePage)));
+
+    // Back on a large screen nothing scrolls again.
+    dialog->FitWithin(large);
+    for (RowScroller* rows : RowScrollers(dialog.get()))
+        EXPECT_EQ(rows->GetMinSize().y, rows->GetVirtualSize().y);
+    EXPECT_FALSE(Scrolls(dialog->GetPagePanel(ConfigSet::kRangePage)));
 }
 
 }  // namespace
@@ -365,7 +517,7 @@ namespace {
 // copy of this program on a display of that size.
 const char* const kSmallScreenVariable = "QUORVELIX_SMALL_SCREEN";
 
-TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithALargePage) {
+TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithNothingCutOff) {
     if (std::getenv(kSmallScreenVariable) == nullptr) {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         const std::string command = std::string(kSmallScreenVariable) + "=1 xvfb-run -a -s '-screen 0 1280x800x24' '" +
@@ -375,20 +527,25 @@ TEST(ConfigSetSmallScreen, StaysOnA1280By800ScreenWithALargePage) {
     }
     TestAppScope app{TestApp::Mode::Gui};
     RecordingHost host;
+    host.live.rangeControl[0].NumPosition = ConfigRangePanel::kRows;
     ConfigSet dialog(nullptr, host);
-    new wxPanel(dialog.GetRangePage(), wxID_ANY, wxDefaultPosition, wxSize(1500, 1000));
-    dialog.GetNotebook()->SetSelection(ConfigSet::kRangePage);
     dialog.Show();  // fits itself again once shown
     TestApp::WaitFor([] { return false; }, 300);
     const wxRect screen = ScreenFit::ClientArea(&dialog);
     ASSERT_EQ(screen.GetSize(), wxSize(1280, 800));
-    EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()));
-    const wxRect notebook = dialog.GetNotebook()->GetRect();
-    EXPECT_LE(notebook.GetBottom(), dialog.GetClientSize().y);
-    EXPECT_LE(notebook.GetRight(), dialog.GetClientSize().x);
-    wxScrolledWindow* page = dialog.GetPagePanel(ConfigSet::kRangePage);
-    EXPECT_GE(page->GetVirtualSize().y, 1000);
-    EXPECT_LT(page->GetSize().y, 1000);
+    for (int page = 0; page < ConfigSet::kPageCount; ++page) {
+        dialog.GetNotebook()->SetSelection(page);
+        TestApp::WaitFor([] { return false; }, 100);
+        EXPECT_TRUE(screen.Contains(dialog.GetScreenRect())) << page;
+        ExpectInside(dialog, screen);
+        // Every page fits the notebook: nothing hides behind its edges.
+        EXPECT_FALSE(Scrolls(dialog.GetPagePanel(page))) << page;
+    }
+    // All twelve range rows and all eight state editors in view.
+    for (RowScroller* rows : RowScrollers(&dialog)) {
+        EXPECT_GE(rows->GetClientSize().y, rows->GetVirtualSize().y);
+        EXPECT_GE(rows->GetClientSize().x, rows->GetVirtualSize().x);
+    }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(ConfigSwitchPanelTest, ChosenCouplingIsStoredAsItsCode) {
         int code;
     } rows[] = {{0, 1}, {1, 0}, {2, 2}};
     for (const auto& row : rows) {
-        Choose(page->GetElement(1)->GetFixedTypeChoice(), row.item);
+        Pick(page->GetElement(1)->GetFixedTypeChoice(), row.item);
         page->CollectValues();
         EXPECT_EQ(row.code, Record(1).FixedType.load()) << "item " << row.item;
     }
@@ -147,7 +147,7 @@ TEST_F(ConfigSwitchPanelTest, ControlTypeDecidesWhatIsShown) {
         Shown shown;
     } rows[] = {{2, {false, true, false, true}}, {0, {true, false, true, false}}, {1, {true, false, false, false}}};
     for (const auto& row : rows) {
-        Choose(e->GetControlTypeChoice(), row.type);
+        Pick(e->GetControlTypeChoice(), row.type);
         EXPECT_EQ(row.type, Record(0).ControlType.load()) << "stored at once";
         const Shown s = Visible(e);
         EXPECT_EQ(row.shown.notes, s.notes) << row.type;
@@ -172,11 +172,11 @@ TEST_F(ConfigSwitchPanelTest, ControlTypeChoiceOnChannel1TouchesOnlyChannel1) {
     ConfigSwitchElement* two = page->GetElement(1);
     for (ConfigSwitchElement* e : {one, two}) {
         Toggle(e->GetEditor(ConfigSwitchElement::kRowDC)->GetBox(0));
-        Choose(e->GetFixedTypeChoice(), 2);
+        Pick(e->GetFixedTypeChoice(), 2);
     }
     EXPECT_EQ(0x91, one->GetEditor(ConfigSwitchElement::kRowDC)->Value);
 
-    Choose(one->GetControlTypeChoice(), 0);
+    Pick(one->GetControlTypeChoice(), 0);
     // Channel 1's element is reloaded from its record ...
     EXPECT_EQ(0x11, one->GetEditor(ConfigSwitchElement::kRowDC)->Value);
     EXPECT_FALSE(one->GetEditor(ConfigSwitchElement::kRowDC)->GetBox(0)->GetValue());
@@ -211,12 +211,12 @@ TEST_F(ConfigSwitchPanelTest, SavedFileHoldsTheEditsKeyByKey) {
     page->ShowValues();
     ConfigSwitchElement* one = page->GetElement(0);
     ConfigSwitchElement* two = page->GetElement(1);
-    Choose(one->GetControlTypeChoice(), 2);
+    Pick(one->GetControlTypeChoice(), 2);
     Toggle(one->GetEditor(ConfigSwitchElement::kRowDC)->GetBox(0));   // 0x80
     Toggle(one->GetEditor(ConfigSwitchElement::kRowAC)->GetBox(6));   // 0x02
     Toggle(one->GetEditor(ConfigSwitchElement::kRowGND)->GetBox(5));  // 0x04
-    Choose(two->GetControlTypeChoice(), 0);
-    Choose(two->GetFixedTypeChoice(), 2);
+    Pick(two->GetControlTypeChoice(), 0);
+    Pick(two->GetFixedTypeChoice(), 2);
     page->CollectValues();
 
     const std::string path = scratch.File("switch.ini");

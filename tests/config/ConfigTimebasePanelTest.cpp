@@ -110,7 +110,7 @@ TEST_F(ConfigTimebasePanelTest, ConstructionSelectsTheInitialItems) {
     // No record yet: painting and handlers do nothing harmful.
     page->RedrawDial(kSlow);
     Turn(page->GetNumPositions(), 12);
-    Choose(page->GetSlowestTimebase(), 3);
+    Pick(page->GetSlowestTimebase(), 3);
     Mouse(page->GetDial(kFast), wxEVT_LEFT_DOWN, DialPoint{80, 60});
     Mouse(page->GetDial(kFast), wxEVT_MOUSEWHEEL, DialPoint{80, 60}, -120);
     EXPECT_EQ(0, page->GetCursor(kFast));
@@ -166,7 +166,7 @@ TEST_F(ConfigTimebasePanelTest, EachChoiceStoresItsCodeAndRepaintsOnlyItsDial) {
     };
     for (const auto& row : rows) {
         const Counts before = CountsOf(page);
-        Choose(row.choice, row.choice->FindString(row.item));
+        Pick(row.choice, row.choice->FindString(row.item));
         EXPECT_EQ(row.code, row.stored.Code()) << row.item;
         EXPECT_EQ(PeriodTable::Find(row.code)->Index(), row.stored.CachedIndex()) << "copied with its index";
         ExpectRedrawn(page, before, row.slow, row.fast);
@@ -198,7 +198,7 @@ TEST_F(ConfigTimebasePanelTest, TurningThePositionsRepaintsBothDials) {
 TEST_F(ConfigTimebasePanelTest, CollectValuesLeavesTheRecordAsTheHandlersLeftIt) {
     ConfigTimebasePanel* page = MakePage();
     Turn(page->GetNumPositions(), 12);
-    Choose(page->GetFastestTimebase(), 0);
+    Pick(page->GetFastestTimebase(), 0);
     Tick(page->GetEnableWheel(), true);
     TimebaseControlDefs before;
     before.Assign(Defs());
@@ -333,10 +333,10 @@ TEST_F(ConfigTimebasePanelTest, DialsPaintAnyNumberOfPositionsAndUnknownCodes) {
 TEST_F(ConfigTimebasePanelTest, SavedFileHoldsTheEditsKeyByKey) {
     ConfigTimebasePanel* page = MakePage();
     Turn(page->GetNumPositions(), 16);
-    Choose(page->GetSlowestTimebase(), page->GetSlowestTimebase()->FindString("1 mS/DIV"));
-    Choose(page->GetFastestTimebase(), page->GetFastestTimebase()->FindString("200 nS/DIV"));
-    Choose(page->GetSlowestPeriod(), page->GetSlowestPeriod()->FindString("10 S"));
-    Choose(page->GetFastestPeriod(), page->GetFastestPeriod()->FindString("1 nS"));
+    Pick(page->GetSlowestTimebase(), page->GetSlowestTimebase()->FindString("1 mS/DIV"));
+    Pick(page->GetFastestTimebase(), page->GetFastestTimebase()->FindString("200 nS/DIV"));
+    Pick(page->GetSlowestPeriod(), page->GetSlowestPeriod()->FindString("10 S"));
+    Pick(page->GetFastestPeriod(), page->GetFastestPeriod()->FindString("1 nS"));
     Tick(page->GetEnableChange(), false);
     Tick(page->GetEnableWheel(), true);
     page->CollectValues();

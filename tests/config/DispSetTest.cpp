@@ -1,13 +1,14 @@
 // The display settings dialog on a copy of the live display record: "OK",
 // "CANCEL" and the close box, the knobs and the redraw that follow, and the
 // box's buffer size reported while the dialog was open.
-#include "EditorTestHelpers.h"
+#include "support/Gestures.h"
 #include "RecordingHost.h"
 
 #include "config/ConfigBuffSetPanel.h"
 #include "config/ConfigDispPanel.h"
 #include "config/DispSet.h"
 #include "config/ScreenFit.h"
+#include "support/ModalRun.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ protected:
     int Run(const std::function<void(DispSet&)>& actions) {
         return DispSet::EditLiveDisplay(nullptr, host, [&actions](wxDialog& shown) {
             auto& dialog = dynamic_cast<DispSet&>(shown);
-            dialog.CallAfter([&dialog, &actions] {
-                actions(dialog);
-                if (dialog.IsModal())
-                    dialog.EndModal(-99);  // the actions did not end it
-            });
-            return dialog.ShowModal();
+            return RunModal(dialog, [&] { actions(dialog); });
         });
     }
 

@@ -1,7 +1,7 @@
 // The title and display pages with their two sub-panels, in a frame of their
 // own: what ShowValues puts into the controls, what the handlers store, the
 // entries' validation and colours, and what CollectValues takes back.
-#include "EditorTestHelpers.h"
+#include "ConfigPageHost.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigAxisPanel.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kCapacity = 1048576;
-const wxColour kRed(255, 0, 0);
 
 // The fourteen fields, for comparing two records.
 std::string Fields(const DispControl& d) {
@@ -32,19 +31,11 @@ std::string Fields(const DispControl& d) {
     return text;
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public ConfigPageHost {
 protected:
-    PageTest() { frame = new wxFrame(nullptr, wxID_ANY, "pages"); }
-    ~PageTest() override {
-        frame->Destroy();
-        TestApp::ProcessPending();
-    }
-
     const wxColour& FieldBack() { return live.GetInfoBackColour(); }
 
-    TestAppScope app{TestApp::Mode::Gui};
-    CommonVariables live;
-    wxFrame* frame = nullptr;
+    CommonVariables& live = Live();
 };
 
 // ---- Page 0: the application title.
@@ -190,7 +181,6 @@ protected:
         panel->SetData(&record);
         panel->ShowValues();
     }
-    static bool IsRed(wxWindow* entry) { return entry->GetBackgroundColour() == kRed; }
 
     DispControl record;
     ConfigBuffSetPanel* panel = nullptr;
@@ -336,7 +326,7 @@ protected:
         page->SetData(&record);
         page->ShowValues();
     }
-    bool EntryIsRed() const { return page->GetHoldOffEntry()->GetBackgroundColour() == kRed; }
+    bool EntryIsRed() const { return IsRed(page->GetHoldOffEntry()); }
 
     DispControl record;
     ConfigDispPanel* page = nullptr;

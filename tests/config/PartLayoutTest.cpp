@@ -1,6 +1,6 @@
 // Where the parts of the range control byte lie, and that the layout the
 // editor allocates survives the settings file.
-#include "RangePageFixture.h"
+#include "ConfigPageHost.h"
 #include "config/PartLayout.h"
 #include "settings/CommonVariables.h"
 
@@ -121,7 +121,7 @@ TEST(PartLayout, StateCountFollowsTheBitCount) {
     EXPECT_EQ(1, PartLayout::StateCount(-1));
 }
 
-class PartLayoutFile : public RangePageFixture {};
+class PartLayoutFile : public ConfigPageHost {};
 
 TEST_F(PartLayoutFile, ThreeThreeThreeThreeComesBackWithEverySegmentKeyEqual) {
     CommonVariables written;

@@ -105,22 +105,21 @@ TEST(PartDecodingSnapshot, TellsChangesThatDecodingSeesAndIgnoresTheRest) {
     }
 }
 
-TEST(RowScroller, RowsKeepTheirFullHeightUnlessThePageWouldPassTheScreen) {
+TEST(RowScroller, RowsKeepTheirFullHeightUnlessThePageWouldPassItsLimit) {
     struct Case {
-        int content, page, screen, visible;
+        int content, page, limit, visible;
     };
-    const int chrome = RowScroller::kEditorChrome;
     const int least = RowScroller::kMinVisibleHeight;
     const Case cases[] = {
-        {460, 700, 1200, 460},                 // fits: every row visible
-        {460, 600, 600 + chrome, 460},         // exactly fits
-        {460, 700, 800, 460 - (700 + chrome - 800)},
-        {460, 1100, 800, least},               // never below the least height
-        {100, 1100, 800, 100},                 // nor above the rows' own height
+        {460, 700, 1000, 460},                 // fits: every row visible
+        {460, 600, 600, 460},                  // exactly fits
+        {460, 700, 600, 460 - (700 - 600)},
+        {460, 1100, 600, least},               // never below the least height
+        {100, 1100, 600, 100},                 // nor above the rows' own height
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.visible, RowScroller::VisibleHeight(c.content, c.page, c.screen))
-            << c.content << " " << c.page << " " << c.screen;
+        EXPECT_EQ(c.visible, RowScroller::VisibleHeight(c.content, c.page, c.limit))
+            << c.content << " " << c.page << " " << c.limit;
 }
 
 }  // namespace

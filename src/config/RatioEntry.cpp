@@ -1,0 +1,34 @@
+#include "config/RatioEntry.h"
+
+#include "config/EditorLook.h"
+#include "config/RangeEntryRules.h"
+
+#include <wx/textctrl.h>
+
+namespace RatioEntry {
+
+namespace {
+constexpr int kDesignedWidth = 40;
+constexpr int kDesignedHeight = 22;
+const char* const kNames[RangeEntryRules::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
+                                                      "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
+}  // namespace
+
+wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& background) {
+    auto* entry = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(kDesignedWidth, kDesignedHeight),
+                                 wxTE_CENTRE | wxTE_PROCESS_ENTER, wxDefaultValidator, kNames[stage]);
+    EditorLook::KeepDesignedWidth(entry, kDesignedWidth, "1000.00");
+    entry->SetBackgroundColour(background);
+    return entry;
+}
+
+bool Check(wxTextCtrl* entry, RangeControlElement& element, int stage, const wxColour& validBackground) {
+    double value = 0;
+    const bool valid = RangeEntryRules::ParseRatio(entry->GetValue(), &value);
+    if (valid)
+        RangeEntryRules::StageRatio(element, stage) = value;
+    EditorLook::ShowValidity(entry, valid, validBackground);
+    return valid;
+}
+
+}  // namespace RatioEntry

@@ -1,0 +1,22 @@
+#pragma once
+// The six ratio entries of a range row (page 3) and of a part state (page 4):
+// attenuator stages 1..3, then amplifier stages 1..3. Both build them alike
+// and check a text alike: a valid ratio goes into the stage at once, an
+// invalid text turns the entry red and stores nothing. GUI thread.
+#include <wx/colour.h>
+#include <wx/window.h>
+
+class RangeControlElement;
+class wxTextCtrl;
+
+namespace RatioEntry {
+
+// An entry for stage 0..5 with its window name ("ID_ATTN1" .. "ID_GAIN3"),
+// wide enough for "1000.00", on the given background.
+wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& background);
+
+// Checks the entry's text: when it is a ratio, the stage of element takes it
+// and the entry the valid background; else the entry turns red. True when valid.
+bool Check(wxTextCtrl* entry, RangeControlElement& element, int stage, const wxColour& validBackground);
+
+}  // namespace RatioEntry

@@ -1,0 +1,18 @@
+#pragma once
+// Runs a modal dialog as a user works with it: actions run inside its modal
+// loop; when they did not end the dialog, the loop ends with kNotEnded.
+// GUI thread.
+#include <wx/dialog.h>
+
+#include <functional>
+
+constexpr int kNotEnded = -99;
+
+inline int RunModal(wxDialog& dialog, std::function<void()> actions) {
+    dialog.CallAfter([&dialog, actions = std::move(actions)] {
+        actions();
+        if (dialog.IsModal())
+            dialog.EndModal(kNotEnded);
+    });
+    return dialog.ShowModal();
+}
