@@ -79,6 +79,8 @@ int OwnThreadCount()
 class RunDriver {
 public:
     static constexpr int kWorkers = 3;
+    static constexpr int kCloseTicks = 6;
+    static constexpr int kGiveUpTicks = 400;
 
     RunDriver()
     {
@@ -114,7 +116,9 @@ private:
             }
         }
         sawLines = sawLines || log->GetLineCount() > 0;
-        if (ticks == 6) {
+        // Closes once the panel has shown lines (a loaded machine may take
+        // longer than the first few ticks), or when it never does.
+        if (ticks >= kCloseTicks && (sawLines || ticks >= kGiveUpTicks)) {
             timer.Stop();
             dialog->Close();  // as the close box does
         }
