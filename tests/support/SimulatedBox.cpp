@@ -269,6 +269,18 @@ bool SimulatedBox::IsStreaming() const
     return streaming;
 }
 
+long long SimulatedBox::TotalDataFrames() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return totalDataFrames;
+}
+
+long long SimulatedBox::TotalBytesWritten() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return totalBytesWritten;
+}
+
 bool SimulatedBox::WaitUntilIdle(std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -483,6 +495,7 @@ bool SimulatedBox::NextDataFrame(std::vector<std::uint8_t>& frame, Clock::time_p
                 break;
             }
         }
+        ++totalDataFrames;
         changed.notify_all();
         return true;
     }
@@ -527,6 +540,7 @@ void SimulatedBox::Pump(Clock::time_point now)
         ssize_t n = write(master, output.data() + outputSent, output.size() - outputSent);
         if (n > 0) {
             lastWrite = now;
+            totalBytesWritten += n;
             outputSent += static_cast<std::size_t>(n);
             if (outputSent == output.size())
                 changed.notify_all();

@@ -152,6 +152,10 @@ public:
     int RunsStarted() const;                   // START frames acted on
     int DataFramesSent() const;                // of the current or last run, faulty ones included
     bool IsStreaming() const;
+    // Totals since construction, for load measurements: data frames put on
+    // the line and bytes written to it (replies and raw bytes included).
+    long long TotalDataFrames() const;
+    long long TotalBytesWritten() const;
     // Waits until no run is under way (finished, stopped or stalled for good).
     bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
 
@@ -199,6 +203,8 @@ private:
     int nextStart = 0;               // start index of the next block pair
     int nextChannel = 1;
     int dataFramesSent = 0;          // frames produced in this run (the fault counter)
+    long long totalDataFrames = 0;
+    long long totalBytesWritten = 0;
     Clock::time_point streamNotBefore;
 
     // The box thread's working state (under the mutex as well).

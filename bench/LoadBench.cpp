@@ -1,0 +1,539 @@
+// Whole-program load: the real main dialog with the simulated box behind a
+// pseudo-terminal, compared in the same run with a minimal receiver on the
+// same box (blocking reads, frames parsed, samples stored as doubles, the
+// next START sent at once). Back-to-back runs of 250-sample blocks, the box
+// paced at 460800 baud and once unthrottled, for a fixed time each; then the
+// program at rest with the port closed (before the port was ever opened and
+// after it was closed again).
+//
+// Reports the program's CPU seconds per MB received (every thread of the
+// process but the box's, from /proc/self/task), frames per second, and CPU
+// and wake-ups per second at rest (voluntary + involuntary context switches).
+// A benchmark, not a test: run it by hand, on a quiet machine. It starts
+// itself again under `xvfb-run -a` unless given --own-display.
+//
+//   bench_LoadBench [--seconds=S] [--rest-seconds=S] [--run-samples=N] [--own-display]
+#include "app/QuorvelDialog.h"
+#include "device/DataCollector.h"
+#include "panel/PanelModes.h"
+#include "settings/CommonVariables.h"
+#include "settings/PeriodValue.h"
+#include "support/Gestures.h"
+#include "support/SimulatedBox.h"
+#include "support/TestApp.h"
+
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBaud = 460800;
+constexpr int kBlockSamples = 250;                // the largest block a frame holds
+// 20 divisions of 2500 samples at 10 mS per division (4 uS per sample):
+// 75,000 samples, so every run is as long as the box's buffer allows.
+constexpr int kGridX = 20;
+constexpr int kSamplesPerDivIndex = 7;
+constexpr int kTimebase10mS = 0x1A;
+constexpr double kBytesPerMB = 1.0e6;
+const char* const kReexecGuard = "QUORVELIX_LOADBENCH_UNDER_XVFB";
+
+// Goals of the load figures.
+constexpr double kGoalCpuPerMbRatio = 4.0;
+constexpr double kGoalFramesRatio = 0.8;
+constexpr double kGoalRestCpuPercent = 0.5;
+constexpr double kGoalRestWakeups = 100.0;
+
+struct Options {
+    double seconds = 20.0;       // each load phase, after its warm-up
+    double restSeconds = 10.0;   // each rest phase
+    double warmSeconds = 2.0;
+    int runSamples = 60000;      // the box's buffer size: the length of each run
+    bool ownDisplay = false;
+};
+
+bool ParseOption(const char* arg, const char* name, double& value)
+{
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(arg, name, length) != 0 || arg[length] != '=')
+        return false;
+    value = std::atof(arg + length + 1);
+    return true;
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        double number = 0;
+        if (ParseOption(argv[i], "--seconds", number))
+            options.seconds = std::max(1.0, number);
+        else if (ParseOption(argv[i], "--rest-seconds", number))
+            options.restSeconds = std::max(1.0, number);
+        else if (ParseOption(argv[i], "--run-samples", number))
+            options.runSamples = std::clamp(static_cast<int>(number), kBlockSamples, 65535);
+        else if (std::strcmp(argv[i], "--own-display") == 0)
+            options.ownDisplay = true;
+        else
+            std::fprintf(stderr, "ignored: %s\n", argv[i]);
+    }
+    return options;
+}
+
+// Starts this program again under a virtual display of its own, so that
+// figures do not depend on a desktop's compositor.
+void ReexecUnderXvfb(int argc, char** argv)
+{
+    if (std::getenv(kReexecGuard) != nullptr)
+        return;
+    setenv(kReexecGuard, "1", 1);
+    std::vector<char*> args;
+    std::string xvfb = "xvfb-run", a = "-a", s = "-s", screen = "-screen 0 1600x1200x24";
+    args.push_back(xvfb.data());
+    args.push_back(a.data());
+    args.push_back(s.data());
+    args.push_back(screen.data());
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::perror("xvfb-run");
+    std::exit(1);
+}
+
+double LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0;
+    file >> one;
+    return one;
+}
+
+// ---- Per-thread counters of this process -------------------------------
+
+struct TaskCounters {
+    std::uint64_t cpuNs = 0;
+    std::uint64_t switches = 0;  // voluntary + involuntary
+};
+using TaskTable = std::map<long, TaskCounters>;
+
+std::vector<long> TaskIds()
+{
+    std::vector<long> ids;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                ids.push_back(std::atol(entry->d_name));
+        }
+        closedir(dir);
+    }
+    return ids;
+}
+
+TaskCounters ReadTask(long tid)
+{
+    TaskCounters counters;
+    const std::string base = "/proc/self/task/" + std::to_string(tid) + "/";
+    std::ifstream schedstat(base + "schedstat");
+    if (!(schedstat >> counters.cpuNs)) {
+        // Without schedstat: utime + stime of stat, in clock ticks.
+        std::ifstream stat(base + "stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14)
+                utime = std::stoull(field);
+            if (i == 15)
+                stime = std::stoull(field);
+        }
+        counters.cpuNs = (utime + stime) * 1000000000ull / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+    }
+    std::ifstream status(base + "status");
+    std::string key;
+    while (status >> key) {
+        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+            std::uint64_t count = 0;
+            status >> count;
+            counters.switches += count;
+        }
+    }
+    return counters;
+}
+
+TaskTable ReadTasks(const std::set<long>& excluded)
+{
+    TaskTable table;
+    for (long tid : TaskIds()) {
+        if (excluded.count(tid) == 0)
+            table[tid] = ReadTask(tid);
+    }
+    return table;
+}
+
+struct Usage {
+    double seconds = 0;     // wall time of the interval
+    double cpuSeconds = 0;  // summed over the threads
+    double switches = 0;
+    int threads = 0;
+    double load = 0;        // one-minute load average at the end
+};
+
+// Threads that ended during the interval are not counted.
+Usage Difference(const TaskTable& before, const TaskTable& after, double seconds)
+{
+    Usage usage;
+    usage.seconds = seconds;
+    for (const auto& [tid, end] : after) {
+        const auto start = before.find(tid);
+        const TaskCounters from = start == before.end() ? TaskCounters{} : start->second;
+        usage.cpuSeconds += static_cast<double>(end.cpuNs - from.cpuNs) * 1e-9;
+        usage.switches += static_cast<double>(end.switches - from.switches);
+        ++usage.threads;
+    }
+    usage.load = LoadAverage();
+    return usage;
+}
+
+// ---- The floor: a minimal receiver -------------------------------------
+
+struct LoadFigures {
+    Usage usage;
+    long long bytes = 0;
+    long long frames = 0;
+    long long runs = 0;
+
+    double CpuPerMb() const { return bytes > 0 ? usage.cpuSeconds / (bytes / kBytesPerMB) : 0; }
+    double FramesPerSecond() const { return frames / usage.seconds; }
+    double CpuPercent() const { return 100.0 * usage.cpuSeconds / usage.seconds; }
+};
+
+// On its own thread: opens the box's line raw, sends START, reads with
+// blocking reads (VTIME ends a read after a second of silence), cuts frames,
+// stores each sample as a double and sends the next START as soon as both
+// channels are complete. Its CPU is the thread's own.
+class MinimalReceiver {
+public:
+    MinimalReceiver(const std::string& path, int runSamples) : path(path), runSamples(runSamples)
+    {
+        store[0].assign(static_cast<std::size_t>(runSamples), 1.0e6);
+        store[1].assign(static_cast<std::size_t>(runSamples), 1.0e6);
+    }
+
+    LoadFigures Measure(double warmSeconds, double seconds)
+    {
+        LoadFigures figures;
+        std::thread thread([&] { figures = Receive(warmSeconds, seconds); });
+        thread.join();
+        return figures;
+    }
+
+private:
+    static double ThreadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+    }
+
+    void SendStart()
+    {
+        const std::uint8_t frame[] = {10, 0x39, 0x16, 0, 128, 2, 0, 0,
+                                      static_cast<std::uint8_t>(runSamples >> 16),
+                                      static_cast<std::uint8_t>(runSamples >> 8),
+                                      static_cast<std::uint8_t>(runSamples)};
+        [[maybe_unused]] ssize_t written = write(fd, frame, sizeof frame);
+        received[0] = received[1] = 0;
+    }
+
+    void OnFrame(const std::uint8_t* frame)
+    {
+        const int n = frame[0];
+        if (n < 5 || frame[1] != 0xB9 || frame[2] < 1 || frame[2] > 2)
+            return;
+        const int channel = frame[2] - 1;
+        const int start = frame[3] << 16 | frame[4] << 8 | frame[5];
+        const int count = std::min(n - 5, runSamples - start);
+        double* out = store[channel].data() + start;
+        for (int i = 0; i < count; ++i)
+            out[i] = (frame[6 + i] - 128.0) * kVoltsPerStep;
+        received[channel] = std::max(received[channel], start + count);
+        ++frames;
+        if (received[0] >= runSamples && received[1] >= runSamples) {
+            SendStart();
+            ++runs;
+        }
+    }
+
+    LoadFigures Receive(double warmSeconds, double seconds)
+    {
+        LoadFigures figures;
+        fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0)
+            return figures;
+        termios tio{};
+        tcgetattr(fd, &tio);
+        cfmakeraw(&tio);
+        cfsetspeed(&tio, B460800);
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 10;
+        tcsetattr(fd, TCSANOW, &tio);
+        tcflush(fd, TCIOFLUSH);
+
+        SendStart();
+        const Clock::time_point measureFrom = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                 std::chrono::duration<double>(warmSeconds));
+        const Clock::time_point end = measureFrom + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(seconds));
+        bool measuring = false;
+        double cpuFrom = 0;
+        long long bytes = 0;
+        std::uint8_t chunk[4096];
+        std::uint8_t frame[256];
+        int filled = 0;
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            const Clock::time_point now = Clock::now();
+            if (!measuring && now >= measureFrom) {
+                measuring = true;
+                cpuFrom = ThreadCpuSeconds();
+                bytes = frames = runs = 0;
+            }
+            if (now >= end)
+                break;
+            if (got <= 0)
+                continue;
+            bytes += got;
+            for (ssize_t i = 0; i < got; ++i) {
+                frame[filled++] = chunk[i];
+                if (filled == frame[0] + 1) {
+                    OnFrame(frame);
+                    filled = 0;
+                }
+            }
+        }
+        figures.usage.seconds = seconds;
+        figures.usage.cpuSeconds = ThreadCpuSeconds() - cpuFrom;
+        figures.usage.threads = 1;
+        figures.usage.load = LoadAverage();
+        figures.bytes = bytes;
+        figures.frames = frames;
+        figures.runs = runs;
+
+        const std::uint8_t stop[] = {1, 0x3A};
+        [[maybe_unused]] ssize_t written = write(fd, stop, sizeof stop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        tcflush(fd, TCIFLUSH);
+        close(fd);
+        return figures;
+    }
+
+    static constexpr double kVoltsPerStep = 2.5 / 256.0;
+
+    const std::string path;
+    const int runSamples;
+    int fd = -1;
+    std::vector<double> store[2];
+    int received[2] = {0, 0};
+    long long frames = 0;
+    long long runs = 0;
+};
+
+// ---- The program --------------------------------------------------------
+
+// Runs the toolkit's event loop (as the main dialog's modal loop does) for
+// a while, or until done() holds when given (tested every 10 ms).
+void RunEventsFor(double seconds, const std::function<bool()>& done = {})
+{
+    wxGUIEventLoop loop;
+    wxTimer end;
+    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    end.StartOnce(static_cast<int>(seconds * 1000));
+    wxTimer check;
+    if (done) {
+        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (done())
+                loop.Exit();
+        });
+        check.Start(10);
+    }
+    loop.Run();
+}
+
+Usage MeasureRest(double seconds, const std::set<long>& excluded)
+{
+    const TaskTable before = ReadTasks(excluded);
+    const Clock::time_point start = Clock::now();
+    RunEventsFor(seconds);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return Difference(before, ReadTasks(excluded), elapsed);
+}
+
+LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<long>& excluded)
+{
+    LoadFigures figures;
+    const long long bytes0 = box.TotalBytesWritten();
+    const long long frames0 = box.TotalDataFrames();
+    const long long runs0 = box.RunsStarted();
+    const TaskTable before = ReadTasks(excluded);
+    const Clock::time_point start = Clock::now();
+    RunEventsFor(seconds);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.usage = Difference(before, ReadTasks(excluded), elapsed);
+    figures.bytes = box.TotalBytesWritten() - bytes0;
+    figures.frames = box.TotalDataFrames() - frames0;
+    figures.runs = box.RunsStarted() - runs0;
+    return figures;
+}
+
+// ---- Report -------------------------------------------------------------
+
+void PrintLoad(const char* what, const LoadFigures& f)
+{
+    std::printf("  %-28s %8.4f CPU s/MB  %6.2f %% of a core  %8.0f frames/s  %5lld runs  %6.2f MB  "
+                "(%d threads, load %.2f)\n",
+                what, f.CpuPerMb(), f.CpuPercent(), f.FramesPerSecond(), f.runs, f.bytes / kBytesPerMB,
+                f.usage.threads, f.usage.load);
+}
+
+void PrintRest(const char* what, const Usage& u)
+{
+    std::printf("  %-28s %6.3f %% of a core  %7.1f wake-ups/s  (%d threads, load %.2f)\n", what,
+                100.0 * u.cpuSeconds / u.seconds, u.switches / u.seconds, u.threads, u.load);
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    if (!options.ownDisplay)
+        ReexecUnderXvfb(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // The box first, so that its thread is the one new thread.
+    const std::vector<long> beforeBox = TaskIds();
+    SimulatedBox box;
+    std::set<long> excluded;
+    for (long tid : TaskIds()) {
+        if (std::find(beforeBox.begin(), beforeBox.end(), tid) == beforeBox.end())
+            excluded.insert(tid);
+    }
+    SimulatedBox::Configuration configuration;
+    configuration.bufferSize = options.runSamples;
+    box.SetConfiguration(configuration);
+    box.SetBlockSize(kBlockSamples);
+
+    std::printf("Load benchmark: %d-sample runs of %d-sample blocks, %.0f s per load phase, %.0f s at rest; "
+                "load at start %.2f\n",
+                options.runSamples, kBlockSamples, options.seconds, options.restSeconds, LoadAverage());
+
+    // The floor, before anything else runs in the process.
+    MinimalReceiver minimal(box.SlavePath(), options.runSamples);
+    box.SetBaudRate(kBaud);
+    const LoadFigures minimalPaced = minimal.Measure(options.warmSeconds, options.seconds);
+    box.WaitUntilIdle(std::chrono::seconds(2));
+    box.SetBaudRate(0);
+    const LoadFigures minimalFree = minimal.Measure(options.warmSeconds, options.seconds);
+    box.WaitUntilIdle(std::chrono::seconds(2));
+
+    // The program: the real main dialog, settings as the user would set
+    // them for long runs (20 divisions of 2500 samples).
+    QuorvelApp& app = TestApp::Start(Toolkit::Mode::Gui);
+    app.GetSettings().GetDispControl().GridX = kGridX;
+    app.GetSettings().GetDispControl().NumSamplesPerDiv = kSamplesPerDivIndex;
+    auto dialog = std::make_unique<QuorvelDialog>(nullptr, wxID_ANY);
+    dialog->Show();
+    dialog->SetTimebaseA(PeriodValue(kTimebase10mS), true);
+    RunEventsFor(2.0);
+    const Usage restNeverOpened = MeasureRest(options.restSeconds, excluded);
+
+    // As the port dialog opens the port, then REALTIME.
+    DataCollector& collector = *dialog->GetDataCollector();
+    if (!collector.OpenPort("\\\\.\\" + box.SlavePath(), kBaud)) {
+        std::fprintf(stderr, "the simulated box did not open\n");
+        return 1;
+    }
+    collector.Reset(true);
+    RunEventsFor(5.0, [&] {
+        return box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.GetStatus() == Idle;
+    });
+    box.SetBaudRate(kBaud);
+    Click(dialog->GetRealtimeButton());
+    RunEventsFor(options.warmSeconds);
+    const LoadFigures programPaced = MeasureProgram(box, options.seconds, excluded);
+    box.SetBaudRate(0);
+    RunEventsFor(options.warmSeconds);
+    const LoadFigures programFree = MeasureProgram(box, options.seconds, excluded);
+    const int runLength = box.LastStart().count;
+
+    Click(dialog->GetHistoryButton());
+    RunEventsFor(5.0, [&] { return !box.IsStreaming() && collector.GetStatus() == Idle; });
+    collector.ClosePort();
+    RunEventsFor(2.0);
+    const Usage restClosed = MeasureRest(options.restSeconds, excluded);
+    dialog.reset();
+
+    std::printf("Runs of %d samples per channel as the program requested them%s\n", runLength,
+                runLength == options.runSamples ? "" : " (NOT the box's buffer size)");
+    std::printf("Box paced at %d baud:\n", kBaud);
+    PrintLoad("program", programPaced);
+    PrintLoad("minimal receiver", minimalPaced);
+    std::printf("Box unthrottled:\n");
+    PrintLoad("program", programFree);
+    PrintLoad("minimal receiver", minimalFree);
+    std::printf("At rest, port closed:\n");
+    PrintRest("before the port was opened", restNeverOpened);
+    PrintRest("after the port was closed", restClosed);
+
+    const double cpuRatio = minimalPaced.CpuPerMb() > 0 ? programPaced.CpuPerMb() / minimalPaced.CpuPerMb() : 0;
+    const double framesRatio =
+        minimalFree.FramesPerSecond() > 0 ? programFree.FramesPerSecond() / minimalFree.FramesPerSecond() : 0;
+    const Usage& rest = restClosed.cpuSeconds / restClosed.seconds >
+                                restNeverOpened.cpuSeconds / restNeverOpened.seconds
+                            ? restClosed
+                            : restNeverOpened;
+    const double restCpu = 100.0 * rest.cpuSeconds / rest.seconds;
+    const double restWakeups = std::max(restClosed.switches / restClosed.seconds,
+                                        restNeverOpened.switches / restNeverOpened.seconds);
+    std::printf("Ratios and goals:\n");
+    std::printf("  paced CPU per MB, program / minimal      %7.2f   goal <= %.0f     %s\n", cpuRatio,
+                kGoalCpuPerMbRatio, Verdict(cpuRatio <= kGoalCpuPerMbRatio));
+    std::printf("  unthrottled frames/s, program / minimal  %7.2f   goal >= %.1f   %s\n", framesRatio,
+                kGoalFramesRatio, Verdict(framesRatio >= kGoalFramesRatio));
+    std::printf("  at rest, CPU %% of a core                 %7.3f   goal < %.1f    %s\n", restCpu,
+                kGoalRestCpuPercent, Verdict(restCpu < kGoalRestCpuPercent));
+    std::printf("  at rest, wake-ups per second             %7.1f   goal < %.0f    %s\n", restWakeups,
+                kGoalRestWakeups, Verdict(restWakeups < kGoalRestWakeups));
+    std::printf("Load at end %.2f\n", LoadAverage());
+    return 0;
+}
