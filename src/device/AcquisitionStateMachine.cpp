@@ -103,10 +103,11 @@ void AcquisitionStateMachine::Pause(int milliseconds)
         sleep(milliseconds);
 }
 
-void AcquisitionStateMachine::LogState(const wxString& text, int category)
+void AcquisitionStateMachine::LogState(const char* text, int category)
 {
-    LogHub::Write(text + wxString::Format("  mode=%d/status=%d", DisplayMode(), static_cast<int>(status.load())),
-                  category);
+    LogHub::WriteIfOn(category, [&] {
+        return text + wxString::Format("  mode=%d/status=%d", DisplayMode(), static_cast<int>(status.load()));
+    });
 }
 
 bool AcquisitionStateMachine::HasControlType(int type) const
@@ -170,10 +171,11 @@ void AcquisitionStateMachine::CheckForIdle()
     }
     if (holdOff >= holdOffCount)
         return;
-    LogHub::Write(wxString::Format("DataCollector::CheckForIdle() Hold-Off-Timer Countup  mode=%d/status=%d "
-                                   "count=%d/%d",
-                                   DisplayMode(), static_cast<int>(status.load()), holdOffCount.load(), holdOff),
-                  LogCategory::StartSampling);
+    LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+        return wxString::Format("DataCollector::CheckForIdle() Hold-Off-Timer Countup  mode=%d/status=%d "
+                                "count=%d/%d",
+                                DisplayMode(), static_cast<int>(status.load()), holdOffCount.load(), holdOff);
+    });
     if (pending.valid) {
         active = pending;
         pending.valid = false;
@@ -312,18 +314,20 @@ bool AcquisitionStateMachine::StartSampleRequest()
 
     const int mode = DisplayMode();
     if (mode == DisplayMode::kRealtime) {
-        LogHub::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
-                                       "mode=%dstatus=%d, timeout=%d:%d",
-                                       mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
-                                       nextReplyTimeout.load()),
-                      LogCategory::StartSampling);
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
+                                    "mode=%dstatus=%d, timeout=%d:%d",
+                                    mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
+                                    nextReplyTimeout.load());
+        });
         StartCollection();
     } else if (mode == DisplayMode::kSingle) {
-        LogHub::Write(wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
-                                       "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
-                                       mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
-                                       nextReplyTimeout.load(), active.reqLen, active.num),
-                      LogCategory::StartSampling);
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
+                                    "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
+                                    mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
+                                    nextReplyTimeout.load(), active.reqLen, active.num);
+        });
         continuous = false;
         current.SetDisplayMode(DisplayMode::kHistory);
         current.OnSingleShotStarted(state.sampleStore.GetPeriod().Code());
@@ -341,12 +345,13 @@ void AcquisitionStateMachine::StartCollection()
     drawn2 = 0;
     requestedCount = active.num;
     store.SetPeriod(active.period);
-    LogHub::Write(wxString::Format("DataCollectorThread::StartCollection() SendStartSampling mode=%d:%d, "
-                                   "period=%dx10^%dpS, tm=%x, tl=%d, DU=%d, delay=%d, num=%d",
-                                   DisplayMode(), static_cast<int>(status.load()),
-                                   active.period.Mantissa(), active.period.Exponent(), active.tm, active.tl,
-                                   active.DU, active.delay, active.num),
-                  LogCategory::StartSampling);
+    LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+        return wxString::Format("DataCollectorThread::StartCollection() SendStartSampling mode=%d:%d, "
+                                "period=%dx10^%dpS, tm=%x, tl=%d, DU=%d, delay=%d, num=%d",
+                                DisplayMode(), static_cast<int>(status.load()),
+                                active.period.Mantissa(), active.period.Exponent(), active.tm, active.tl,
+                                active.DU, active.delay, active.num);
+    });
     commands.SendStartSampling(active.period, active.tm, active.tl, active.DU, active.delay, active.num);
     store.SetStartTime(wxDateTime::Now());
 }
@@ -380,11 +385,12 @@ void AcquisitionStateMachine::CheckForSampleReply()
         received2 = static_cast<int>(store.GetHighWater(1));
         received = std::min(received1, received2);
         drawFrom = std::min(drawn1, drawn2);
-        LogHub::Write(wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
-                                       "recieved=%d/%d, request=%d",
-                                       DisplayMode(), static_cast<int>(status.load()), received1,
-                                       received2, requestedCount),
-                      LogCategory::StartSampling);
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
+                                    "recieved=%d/%d, request=%d",
+                                    DisplayMode(), static_cast<int>(status.load()), received1,
+                                    received2, requestedCount);
+        });
         if (!state.startPending.load()) {
             const bool completeRun = received >= requestedCount;
             if (completeRun || drawFrom < received) {

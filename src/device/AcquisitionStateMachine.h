@@ -92,7 +92,7 @@ private:
     void SendStop(int holdOff);
     bool HasControlType(int type) const;
     void Pause(int milliseconds);
-    void LogState(const wxString& text, int category);
+    void LogState(const char* text, int category);
     int DisplayMode() const;
 
     DeviceCommands& commands;

@@ -76,8 +76,10 @@ void DataHandler::SendGetConf()
 void DataHandler::SendGetSettigns()
 {
     const CommandFrame frame = CommandFrames::GetSettings();
-    LogHub::Write(wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()),
-                  LogCategory::Settings, frame.bytes, frame.length);
+    LogHub::WriteIfOn(
+        LogCategory::Settings,
+        [&] { return wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()); }, frame.bytes,
+        frame.length);
     Write(frame);
     watcher.stopReq = false;
 }
@@ -86,10 +88,14 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
                                   std::uint8_t s2, std::uint8_t p2)
 {
     const CommandFrame frame = CommandFrames::RangeSwitch(r1, s1, p1, r2, s2, p2);
-    LogHub::Write(wxString::Format("DataHandler::SendRangeSwitch() mode=%d, r1=%-2.2X, s1=%-2.2X, p1=%-2.2X, "
-                                   "r2=%-2.2X, s2=%-2.2X, p2=%-2.2X",
-                                   DisplayMode(), r1, s1, p1, r2, s2, p2),
-                  LogCategory::Settings, frame.bytes, frame.length);
+    LogHub::WriteIfOn(
+        LogCategory::Settings,
+        [&] {
+            return wxString::Format("DataHandler::SendRangeSwitch() mode=%d, r1=%-2.2X, s1=%-2.2X, p1=%-2.2X, "
+                                    "r2=%-2.2X, s2=%-2.2X, p2=%-2.2X",
+                                    DisplayMode(), r1, s1, p1, r2, s2, p2);
+        },
+        frame.bytes, frame.length);
     if (port.IsOpen()) {
         Write(frame);
         wxThread::Sleep(kRangeSwitchPauseMs);
@@ -108,8 +114,10 @@ void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, i
     watcher.expectedStart = DataWatcher::kArmed;
     const CommandFrame frame =
         CommandFrames::StartSampling(static_cast<std::uint8_t>(period.Code()), tm, tl, du, delay, count);
-    LogHub::Write(wxString::Format("DataHandler::SendStartSampling() mode=%d", DisplayMode()),
-                  LogCategory::StartSampling, frame.bytes, frame.length);
+    LogHub::WriteIfOn(
+        LogCategory::StartSampling,
+        [&] { return wxString::Format("DataHandler::SendStartSampling() mode=%d", DisplayMode()); }, frame.bytes,
+        frame.length);
     Write(frame);
 }
 
@@ -119,8 +127,10 @@ void DataHandler::SendStopSampling()
     watcher.requestedCount = 0;
     watcher.expectedStart = DataWatcher::kIdle;
     const CommandFrame frame = CommandFrames::StopSampling();
-    LogHub::Write(wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()),
-                  LogCategory::StopSampling, frame.bytes, frame.length);
+    LogHub::WriteIfOn(
+        LogCategory::StopSampling,
+        [&] { return wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()); },
+        frame.bytes, frame.length);
     if (watcher.stopReq.exchange(true))
         return;  // sent once until acknowledged or another command clears it
     if (port.IsOpen()) {

@@ -59,14 +59,16 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         return;
     // Only the bytes of this frame count, however many were copied.
     count = std::min<unsigned>(count, frame[0] + 1u);
-    const wxString byteText = LogHub::ByteText(frame, count, kByteTextBytes);
+    // The frame's first bytes, for the log lines (formatted only when logged).
+    const auto byteText = [frame, count] { return LogHub::ByteText(frame, count, kByteTextBytes); };
 
     switch (frame[1]) {
     case REPLY_CONFIGURATION:
         if (TooShort(frame, count, kConfigurationMinN, "GET_CONFIGURATION"))
             return;
-        LogHub::Write("DataWatcher::DoCommand(REPLY of GET_CONFIGURATION) " + byteText,
-                      LogCategory::Config, frame, count);
+        LogHub::WriteIfOn(
+            LogCategory::Config, [&] { return "DataWatcher::DoCommand(REPLY of GET_CONFIGURATION) " + byteText(); },
+            frame, count);
         SetConfiguration(frame[2], frame[3], frame[4] * 256 + frame[5], frame[6], frame[7],
                          frame[8] * 256 + frame[9]);
         replies.configReplied = true;
@@ -76,8 +78,9 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         const bool noSettings = frame[2] == kNoSettingsMarker;
         if (TooShort(frame, count, noSettings ? kNoSettingsMinN : kSettingsMinN, "GET_SETTINGS"))
             return;
-        LogHub::Write("DataWatcher::DoCommand(REPLY of GET_SETTINGS) " + byteText, LogCategory::Settings, frame,
-                      count);
+        LogHub::WriteIfOn(
+            LogCategory::Settings, [&] { return "DataWatcher::DoCommand(REPLY of GET_SETTINGS) " + byteText(); },
+            frame, count);
         if (!noSettings)
             SetSettings(frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8]);
         replies.settingsReplied = true;
@@ -88,16 +91,24 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         if (TooShort(frame, count, kDataBlockHeaderN, "START_SAMPLING"))
             return;
         if (stopReq) {
-            LogHub::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING under STOP_REQ === "
-                                           "disposed.) mode=%d ",
-                                           DisplayMode()) +
-                              byteText,
-                          LogCategory::StartSampling, frame, count);
+            LogHub::WriteIfOn(
+                LogCategory::StartSampling,
+                [&] {
+                    return wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING under STOP_REQ === "
+                                            "disposed.) mode=%d ",
+                                            DisplayMode()) +
+                           byteText();
+                },
+                frame, count);
         } else {
-            LogHub::Write(wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING) mode=%d ",
-                                           DisplayMode()) +
-                              byteText,
-                          LogCategory::StartSampling, frame, count);
+            LogHub::WriteIfOn(
+                LogCategory::StartSampling,
+                [&] {
+                    return wxString::Format("DataWatcher::DoCommand(REPLY of START_SAMPLING) mode=%d ",
+                                            DisplayMode()) +
+                           byteText();
+                },
+                frame, count);
             UpdateGraph(frame[2] - 1, frame[3] * 65536 + frame[4] * 256 + frame[5],
                         static_cast<int>(count) - static_cast<int>(kDataBlockFirstSample),
                         frame + kDataBlockFirstSample);
@@ -107,14 +118,18 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
     }
 
     case REPLY_STOP:
-        LogHub::Write("DataWatcher::DoCommand(REPLY of STOP_SAMPLING_REQ ==========) " + byteText,
-                      LogCategory::StopSampling, frame, count);
+        LogHub::WriteIfOn(
+            LogCategory::StopSampling,
+            [&] { return "DataWatcher::DoCommand(REPLY of STOP_SAMPLING_REQ ==========) " + byteText(); }, frame,
+            count);
         StopSampling();
         replies.stopReplied = true;
         return;
 
     default:
-        LogHub::Write("DataWatcher::DoCommand(REPLY of default) " + byteText, LogCategory::General, frame, count);
+        LogHub::WriteIfOn(
+            LogCategory::General, [&] { return "DataWatcher::DoCommand(REPLY of default) " + byteText(); }, frame,
+            count);
         return;
     }
 }
@@ -132,19 +147,20 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         inhibitRedraw = false;
     }
     if (inhibitRedraw) {
-        LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() == inibitRedraw == channel%d, start@%d, len=%d "
-                                       "stopReq=%d inhibitRedraw=%d ===== disposed.",
-                                       channel + 1, start, count, stopReq.load() ? 1 : 0,
-                                       inhibitRedraw.load() ? 1 : 0),
-                      LogCategory::StartSampling);
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataWatcher::UpdateGraph() == inibitRedraw == channel%d, start@%d, len=%d "
+                                    "stopReq=%d inhibitRedraw=%d ===== disposed.",
+                                    channel + 1, start, count, stopReq.load() ? 1 : 0, inhibitRedraw.load() ? 1 : 0);
+        });
         return;
     }
     if (start != expectedStart || start > requestedCount) {
         inhibitRedraw = true;
-        LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
-                                       "%d, len=%d stopReq=%d ===== disposed.",
-                                       channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0),
-                      LogCategory::StartSampling);
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
+                                    "%d, len=%d stopReq=%d ===== disposed.",
+                                    channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0);
+        });
     } else {
         // The wire allows 24-bit indices; the store holds less.
         const int capacity = static_cast<int>(store.GetCapacity());

@@ -108,9 +108,13 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     if (PortActivityListener* listener = activity.load())
         listener->OnFrameSent();
     const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
-    LogHub::Write(wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
-                      LogHub::ByteText(data, size, 3),
-                  LogCategory::SerialPort, data, size);
+    LogHub::WriteIfOn(
+        LogCategory::SerialPort,
+        [&] {
+            return wxString::Format("SerialPort::WriteData() Serialport WriteData.  len=%d ", length) +
+                   LogHub::ByteText(data, size, 3);
+        },
+        data, size);
     const unsigned generation = openGeneration.load();
     std::size_t written = 0;
     if (!device.Write(data, size, written)) {
@@ -138,9 +142,12 @@ bool SerialPort::ReadData(std::uint8_t* destination, unsigned capacity, unsigned
         std::memcpy(destination, buffer->data, count);
         ReturnFreeBuffer(buffer);
     }
-    LogHub::Write(wxString::Format("Serialport ReadData.  len=%d ", count) +
-                      LogHub::ByteText(destination, count, 3),
-                  LogCategory::SerialPort, destination, count);
+    LogHub::WriteIfOn(
+        LogCategory::SerialPort,
+        [&] {
+            return wxString::Format("Serialport ReadData.  len=%d ", count) + LogHub::ByteText(destination, count, 3);
+        },
+        destination, count);
     return buffer != nullptr;
 }
 
@@ -278,7 +285,11 @@ bool SerialPort::DeliverFrame()
 
 void SerialPort::LogReceived(const RcvBuff& buffer)
 {
-    LogHub::Write(wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
-                      LogHub::ByteText(buffer.data, buffer.length, 4),
-                  LogCategory::SerialPort, buffer.data, buffer.length);
+    LogHub::WriteIfOn(
+        LogCategory::SerialPort,
+        [&] {
+            return wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
+                   LogHub::ByteText(buffer.data, buffer.length, 4);
+        },
+        buffer.data, buffer.length);
 }

@@ -52,22 +52,23 @@ bool DrawRequestRing::Drain(Batch& batch, const LogSink& log, const StopTest& st
     while ((first || !stop()) && TakeNext(slot)) {
         first = false;
         if (!slot.partial) {
-            log(NewEraseLine(slot));
+            if (log) log(NewEraseLine(slot));
             batch.erase = slot;
             batch.hasErase = true;
             if (batch.hasPartial) {
-                log(IgnorePartialLine(batch.partial));
+                if (log) log(IgnorePartialLine(batch.partial));
                 batch.hasPartial = false;
             }
         } else if (batch.hasPartial) {
             DrawRequest& p = batch.partial;
             const int oldStart = slot.startX;
             p.length = slot.startX + slot.length - p.startX;
-            log(wxString::Format(
-                "GraphWriter::Entry() [REQUEST MERGE] SEQ=[%d], Start-X=[%d], Length=[%d]  ==>  Start-X=[%d], Length=[%d]",
-                static_cast<int>(slot.seq), oldStart, slot.length, p.startX, p.length));
+            if (log)
+                log(wxString::Format("GraphWriter::Entry() [REQUEST MERGE] SEQ=[%d], Start-X=[%d], Length=[%d]  ==>  "
+                                     "Start-X=[%d], Length=[%d]",
+                                     static_cast<int>(slot.seq), oldStart, slot.length, p.startX, p.length));
         } else {
-            log(NewPartialLine(slot));
+            if (log) log(NewPartialLine(slot));
             batch.partial = slot;
             batch.hasPartial = true;
         }

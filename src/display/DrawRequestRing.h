@@ -32,7 +32,8 @@ public:
     // the write index and marks it valid last. Returns the sequence number.
     std::uint32_t Post(const DrawRequest& request);
     // Takes the waiting requests into batch (see class comment), logging each
-    // step; stops early when stop() says so. False when nothing was waiting.
+    // step through log when it is set; stops early when stop() says so. False
+    // when nothing was waiting.
     bool Drain(Batch& batch, const LogSink& log, const StopTest& stop);
 
     // The log line of a partial request that an erase request made needless.

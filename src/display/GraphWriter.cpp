@@ -39,19 +39,23 @@ void GraphWriter::RunPass() {
     DrawTarget* target = scope.load(std::memory_order_acquire);
     if (target == nullptr) return;
     DrawRequestRing::Batch batch;
-    const auto log = [](const wxString& text) { Log(text); };
+    // The drawing lines are formatted only while someone keeps them.
+    const bool logging = LogHub::IsOn(LogCategory::Draw);
+    DrawRequestRing::LogSink log;
+    if (logging) log = [](const wxString& text) { Log(text); };
     if (!ring.Drain(batch, log, [this] { return ShouldStop(); })) return;
     if (ShouldStop()) return;
     if (batch.hasErase) {
-        Log(wxString::Format("GraphWriter::Entry() [ERASE & REDRAW] SEQ=[%d]",
-                             static_cast<int>(batch.erase.seq)));
+        if (logging)
+            Log(wxString::Format("GraphWriter::Entry() [ERASE & REDRAW] SEQ=[%d]", static_cast<int>(batch.erase.seq)));
         target->DrawOnCanvas(batch.erase);
-        if (batch.hasPartial) Log(DrawRequestRing::IgnorePartialLine(batch.partial));
+        if (batch.hasPartial && logging) Log(DrawRequestRing::IgnorePartialLine(batch.partial));
     } else if (batch.hasPartial) {
         const DrawRequest& p = batch.partial;
-        Log(wxString::Format(
-            "GraphWriter::Entry() [PARTIAL DRAW] SEQ=[%d], partial=[%d], Start-X=[%d], Length=[%d]",
-            static_cast<int>(p.seq), p.partial ? 1 : 0, p.startX, p.length));
+        if (logging)
+            Log(wxString::Format(
+                "GraphWriter::Entry() [PARTIAL DRAW] SEQ=[%d], partial=[%d], Start-X=[%d], Length=[%d]",
+                static_cast<int>(p.seq), p.partial ? 1 : 0, p.startX, p.length));
         target->DrawOnCanvas(p);
     }
 }

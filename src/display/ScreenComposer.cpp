@@ -93,12 +93,13 @@ ScreenComposer::Result ScreenComposer::Compose(RasterImage& screen, int canvasWi
     }
 
     const PixelRect clip = TraceClip(plot, r, gridX, numData);
-    LogHub::Write(wxString::Format(
-        "Scope::DrawScope() DrawGraph( dataTop=%d, num=%d, startX=%d, x=%d, y=%d, w=%d, h=%d) "
-        "clippingRegion(x=%d, y=%d, w=%d, h=%d)",
-        r.dataTop, numData, r.startX, plot.x, plot.y, plot.width, plot.height, clip.x, clip.y,
-        clip.width, clip.height),
-        LogCategory::Draw);
+    LogHub::WriteIfOn(LogCategory::Draw, [&] {
+        return wxString::Format(
+            "Scope::DrawScope() DrawGraph( dataTop=%d, num=%d, startX=%d, x=%d, y=%d, w=%d, h=%d) "
+            "clippingRegion(x=%d, y=%d, w=%d, h=%d)",
+            r.dataTop, numData, r.startX, plot.x, plot.y, plot.width, plot.height, clip.x, clip.y, clip.width,
+            clip.height);
+    });
 
     const TraceColours colours = TakeColours(settings);
     screen.SetClip(clip);

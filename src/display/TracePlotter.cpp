@@ -273,13 +273,13 @@ void TracePlotter::Plot(RasterImage& dc, int numData, int gridX, int gridY, cons
                         const PixelRect& clip, const DrawRequest& r) {
     store.ClearAbortDraw();
     const IndexRange range = ComputeIndexRange(r, numData);
-    LogHub::Write(wxString::Format(
-        "GraphControl::GraphDraw( partial=%d, dataTop=%d, numData=%d, startX=%d, startIndex=%d, "
-        "lastIndex=%d, x=%d, y=%d, w=%d, h=%d) clippingRegion(x=%d, y=%d, w=%d, h=%d)",
-        r.partial ? 1 : 0, r.dataTop, numData, r.startX, TruncToInt(range.start),
-        TruncToInt(range.last), plot.x, plot.y, plot.width, plot.height, clip.x, clip.y,
-        clip.width, clip.height),
-        LogCategory::Draw);
+    LogHub::WriteIfOn(LogCategory::Draw, [&] {
+        return wxString::Format(
+            "GraphControl::GraphDraw( partial=%d, dataTop=%d, numData=%d, startX=%d, startIndex=%d, "
+            "lastIndex=%d, x=%d, y=%d, w=%d, h=%d) clippingRegion(x=%d, y=%d, w=%d, h=%d)",
+            r.partial ? 1 : 0, r.dataTop, numData, r.startX, TruncToInt(range.start), TruncToInt(range.last),
+            plot.x, plot.y, plot.width, plot.height, clip.x, clip.y, clip.width, clip.height);
+    });
     if (numData <= 0) return;
 
     PlotSetup s;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -40,10 +41,29 @@ void LogHub::Write(const wxString& text, int category, const std::uint8_t* frame
     writesInFlight.fetch_sub(1);
 }
 
+bool LogHub::IsOn(int category)
+{
+    if (currentObserver.load() != nullptr)
+        return true;
+    // Counted in like a write, so a detaching sink is not asked after it left.
+    writesInFlight.fetch_add(1);
+    Sink* sink = currentSink.load();
+    const bool on = sink != nullptr && sink->Takes(category);
+    writesInFlight.fetch_sub(1);
+    return on;
+}
+
 wxString LogHub::ByteText(const std::uint8_t* data, std::size_t count, std::size_t limit)
 {
-    wxString text;
-    for (std::size_t i = 0; i < count && i < limit; ++i)
-        text += wxString::Format("[%02.2X]", data[i]);
-    return text;
+    static const char kDigits[] = "0123456789ABCDEF";
+    const std::size_t shown = count < limit ? count : limit;
+    std::string text;
+    text.reserve(shown * 4);
+    for (std::size_t i = 0; i < shown; ++i) {
+        text += '[';
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 0x0F];
+        text += ']';
+    }
+    return wxString::FromAscii(text.c_str());
 }

@@ -17,6 +17,13 @@ public:
         // frame, when not null, is a whole length-prefixed frame, copied
         // during the call.
         virtual void AddLog(wxString text, int category, const unsigned char* frame) = 0;
+        // Whether an entry of this category would be kept now (the panel's
+        // filters). Any thread.
+        virtual bool Takes(int category) const
+        {
+            (void)category;
+            return true;
+        }
     };
     // Sees every entry as it is written, sink or not (tests check texts with
     // it). Called on the writing thread; must be thread-safe.
@@ -40,6 +47,19 @@ public:
     // log never reads past a short buffer.
     static void Write(const wxString& text, int category, const std::uint8_t* frame = nullptr,
                       std::size_t available = 0);
+    // Any thread: whether an entry of this category goes anywhere now (an
+    // observer sees every entry). Text that nobody keeps is not worth
+    // formatting on a busy link: see WriteIfOn.
+    static bool IsOn(int category);
+    // Write(makeText(), ...) when the category is on; makeText is not called
+    // otherwise.
+    template <typename MakeText>
+    static void WriteIfOn(int category, MakeText makeText, const std::uint8_t* frame = nullptr,
+                          std::size_t available = 0)
+    {
+        if (IsOn(category))
+            Write(makeText(), category, frame, available);
+    }
     // "[%02.2X]" for each of the first min(count, limit) bytes.
     static wxString ByteText(const std::uint8_t* data, std::size_t count, std::size_t limit);
 };

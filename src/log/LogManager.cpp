@@ -151,13 +151,15 @@ void LogManager::BuildControls()
 
 void LogManager::AddLog(wxString text, int category, const unsigned char* frame)
 {
-    if (closing.IsSet() || writer == nullptr) {
-        return;
-    }
-    if (!filter.Passes(category)) {
+    if (!Takes(category)) {
         return;
     }
     writer->Enqueue(wxDateTime::UNow().GetValue(), std::move(text), frame);
+}
+
+bool LogManager::Takes(int category) const
+{
+    return !closing.IsSet() && writer != nullptr && filter.Passes(category);
 }
 
 void LogManager::AppendLines(wxString lines)

@@ -51,6 +51,7 @@ public:
 
     // LogHub::Sink, any thread: filters, stamps and queues.
     void AddLog(wxString text, int category, const unsigned char* frame) override;
+    bool Takes(int category) const override;
 
     void ShowPanel(bool show);
     void SetEnabled(bool enabled, bool show);

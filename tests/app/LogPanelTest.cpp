@@ -4,6 +4,7 @@
 
 #include "GuiTestHelpers.h"
 #include "log/LogCategory.h"
+#include "log/LogHub.h"
 #include "log/LogManager.h"
 #include "log/LogTail.h"
 #include "support/TestApp.h"
@@ -96,6 +97,29 @@ TEST_F(LogPanelTest, DisabledLoggingQueuesNothing)
     ASSERT_TRUE(WaitForLines(1));
     // Dropped entries took no number.
     EXPECT_TRUE(log->GetLogText()->GetValue().StartsWith("[00000] ")) << log->GetLogText()->GetValue();
+}
+
+TEST_F(LogPanelTest, ACategoryIsOnOnlyWhileLoggingIsEnabledAndItsBoxTicked)
+{
+    struct Case {
+        bool enabled;
+        bool ticked;
+        int category;
+        bool on;
+    };
+    const Case cases[] = {
+        {false, true, LogCategory::Config, false}, {false, true, 99, false},
+        {true, true, LogCategory::Config, true},   {true, false, LogCategory::Config, false},
+        {true, false, LogCategory::Draw, false},   {true, true, LogCategory::Draw, true},
+        {true, false, 99, true},                   {true, false, LogCategory::General, true},
+    };
+    for (const Case& c : cases) {
+        Click(c.enabled ? log->GetEnableButton() : log->GetDisableButton());
+        if (log->GetCheckBox(c.category) != nullptr) {
+            Tick(log->GetCheckBox(c.category), c.ticked);
+        }
+        EXPECT_EQ(LogHub::IsOn(c.category), c.on) << c.enabled << c.ticked << " category " << c.category;
+    }
 }
 
 TEST_F(LogPanelTest, ManyThreadsKeepOrderNumbersAndFilters)

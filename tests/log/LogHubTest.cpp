@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
             entry.frame.assign(frame, frame + frame[0] + 1);
         entries.push_back(entry);
     }
+    bool Takes(int category) const override { return refused.count(category) == 0; }
     std::vector<Entry> Entries()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -43,6 +45,7 @@ public:
 
     std::atomic<bool> hold{false};
     std::atomic<bool> entered{false};
+    std::set<int> refused;  // set before the writes
 
 private:
     std::mutex lock;
@@ -124,12 +127,42 @@ TEST_F(LogHubTest, DetachWaitsForAWriteStillInsideTheSink)
     EXPECT_EQ(sink.Entries().size(), 1u);
 }
 
+TEST_F(LogHubTest, TextIsMadeOnlyForACategoryThatGoesSomewhere)
+{
+    sink.refused = {LogCategory::SerialPort};
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return wxString("made");
+    };
+    LogHub::WriteIfOn(LogCategory::SerialPort, make);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(LogHub::IsOn(LogCategory::SerialPort));
+    LogHub::WriteIfOn(LogCategory::Config, make);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(sink.Entries().size(), 1u);
+    EXPECT_EQ(sink.Entries()[0].category, LogCategory::Config);
+    {
+        // An observer hears every entry: then every text is made.
+        LogCapture capture;
+        LogHub::WriteIfOn(LogCategory::SerialPort, make);
+        EXPECT_EQ(made, 2);
+        EXPECT_TRUE(capture.Contains("made"));
+    }
+    LogHub::Detach(&sink);
+    EXPECT_FALSE(LogHub::IsOn(LogCategory::Config));
+    LogHub::WriteIfOn(LogCategory::Config, make);
+    EXPECT_EQ(made, 2);
+}
+
 TEST(LogHubByteText, DumpsAtMostTheLimit)
 {
     const std::uint8_t bytes[] = {0x00, 0x0A, 0xFF, 0x42};
     EXPECT_EQ(LogHub::ByteText(bytes, 4, 3), "[00][0A][FF]");
     EXPECT_EQ(LogHub::ByteText(bytes, 2, 6), "[00][0A]");
     EXPECT_EQ(LogHub::ByteText(bytes, 0, 6), "");
+    const std::uint8_t all[] = {0x09, 0xB2, 0x7F, 0x80, 0xC3, 0x5E};
+    EXPECT_EQ(LogHub::ByteText(all, 6, 6), "[09][B2][7F][80][C3][5E]");
 }
 
 }  // namespace
