@@ -139,6 +139,7 @@ double LoadAverage()
 struct TaskCounters {
     std::uint64_t cpuNs = 0;
     std::uint64_t switches = 0;  // voluntary + involuntary
+    std::string name;            // the GUI thread, or the name the thread gave itself
 };
 using TaskTable = std::map<long, TaskCounters>;
 
@@ -176,6 +177,12 @@ TaskCounters ReadTask(long tid)
         }
         counters.cpuNs = (utime + stime) * 1000000000ull / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
     }
+    if (tid == static_cast<long>(getpid())) {
+        counters.name = "GUI";
+    } else {
+        std::ifstream comm(base + "comm");
+        std::getline(comm, counters.name);
+    }
     std::ifstream status(base + "status");
     std::string key;
     while (status >> key) {
@@ -204,6 +211,7 @@ struct Usage {
     double switches = 0;
     int threads = 0;
     double load = 0;        // one-minute load average at the end
+    std::map<std::string, double> cpuByThread;
 };
 
 // Threads that ended during the interval are not counted.
@@ -214,7 +222,9 @@ Usage Difference(const TaskTable& before, const TaskTable& after, double seconds
     for (const auto& [tid, end] : after) {
         const auto start = before.find(tid);
         const TaskCounters from = start == before.end() ? TaskCounters{} : start->second;
-        usage.cpuSeconds += static_cast<double>(end.cpuNs - from.cpuNs) * 1e-9;
+        const double cpu = static_cast<double>(end.cpuNs - from.cpuNs) * 1e-9;
+        usage.cpuSeconds += cpu;
+        usage.cpuByThread[end.name] += cpu;
         usage.switches += static_cast<double>(end.switches - from.switches);
         ++usage.threads;
     }
@@ -421,12 +431,22 @@ void PrintLoad(const char* what, const LoadFigures& f)
                 "(%d threads, load %.2f)\n",
                 what, f.CpuPerMb(), f.CpuPercent(), f.FramesPerSecond(), f.runs, f.bytes / kBytesPerMB,
                 f.usage.threads, f.usage.load);
+    if (f.usage.cpuByThread.size() > 1) {
+        std::printf("  %-28s", "");
+        for (const auto& [name, cpu] : f.usage.cpuByThread)
+            std::printf(" %s %.2f %%", name.c_str(), 100.0 * cpu / f.usage.seconds);
+        std::printf("\n");
+    }
 }
 
 void PrintRest(const char* what, const Usage& u)
 {
     std::printf("  %-28s %6.3f %% of a core  %7.1f wake-ups/s  (%d threads, load %.2f)\n", what,
                 100.0 * u.cpuSeconds / u.seconds, u.switches / u.seconds, u.threads, u.load);
+    std::printf("  %-28s", "");
+    for (const auto& [name, cpu] : u.cpuByThread)
+        std::printf(" %s %.3f %%", name.c_str(), 100.0 * cpu / u.seconds);
+    std::printf("\n");
 }
 
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }

@@ -2,6 +2,7 @@
 
 #include "device/CollectorOwner.h"
 #include "platform/ClosingFlag.h"
+#include "platform/ThreadName.h"
 
 DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closingFlag)
     : wxThread(wxTHREAD_JOINABLE),
@@ -34,6 +35,7 @@ bool DataCollector::OpenPort(const wxString& name, int baud)
 
 wxThread::ExitCode DataCollector::Entry()
 {
+    NameThisThread("qv-collector");
     while (!stopRequested.load() && !closing.IsSet()) {
         wxThread::Sleep(kStepMs);
         if (handler.IsPortOpen())

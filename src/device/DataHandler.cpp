@@ -6,6 +6,7 @@
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
+#include "platform/ThreadName.h"
 #include "settings/PeriodValue.h"
 
 namespace {
@@ -141,6 +142,7 @@ void DataHandler::SendStopSampling()
 
 wxThread::ExitCode DataHandler::Entry()
 {
+    NameThisThread("qv-handler");
     std::uint8_t frame[DeviceProtocol::kMaxFrameBytes];
     unsigned taken = 0;
     while (!stopRequested.load() && !closing.IsSet()) {

@@ -5,6 +5,7 @@
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
 #include "platform/SerialLineSettings.h"
+#include "platform/ThreadName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -215,6 +216,7 @@ bool SerialPort::KeepRunning() const
 
 wxThread::ExitCode SerialPort::Entry()
 {
+    NameThisThread("qv-serial");
     while (KeepRunning()) {
         if (!IsOpen() || seenGeneration != openGeneration.load()) {
             // Whatever was half read belongs to a link that is gone.

@@ -5,6 +5,7 @@
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
+#include "platform/ThreadName.h"
 
 #include <chrono>
 #include <thread>
@@ -61,6 +62,7 @@ void GraphWriter::RunPass() {
 }
 
 wxThread::ExitCode GraphWriter::Entry() {
+    NameThisThread("qv-draw");
     while (!ShouldStop()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPassMilliseconds));
         if (ShouldStop()) break;

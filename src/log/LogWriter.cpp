@@ -2,6 +2,7 @@
 
 #include "log/LogSink.h"
 #include "platform/ClosingFlag.h"
+#include "platform/ThreadName.h"
 
 #include <algorithm>
 #include <iterator>
@@ -55,6 +56,7 @@ std::size_t LogWriter::WriteBatch(std::size_t maxEntries)
 
 wxThread::ExitCode LogWriter::Entry()
 {
+    NameThisThread("qv-log");
     while (!stopRequested.load() && !closing.IsSet() && !TestDestroy()) {
         if (WriteBatch() == 0) {
             wxThread::Sleep(kIdleSleepMs);
