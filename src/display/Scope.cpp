@@ -9,8 +9,8 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/radiobut.h>
+#include <wx/rawbmp.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -47,7 +47,7 @@ struct ScopeIds {
     wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
     wxWindowID ID_PERIOD = wxWindow::NewControlId();
     wxWindowID ID_STATICTEXT9 = wxWindow::NewControlId();
-    wxWindowID timer = wxWindow::NewControlId();
+    wxWindowID displayTick = wxWindow::NewControlId();
 };
 
 const ScopeIds& Ids() {
@@ -81,6 +81,27 @@ void SetIfChanged(wxTextCtrl* field, const wxString& text) {
     if (field->GetValue() != text) field->ChangeValue(text);
 }
 
+// The pixels of area of the image as a bitmap: the one conversion a frame
+// goes through on its way to the screen.
+wxBitmap ToBitmap(const RasterImage& image, const PixelRect& area) {
+    wxBitmap bitmap(area.width, area.height, 24);
+    wxNativePixelData data(bitmap);
+    if (!data) return bitmap;
+    wxNativePixelData::Iterator rowStart(data);
+    for (int y = area.y; y < area.Bottom(); ++y) {
+        const Rgb* row = image.Row(y);
+        wxNativePixelData::Iterator out = rowStart;
+        for (int x = area.x; x < area.Right(); ++x, ++out) {
+            const Rgb c = row[x];
+            out.Red() = static_cast<unsigned char>(RedOf(c));
+            out.Green() = static_cast<unsigned char>(GreenOf(c));
+            out.Blue() = static_cast<unsigned char>(BlueOf(c));
+        }
+        rowStart.OffsetY(data, 1);
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& liveSettings,
@@ -89,7 +110,7 @@ Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& li
       state(scopeState),
       settings(liveSettings),
       closing(closingFlag),
-      timer(this, Ids().timer),
+      displayTick(this, Ids().displayTick),
       composer(scopeState.sampleStore, &closingFlag) {
     const wxColour border = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER);
     background = MakeRgb(border.Red(), border.Green(), border.Blue());
@@ -98,7 +119,6 @@ Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& li
     const wxSize client = canvas->GetClientSize();
     canvasWidth.store(client.GetWidth());
     canvasHeight.store(client.GetHeight());
-    timer.Start(kIndicatorMilliseconds);
     writer = new GraphWriter(state, settings, closing);
     if (writer->Run() != wxTHREAD_NO_ERROR) {
         delete writer;
@@ -107,7 +127,7 @@ Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& li
 }
 
 Scope::~Scope() {
-    timer.Stop();
+    displayTick.Stop();
     if (writer != nullptr) {
         writer->RequestStop();
         // The drawing thread never waits for the GUI thread, so a plain join
@@ -204,7 +224,7 @@ void Scope::BindHandlers() {
     rangePanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnRangePanelEnter, this);
     Bind(wxEVT_RADIOBUTTON, &Scope::OnSendClicked, this, ids.ID_RADIOBUTTON2);
     Bind(wxEVT_RADIOBUTTON, &Scope::OnRecieveClicked, this, ids.ID_RADIOBUTTON1);
-    Bind(wxEVT_TIMER, &Scope::OnTimer, this, ids.timer);
+    Bind(wxEVT_TIMER, &Scope::OnDisplayTick, this, ids.displayTick);
 }
 
 void Scope::SetOwner(ScopeOwner* newOwner) {
@@ -223,16 +243,49 @@ void Scope::DrawScope(const DrawRequest& request) {
     if (owner.load(std::memory_order_acquire) == nullptr || state.startPending.load()) return;
     const ScreenComposer::Result result =
         composer.Compose(screen, canvasWidth.load(), canvasHeight.load(), request, settings, background);
-    frames.Publish(screen, result.dirty);
+    frames.Publish(screen, result.dirty, result.readouts);
     drawCount.fetch_add(1, std::memory_order_acq_rel);
-    const ScopeReadouts readouts = result.readouts;
-    GuiHop::Post(*this, closing, [this, readouts] {
-        ApplyReadouts(readouts);
-        ShowNewFrame();
-    });
+    WakeDisplay();
+}
+
+void Scope::OnFrameSent() {
+    monitor.FrameSent();
+    WakeDisplay();
+}
+
+void Scope::OnFrameReceived() {
+    monitor.FrameReceived();
+    WakeDisplay();
+}
+
+// News first, then the flag (both sequentially consistent): either the tick
+// that is about to rest sees the news, or this sees it resting and starts it.
+void Scope::WakeDisplay() {
+    if (displayAwake.exchange(true)) return;
+    GuiHop::Run(*this, closing, [this] { StartDisplayTick(); });
+}
+
+void Scope::StartDisplayTick() {
+    if (!displayTick.IsRunning()) displayTick.Start(kDisplayTickMilliseconds);
+}
+
+void Scope::OnDisplayTick(wxTimerEvent&) {
+    TickIndicators(std::chrono::steady_clock::now());
+    const bool shown = ShowNewFrame();
+    if (shown || monitor.AnyLit()) return;
+    // Nothing changed and the lamps are out: rest until a worker has news.
+    displayTick.Stop();
+    displayAwake.store(false);
+    if (monitor.HasNews() || frames.HasNews()) {
+        displayAwake.store(true);
+        StartDisplayTick();
+    }
 }
 
 void Scope::ApplyReadouts(const ScopeReadouts& r) {
+    if (readoutsShown && r == shownReadouts) return;
+    readoutsShown = true;
+    shownReadouts = r;
     if (r.hasRange[0]) SetCh1RangeText(r.range[0]);
     if (r.hasRange[1]) SetCh2RangeText(r.range[1]);
     if (r.hasDateTime) SetIfChanged(dateTime, r.dateTime);
@@ -246,35 +299,40 @@ void Scope::ApplyReadouts(const ScopeReadouts& r) {
     }
 }
 
-// Copies the changed pixels of the published frame into the bitmap the paint
-// handler blits, then repaints just that area.
-void Scope::ShowNewFrame() {
+// Takes the changed pixels of the newest frame into the bitmap the paint
+// handler blits, sets the readouts, then repaints just the changed area.
+bool Scope::ShowNewFrame() {
     wxRect changed;
-    frames.Consume([&](const RasterImage& front, const PixelRect& dirty) {
-        const bool whole = !shownFrame.IsOk() || shownFrame.GetWidth() != front.Width() ||
-                           shownFrame.GetHeight() != front.Height();
+    wxBitmap patch;
+    bool whole = false;
+    ScopeReadouts readouts;
+    const bool taken = frames.Consume([&](const RasterImage& front, const PixelRect& dirty,
+                                          const ScopeReadouts& newest) {
+        readouts = newest;
+        whole = !shownFrame.IsOk() || shownFrame.GetWidth() != front.Width() ||
+                shownFrame.GetHeight() != front.Height();
         const PixelRect area = whole ? front.Bounds() : dirty;
         if (area.IsEmpty()) return;
-        wxImage image(area.width, area.height, false);
-        unsigned char* out = image.GetData();
-        for (int y = area.y; y < area.Bottom(); ++y) {
-            const Rgb* row = front.Row(y);
-            for (int x = area.x; x < area.Right(); ++x) {
-                const Rgb c = row[x];
-                *out++ = static_cast<unsigned char>(RedOf(c));
-                *out++ = static_cast<unsigned char>(GreenOf(c));
-                *out++ = static_cast<unsigned char>(BlueOf(c));
-            }
-        }
-        if (whole) {
-            shownFrame = wxBitmap(image);
-        } else {
-            wxMemoryDC memory(shownFrame);
-            memory.DrawBitmap(wxBitmap(image), area.x, area.y);
-        }
+        patch = ToBitmap(front, area);
         changed = wxRect(area.x, area.y, area.width, area.height);
     });
-    if (!changed.IsEmpty()) canvas->RefreshRect(changed, false);
+    if (!taken) return false;
+    if (!changed.IsEmpty()) {
+        if (whole) {
+            shownFrame = patch;
+        } else {
+            wxMemoryDC memory(shownFrame);
+            memory.DrawBitmap(patch, changed.x, changed.y);
+        }
+        canvas->RefreshRect(changed, false);
+    }
+    ApplyReadouts(readouts);
+    return true;
+}
+
+const wxBitmap& Scope::GetShownFrame() {
+    ShowNewFrame();
+    return shownFrame;
 }
 
 void Scope::OnCanvasPaint(wxPaintEvent&) {
@@ -332,10 +390,8 @@ void Scope::OnSendClicked(wxCommandEvent&) { SetSendIndicator(false); }
 
 void Scope::OnRecieveClicked(wxCommandEvent&) { SetReceiveIndicator(false); }
 
-void Scope::OnTimer(wxTimerEvent&) { TickIndicators(); }
-
-void Scope::TickIndicators() {
-    const PortMonitor::Lamps lamps = monitor.Tick();
+void Scope::TickIndicators(std::chrono::steady_clock::time_point now) {
+    const PortMonitor::Lamps lamps = monitor.Tick(now);
     if (lamps.receive != PortMonitor::Lamp::Keep) SetReceiveIndicator(lamps.receive == PortMonitor::Lamp::On);
     if (lamps.send != PortMonitor::Lamp::Keep) SetSendIndicator(lamps.send == PortMonitor::Lamp::On);
 }

@@ -5,11 +5,16 @@
 // (ScreenComposer); the GUI thread only blits the finished frame in the
 // canvas's paint handler and sets the readouts.
 //
-// Threads: construction, handlers and the 5 ms timer run on the GUI thread;
-// RequestDraw and the PortActivityListener calls come from any thread;
-// DrawOnCanvas/DrawScope run on the drawing thread and reach the GUI only
-// through GuiHop. What the drawing reads comes from the ScopeState and the
-// settings the scope is built with.
+// The screen changes at most once per display frame: a display tick on the
+// GUI thread takes the newest finished frame with its readouts (frames
+// finished in between reach the screen as one) and sets the indicators. The
+// tick runs only while there is something to show: it stops once the lamps
+// are out and no frame waits, and a worker with news wakes it (GuiHop).
+//
+// Threads: construction, handlers and the display tick run on the GUI
+// thread; RequestDraw and the PortActivityListener calls come from any
+// thread; DrawOnCanvas/DrawScope run on the drawing thread. What the drawing
+// reads comes from the ScopeState and the settings the scope is built with.
 #include "device/PortActivityListener.h"
 #include "display/DrawTarget.h"
 #include "display/FrameExchange.h"
@@ -23,6 +28,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class wxRadioButton;
@@ -36,7 +42,8 @@ struct ScopeState;
 
 class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
 public:
-    static constexpr int kIndicatorMilliseconds = 5;
+    // A little longer than a frame of a 60 Hz screen.
+    static constexpr int kDisplayTickMilliseconds = 17;
 
     // closing: the program's closing flag, handed on to the drawing thread.
     Scope(wxWindow* parent, ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing,
@@ -56,8 +63,8 @@ public:
     void DrawScope(const DrawRequest& request);
 
     // Serial port threads (PortActivityListener): light SEND / RECIEVE.
-    void OnFrameSent() override { monitor.FrameSent(); }
-    void OnFrameReceived() override { monitor.FrameReceived(); }
+    void OnFrameSent() override;
+    void OnFrameReceived() override;
 
     // GUI thread.
     void SetCh1RangeText(const wxString& text);
@@ -76,18 +83,26 @@ public:
     bool IsDelayShown() const;
     bool IsSendLit() const;
     bool IsReceiveLit() const;
-    // The frame last handed to the GUI (invalid before the first drawing).
-    const wxBitmap& GetShownFrame() const { return shownFrame; }
+    // The frame the canvas shows, after taking a finished one that waits for
+    // the next display tick (invalid before the first drawing).
+    const wxBitmap& GetShownFrame();
     // Number of drawings finished by the drawing thread (any thread).
     unsigned GetDrawCount() const { return drawCount.load(std::memory_order_acquire); }
-    // One indicator timer tick, as the timer does it.
-    void TickIndicators();
+    // The indicators' part of a display tick at `now`, as the tick does it.
+    void TickIndicators(std::chrono::steady_clock::time_point now);
+    // Whether the display tick runs (it rests while nothing changes).
+    bool IsDisplayTicking() const { return displayTick.IsRunning(); }
 
 private:
     void BuildControls();
     void BindHandlers();
     void ApplyReadouts(const ScopeReadouts& readouts);
-    void ShowNewFrame();
+    // Takes a finished frame and its readouts, if one waits; whether it did.
+    bool ShowNewFrame();
+    // Any thread: makes sure the display tick runs.
+    void WakeDisplay();
+    void StartDisplayTick();
+    void OnDisplayTick(wxTimerEvent& event);
     void OnCanvasPaint(wxPaintEvent& event);
     void OnCanvasSize(wxSizeEvent& event);
     void OnCanvasWheel(wxMouseEvent& event);
@@ -96,14 +111,15 @@ private:
     void OnRangePanelEnter(wxMouseEvent& event);
     void OnSendClicked(wxCommandEvent& event);
     void OnRecieveClicked(wxCommandEvent& event);
-    void OnTimer(wxTimerEvent& event);
 
     ScopeState& state;
     const CommonVariables& settings;
     const ClosingFlag& closing;
     std::atomic<ScopeOwner*> owner{nullptr};
     GraphWriter* writer = nullptr;
-    wxTimer timer;
+    wxTimer displayTick;
+    // Set while the tick runs or a start is on its way to the GUI thread.
+    std::atomic<bool> displayAwake{false};
     PortMonitor monitor;
 
     // Drawing thread only.
@@ -118,6 +134,8 @@ private:
 
     // GUI thread only.
     wxBitmap shownFrame;
+    ScopeReadouts shownReadouts;
+    bool readoutsShown = false;
     wxSize requestedFor;
 
     wxPanel* rangePanel = nullptr;

@@ -17,6 +17,15 @@ struct ScopeReadouts {
     bool delayShown = false;
     wxString delay;
 
+    bool operator==(const ScopeReadouts& other) const
+    {
+        return hasRange[0] == other.hasRange[0] && hasRange[1] == other.hasRange[1] && range[0] == other.range[0] &&
+               range[1] == other.range[1] && hasDateTime == other.hasDateTime && dateTime == other.dateTime &&
+               period == other.period && timebase == other.timebase && delayShown == other.delayShown &&
+               delay == other.delay;
+    }
+    bool operator!=(const ScopeReadouts& other) const { return !(*this == other); }
+
     // "20.0 mV", "0.5 V", or with the variable gain turned "40.000 mV";
     // false when no volts-per-division row has this many microvolts.
     static bool FormatRange(double microvoltsPerDiv, double gainRatio, wxString& text);

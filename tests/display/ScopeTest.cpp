@@ -13,6 +13,9 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class ScopeTest : public ::testing::Test {
@@ -119,16 +122,34 @@ TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {
 }
 
 TEST_F(ScopeTest, IndicatorsFollowThePortFlags) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto at = [start](int ms) { return start + std::chrono::milliseconds(ms); };
     scope->OnFrameSent();
     scope->OnFrameReceived();
-    scope->TickIndicators();
+    scope->TickIndicators(at(0));
     EXPECT_TRUE(scope->IsSendLit());
     EXPECT_TRUE(scope->IsReceiveLit());
-    for (int tick = 0; tick < 10; ++tick) scope->TickIndicators();
+    for (int ms = 17; ms < 50; ms += 17) scope->TickIndicators(at(ms));
     EXPECT_TRUE(scope->IsSendLit());
     EXPECT_FALSE(scope->IsReceiveLit());
-    scope->TickIndicators();
+    scope->TickIndicators(at(51));
     EXPECT_FALSE(scope->IsSendLit());
+}
+
+TEST_F(ScopeTest, TheDisplayTickRestsUntilAWorkerHasNews) {
+    scope->SetOwner(&owner);
+    ASSERT_TRUE(DrawAndWait());
+    // Nothing lit, nothing drawn: the tick stops.
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return !scope->IsDisplayTicking(); }));
+    std::thread serial([this] { scope->OnFrameReceived(); });
+    serial.join();
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->IsReceiveLit(); }));
+    // The lamp goes out again and the tick rests.
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return !scope->IsReceiveLit() && !scope->IsDisplayTicking(); }));
+    const unsigned before = scope->GetDrawCount();
+    scope->RequestDraw(false, 0, 0);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetDrawCount() > before; }));
+    EXPECT_TRUE(Toolkit::WaitFor([&] { return !scope->IsDisplayTicking(); }));
 }
 
 TEST_F(ScopeTest, ClickingAnIndicatorLeavesItOff) {

@@ -170,19 +170,42 @@ TEST(ScopeReadouts, TimeTimebasePeriodAndDelay) {
 }
 
 TEST(PortMonitor, SendStaysLitFiftyMillisecondsReceiveOneTick) {
+    using Lamp = PortMonitor::Lamp;
+    using std::chrono::milliseconds;
+    // One display tick per row: frames written/received before it, and the
+    // lamp changes it answers (Keep: the lamp stays as it is, not redrawn).
+    struct Step {
+        int atMs;
+        bool sent;
+        bool received;
+        Lamp send;
+        Lamp receive;
+    };
+    const Step steps[] = {
+        {0, false, false, Lamp::Keep, Lamp::Keep},    // both out from the start
+        {17, true, true, Lamp::On, Lamp::On},
+        {34, false, false, Lamp::Keep, Lamp::Off},    // RECIEVE: one tick per burst
+        {51, false, true, Lamp::Keep, Lamp::On},
+        {66, false, true, Lamp::Keep, Lamp::Keep},    // frames keep coming: no redraw
+        {67, false, false, Lamp::Off, Lamp::Off},     // SEND: 50 ms after the tick that saw it
+        {84, true, false, Lamp::On, Lamp::Keep},
+        {101, true, false, Lamp::Keep, Lamp::Keep},   // written again: held anew
+        {150, false, false, Lamp::Keep, Lamp::Keep},
+        {151, false, false, Lamp::Off, Lamp::Keep},
+        {168, false, false, Lamp::Keep, Lamp::Keep},
+    };
     PortMonitor monitor;
-    EXPECT_EQ(monitor.Tick().send, PortMonitor::Lamp::Off);
-    monitor.FrameSent();
-    monitor.FrameReceived();
-    PortMonitor::Lamps lamps = monitor.Tick();
-    EXPECT_EQ(lamps.send, PortMonitor::Lamp::On);
-    EXPECT_EQ(lamps.receive, PortMonitor::Lamp::On);
-    for (int tick = 1; tick <= 10; ++tick) {
-        lamps = monitor.Tick();
-        EXPECT_EQ(lamps.send, PortMonitor::Lamp::Keep) << tick;
-        EXPECT_EQ(lamps.receive, PortMonitor::Lamp::Off);
+    const PortMonitor::Clock::time_point start = PortMonitor::Clock::now();
+    for (const Step& step : steps) {
+        if (step.sent) monitor.FrameSent();
+        if (step.received) monitor.FrameReceived();
+        EXPECT_EQ(monitor.HasNews(), step.sent || step.received) << step.atMs;
+        const PortMonitor::Lamps lamps = monitor.Tick(start + milliseconds(step.atMs));
+        EXPECT_EQ(lamps.send, step.send) << step.atMs << " ms";
+        EXPECT_EQ(lamps.receive, step.receive) << step.atMs << " ms";
+        EXPECT_FALSE(monitor.HasNews());
     }
-    EXPECT_EQ(monitor.Tick().send, PortMonitor::Lamp::Off);
+    EXPECT_FALSE(monitor.AnyLit());
 }
 
 }  // namespace
