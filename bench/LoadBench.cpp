@@ -1,7 +1,8 @@
 // Whole-program load: the real main dialog with the simulated box behind a
 // pseudo-terminal, compared in the same run with a minimal receiver on the
 // same box (blocking reads, frames parsed, samples stored as doubles, the
-// next START sent at once). Back-to-back runs of 250-sample blocks, the box
+// next START sent at once). Back-to-back runs (trigger in free run) of
+// 250-sample blocks, the box
 // paced at 460800 baud and once unthrottled, for a fixed time each; then the
 // program at rest with the port closed (before the port was ever opened and
 // after it was closed again).
@@ -16,6 +17,8 @@
 #include "app/QuorvelDialog.h"
 #include "device/DataCollector.h"
 #include "panel/PanelModes.h"
+#include "panel/TimePart.h"
+#include "panel/TriggerControl.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodValue.h"
 #include "support/Gestures.h"
@@ -494,6 +497,11 @@ int main(int argc, char** argv)
     auto dialog = std::make_unique<QuorvelDialog>(nullptr, wxID_ANY);
     dialog->Show();
     dialog->SetTimebaseA(PeriodValue(kTimebase10mS), true);
+    // Back-to-back runs: the trigger's mode button turned to free run (no
+    // hold-off between runs).
+    TriggerControl* trigger = dialog->GetTimePart()->GetTrigger();
+    for (int click = 0; click < 3 && trigger->GetMode() != TriggerControl::kFreeRun; ++click)
+        Click(trigger->GetModeButton());
     RunEventsFor(2.0);
     const Usage restNeverOpened = MeasureRest(options.restSeconds, excluded);
 

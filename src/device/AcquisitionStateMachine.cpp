@@ -377,35 +377,7 @@ void AcquisitionStateMachine::CheckForSampleReply()
         return;
     }
     if (replies.sampleReplied) {
-        retries = 0;
-        replies.sampleReplied = false;
-        countdown = nextReplyTimeout.load();
-        GraphControl& store = state.sampleStore;
-        received1 = static_cast<int>(store.GetHighWater(0));
-        received2 = static_cast<int>(store.GetHighWater(1));
-        received = std::min(received1, received2);
-        drawFrom = std::min(drawn1, drawn2);
-        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
-            return wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
-                                    "recieved=%d/%d, request=%d",
-                                    DisplayMode(), static_cast<int>(status.load()), received1,
-                                    received2, requestedCount);
-        });
-        if (!state.startPending.load()) {
-            const bool completeRun = received >= requestedCount;
-            if (completeRun || drawFrom < received) {
-                if (drawFrom == 0)
-                    current.RequestDraw(false, 0, 0);
-                else
-                    current.RequestDraw(true, drawFrom, received - drawFrom);
-                drawn1 = received1;
-                drawn2 = received2;
-            }
-            if (completeRun) {
-                conditionChanged = false;
-                status = Idle;
-            }
-        }
+        TakeSampleReply(current);
     } else if (TimedOut(kSampleTimeoutPauseMs)) {
         LogState("DataCollector::CheckForSampleReply() StartSampling reply timeout", LogCategory::StartSampling);
         SendStop(settings.GetDispControl().HoldOff.load());
@@ -416,6 +388,82 @@ void AcquisitionStateMachine::CheckForSampleReply()
         replies.stopReplied = false;
         SendStop(settings.GetDispControl().HoldOff.load());
     }
+}
+
+void AcquisitionStateMachine::TakeSampleReply(CollectorOwner& current)
+{
+    retries = 0;
+    replies.sampleReplied = false;
+    countdown = nextReplyTimeout.load();
+    GraphControl& store = state.sampleStore;
+    received1 = static_cast<int>(store.GetHighWater(0));
+    received2 = static_cast<int>(store.GetHighWater(1));
+    received = std::min(received1, received2);
+    drawFrom = std::min(drawn1, drawn2);
+    LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+        return wxString::Format("DataCollector::CheckForSampleReply() SampleReplyed mode=%d/status=%d, "
+                                "recieved=%d/%d, request=%d",
+                                DisplayMode(), static_cast<int>(status.load()), received1, received2,
+                                requestedCount);
+    });
+    if (state.startPending.load())
+        return;
+    const bool completeRun = received >= requestedCount;
+    if (completeRun || drawFrom < received) {
+        if (drawFrom == 0)
+            current.RequestDraw(false, 0, 0);
+        else
+            current.RequestDraw(true, drawFrom, received - drawFrom);
+        drawn1 = received1;
+        drawn2 = received2;
+    }
+    if (completeRun) {
+        conditionChanged = false;
+        status = Idle;
+    }
+}
+
+bool AcquisitionStateMachine::IsRunComplete() const
+{
+    const GraphControl& store = state.sampleStore;
+    return static_cast<int>(std::min(store.GetHighWater(0), store.GetHighWater(1))) >= requestedCount;
+}
+
+bool AcquisitionStateMachine::IsFreeRunning() const
+{
+    return continuous && !requestPending && !initRequested && state.panel.triggerMode.load() == kTriggerFreeRun;
+}
+
+void AcquisitionStateMachine::StepOnReply()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    CollectorOwner* current = owner.load();
+    if (!current)
+        return;
+    switch (status.load()) {
+    case WaitConfigReply:
+        if (replies.configReplied)
+            CheckForConfigReply();
+        break;
+    case WaitSettingReply:
+        if (replies.settingsReplied)
+            CheckForSettingReply();
+        break;
+    case WaitSampleReply:
+        if (replies.sampleReplied && IsRunComplete())
+            TakeSampleReply(*current);
+        break;
+    case WaitStopReply:
+        if (replies.stopReplied)
+            CheckForStopReply();
+        break;
+    default:
+        break;
+    }
+    // Free-running, the idle steps between two runs (the settings poll, then
+    // the start) wait for nothing.
+    for (int step = 0; step < kFreeRunIdleSteps && status.load() == Idle && IsFreeRunning(); ++step)
+        CheckForIdle();
 }
 
 void AcquisitionStateMachine::CheckForStopReply()

@@ -39,6 +39,8 @@ public:
     static constexpr int kRetriesBeforeInit = 3;
     static constexpr int kFirstRunHoldOff = 9999;
     static constexpr int kRequestHoldOff = 100;
+    // Free-running, a run starts at the latest on the second idle step.
+    static constexpr int kFreeRunIdleSteps = 2;
 
     AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags, CommonVariables& settings,
                             ScopeState& state);
@@ -60,6 +62,12 @@ public:
 
     // Collector thread: one step of the current status.
     void Step();
+    // Collector thread, between two steps when a reply has arrived: what the
+    // next step would do with the reply (a configuration, settings or stop
+    // reply, the last block of a run), without counting a step; then, when
+    // a free-running acquisition is idle, the idle steps that start the next
+    // run. Time-outs, the hold-off and the settings poll still count steps.
+    void StepOnReply();
 
     // State a test or the log may look at.
     int GetRetries() const { return retries.load(); }
@@ -79,6 +87,9 @@ private:
     void CheckForSwitchWait();
     void CheckForSampleReply();
     void CheckForStopReply();
+    void TakeSampleReply(CollectorOwner& current);
+    bool IsRunComplete() const;
+    bool IsFreeRunning() const;
     void RequestRangeSwitch();
     void StartSamplingAfterSetting();
     // Sends the start frame for REALTIME or SINGLE; false when the mode asks for no run.

@@ -4,12 +4,15 @@
 #include "platform/ClosingFlag.h"
 #include "platform/ThreadName.h"
 
+#include <chrono>
+
 DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closingFlag)
     : wxThread(wxTHREAD_JOINABLE),
       closing(closingFlag),
       handler(replies, settings, state, closingFlag),
       machine(handler, replies, settings, state)
 {
+    replies.collector = &wake;
     machine.SetSleeper([](int milliseconds) { wxThread::Sleep(milliseconds); });
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
 }
@@ -17,6 +20,7 @@ DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const
 DataCollector::~DataCollector()
 {
     stopRequested = true;
+    wake.Notify();
     if (started)
         Wait();  // joins even a thread that has already ended
 }
@@ -30,16 +34,37 @@ void DataCollector::SetOwner(CollectorOwner* owner)
 bool DataCollector::OpenPort(const wxString& name, int baud)
 {
     machine.Reset(false);
-    return handler.OpenPort(name, baud);
+    const bool opened = handler.OpenPort(name, baud);
+    wake.Notify();
+    return opened;
 }
 
 wxThread::ExitCode DataCollector::Entry()
 {
     NameThisThread("qv-collector");
+    const auto step = std::chrono::milliseconds(kStepMs);
+    WakeSignal::Clock::time_point nextStep = WakeSignal::Clock::now() + step;
     while (!stopRequested.load() && !closing.IsSet()) {
-        wxThread::Sleep(kStepMs);
-        if (handler.IsPortOpen())
-            machine.Step();
+        if (!handler.IsPortOpen()) {
+            // No steps while the port is closed: wait until it opens.
+            wake.Wait();
+            nextStep = WakeSignal::Clock::now() + step;
+            continue;
+        }
+        const bool replied = wake.WaitUntil(nextStep);
+        if (stopRequested.load() || closing.IsSet() || !handler.IsPortOpen())
+            continue;
+        if (replied)
+            machine.StepOnReply();
+        const WakeSignal::Clock::time_point now = WakeSignal::Clock::now();
+        if (now < nextStep)
+            continue;
+        machine.Step();
+        // Steps keep their 10 ms rhythm; after a step that overran (its
+        // pauses), the next comes a full step later, as before.
+        nextStep += step;
+        if (nextStep <= now)
+            nextStep = WakeSignal::Clock::now() + step;
     }
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The acquisition engine: a worker thread that runs one step of the
-// acquisition state machine every 10 ms while the serial port is open. It
+// acquisition state machine every 10 ms while the serial port is open, and
+// acts on a reply that ends a wait as soon as it arrives (StepOnReply). With
+// the port closed it waits for the port to open. It
 // contains the DataHandler (which contains the SerialPort), so constructing
 // it starts the serial reader, the handler and the collector threads in that
 // order. The main dialog owns it and calls the public operations on the GUI
@@ -13,6 +15,7 @@
 #include "device/CollectorStatus.h"
 #include "device/DataHandler.h"
 #include "device/ReplyFlags.h"
+#include "platform/WakeSignal.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -61,6 +64,7 @@ protected:
 
 private:
     const ClosingFlag& closing;
+    WakeSignal wake{closing};  // replies that end a wait, the port opened, stop
     ReplyFlags replies;
     DataHandler handler;
     AcquisitionStateMachine machine;

@@ -10,9 +10,6 @@
 #include "settings/PeriodValue.h"
 
 namespace {
-constexpr int kClosedSleepMs = 20;
-constexpr int kEmptySleepMs = 10;
-constexpr int kBatchPauseMs = 2;
 constexpr int kRangeSwitchPauseMs = 2;
 }  // namespace
 
@@ -32,6 +29,7 @@ DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, Scope
 DataHandler::~DataHandler()
 {
     stopRequested = true;
+    port.WakeReceivedWaiter();
     if (started)
         Wait();  // joins even a thread that has already ended
 }
@@ -144,21 +142,15 @@ wxThread::ExitCode DataHandler::Entry()
 {
     NameThisThread("qv-handler");
     std::uint8_t frame[DeviceProtocol::kMaxFrameBytes];
-    unsigned taken = 0;
     while (!stopRequested.load() && !closing.IsSet()) {
-        if (!port.IsOpen()) {
-            wxThread::Sleep(kClosedSleepMs);
-            continue;
-        }
-        if (port.IsReceivedEmpty()) {
-            wxThread::Sleep(kEmptySleepMs);
+        // Frames left behind by a closed port are discarded, not handled.
+        if (!port.IsOpen() || port.IsReceivedEmpty()) {
+            port.WaitForReceived();
             continue;
         }
         unsigned count = 0;
         if (port.ReadData(frame, sizeof frame, count) && count > 0 && frame[0] > 0)
             watcher.DoCommand(frame, count);
-        if (++taken % kFramesBetweenPauses == 0)
-            wxThread::Sleep(kBatchPauseMs);
     }
     return nullptr;
 }

@@ -23,8 +23,6 @@ struct ScopeState;
 
 class DataHandler : public wxThread, public DeviceCommands {
 public:
-    static constexpr int kFramesBetweenPauses = 12;
-
     // closing: the program's closing flag, beside the handler's own stop
     // flag; handed on to the serial reader.
     DataHandler(ReplyFlags& flags, CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);

@@ -72,6 +72,7 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         SetConfiguration(frame[2], frame[3], frame[4] * 256 + frame[5], frame[6], frame[7],
                          frame[8] * 256 + frame[9]);
         replies.configReplied = true;
+        replies.WakeCollector();
         return;
 
     case REPLY_SETTINGS: {
@@ -84,6 +85,7 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
         if (!noSettings)
             SetSettings(frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8]);
         replies.settingsReplied = true;
+        replies.WakeCollector();
         return;
     }
 
@@ -109,11 +111,14 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
                            byteText();
                 },
                 frame, count);
+            runCompleted = false;
             UpdateGraph(frame[2] - 1, frame[3] * 65536 + frame[4] * 256 + frame[5],
                         static_cast<int>(count) - static_cast<int>(kDataBlockFirstSample),
                         frame + kDataBlockFirstSample);
         }
         replies.sampleReplied = true;
+        if (runCompleted)
+            replies.WakeCollector();
         return;
     }
 
@@ -124,6 +129,7 @@ void DataWatcher::DoCommand(const std::uint8_t* frame, unsigned count)
             count);
         StopSampling();
         replies.stopReplied = true;
+        replies.WakeCollector();
         return;
 
     default:
@@ -176,8 +182,10 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         for (int i = 0; i < storable; ++i)
             store.SetAt(channel, static_cast<unsigned>(start + i),
                         SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData));
-        if (channel == 1)
+        if (channel == 1) {
             expectedStart = start + count;
+            runCompleted = start < requestedCount && expectedStart >= requestedCount;
+        }
     }
     if (expectedStart > requestedCount)
         inhibitRedraw = true;

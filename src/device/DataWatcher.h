@@ -47,4 +47,5 @@ private:
     ReplyFlags& replies;
     CommonVariables& settings;
     ScopeState& state;
+    bool runCompleted = false;  // the block just stored was the last of its run
 };

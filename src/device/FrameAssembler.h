@@ -25,6 +25,8 @@ public:
 
     bool HasPartial() const { return !complete && filled > 0; }
     unsigned PartialLength() const { return complete ? 0 : filled; }
+    // When a partial frame's silence reaches kSilenceLimit.
+    Clock::time_point SilenceEnds() const { return lastByte + kSilenceLimit; }
     // Drops a partial frame that has been silent for kSilenceLimit; returns
     // whether it did.
     bool DropIfStale(Clock::time_point now);

@@ -1,6 +1,10 @@
 #pragma once
 // The four reply-received flags: set by the DataHandler thread when the
-// matching reply arrives, tested and cleared by the collector thread.
+// matching reply arrives, tested and cleared by the collector thread. A reply
+// that ends a wait (configuration, settings, stop, the last block of a run)
+// also wakes the collector, so that it need not wait for its next step.
+#include "platform/WakeSignal.h"
+
 #include <atomic>
 
 struct ReplyFlags {
@@ -8,6 +12,8 @@ struct ReplyFlags {
     std::atomic<bool> settingsReplied{false};
     std::atomic<bool> sampleReplied{false};
     std::atomic<bool> stopReplied{false};
+    // Whom a reply wakes (the collector thread's signal); may be null.
+    std::atomic<WakeSignal*> collector{nullptr};
 
     void Clear()
     {
@@ -15,5 +21,11 @@ struct ReplyFlags {
         settingsReplied = false;
         sampleReplied = false;
         stopReplied = false;
+    }
+    // Handler thread, after raising a flag that ends a wait.
+    void WakeCollector() const
+    {
+        if (WakeSignal* signal = collector.load())
+            signal->Notify();
     }
 };

@@ -8,10 +8,10 @@
 #include "platform/ThreadName.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
-constexpr int kClosedSleepMs = 20;
 constexpr int kIdleSleepMs = 10;
 constexpr int kCloseGraceMs = 20;
 const wxString kDevicePrefix = "\\\\.\\";
@@ -32,6 +32,8 @@ SerialPort::SerialPort(const ClosingFlag& closingFlag) : wxThread(wxTHREAD_JOINA
 SerialPort::~SerialPort()
 {
     stopRequested = true;
+    readerSignal.Notify();
+    device.InterruptWait();
     Close();
     if (started)
         Wait();  // joins even a thread that has already ended
@@ -85,6 +87,7 @@ bool SerialPort::Open(const wxString& name, int baud)
         LogHub::Write("Serialport Opened.", LogCategory::SerialPort);
     }
     Purge();
+    readerSignal.Notify();
     return result;
 }
 
@@ -198,15 +201,30 @@ RcvBuff* SerialPort::TakeReceivedBuffer()
 void SerialPort::ReturnFreeBuffer(RcvBuff* buffer)
 {
     buffer->next = nullptr;
-    wxCriticalSectionLocker lock(listLock);
-    freeList.Append(buffer);
+    bool wasEmpty = false;
+    {
+        wxCriticalSectionLocker lock(listLock);
+        wasEmpty = freeList.IsEmpty();
+        freeList.Append(buffer);
+    }
+    // The reader may be waiting for a buffer.
+    if (wasEmpty)
+        readerSignal.Notify();
 }
 
 void SerialPort::PutReceivedBuffer(RcvBuff* buffer)
 {
     buffer->next = nullptr;
-    wxCriticalSectionLocker lock(listLock);
-    receivedList.Append(buffer);
+    bool wasEmpty = false;
+    {
+        wxCriticalSectionLocker lock(listLock);
+        wasEmpty = receivedList.IsEmpty();
+        receivedList.Append(buffer);
+    }
+    // The handler waits only after it found the list empty: one wake-up per
+    // burst, not per frame.
+    if (wasEmpty)
+        receivedSignal.Notify();
 }
 
 bool SerialPort::KeepRunning() const
@@ -224,7 +242,7 @@ wxThread::ExitCode SerialPort::Entry()
             chunkUsed = chunkCount = 0;
             seenGeneration = openGeneration.load();
             if (!IsOpen())
-                wxThread::Sleep(kClosedSleepMs);
+                WaitWhileClosed();
             continue;
         }
         if (!Pump()) {
@@ -234,10 +252,35 @@ wxThread::ExitCode SerialPort::Entry()
                                                "recievedLength=%u",
                                                partial),
                               LogCategory::SerialPort);
-            wxThread::Sleep(kIdleSleepMs);
+            WaitForInput();
         }
     }
     return nullptr;
+}
+
+void SerialPort::WaitWhileClosed()
+{
+    if (!IsOpen() && KeepRunning())
+        readerSignal.Wait();
+}
+
+void SerialPort::WaitForInput()
+{
+    if (assembler.HasFrame()) {
+        // Every buffer is queued: wait for the handler to give one back.
+        readerSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(kIdleSleepMs));
+        return;
+    }
+    long long timeoutMs = -1;
+    if (assembler.HasPartial()) {
+        const auto left = assembler.SilenceEnds() - FrameAssembler::Clock::now();
+        // Rounded up, so the wait does not end just before the limit.
+        timeoutMs = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1);
+    }
+    if (device.WaitForInput(timeoutMs) == SerialDevice::InputWait::HungUp) {
+        // Nothing will come, and the line would wake every wait at once.
+        wxThread::Sleep(kIdleSleepMs);
+    }
 }
 
 bool SerialPort::Pump()

@@ -6,8 +6,10 @@
 // nothing of what the frames mean. Open/Close/Purge come from the GUI thread.
 #include "device/FrameAssembler.h"
 #include "device/RcvBuffList.h"
+#include "platform/ClosingFlag.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialTimeouts.h"
+#include "platform/WakeSignal.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -16,7 +18,6 @@
 #include <cstdint>
 #include <mutex>
 
-class ClosingFlag;
 class PortActivityListener;
 
 class SerialPort : public wxThread {
@@ -48,6 +49,12 @@ public:
     void ReturnFreeBuffer(RcvBuff* buffer);
     void PutReceivedBuffer(RcvBuff* buffer);
 
+    // The consumer of the received frames (the handler thread): waits until
+    // a frame is queued after the list was empty, WakeReceivedWaiter is
+    // called, or the program closes.
+    void WaitForReceived() { receivedSignal.Wait(); }
+    void WakeReceivedWaiter() { receivedSignal.Notify(); }
+
     // Who is told of frames sent and received (the scope's indicators); may
     // be null. Set from the GUI thread while the threads run.
     void SetActivityListener(PortActivityListener* listener) { activity.store(listener); }
@@ -67,6 +74,11 @@ private:
     bool Pump();
     bool DeliverFrame();
     void LogReceived(const RcvBuff& buffer);
+    // The reader's waits, in place of sleeps: for the port to open, and
+    // between bursts for bytes, a partial frame's silence limit or a free
+    // buffer. Each ends at once on the stop and the closing flags.
+    void WaitWhileClosed();
+    void WaitForInput();
 
     const ClosingFlag& closing;
     SerialDevice device;  // the handle
@@ -82,6 +94,9 @@ private:
     std::atomic<int> baudRate{0};
     RcvBuffList receivedList;
     RcvBuffList freeList;
+    WakeSignal readerSignal{closing};    // opened, a buffer freed, stop
+    WakeSignal receivedSignal{closing};  // a frame queued after none
+    ClosingWaker lineWaker{closing, [this] { device.InterruptWait(); }};
 
     // Reader thread only.
     FrameAssembler assembler;

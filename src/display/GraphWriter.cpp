@@ -8,7 +8,6 @@
 #include "platform/ThreadName.h"
 
 #include <chrono>
-#include <thread>
 
 GraphWriter::GraphWriter(ScopeState& scopeState, const CommonVariables& liveSettings,
                          const ClosingFlag& closingFlag)
@@ -28,6 +27,13 @@ void GraphWriter::PostRequest(bool partial, int startX, int length) {
     request.length = length;
     request.Capture(state, settings);
     ring.Post(request);
+    posted.Notify();
+}
+
+void GraphWriter::RequestStop() {
+    stopRequested.store(true, std::memory_order_release);
+    posted.Notify();
+    stopped.Notify();
 }
 
 bool GraphWriter::ShouldStop() const {
@@ -63,10 +69,14 @@ void GraphWriter::RunPass() {
 
 wxThread::ExitCode GraphWriter::Entry() {
     NameThisThread("qv-draw");
+    const auto frame = std::chrono::milliseconds(kPassMilliseconds);
     while (!ShouldStop()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPassMilliseconds));
+        posted.Wait();
         if (ShouldStop()) break;
+        const WakeSignal::Clock::time_point nextPass = WakeSignal::Clock::now() + frame;
         RunPass();
+        // No second drawing within this display frame.
+        while (!ShouldStop() && WakeSignal::Clock::now() < nextPass) stopped.WaitUntil(nextPass);
     }
     return 0;
 }

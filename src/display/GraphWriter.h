@@ -1,11 +1,13 @@
 #pragma once
-// The drawing thread: every 10 ms it drains the draw-request ring, merges the
-// waiting requests and draws at most once, through its DrawTarget (the
-// Scope, which renders off-screen). Requests are posted from any thread with
+// The drawing thread: it waits for a request, then drains the draw-request
+// ring, merges the waiting requests and draws once, through its DrawTarget
+// (the Scope, which renders off-screen); at most once per display frame, so
+// requests that come meanwhile merge into the next drawing. Requests are posted from any thread with
 // PostRequest; each takes its snapshot from the ScopeState and the settings
 // the writer was built with. Joinable: the Scope's destructor asks it to
 // stop and joins it. Its log lines go to the log hub (drawing category).
 #include "display/DrawRequestRing.h"
+#include "platform/WakeSignal.h"
 
 #include <wx/thread.h>
 
@@ -19,7 +21,8 @@ struct ScopeState;
 
 class GraphWriter : public wxThread {
 public:
-    static constexpr int kPassMilliseconds = 10;
+    // A little longer than a frame of a 60 Hz screen.
+    static constexpr int kPassMilliseconds = 17;
 
     // closing: the program's closing flag, beside the writer's own stop flag.
     GraphWriter(ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing);
@@ -30,11 +33,11 @@ public:
     void PostRequest(bool partial, int startX, int length);
     // From then on requests are taken and drawn on target.
     void SetTarget(DrawTarget* target);
-    // Asks Entry to return at its next test; then join with Wait().
-    void RequestStop() { stopRequested.store(true, std::memory_order_release); }
+    // Asks Entry to return at once; then join with Wait().
+    void RequestStop();
 
-    // One pass without the sleep: drain, merge, draw at most once. Entry
-    // calls it every 10 ms; tests call it directly.
+    // One pass without the wait: drain, merge, draw at most once. Entry
+    // calls it when requests wait; tests call it directly.
     void RunPass();
 
 protected:
@@ -50,4 +53,6 @@ private:
     std::atomic<DrawTarget*> scope{nullptr};
     std::atomic<bool> stopRequested{false};
     DrawRequestRing ring;
+    WakeSignal posted{closing};   // a request was posted, or stop
+    WakeSignal stopped{closing};  // stop only: ends the wait between two drawings
 };

@@ -13,8 +13,15 @@ LogWriter::~LogWriter() = default;
 
 void LogWriter::Enqueue(wxLongLong time, wxString text, const unsigned char* frame)
 {
-    std::lock_guard<std::mutex> lock(queueLock);
-    queue.emplace_back(sequenceCounter++, time, std::move(text), frame);
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> lock(queueLock);
+        wasEmpty = queue.empty();
+        queue.emplace_back(sequenceCounter++, time, std::move(text), frame);
+    }
+    // The thread waits only after it found the queue empty.
+    if (wasEmpty)
+        queued.Notify();
 }
 
 std::size_t LogWriter::GetQueuedCount()
@@ -59,7 +66,7 @@ wxThread::ExitCode LogWriter::Entry()
     NameThisThread("qv-log");
     while (!stopRequested.load() && !closing.IsSet() && !TestDestroy()) {
         if (WriteBatch() == 0) {
-            wxThread::Sleep(kIdleSleepMs);
+            queued.Wait();
         }
     }
     return nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // The log writer thread: callers on any thread queue entries under the
 // queue lock; the thread takes them out in order, formats them and hands the
-// text to its sink (the log panel) in batches.
+// text to its sink (the log panel) in batches. With nothing queued it waits
+// for the next entry.
 #include "log/LogElement.h"
+#include "platform/WakeSignal.h"
 
 #include <wx/thread.h>
 
@@ -18,7 +20,6 @@ class LogWriter : public wxThread {
 public:
     // Entries formatted and handed over in one piece at most.
     static constexpr std::size_t kMaxBatch = 1000;
-    static constexpr int kIdleSleepMs = 10;
 
     // closing: the program's closing flag, beside the writer's own stop flag.
     explicit LogWriter(const ClosingFlag& closing);
@@ -38,7 +39,11 @@ public:
     bool WriteOne() { return WriteBatch(1) != 0; }
 
     // Any thread: the loop leaves at its next pass. Then Wait() joins it.
-    void RequestStop() { stopRequested.store(true); }
+    void RequestStop()
+    {
+        stopRequested.store(true);
+        queued.Notify();
+    }
 
     std::size_t GetQueuedCount();
 
@@ -52,4 +57,5 @@ private:
     std::deque<LogElement> queue;  // under queueLock
     int sequenceCounter = 0;       // under queueLock
     std::atomic<bool> stopRequested{false};
+    WakeSignal queued{closing};  // an entry queued after none, or stop
 };

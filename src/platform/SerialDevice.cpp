@@ -142,14 +142,18 @@ private:
     bool started;
 };
 
-SerialDevice::SerialDevice() = default;
+SerialDevice::SerialDevice() : interruptFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 SerialDevice::~SerialDevice()
 {
-    std::lock_guard<std::mutex> life(lifeMutex);
-    std::unique_lock<std::mutex> state(stateMutex);
-    if (fd >= 0)
-        CloseLocked(state);
+    {
+        std::lock_guard<std::mutex> life(lifeMutex);
+        std::unique_lock<std::mutex> state(stateMutex);
+        if (fd >= 0)
+            CloseLocked(state);
+    }
+    if (interruptFd >= 0)
+        ::close(interruptFd);
 }
 
 bool SerialDevice::Open(const std::string& win32Name)
@@ -289,6 +293,52 @@ int SerialDevice::WaitFor(short events, long long timeoutMs)
             return -1;
         }
         return ready > 0 ? 1 : 0;
+    }
+}
+
+SerialDevice::InputWait SerialDevice::WaitForInput(long long timeoutMs)
+{
+    Operation op(*this);
+    if (!op)
+        return InputWait::Closed;
+    {
+        std::lock_guard<std::mutex> queueLock(queueMutex);
+        if (queueCount > 0)
+            return InputWait::Ready;
+    }
+    pollfd fds[3] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+    const nfds_t count = interruptFd >= 0 ? 3 : 2;
+    int ready = 0;
+    do {
+        const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<long long>(timeoutMs, 1 << 30));
+        ready = ::poll(fds, count, timeout);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        lastError = errno;
+        return InputWait::HungUp;
+    }
+    if (fds[1].revents != 0)
+        return InputWait::Closed;
+    if (count == 3 && fds[2].revents != 0) {
+        std::uint64_t taken = 0;
+        [[maybe_unused]] ssize_t got = ::read(interruptFd, &taken, sizeof taken);
+        return InputWait::Interrupted;
+    }
+    // A hung-up line reads as ready for ever; bytes it still holds are read
+    // by the next Read or ClearErrors all the same.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+        return InputWait::HungUp;
+    if (fds[0].revents & POLLIN)
+        return InputWait::Ready;
+    return InputWait::TimedOut;
+}
+
+void SerialDevice::InterruptWait()
+{
+    const std::uint64_t one = 1;
+    // A failed write can only mean the counter is saturated, i.e. interrupted.
+    if (interruptFd >= 0) {
+        [[maybe_unused]] ssize_t written = ::write(interruptFd, &one, sizeof one);
     }
 }
 

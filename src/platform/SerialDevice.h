@@ -79,6 +79,20 @@ public:
     // CloseHandle. Closing a closed device fails with EBADF.
     bool Close();
 
+    // What ended a WaitForInput.
+    enum class InputWait {
+        Ready,        // bytes are queued or on the descriptor
+        TimedOut,
+        Interrupted,  // InterruptWait was called (before or during the wait)
+        HungUp,       // the other side has gone or the line failed; nothing will come
+        Closed,       // not open, or closed during the wait
+    };
+    // The reader's wait for bytes, in place of a sleep: at most timeoutMs
+    // (-1: no limit).
+    InputWait WaitForInput(long long timeoutMs);
+    // Any thread: ends a WaitForInput under way, or the next one.
+    void InterruptWait();
+
     // GetLastError: the error of the calling thread's last failed call on any
     // SerialDevice (0 when none); ErrorText gives the system's message for it.
     static int LastError();
@@ -113,6 +127,7 @@ private:
     std::condition_variable idle;
     int fd = -1;
     int wakeFd = -1;                      // eventfd that Close signals to end waits
+    int interruptFd = -1;                 // eventfd of InterruptWait, for the device's life
     bool closing = false;
     int activeOperations = 0;
     std::string path;

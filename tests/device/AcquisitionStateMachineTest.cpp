@@ -364,3 +364,90 @@ TEST_F(StateMachineTest, FreeRunPollsSettingsBetweenRuns)
     }
     EXPECT_EQ(owner.rangeDialRedraws.load(), 1);  // the dials redraw only when the range changed
 }
+
+namespace {
+// Between two steps: what StepOnReply sends after the last block of a run,
+// for each trigger mode and each way the box's settings are kept.
+struct RunEndCase {
+    const char* name;
+    int triggerMode;
+    int inputControl;
+    Sent firstRunEnd;   // sent by StepOnReply after the last block of the first run
+    Sent secondRunEnd;  // ... of the run that follows (a free run polls the settings first)
+    Sent afterSettings;  // sent by StepOnReply after the settings reply, when polled
+};
+
+class StepOnReplyTest : public StateMachineTest, public ::testing::WithParamInterface<RunEndCase> {
+protected:
+    // A run that ends: one block that does not end it, then the last one.
+    void EndRun()
+    {
+        const std::size_t drawsBefore = owner.Draws().size();
+        Receive(1000);
+        machine.StepOnReply();  // not the last block: partial draws wait for the step
+        EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
+        EXPECT_EQ(owner.Draws().size(), drawsBefore);
+        Receive(1500);
+        machine.StepOnReply();
+        ASSERT_EQ(owner.Draws().size(), drawsBefore + 1);
+        EXPECT_FALSE(owner.Draws().back().partial);  // the run's one drawing
+    }
+};
+}  // namespace
+
+TEST_P(StepOnReplyTest, TheLastBlockIsTakenAtOnceAndAFreeRunRestarts)
+{
+    const RunEndCase& c = GetParam();
+    SetControlTypes(c.inputControl, kControlFixed);
+    state.panel.triggerMode = c.triggerMode;
+    StartRealtime();
+    EndRun();
+    EXPECT_EQ(commands.Take(), c.firstRunEnd);
+    if (c.triggerMode != 0) {
+        // Triggered: the hold-off (3) still counts steps before the restart.
+        EXPECT_EQ(machine.GetStatus(), Idle);
+        machine.StepOnReply();
+        Steps(3);
+        EXPECT_TRUE(commands.Take().empty());
+        machine.Step();
+        EXPECT_EQ(commands.Take(), Sent({"START"}));
+        return;
+    }
+    EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
+    EXPECT_EQ(machine.GetCountdown(), machine.GetFirstReplyTimeout());  // no step counted
+    state.sampleStore.ResetHighWater();
+    EndRun();
+    EXPECT_EQ(commands.Take(), c.secondRunEnd);
+    if (!c.afterSettings.empty()) {
+        flags.settingsReplied = true;
+        machine.StepOnReply();
+        EXPECT_EQ(commands.Take(), c.afterSettings);
+    }
+    EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TriggerModes, StepOnReplyTest,
+    ::testing::Values(RunEndCase{"FreeRun", 0, kControlFixed, {"START"}, {"START"}, {}},
+                      RunEndCase{"FreeRunPolling", 0, kControlFromDevice, {"START"}, {"GET_SETTINGS"}, {"START"}},
+                      RunEndCase{"Auto", 2, kControlFixed, {}, {}, {}},
+                      RunEndCase{"Norm", 1, kControlFixed, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<RunEndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StateMachineTest, StepOnReplyCountsNoTimeAndTakesOnlyTheAwaitedReply)
+{
+    machine.Reset(true);
+    machine.Step();
+    commands.Take();
+    ASSERT_EQ(machine.GetStatus(), WaitConfigReply);
+    const int countdown = machine.GetCountdown();
+    flags.settingsReplied = true;  // not the awaited reply
+    for (int i = 0; i < 5; ++i)
+        machine.StepOnReply();
+    EXPECT_EQ(machine.GetCountdown(), countdown);
+    EXPECT_EQ(machine.GetStatus(), WaitConfigReply);
+    flags.configReplied = true;
+    machine.StepOnReply();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    EXPECT_EQ(machine.GetRetries(), 0);
+}

@@ -241,3 +241,17 @@ TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIs
     EXPECT_EQ(log.Count("Serialport WriteData."), writes);
     EXPECT_EQ(collector->GetStatus(), WaitStopReply);  // frozen until the port is reopened
 }
+
+TEST_F(DataCollectorTest, WithThePortClosedNoStepIsTakenAndClosingEndsTheThreads)
+{
+    StartRealtime();
+    wxMilliSleep(50);
+    EXPECT_EQ(collector->GetStatus(), Idle);
+    EXPECT_TRUE(box.Frames().empty());
+    // The port opens: the waiting collector takes its steps again.
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    ASSERT_TRUE(collector->IsAlive());
+    world.closing.Set(true);
+    EXPECT_TRUE(Toolkit::WaitFor([&] { return !collector->IsAlive(); }));
+}

@@ -2,6 +2,7 @@
 
 #include "TestCollectorOwner.h"
 #include "device/ReplyFlags.h"
+#include "platform/WakeSignal.h"
 #include "settings/CommonVariables.h"
 #include "support/Toolkit.h"
 
@@ -74,6 +75,33 @@ TEST_F(DataWatcherTest, BlocksInSequenceFillBothChannels)
     Send(Block(2, 8, {9}));
     EXPECT_EQ(state.sampleStore.GetHighWater(1), 9u);
     EXPECT_TRUE(watcher.inhibitRedraw);
+}
+
+TEST_F(DataWatcherTest, RepliesThatEndAWaitWakeTheCollector)
+{
+    WakeSignal collector(world.closing);
+    flags.collector = &collector;
+    const auto woken = [&] { return collector.WaitUntil(WakeSignal::Clock::now()); };
+    Arm(8);
+    Send(Block(1, 0, {1, 2, 3, 4}));
+    Send(Block(2, 0, {1, 2, 3, 4}));
+    Send(Block(1, 4, {1, 2, 3, 4}));
+    EXPECT_FALSE(woken()) << "a block that does not end the run";
+    Send(Block(2, 4, {1, 2, 3, 4}));
+    EXPECT_TRUE(woken()) << "the run's last block";
+    Send(Block(2, 4, {1, 2, 3, 4}));
+    EXPECT_FALSE(woken()) << "a block after the run";
+    const std::vector<std::vector<std::uint8_t>> replies = {
+        Frame({0xB2, 2, 8, 0x09, 0xC4, 30, 20, 0x78, 0x00}),
+        Frame({0xB3, 5, 128, 2, 5, 128, 2, 128}),
+        Frame({0xBA}),
+    };
+    for (const auto& reply : replies) {
+        Send(reply);
+        EXPECT_TRUE(woken()) << std::hex << int{reply[1]};
+    }
+    Send(Frame({0xC7, 1}));
+    EXPECT_FALSE(woken()) << "an unknown reply";
 }
 
 TEST_F(DataWatcherTest, SecondChannelOneBlockOverwritesAndDoesNotAdvance)

@@ -210,3 +210,22 @@ TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
     EXPECT_TRUE(port.WriteData(frame, 2));
     EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
 }
+
+TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
+{
+    // Open or closed, the reader waits (on the port's opening, on the line)
+    // and the closing flag ends the wait.
+    for (const bool open : {false, true}) {
+        ClosingFlag programClosing;
+        SerialPort reader(programClosing);
+        if (open) {
+            ASSERT_TRUE(reader.Open(pty.Win32Name(), 460800));
+            // Frames still arrive while it waits on the line.
+            ASSERT_TRUE(pty.Write({0x01, 0xBA}));
+            ASSERT_TRUE(Toolkit::WaitFor([&] { return reader.CountReceived() == 1; }));
+        }
+        ASSERT_TRUE(reader.IsAlive());
+        programClosing.Set(true);
+        EXPECT_TRUE(Toolkit::WaitFor([&] { return !reader.IsAlive(); })) << (open ? "open" : "closed");
+    }
+}

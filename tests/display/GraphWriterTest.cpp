@@ -227,4 +227,15 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
     EXPECT_EQ(target.readUpTo[1], GraphControl::GetCapacity());       // drawn whole
 }
 
+TEST_F(GraphWriterTest, TheWaitingThreadWakesForARequestAndEndsOnClosing) {
+    ASSERT_EQ(writer.Run(), wxTHREAD_NO_ERROR);
+    for (std::size_t n = 1; n <= 2; ++n) {
+        writer.PostRequest(n == 1, 0, 10);
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return target.Drawn().size() == n; }));
+    }
+    owner.closing.Set(true);
+    writer.Wait();  // ends without RequestStop: the closing flag woke it
+    owner.closing.Set(false);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
+#include <wx/utils.h>
 
 #include <atomic>
 #include <mutex>
@@ -176,4 +177,21 @@ TEST_F(LogWriterTest, NothingReachesTheSinkOnceClosing)
     direct.Enqueue(0, "direct", nullptr);
     direct.WriteBatch();
     EXPECT_TRUE(sink.Text().empty()) << sink.Text();
+}
+
+TEST_F(LogWriterTest, AnIdleWriterWakesForEachEntryAndEndsOnClosing)
+{
+    LogWriter* writer = new LogWriter(closing);
+    writer->SetManager(&sink);
+    ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
+    for (int i = 0; i < 3; ++i) {
+        // The writer waits with an empty queue; an entry wakes it.
+        wxMilliSleep(20);
+        writer->Enqueue(0, wxString::Format("entry %d", i), nullptr);
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == static_cast<std::size_t>(i + 1); }));
+    }
+    closing.Set(true);
+    writer->Wait();  // ends without RequestStop: the closing flag woke it
+    delete writer;
 }

@@ -366,6 +366,46 @@ TEST_F(SerialDeviceTest, SecondOpenOfTheSameDeviceIsRefused)
     EXPECT_EQ(EBUSY, SerialDevice::LastError());
 }
 
+TEST_F(SerialDeviceTest, WaitForInputEndsOnBytesTimeOutInterruptCloseAndHangUp)
+{
+    using Wait = SerialDevice::InputWait;
+    EXPECT_EQ(device.WaitForInput(0), Wait::TimedOut);
+    EXPECT_EQ(device.WaitForInput(20), Wait::TimedOut);
+
+    // Bytes on the line; then bytes already in the input queue.
+    ASSERT_TRUE(line.Write({0x01, 0x32, 0x01, 0x33}));
+    EXPECT_EQ(device.WaitForInput(5000), Wait::Ready);
+    unsigned char two[2];
+    std::size_t got = 0;
+    ASSERT_TRUE(device.Read(two, sizeof two, got));
+    EXPECT_EQ(device.WaitForInput(0), Wait::Ready);
+    ASSERT_TRUE(device.Read(two, sizeof two, got));
+    EXPECT_EQ(device.WaitForInput(0), Wait::TimedOut);
+
+    // An interrupt before the wait is kept for it, and taken by it.
+    device.InterruptWait();
+    EXPECT_EQ(device.WaitForInput(-1), Wait::Interrupted);
+    EXPECT_EQ(device.WaitForInput(0), Wait::TimedOut);
+    auto interrupted = std::async(std::launch::async, [&] { return device.WaitForInput(-1); });
+    EXPECT_EQ(interrupted.wait_for(50ms), std::future_status::timeout);
+    device.InterruptWait();
+    ASSERT_EQ(interrupted.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(interrupted.get(), Wait::Interrupted);
+
+    // Close from another thread ends a wait without limit.
+    auto closed = std::async(std::launch::async, [&] { return device.WaitForInput(-1); });
+    EXPECT_EQ(closed.wait_for(50ms), std::future_status::timeout);
+    ASSERT_TRUE(device.Close());
+    ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(closed.get(), Wait::Closed);
+    EXPECT_EQ(device.WaitForInput(-1), Wait::Closed);
+
+    // The other side gone: the wait says so instead of waiting.
+    ASSERT_TRUE(device.Open(line.slavePath));
+    line.CloseMaster();
+    EXPECT_EQ(device.WaitForInput(-1), Wait::HungUp);
+}
+
 TEST(SerialDeviceOpen, FailsForMissingPathsAndNonTerminals)
 {
     SerialDevice device;
