@@ -179,9 +179,11 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         const double fullScale = store.GetFullScale(channel);
         const double sign = store.GetSign(channel);
         const bool unsignedData = store.IsUnsigned(channel);
+        double volts[DeviceProtocol::kMaxFrameBytes];
         for (int i = 0; i < storable; ++i)
-            store.SetAt(channel, static_cast<unsigned>(start + i),
-                        SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData));
+            volts[i] = SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData);
+        // One publication of the high-water count per block.
+        store.SetRange(channel, static_cast<unsigned>(start), volts, static_cast<unsigned>(std::max(storable, 0)));
         if (channel == 1) {
             expectedStart = start + count;
             runCompleted = start < requestedCount && expectedStart >= requestedCount;

@@ -15,6 +15,7 @@ unsigned ChannelControl::Append(double value) {
     const std::uint32_t count = highWater.load(std::memory_order_relaxed);
     if (count >= kCapacity) return kCapacity;
     At(count).store(value, std::memory_order_relaxed);
+    RaiseWrittenEnd(count + 1);
     highWater.store(count + 1, std::memory_order_release);
     return count + 1;
 }
@@ -22,22 +23,52 @@ unsigned ChannelControl::Append(double value) {
 bool ChannelControl::SetAt(unsigned index, double value) {
     if (index >= kCapacity) return false;
     At(index).store(value, std::memory_order_relaxed);
-    std::uint32_t count = highWater.load(std::memory_order_relaxed);
-    while (count < index + 1 &&
-           !highWater.compare_exchange_weak(count, index + 1, std::memory_order_release,
-                                            std::memory_order_relaxed)) {
-    }
+    RaiseWrittenEnd(index + 1);
+    RaiseHighWater(index + 1);
     return true;
+}
+
+unsigned ChannelControl::SetRange(unsigned start, const double* values, unsigned count) {
+    if (start >= kCapacity || count == 0) return 0;
+    const unsigned stored = std::min(count, kCapacity - start);
+    for (unsigned done = 0; done < stored;) {
+        // Block by block: the slots of one block are contiguous.
+        const unsigned index = start + done;
+        const unsigned run = std::min(stored - done, kBlockSize - (index & kBlockMask));
+        Slot* out = &At(index);
+        for (unsigned i = 0; i < run; ++i) out[i].store(values[done + i], std::memory_order_relaxed);
+        done += run;
+    }
+    RaiseWrittenEnd(start + stored);
+    RaiseHighWater(start + stored);
+    return stored;
+}
+
+// Release after the values: a reader that sees the count sees them.
+void ChannelControl::RaiseHighWater(std::uint32_t count) {
+    std::uint32_t current = highWater.load(std::memory_order_relaxed);
+    while (current < count && !highWater.compare_exchange_weak(current, count, std::memory_order_release,
+                                                               std::memory_order_relaxed)) {
+    }
+}
+
+void ChannelControl::RaiseWrittenEnd(std::uint32_t end) {
+    std::uint32_t current = writtenEnd.load(std::memory_order_relaxed);
+    while (current < end &&
+           !writtenEnd.compare_exchange_weak(current, end, std::memory_order_relaxed, std::memory_order_relaxed)) {
+    }
 }
 
 void ChannelControl::Clear(bool fill) {
     highWater.store(0, std::memory_order_release);
     readPos.store(0, std::memory_order_relaxed);
     if (!fill) return;
-    for (auto& block : blocks) {
-        for (unsigned i = 0; i < kBlockSize; ++i) {
-            block[i].store(kFillValue, std::memory_order_relaxed);
-        }
+    const std::uint32_t end = std::min<std::uint32_t>(writtenEnd.exchange(0, std::memory_order_relaxed), kCapacity);
+    for (std::uint32_t index = 0; index < end;) {
+        const std::uint32_t run = std::min(end - index, kBlockSize - (index & kBlockMask));
+        Slot* out = &At(index);
+        for (std::uint32_t i = 0; i < run; ++i) out[i].store(kFillValue, std::memory_order_relaxed);
+        index += run;
     }
 }
 

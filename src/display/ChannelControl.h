@@ -48,7 +48,14 @@ public:
     // Stores the value and raises highWater to index + 1 (never lowers it);
     // false and nothing stored for an index beyond the capacity.
     bool SetAt(unsigned index, double value);
+    // Stores count values from slot start on (those within the capacity)
+    // and then raises highWater once, to the end of what was stored.
+    // Returns the number stored.
+    unsigned SetRange(unsigned start, const double* values, unsigned count);
     // Counts and read position to 0; with fill every slot becomes kFillValue.
+    // Only the slots written since the last fill are rewritten: the others
+    // hold it still (the count of written slots is kept apart from highWater,
+    // which a START resets without touching the slots).
     void Clear(bool fill);
 
     // Readers.
@@ -76,6 +83,8 @@ public:
     int GetChannel() const { return channel; }
 
 private:
+    void RaiseHighWater(std::uint32_t count);
+    void RaiseWrittenEnd(std::uint32_t end);
     Slot& At(unsigned index) { return blocks[index >> kBlockBits][index & kBlockMask]; }
     const Slot& At(unsigned index) const { return blocks[index >> kBlockBits][index & kBlockMask]; }
 
@@ -89,5 +98,8 @@ private:
     const int channel;
     std::atomic<std::uint32_t> highWater{0};
     std::atomic<std::uint32_t> readPos{0};
+    // One past the highest slot written since the last fill (all of them
+    // before the first).
+    std::atomic<std::uint32_t> writtenEnd{kCapacity};
     std::unique_ptr<Slot[]> blocks[kBlockCount];
 };

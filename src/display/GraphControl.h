@@ -48,6 +48,10 @@ public:
     unsigned SetReadPos(int ch, unsigned index) { return channels[ch].SetReadPos(index); }
     bool ReadNext(int ch, double* out) { return channels[ch].ReadNext(out); }
     bool SetAt(int ch, unsigned index, double value) { return channels[ch].SetAt(index, value); }
+    unsigned SetRange(int ch, unsigned start, const double* values, unsigned count)
+    {
+        return channels[ch].SetRange(start, values, count);
+    }
     double GetAt(int ch, unsigned index) const { return channels[ch].GetAt(index); }
     void Clear(int ch, bool fill) { channels[ch].Clear(fill); }
     void UpdateScaling(int ch, const CommonVariables& settings) { channels[ch].UpdateScaling(settings); }

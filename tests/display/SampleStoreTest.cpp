@@ -136,4 +136,61 @@ TEST(SampleStore, ReaderSeesOnlyPublishedValues) {
     writer.join();
 }
 
+TEST(SampleStore, SetRangeStoresABlockAndRaisesTheCountOnce) {
+    GraphControl store;
+    store.Clear(0, true);
+    // Across a 4096-slot block boundary, and cut at the capacity.
+    std::vector<double> values(300);
+    for (unsigned i = 0; i < values.size(); ++i) values[i] = i * 0.25;
+    const unsigned start = ChannelControl::kBlockSize - 100;
+    EXPECT_EQ(store.SetRange(0, start, values.data(), 300), 300u);
+    EXPECT_EQ(store.GetHighWater(0), start + 300);
+    for (unsigned i = 0; i < 300; ++i) ASSERT_EQ(store.GetAt(0, start + i), i * 0.25) << i;
+    EXPECT_EQ(store.GetAt(0, start - 1), ChannelControl::kFillValue);
+    EXPECT_EQ(store.SetRange(0, 0, values.data(), 10), 10u);
+    EXPECT_EQ(store.GetHighWater(0), start + 300);  // never lowered
+    EXPECT_EQ(store.SetRange(0, kCapacity - 4, values.data(), 10), 4u);
+    EXPECT_EQ(store.GetHighWater(0), kCapacity);
+    EXPECT_EQ(store.GetAt(0, kCapacity - 1), 0.75);
+    EXPECT_EQ(store.SetRange(0, kCapacity, values.data(), 10), 0u);
+}
+
+TEST(SampleStore, ClearingLeavesEverySlotThatNoSampleOfTheRunWroteAtTheFillValue) {
+    // Runs as the handler makes them: START resets the counts without
+    // touching the slots, the first block of a run clears with fill. Each
+    // run writes slots [from, to) of both channels.
+    struct Run {
+        unsigned from;
+        unsigned to;
+    };
+    const Run runs[] = {{0, 60000}, {0, 500}, {0, 5000}, {70000, 70010}, {0, 0},
+                        {kCapacity - 10, kCapacity}, {0, 1}};
+    GraphControl store;  // the test pattern: 100,000 slots written
+    std::vector<double> block(250, 0.125);
+    for (const Run& run : runs) {
+        store.ResetHighWater();
+        store.Clear(0, true);
+        store.Clear(1, true);
+        for (int ch = 0; ch < 2; ++ch) {
+            for (unsigned i = run.from; i < run.to; i += 250)
+                store.SetRange(ch, i, block.data(), std::min(250u, run.to - i));
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            for (unsigned i = 0; i < kCapacity; ++i) {
+                const bool written = i >= run.from && i < run.to;
+                ASSERT_EQ(store.GetAt(ch, i), written ? 0.125 : ChannelControl::kFillValue)
+                    << "channel " << ch << " slot " << i << " run " << run.from << ".." << run.to;
+            }
+        }
+    }
+    // Appended and single samples count as written too.
+    store.Clear(0, true);
+    store.Append(0, 2.0);
+    store.SetAt(0, 900000, 3.0);
+    store.ResetHighWater();
+    store.Clear(0, true);
+    EXPECT_EQ(store.GetAt(0, 0), ChannelControl::kFillValue);
+    EXPECT_EQ(store.GetAt(0, 900000), ChannelControl::kFillValue);
+}
+
 }  // namespace
