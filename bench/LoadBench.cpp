@@ -14,6 +14,7 @@
 // itself again under `xvfb-run -a` unless given --own-display.
 //
 //   bench_LoadBench [--seconds=S] [--rest-seconds=S] [--run-samples=N] [--own-display]
+//                   [--program-only]
 #include "app/QuorvelDialog.h"
 #include "device/DataCollector.h"
 #include "panel/PanelModes.h"
@@ -78,6 +79,7 @@ struct Options {
     double warmSeconds = 2.0;
     int runSamples = 60000;      // the box's buffer size: the length of each run
     bool ownDisplay = false;
+    bool programOnly = false;    // no minimal receiver (for profiling the program)
 };
 
 bool ParseOption(const char* arg, const char* name, double& value)
@@ -102,6 +104,8 @@ Options ParseOptions(int argc, char** argv)
             options.runSamples = std::clamp(static_cast<int>(number), kBlockSamples, 65535);
         else if (std::strcmp(argv[i], "--own-display") == 0)
             options.ownDisplay = true;
+        else if (std::strcmp(argv[i], "--program-only") == 0)
+            options.programOnly = true;
         else
             std::fprintf(stderr, "ignored: %s\n", argv[i]);
     }
@@ -235,6 +239,15 @@ Usage Difference(const TaskTable& before, const TaskTable& after, double seconds
     return usage;
 }
 
+// The box's own thread: CPU seconds so far.
+double BoxCpuSeconds(const std::set<long>& boxThreads)
+{
+    double seconds = 0;
+    for (long tid : boxThreads)
+        seconds += static_cast<double>(ReadTask(tid).cpuNs) * 1e-9;
+    return seconds;
+}
+
 // ---- The floor: a minimal receiver -------------------------------------
 
 struct LoadFigures {
@@ -242,10 +255,11 @@ struct LoadFigures {
     long long bytes = 0;
     long long frames = 0;
     long long runs = 0;
+    double boxCpuPercent = 0;  // the simulated box's thread, for reference
 
     double CpuPerMb() const { return bytes > 0 ? usage.cpuSeconds / (bytes / kBytesPerMB) : 0; }
-    double FramesPerSecond() const { return frames / usage.seconds; }
-    double CpuPercent() const { return 100.0 * usage.cpuSeconds / usage.seconds; }
+    double FramesPerSecond() const { return usage.seconds > 0 ? frames / usage.seconds : 0; }
+    double CpuPercent() const { return usage.seconds > 0 ? 100.0 * usage.cpuSeconds / usage.seconds : 0; }
 };
 
 // On its own thread: opens the box's line raw, sends START, reads with
@@ -260,11 +274,14 @@ public:
         store[1].assign(static_cast<std::size_t>(runSamples), 1.0e6);
     }
 
-    LoadFigures Measure(double warmSeconds, double seconds)
+    // boxThreads: the box's thread, whose CPU is reported beside.
+    LoadFigures Measure(double warmSeconds, double seconds, const std::set<long>& boxThreads)
     {
         LoadFigures figures;
-        std::thread thread([&] { figures = Receive(warmSeconds, seconds); });
+        double boxCpuFrom = 0;
+        std::thread thread([&] { figures = Receive(warmSeconds, seconds, [&] { boxCpuFrom = BoxCpuSeconds(boxThreads); }); });
         thread.join();
+        figures.boxCpuPercent = 100.0 * (BoxCpuSeconds(boxThreads) - boxCpuFrom) / seconds;
         return figures;
     }
 
@@ -305,7 +322,7 @@ private:
         }
     }
 
-    LoadFigures Receive(double warmSeconds, double seconds)
+    LoadFigures Receive(double warmSeconds, double seconds, const std::function<void()>& onMeasureStart)
     {
         LoadFigures figures;
         fd = open(path.c_str(), O_RDWR | O_NOCTTY);
@@ -337,6 +354,7 @@ private:
             if (!measuring && now >= measureFrom) {
                 measuring = true;
                 cpuFrom = ThreadCpuSeconds();
+                onMeasureStart();
                 bytes = frames = runs = 0;
             }
             if (now >= end)
@@ -412,6 +430,7 @@ Usage MeasureRest(double seconds, const std::set<long>& excluded)
 LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<long>& excluded)
 {
     LoadFigures figures;
+    const double boxCpu0 = BoxCpuSeconds(excluded);
     const long long bytes0 = box.TotalBytesWritten();
     const long long frames0 = box.TotalDataFrames();
     const long long runs0 = box.RunsStarted();
@@ -423,6 +442,7 @@ LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<lon
     figures.bytes = box.TotalBytesWritten() - bytes0;
     figures.frames = box.TotalDataFrames() - frames0;
     figures.runs = box.RunsStarted() - runs0;
+    figures.boxCpuPercent = 100.0 * (BoxCpuSeconds(excluded) - boxCpu0) / elapsed;
     return figures;
 }
 
@@ -431,9 +451,9 @@ LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<lon
 void PrintLoad(const char* what, const LoadFigures& f)
 {
     std::printf("  %-28s %8.4f CPU s/MB  %6.2f %% of a core  %8.0f frames/s  %5lld runs  %6.2f MB  "
-                "(%d threads, load %.2f)\n",
+                "(%d threads, load %.2f; the box's thread %.1f %%)\n",
                 what, f.CpuPerMb(), f.CpuPercent(), f.FramesPerSecond(), f.runs, f.bytes / kBytesPerMB,
-                f.usage.threads, f.usage.load);
+                f.usage.threads, f.usage.load, f.boxCpuPercent);
     if (f.usage.cpuByThread.size() > 1) {
         std::printf("  %-28s", "");
         for (const auto& [name, cpu] : f.usage.cpuByThread)
@@ -482,12 +502,16 @@ int main(int argc, char** argv)
 
     // The floor, before anything else runs in the process.
     MinimalReceiver minimal(box.SlavePath(), options.runSamples);
-    box.SetBaudRate(kBaud);
-    const LoadFigures minimalPaced = minimal.Measure(options.warmSeconds, options.seconds);
-    box.WaitUntilIdle(std::chrono::seconds(2));
-    box.SetBaudRate(0);
-    const LoadFigures minimalFree = minimal.Measure(options.warmSeconds, options.seconds);
-    box.WaitUntilIdle(std::chrono::seconds(2));
+    LoadFigures minimalPaced;
+    LoadFigures minimalFree;
+    if (!options.programOnly) {
+        box.SetBaudRate(kBaud);
+        minimalPaced = minimal.Measure(options.warmSeconds, options.seconds, excluded);
+        box.WaitUntilIdle(std::chrono::seconds(2));
+        box.SetBaudRate(0);
+        minimalFree = minimal.Measure(options.warmSeconds, options.seconds, excluded);
+        box.WaitUntilIdle(std::chrono::seconds(2));
+    }
 
     // The program: the real main dialog, settings as the user would set
     // them for long runs (20 divisions of 2500 samples).

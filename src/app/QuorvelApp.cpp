@@ -4,13 +4,21 @@
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
 
+#include <wx/event.h>
 #include <wx/image.h>
 
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
 QuorvelApp& wxGetApp() { return *static_cast<QuorvelApp*>(wxApp::GetInstance()); }
 
-QuorvelApp::QuorvelApp() = default;
+QuorvelApp::QuorvelApp()
+{
+    // No window of the program handles idle or update-UI events: the toolkit
+    // need not offer them to every window after every event (a busy link
+    // brings sixty display ticks a second).
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+}
 
 // Deliberately does not save the settings: only the configuration editor
 // writes the settings file.

@@ -89,6 +89,10 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
     SetClientSize(kInitialClientSize);
     LoadIcon();
+    // GTK repaints the dialog under the scope's canvas at every display tick:
+    // the dialog has no use for an erase event, whose context would ask the
+    // theme for the default font and colours each time.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     BuildControls();
 
     realtimeButton->Bind(wxEVT_BUTTON, &QuorvelDialog::OnRealtimeClick, this);

@@ -10,6 +10,9 @@ namespace {
 // Half-width of the square stamped by a wide pen (3 px -> 1 on each side).
 int PenReach(int penWidth) { return penWidth >= 3 ? 1 : 0; }
 
+// Fills at most this wide are written pixel by pixel.
+constexpr int kNarrowFill = 4;
+
 // End points span the whole 32-bit range (far-away points are clamped to it),
 // so products of two coordinate differences need 128 bits.
 using Wide = __int128;
@@ -74,13 +77,20 @@ void RasterImage::Clear(Rgb colour) { std::fill(pixels.begin(), pixels.end(), co
 void RasterImage::FillClipped(const PixelRect& rect, Rgb colour) {
     const PixelRect r = rect.Intersect(clip);
     if (r.IsEmpty()) return;
-    for (int y = r.y; y < r.Bottom(); ++y) {
-        Rgb* row = pixels.data() + static_cast<std::size_t>(y) * width;
-        if (rasterOp == RasterOp::And) {
-            for (int x = r.x; x < r.Right(); ++x) row[x] &= colour;
-        } else {
-            std::fill(row + r.x, row + r.Right(), colour);
+    Rgb* row = pixels.data() + static_cast<std::size_t>(r.y) * width + r.x;
+    const std::size_t stride = static_cast<std::size_t>(width);
+    if (rasterOp == RasterOp::And) {
+        for (int y = 0; y < r.height; ++y, row += stride) {
+            for (int x = 0; x < r.width; ++x) row[x] &= colour;
         }
+    } else if (r.width <= kNarrowFill) {
+        // Most fills are the traces' one- or three-pixel-wide vertical
+        // spans: a call per row would cost more than the pixels.
+        for (int y = 0; y < r.height; ++y, row += stride) {
+            for (int x = 0; x < r.width; ++x) row[x] = colour;
+        }
+    } else {
+        for (int y = 0; y < r.height; ++y, row += stride) std::fill(row, row + r.width, colour);
     }
 }
 
@@ -159,6 +169,14 @@ void RasterImage::DrawLine(int x0, int y0, int x1, int y1, Rgb colour, LineStyle
 void RasterImage::CopyRegionFrom(const RasterImage& source, const PixelRect& rect) {
     if (source.width != width || source.height != height) return;
     const PixelRect r = rect.Intersect(Bounds());
+    if (r.IsEmpty()) return;
+    if (r.width == width) {
+        // Whole rows are one contiguous run.
+        const std::size_t base = static_cast<std::size_t>(r.y) * width;
+        std::memcpy(pixels.data() + base, source.pixels.data() + base,
+                    static_cast<std::size_t>(r.height) * width * sizeof(Rgb));
+        return;
+    }
     for (int y = r.y; y < r.Bottom(); ++y) {
         const std::size_t base = static_cast<std::size_t>(y) * width + r.x;
         std::memcpy(pixels.data() + base, source.pixels.data() + base,

@@ -8,7 +8,6 @@
 #include "settings/CommonVariables.h"
 
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/radiobut.h>
 #include <wx/rawbmp.h>
 #include <wx/settings.h>
@@ -212,6 +211,13 @@ void Scope::BuildControls() {
 
     SetSizer(top);
     Layout();
+    // GTK repaints the panel and the canvas at every display tick. The panel
+    // has no use for an erase event (whose context asks the theme for the
+    // default font and colours each time); the canvas's paint context gets
+    // its font and text colour set (the same), not looked up.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+    canvas->SetFont(GetFont());
+    canvas->SetForegroundColour(GetForegroundColour());
 }
 
 void Scope::BindHandlers() {
@@ -299,55 +305,49 @@ void Scope::ApplyReadouts(const ScopeReadouts& r) {
     }
 }
 
-// Takes the changed pixels of the newest frame into the bitmap the paint
-// handler blits, sets the readouts, then repaints just the changed area.
+// Takes the changed pixels of the newest frame (the same format: a copy of
+// rows) and its readouts, then repaints just the changed area.
 bool Scope::ShowNewFrame() {
-    wxRect changed;
-    wxBitmap patch;
-    bool whole = false;
+    PixelRect changed;
     ScopeReadouts readouts;
     const bool taken = frames.Consume([&](const RasterImage& front, const PixelRect& dirty,
                                           const ScopeReadouts& newest) {
         readouts = newest;
-        whole = !shownFrame.IsOk() || shownFrame.GetWidth() != front.Width() ||
-                shownFrame.GetHeight() != front.Height();
-        const PixelRect area = whole ? front.Bounds() : dirty;
-        if (area.IsEmpty()) return;
-        patch = ToBitmap(front, area);
-        changed = wxRect(area.x, area.y, area.width, area.height);
+        if (shownImage.Width() != front.Width() || shownImage.Height() != front.Height()) {
+            shownImage = front;
+            changed = front.Bounds();
+            return;
+        }
+        shownImage.CopyRegionFrom(front, dirty);
+        changed = dirty.Intersect(front.Bounds());
     });
     if (!taken) return false;
-    if (!changed.IsEmpty()) {
-        if (whole) {
-            shownFrame = patch;
-        } else {
-            wxMemoryDC memory(shownFrame);
-            memory.DrawBitmap(patch, changed.x, changed.y);
-        }
-        canvas->RefreshRect(changed, false);
-    }
+    if (!changed.IsEmpty()) canvas->RefreshRect(wxRect(changed.x, changed.y, changed.width, changed.height), false);
     ApplyReadouts(readouts);
     return true;
 }
 
-const wxBitmap& Scope::GetShownFrame() {
+wxBitmap Scope::GetShownFrame() {
     ShowNewFrame();
-    return shownFrame;
+    if (shownImage.Width() == 0 || shownImage.Height() == 0) return wxBitmap();
+    return ToBitmap(shownImage, shownImage.Bounds());
 }
 
+// Only the area to repaint is converted, once, from the shown image.
 void Scope::OnCanvasPaint(wxPaintEvent&) {
     wxPaintDC dc(canvas);
     const wxSize client = canvas->GetClientSize();
-    if (!shownFrame.IsOk() || shownFrame.GetWidth() != client.GetWidth() ||
-        shownFrame.GetHeight() != client.GetHeight()) {
+    const bool fits = shownImage.Width() == client.GetWidth() && shownImage.Height() == client.GetHeight();
+    if (!fits) {
         dc.SetBackground(wxBrush(canvas->GetBackgroundColour()));
         dc.Clear();
     }
-    if (shownFrame.IsOk()) dc.DrawBitmap(shownFrame, 0, 0);
+    const wxRect box = canvas->GetUpdateRegion().GetBox();
+    const PixelRect area = PixelRect{box.x, box.y, box.width, box.height}.Intersect(shownImage.Bounds());
+    if (!area.IsEmpty()) dc.DrawBitmap(ToBitmap(shownImage, area), area.x, area.y);
     // The frame lives off-screen, so a repaint is only a blit; a frame of the
     // wrong size (first paint, resize) asks once for an erase drawing.
-    if (owner.load() != nullptr && client != requestedFor &&
-        (!shownFrame.IsOk() || shownFrame.GetSize() != client)) {
+    if (owner.load() != nullptr && client != requestedFor && !fits) {
         requestedFor = client;
         RequestDraw(false, 0, 0);
     }

@@ -85,7 +85,7 @@ public:
     bool IsReceiveLit() const;
     // The frame the canvas shows, after taking a finished one that waits for
     // the next display tick (invalid before the first drawing).
-    const wxBitmap& GetShownFrame();
+    wxBitmap GetShownFrame();
     // Number of drawings finished by the drawing thread (any thread).
     unsigned GetDrawCount() const { return drawCount.load(std::memory_order_acquire); }
     // The indicators' part of a display tick at `now`, as the tick does it.
@@ -132,8 +132,8 @@ private:
     std::atomic<unsigned> drawCount{0};
     Rgb background = 0;
 
-    // GUI thread only.
-    wxBitmap shownFrame;
+    // GUI thread only: the pixels the canvas shows.
+    RasterImage shownImage;
     ScopeReadouts shownReadouts;
     bool readoutsShown = false;
     wxSize requestedFor;

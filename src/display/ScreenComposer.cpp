@@ -33,6 +33,43 @@ TraceColours ScreenComposer::TakeColours(const CommonVariables& settings) {
     return colours;
 }
 
+ScreenComposer::ReadoutInputs ScreenComposer::ReadoutInputs::Of(const DrawRequest& r, const wxDateTime& startTime,
+                                                                 int gridX) {
+    ReadoutInputs in;
+    for (int ch = 0; ch < 2; ++ch) {
+        in.microvoltsPerDiv[ch] = r.microvoltsPerDiv[ch];
+        in.gainRatio[ch] = r.gainRatio[ch];
+    }
+    in.startTimeValid = startTime.IsValid();
+    in.startTimeMs = in.startTimeValid ? startTime.GetValue().GetValue() : 0;
+    in.heldPeriod = r.heldPeriod;
+    in.timebase = r.timebase;
+    in.timebaseA = r.timebaseA;
+    in.horizontalMode = r.horizontalMode;
+    in.delay = r.delay;
+    in.gridX = gridX;
+    return in;
+}
+
+bool ScreenComposer::ReadoutInputs::operator==(const ReadoutInputs& o) const {
+    return microvoltsPerDiv[0] == o.microvoltsPerDiv[0] && microvoltsPerDiv[1] == o.microvoltsPerDiv[1] &&
+           gainRatio[0] == o.gainRatio[0] && gainRatio[1] == o.gainRatio[1] && startTimeMs == o.startTimeMs &&
+           startTimeValid == o.startTimeValid && heldPeriod == o.heldPeriod && timebase == o.timebase &&
+           timebaseA == o.timebaseA &&
+           horizontalMode == o.horizontalMode && delay == o.delay && gridX == o.gridX;
+}
+
+const ScopeReadouts& ScreenComposer::Readouts(const DrawRequest& request, int gridX) {
+    const wxDateTime startTime = store.GetStartTime();
+    const ReadoutInputs inputs = ReadoutInputs::Of(request, startTime, gridX);
+    if (!haveReadouts || !(inputs == readoutInputs)) {
+        readouts = ScopeReadouts::Compute(request, startTime, gridX);
+        readoutInputs = inputs;
+        haveReadouts = true;
+    }
+    return readouts;
+}
+
 PixelRect ScreenComposer::TraceClip(const PixelRect& plot, const DrawRequest& r, int gridX, int numData) {
     PixelRect clip = ScopeGeometry::FitClipRect(ScopeGeometry::GetClipRect(plot, r, gridX), plot);
     if (r.partial && r.verticalMode != VerticalMode::kXy && numData > 0) {
@@ -59,7 +96,7 @@ ScreenComposer::Result ScreenComposer::Compose(RasterImage& screen, int canvasWi
     const int gridY = display.GridY.load();
 
     Result result;
-    result.readouts = ScopeReadouts::Compute(request, store.GetStartTime(), gridX);
+    result.readouts = Readouts(request, gridX);
 
     DrawRequest r = request;
     if (screen.Width() != canvasWidth || screen.Height() != canvasHeight) {

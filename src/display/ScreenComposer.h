@@ -7,6 +7,11 @@
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
 #include "display/TraceColours.h"
+#include "settings/PeriodValue.h"
+
+#include <wx/datetime.h>
+
+#include <cstdint>
 
 class ClosingFlag;
 class CommonVariables;
@@ -42,6 +47,28 @@ public:
     static TraceColours TakeColours(const CommonVariables& settings);
 
 private:
+    // What the readouts are computed from: they are formatted again only
+    // when one of these changes (most drawings change none).
+    struct ReadoutInputs {
+        double microvoltsPerDiv[2] = {0.0, 0.0};
+        double gainRatio[2] = {0.0, 0.0};
+        std::int64_t startTimeMs = 0;
+        bool startTimeValid = false;
+        PeriodValue heldPeriod;
+        PeriodValue timebase;
+        PeriodValue timebaseA;
+        int horizontalMode = -1;
+        double delay = 0.0;
+        int gridX = 0;
+
+        static ReadoutInputs Of(const DrawRequest& request, const wxDateTime& startTime, int gridX);
+        bool operator==(const ReadoutInputs& other) const;
+    };
+    const ScopeReadouts& Readouts(const DrawRequest& request, int gridX);
+
     GraphControl& store;
     const ClosingFlag* closing;
+    bool haveReadouts = false;
+    ReadoutInputs readoutInputs;
+    ScopeReadouts readouts;
 };

@@ -3,6 +3,7 @@
 #include "display/GraphWriter.h"
 #include "display/Scope.h"
 #include "settings/CommonVariables.h"
+#include "support/ScreenGrab.h"
 #include "support/Toolkit.h"
 
 #include "TestScopeOwner.h"
@@ -104,6 +105,41 @@ TEST_F(ScopeTest, NothingIsDrawnWhileAStartIsPendingOrClosing) {
     wxMilliSleep(60);
     EXPECT_EQ(scope->GetDrawCount(), drawn);
     owner.closing.Set(false);
+}
+
+TEST_F(ScopeTest, TheCanvasOnTheScreenShowsTheFrameAfterWholeAndPartialDrawings) {
+    scope->SetOwner(&owner);
+    frame->Raise();
+    ASSERT_TRUE(DrawAndWait());
+    wxWindow* canvas = scope->GetCanvas();
+    for (int step = 0; step < 3; ++step) {
+        if (step > 0) {
+            // New samples: a partial drawing repaints only the area it changed.
+            const unsigned first = 300 * step;
+            for (unsigned i = first; i < first + 100; ++i) {
+                owner.state.sampleStore.SetAt(0, i, (i % 20) * 0.02 - 0.2);
+                owner.state.sampleStore.SetAt(1, i, 0.3 - (i % 7) * 0.05);
+            }
+            const unsigned before = scope->GetDrawCount();
+            scope->RequestDraw(true, static_cast<int>(first), 100);
+            ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetDrawCount() > before; }));
+        }
+        const wxImage shown = scope->GetShownFrame().ConvertToImage();
+        Toolkit::WaitFor([] { return false; }, 100);  // the repaints
+        const wxSize size = canvas->GetClientSize();
+        ASSERT_EQ(shown.GetSize(), size);
+        const wxImage onScreen = GrabScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), size));
+        ASSERT_TRUE(onScreen.IsOk());
+        int differing = 0;
+        for (int y = 0; y < size.GetHeight(); ++y) {
+            for (int x = 0; x < size.GetWidth(); ++x) {
+                differing += onScreen.GetRed(x, y) != shown.GetRed(x, y) ||
+                             onScreen.GetGreen(x, y) != shown.GetGreen(x, y) ||
+                             onScreen.GetBlue(x, y) != shown.GetBlue(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "step " << step;
+    }
 }
 
 TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {

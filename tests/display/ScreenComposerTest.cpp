@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace plotfixture;
 
@@ -167,6 +169,37 @@ TEST(ScopeReadouts, TimeTimebasePeriodAndDelay) {
     EXPECT_EQ(out.delay, "100uS x 3.50");
     EXPECT_EQ(out.timebase, "20uS");
     EXPECT_FALSE(ScopeReadouts::Compute(r, wxDateTime(), 10).hasDateTime);
+}
+
+TEST(ScreenComposer, ReadoutsFollowEachOfTheirInputsFromDrawingToDrawing) {
+    // One composer draws request after request, each changing one input of
+    // the readouts: every drawing's readouts are those computed afresh.
+    const std::vector<std::function<void(DrawRequest&, Composer&)>> changes = {
+        [](DrawRequest&, Composer&) {},
+        [](DrawRequest& r, Composer&) { r.microvoltsPerDiv[0] = 500000; },
+        [](DrawRequest& r, Composer&) { r.microvoltsPerDiv[1] = 20000; },
+        [](DrawRequest& r, Composer&) { r.gainRatio[0] = 0.5; },
+        [](DrawRequest& r, Composer&) { r.gainRatio[1] = 0.25; },
+        [](DrawRequest&, Composer& c) { c.store.SetStartTime(wxDateTime(6, wxDateTime::Mar, 2024, 7, 8, 9, 46)); },
+        [](DrawRequest&, Composer& c) { c.store.SetStartTime(wxDateTime()); },
+        [](DrawRequest& r, Composer&) { r.heldPeriod = PeriodValue(0x18); },
+        [](DrawRequest& r, Composer&) { r.timebase = PeriodValue(0x27); },
+        [](DrawRequest& r, Composer&) { r.horizontalMode = 2; },
+        [](DrawRequest& r, Composer&) { r.delay = 0.55; },
+        [](DrawRequest& r, Composer&) { r.timebaseA = PeriodValue(0x1A); },
+        [](DrawRequest&, Composer& c) { c.settings.dispControl.GridX = 12; },
+        [](DrawRequest& r, Composer&) { r.partial = true; },
+    };
+    Composer c;
+    DrawRequest r = EraseRequest();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i](r, c);
+        const ScopeReadouts drawn = c.Draw(r).readouts;
+        const ScopeReadouts expected =
+            ScopeReadouts::Compute(r, c.store.GetStartTime(), c.settings.dispControl.GridX.load());
+        EXPECT_TRUE(drawn == expected) << "change " << i << ": " << drawn.range[0] << " " << drawn.dateTime << " "
+                                       << drawn.delay;
+    }
 }
 
 TEST(PortMonitor, SendStaysLitFiftyMillisecondsReceiveOneTick) {
