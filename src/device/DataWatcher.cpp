@@ -38,6 +38,7 @@ void DataWatcher::ResetSequence()
     stopReq = false;
     requestedCount = 0;
     expectedStart = kIdle;
+    channel1End = kNoChannel1Block;
 }
 
 int DataWatcher::DisplayMode() const { return state.panel.displayMode.load(); }
@@ -129,6 +130,7 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         store.Clear(0, true);
         store.Clear(1, true);
         expectedStart = 0;
+        channel1End = kNoChannel1Block;
         inhibitRedraw = false;
     }
     if (inhibitRedraw) {
@@ -145,6 +147,15 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
                                        "%d, len=%d stopReq=%d ===== disposed.",
                                        channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0),
                       LogCategory::StartSampling);
+    } else if (channel == 1 && channel1End < start + count) {
+        // Channel 1 of this pair was lost or cut short: taking channel 2 would
+        // let the run complete with fill values in channel 1.
+        inhibitRedraw = true;
+        LogHub::Write(wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel2, start@%d, "
+                                       "len=%d, channel1 up to %d stopReq=%d ===== disposed.",
+                                       start, count, std::max(channel1End.load(), start),
+                                       stopReq.load() ? 1 : 0),
+                      LogCategory::StartSampling);
     } else {
         // The wire allows 24-bit indices; the store holds less.
         const int capacity = static_cast<int>(store.GetCapacity());
@@ -160,8 +171,12 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         for (int i = 0; i < storable; ++i)
             store.SetAt(channel, static_cast<unsigned>(start + i),
                         SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData));
-        if (channel == 1)
+        if (channel == 0) {
+            channel1End = start + count;
+        } else {
             expectedStart = start + count;
+            channel1End = kNoChannel1Block;
+        }
     }
     if (expectedStart > requestedCount)
         inhibitRedraw = true;

@@ -19,6 +19,7 @@ class DataWatcher {
 public:
     static constexpr int kIdle = -2;   // expectedStart: no acquisition
     static constexpr int kArmed = -1;  // waiting for the first block (start 0)
+    static constexpr int kNoChannel1Block = -1;  // channel1End: none at expectedStart yet
 
     // settings: the live settings the replies go to; state: the display mode
     // and the sample store the data blocks go to.
@@ -39,6 +40,9 @@ public:
     std::atomic<bool> stopReq{false};
     std::atomic<int> requestedCount{0};
     std::atomic<int> expectedStart{kIdle};
+    // One past the last sample of the channel 1 block that arrived at
+    // expectedStart; its channel 2 block is taken only when it covers as far.
+    std::atomic<int> channel1End{kNoChannel1Block};
 
 private:
     int DisplayMode() const;

@@ -226,6 +226,39 @@ TEST_F(DataCollectorTest, OutOfSequenceAndShortFramesAreDropped)
     box.ClearFaults();
 }
 
+// A channel 1 block lost or cut short on the way: the run must not complete
+// with fill values in channel 1; it ends like a run whose channel 2 block was
+// lost (next-block time-out, STOP, restart).
+TEST_F(DataCollectorTest, LostOrCutChannelOneBlockEndsTheRunByTimeOut)
+{
+    settings.GetDispControl().HoldOff = 100;  // 1 s: the store stays put while checked
+    OpenAndInitialise();
+    for (SimulatedBox::Fault fault : {SimulatedBox::Fault::Drop, SimulatedBox::Fault::Cut}) {
+        SCOPED_TRACE(fault == SimulatedBox::Fault::Drop ? "dropped" : "cut");
+        box.ClearFaults();
+        box.SetFault(2, fault);  // channel 1 of the second block pair
+        box.ClearRecord();
+        log.Clear();
+        StartRealtime();
+        ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 6s));
+        EXPECT_TRUE(log.Contains("StartSampling reply timeout"));
+        EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel2"));
+        GraphControl& store = state.sampleStore;
+        const unsigned filled = std::min(store.GetHighWater(0), store.GetHighWater(1));
+        EXPECT_LT(filled, 1500u);
+        for (int ch = 0; ch < 2; ++ch) {
+            unsigned fillValues = 0;
+            for (unsigned i = 0; i < filled; ++i)
+                fillValues += store.GetAt(ch, i) == 1.0e6;
+            EXPECT_EQ(fillValues, 0u) << "channel " << ch + 1;
+        }
+        collector->CancelSampling();
+        state.panel.displayMode = DisplayMode::kHistory;
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }, 5000));
+    }
+    box.ClearFaults();
+}
+
 TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIsSent)
 {
     OpenAndInitialise();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,6 +105,55 @@ TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
     EXPECT_TRUE(flags.sampleReplied);  // blocks still count as replies
 }
 
+// A run completes when both channels are filled up to the requested count; a
+// channel 1 block that is lost or shorter than its channel 2 block must stop
+// the sequence like a lost channel 2 block, or the run would complete with
+// fill values (1.0e6 V) in channel 1.
+TEST_F(DataWatcherTest, ChannelTwoBlockWithoutItsWholeChannelOneBlockStopsTheSequence)
+{
+    struct Sent {
+        int channel, start, samples;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sent> blocks;
+    };
+    const Case cases[] = {
+        {"first channel 1 block lost", {{2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"middle channel 1 block lost", {{1, 0, 4}, {2, 0, 4}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"last channel 1 block lost", {{1, 0, 4}, {2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {2, 8, 4}}},
+        {"middle channel 1 block cut", {{1, 0, 4}, {2, 0, 4}, {1, 4, 2}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"last channel 1 block cut", {{1, 0, 4}, {2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {1, 8, 3}, {2, 8, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        Arm(12);
+        for (const Sent& block : c.blocks)
+            Send(Block(block.channel, block.start, std::vector<std::uint8_t>(block.samples, 0x40)));
+        GraphControl& store = state.sampleStore;
+        const unsigned filled = std::min(store.GetHighWater(0), store.GetHighWater(1));
+        EXPECT_LT(filled, 12u);  // the run cannot complete
+        for (int ch = 0; ch < 2; ++ch) {
+            unsigned wrong = 0;
+            for (unsigned i = 0; i < filled; ++i)
+                wrong += store.GetAt(ch, i) != Volts(0x40);
+            EXPECT_EQ(wrong, 0u) << "channel " << ch + 1 << " below " << filled;
+        }
+        EXPECT_TRUE(watcher.inhibitRedraw);
+        EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel2"));
+    }
+
+    // The whole pair goes on, also when channel 1 carried more than channel 2.
+    Arm(8);
+    Send(Block(1, 0, {1, 2, 3, 4, 5}));
+    Send(Block(2, 0, {1, 2, 3, 4}));
+    Send(Block(1, 4, {5, 6, 7, 8}));
+    Send(Block(2, 4, {5, 6, 7, 8}));
+    EXPECT_FALSE(watcher.inhibitRedraw);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 8u);
+}
+
 TEST_F(DataWatcherTest, BlocksWhileStopPendingAreDisposed)
 {
     Arm(100);
@@ -125,6 +175,7 @@ TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
         watcher.requestedCount = 0x7FFFFFFF;
         watcher.expectedStart = start;
         watcher.inhibitRedraw = false;
+        Send(Block(1, start, std::vector<std::uint8_t>(250, 0xC0)));
         Send(Block(2, start, std::vector<std::uint8_t>(250, 0xC0)));
     }
     EXPECT_EQ(state.sampleStore.GetHighWater(1), GraphControl::GetCapacity());
