@@ -7,6 +7,7 @@
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "settings/PeriodTable.h"
 
 #include <algorithm>
 
@@ -193,11 +194,32 @@ void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, s
     device.Channels = channels;
     device.ADCs = adcs;
     device.Aref = arefMillivolts * 0.001;
-    device.SlowestPeriod.SetCode(slowestCode);
-    device.FastestPeriod.SetCode(fastestCode);
-    device.BufferSize = bufferSize;
+    // A value the program cannot use keeps the previous one: a buffer of 0
+    // would ask the box for no samples, a period outside the table would
+    // raise every sample period to the "no value" entry.
+    if (PeriodTable::IsPeriod(slowestCode))
+        device.SlowestPeriod.SetCode(slowestCode);
+    else
+        LogKept("SlowestPeriod", slowestCode, "no period of the table", device.SlowestPeriod.Code());
+    if (PeriodTable::IsPeriod(fastestCode))
+        device.FastestPeriod.SetCode(fastestCode);
+    else
+        LogKept("FastestPeriod", fastestCode, "no period of the table", device.FastestPeriod.Code());
+    const int capacity = static_cast<int>(GraphControl::GetCapacity());
+    if (bufferSize >= 1 && bufferSize <= capacity) {
+        device.BufferSize = bufferSize;
+        settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
+    } else {
+        LogKept("BufferSize", bufferSize, wxString::Format("outside 1..%d", capacity), device.BufferSize.load());
+    }
     device.Reported = true;
-    settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
+}
+
+void DataWatcher::LogKept(const char* field, int received, const wxString& why, int kept)
+{
+    LogHub::Write(wxString::Format("DataHandler::SetConfiguration() %s=[%d] is %s: kept [%d]", field, received,
+                                   why, kept),
+                  LogCategory::General);
 }
 
 void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::uint8_t switch1,

@@ -8,6 +8,8 @@
 // The sequence fields are shared with the collector thread (DataHandler's
 // send operations change them), hence atomic. The settings' range records are
 // read under their shared lock.
+#include <wx/string.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -47,6 +49,7 @@ public:
 private:
     int DisplayMode() const;
     bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
+    void LogKept(const char* field, int received, const wxString& why, int kept);
 
     ReplyFlags& replies;
     CommonVariables& settings;

@@ -105,6 +105,35 @@ TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder
     EXPECT_GT(owner.framesReceived.load(), 0);
 }
 
+// A box that reports a buffer of 0 samples and a fastest period outside the
+// table: those values are refused, and REALTIME still asks for samples.
+TEST_F(DataCollectorTest, UnusableConfigurationValuesAreRefusedAndRealtimeStillSamples)
+{
+    SimulatedBox::Configuration configuration;
+    configuration.bufferSize = 0;
+    configuration.fastestPeriodCode = 0;
+    configuration.slowestPeriodCode = 255;
+    box.SetConfiguration(configuration);
+    const DeviceConf& device = settings.GetDeviceConf();
+    const int bufferBefore = device.BufferSize.load();
+    const int fastestBefore = device.FastestPeriod.Code();
+    const int slowestBefore = device.SlowestPeriod.Code();
+    const int highBuffBefore = settings.GetDispControl().HighBuffSize.load();
+    OpenAndInitialise();
+    EXPECT_TRUE(log.Contains("BufferSize=[0]"));
+    EXPECT_EQ(device.BufferSize.load(), bufferBefore);
+    EXPECT_EQ(device.FastestPeriod.Code(), fastestBefore);
+    EXPECT_EQ(device.SlowestPeriod.Code(), slowestBefore);
+    EXPECT_EQ(settings.GetDispControl().HighBuffSize.load(), highBuffBefore);
+
+    box.ClearRecord();
+    StartRealtime();
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    EXPECT_EQ(box.LastStart().count, std::min(1500, highBuffBefore));
+    ASSERT_TRUE(WaitForSamples(static_cast<unsigned>(box.LastStart().count)));
+    collector->CancelSampling();
+}
+
 TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
 {
     settings.GetDispControl().HoldOff = 100;  // 1 s: the samples stay put while checked

@@ -229,10 +229,68 @@ TEST_F(DataWatcherTest, ConfigurationReplyFillsDeviceConfAndCounts)
     EXPECT_EQ(display.HighSingleSize.load(), 3840);
     EXPECT_EQ(display.HighXySize.load(), 3840);
 
-    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x30, 0x99, 0xFF, 0xFF}));  // codes no table entry has
-    EXPECT_EQ(device.SlowestPeriod.Code(), 255);
-    EXPECT_EQ(device.FastestPeriod.Code(), 255);
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x5E, 0x14, 0xFF, 0xFF}));
+    EXPECT_EQ(device.BufferSize.load(), 65535);
+    EXPECT_EQ(display.HighBuffSize.load(), 65535);
     EXPECT_EQ(display.HighXySize.load(), 3840);  // only ever lowered
+}
+
+// Values the program cannot use keep the previous ones (and are logged with
+// what the box sent); the usable values of the same reply are taken.
+TEST_F(DataWatcherTest, ConfigurationReplyValuesOutsideWhatTheProgramCanUseKeepThePreviousOnes)
+{
+    struct Case {
+        const char* name;
+        int slowestCode, fastestCode, bufferSize;
+        const char* logged;
+    };
+    const int capacity = static_cast<int>(GraphControl::GetCapacity());
+    const Case cases[] = {
+        {"buffer size 0", 0x5E, 0x14, 0, "BufferSize=[0]"},
+        {"buffer above the store", 0x5E, 0x14, capacity + 1, "BufferSize=[1048577]"},
+        {"buffer negative", 0x5E, 0x14, -5, "BufferSize=[-5]"},
+        {"fastest code 0", 0x5E, 0x00, 3840, "FastestPeriod=[0]"},
+        {"fastest code 255", 0x5E, 0xFF, 3840, "FastestPeriod=[255]"},
+        {"slowest code 255", 0xFF, 0x14, 3840, "SlowestPeriod=[255]"},
+        {"codes outside the table", 0x30, 0x99, 3840, "SlowestPeriod=[48]"},
+    };
+    DeviceConf& device = Settings().GetDeviceConf();
+    DispControl& display = Settings().GetDispControl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier reply left: 5 S, 1 uS, 2048 samples.
+        device.SlowestPeriod.SetCode(0x5C);
+        device.FastestPeriod.SetCode(0x16);
+        device.BufferSize = 2048;
+        display.HighBuffSize = 2048;
+        display.HighSingleSize = 2048;
+        display.HighXySize = 2048;
+        device.ADCs = 8;
+        flags.configReplied = false;
+        log.Clear();
+
+        watcher.SetConfiguration(2, 4, 2500, static_cast<std::uint8_t>(c.slowestCode),
+                                 static_cast<std::uint8_t>(c.fastestCode), c.bufferSize);
+        const bool bufferUsable = c.bufferSize >= 1 && c.bufferSize <= capacity;
+        EXPECT_EQ(device.BufferSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(display.HighBuffSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(display.HighSingleSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(device.SlowestPeriod.Code(), c.slowestCode == 0x5E ? 0x5E : 0x5C);
+        EXPECT_EQ(device.FastestPeriod.Code(), c.fastestCode == 0x14 ? 0x14 : 0x16);
+        EXPECT_EQ(device.ADCs.load(), 4);
+        EXPECT_TRUE(device.Reported);
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_TRUE(log.Contains("kept"));
+    }
+
+    // Through the frame as well: the reply still counts as the configuration reply.
+    flags.configReplied = false;
+    device.BufferSize = 2048;
+    device.FastestPeriod.SetCode(0x16);
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x5E, 0x00, 0x00, 0x00}));
+    EXPECT_TRUE(flags.configReplied);
+    EXPECT_EQ(device.BufferSize.load(), 2048);
+    EXPECT_EQ(device.FastestPeriod.Code(), 0x16);
 }
 
 TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)
