@@ -271,7 +271,7 @@ void PortSet::OnOpenClick(wxCommandEvent&)
             collector->Reset(true);
             RememberPort(port, rate);
         } else {
-            ShowResult("Open failed.");
+            ShowResult("Open failed. " + collector->GetOpenFailure());
             Pause(kAfterOpenFailedMs);
         }
         Pause(kAfterOpenMs);
@@ -299,7 +299,7 @@ void PortSet::OnCheckClick(wxCommandEvent&)
         checkSucceeded = true;
         refreshTimer.Start(kRefreshMs, wxTIMER_ONE_SHOT);
     } else {
-        ShowResult(line + "  ----- Open failed.");
+        ShowResult(line + "  ----- Open failed. " + collector->GetOpenFailure());
     }
 }
 

@@ -48,6 +48,8 @@ public:
     bool IsPortOpen() const { return handler.IsPortOpen(); }
     int GetBaudRate() const { return handler.GetBaudRate(); }
     wxString GetPortName() const { return handler.GetPortName(); }
+    // Why the last OpenPort failed (device path and system error text).
+    wxString GetOpenFailure() const { return handler.GetOpenFailure(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
 

@@ -46,6 +46,7 @@ public:
     void ClosePort() { port.Close(); }
     int GetBaudRate() const { return port.GetBaudRate(); }
     wxString GetPortName() const { return port.GetPortName(); }
+    wxString GetOpenFailure() const { return port.GetOpenFailure(); }
     void DiscardReceived() override;
 
     void SendNullMessage(unsigned count) override;

@@ -64,12 +64,16 @@ bool SerialPort::Open(const wxString& name, int baud)
     baudRate = baud;
 
     bool result = false;
-    if (device.Open(std::string(GetPortName().utf8_str()))) {
+    int failure = 0;
+    const std::string deviceName(GetPortName().utf8_str());
+    if (device.Open(deviceName)) {
         ++openGeneration;
         opened.store(true, std::memory_order_release);
         device.SetupQueues(kInputQueueBytes, kOutputQueueBytes);
         SerialLineSettings line;
         result = device.GetLineSettings(line);
+        if (!result)
+            failure = SerialDevice::LastError();
         line.baudRate = baud;
         line.outxCtsFlow = false;
         line.outxDsrFlow = false;
@@ -82,9 +86,38 @@ bool SerialPort::Open(const wxString& name, int baud)
         device.SetLineSettings(line);
         device.SetTimeouts(timeouts);
         LogHub::Write("Serialport Opened.", LogCategory::SerialPort);
+    } else {
+        failure = SerialDevice::LastError();
     }
+    RecordOpenFailure(deviceName, result ? 0 : failure);
     Purge();
     return result;
+}
+
+wxString SerialPort::GetOpenFailure() const
+{
+    wxCriticalSectionLocker lock(nameLock);
+    return openFailure;
+}
+
+void SerialPort::RecordOpenFailure(const std::string& deviceName, int code)
+{
+    wxString reason;
+    if (code != 0) {
+        // Where the name led and what the system said: a missing link, a
+        // wrong target, a port in use and a missing permission all differ.
+        const std::string path = SerialDevice::DescribePath(deviceName);
+        reason = wxString::FromUTF8(path.empty() ? "(no device name)" : path) + ": " +
+                 wxString::FromUTF8(SerialDevice::ErrorText(code));
+    }
+    {
+        wxCriticalSectionLocker lock(nameLock);
+        openFailure = reason;
+    }
+    if (code != 0)
+        LogHub::Write(wxString::Format("Serialport Open failed. [%s] %s (error code = %d)",
+                                       wxString::FromUTF8(deviceName), reason, code),
+                      LogCategory::General);
 }
 
 bool SerialPort::Close()

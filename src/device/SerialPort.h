@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class ClosingFlag;
 class PortActivityListener;
@@ -34,6 +35,9 @@ public:
     bool IsOpen() const { return opened.load(std::memory_order_acquire); }
     wxString GetPortName() const;
     int GetBaudRate() const { return baudRate.load(); }
+    // Why the last Open failed: "<device path it led to>: <system's error
+    // text>"; empty after an open that succeeded.
+    wxString GetOpenFailure() const;
 
     bool WriteData(const std::uint8_t* data, int length);
     bool ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count);
@@ -61,6 +65,7 @@ protected:
 
 private:
     void CloseLocked();  // lifeLock held
+    void RecordOpenFailure(const std::string& deviceName, int code);  // code 0: opened
     bool KeepRunning() const;
     // Reads what is waiting and queues every frame it completes; returns
     // whether any byte was read.
@@ -77,6 +82,7 @@ private:
     wxCriticalSection listLock;
     mutable wxCriticalSection nameLock;
     wxString portName;
+    wxString openFailure;  // under nameLock
     std::atomic<bool> opened{false};
     std::atomic<unsigned> openGeneration{0};
     std::atomic<int> baudRate{0};

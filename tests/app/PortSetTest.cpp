@@ -8,13 +8,17 @@
 #include "app/QuorvelDialog.h"
 #include "device/DataCollector.h"
 #include "settings/CommonVariables.h"
+#include "platform/SerialDevice.h"
+#include "support/LogCapture.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/filefn.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -57,6 +61,7 @@ protected:
     }
 
     TestAppScope app{TestApp::Mode::Gui};
+    LogCapture log;
     ScratchFolder folder;
     CurrentFolder here;
     SimulatedBox box;
@@ -114,11 +119,55 @@ TEST_F(PortSetTest, OpenOfAPortThatFailsStaysOpenWithTwoLines)
     dialogUnderTest.SelectBaudRate(115200);
     dialogUnderTest.SetReturnCode(-1);
     Click(dialogUnderTest.GetOpenButton());
-    EXPECT_EQ(ResultLines(), (std::vector<wxString>{"Open Comm port:[COM5:] BAUD:[115200] ", "Open failed. "}));
+    const wxString reason = wxGetCwd() + "/COM5 -> " + wxString::FromUTF8(folder.path) +
+                            "/missing-device: No such file or directory";
+    EXPECT_EQ(ResultLines(),
+              (std::vector<wxString>{"Open Comm port:[COM5:] BAUD:[115200] ", "Open failed. " + reason + " "}));
     EXPECT_EQ(pauses, (std::vector<int>{500, 300}));
     EXPECT_EQ(dialogUnderTest.GetReturnCode(), -1);
     EXPECT_FALSE(collector->IsPortOpen());
     EXPECT_EQ(app->GetSettings().GetDeviceConf().ComportName, "COM3:");
+}
+
+// "Open failed." says why: the device path the COM name led to and the
+// system's error text, in the result area and in the log, so that a missing
+// link, a wrong target and a port in use can be told apart.
+TEST_F(PortSetTest, FailedOpenShowsTheResolvedPathAndTheSystemsReason)
+{
+    std::ofstream(folder.File("plain-file")) << "not a terminal";
+    ASSERT_EQ(symlink(folder.File("plain-file").c_str(), folder.File("COM6").c_str()), 0);
+    ASSERT_EQ(symlink(box.SlavePath().c_str(), folder.File("COM7").c_str()), 0);
+    SerialDevice holder;  // another program holds the box's line
+    ASSERT_TRUE(holder.Open(box.SlavePath()));
+
+    const wxString here = wxGetCwd();
+    const wxString scratch = wxString::FromUTF8(folder.path);
+    struct Case {
+        int port;
+        const char* name;
+        wxString path;
+        wxString why;
+    };
+    const Case cases[] = {
+        {kCom5, "COM5:", here + "/COM5 -> " + scratch + "/missing-device", "No such file or directory"},
+        {kCom5 + 1, "COM6:", here + "/COM6 -> " + scratch + "/plain-file", "Inappropriate ioctl for device"},
+        {kCom5 + 2, "COM7:", here + "/COM7 -> " + wxString::FromUTF8(box.SlavePath()), "Device or resource busy"},
+    };
+    PortSet& dialogUnderTest = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString reason = c.path + ": " + c.why;
+        log.Clear();
+        dialogUnderTest.GetPortChoice()->SetSelection(c.port);
+        Click(dialogUnderTest.GetOpenButton());
+        EXPECT_FALSE(collector->IsPortOpen());
+        EXPECT_EQ(ResultLines().back(), "Open failed. " + reason + " ");
+        EXPECT_TRUE(log.Contains(std::string(reason.utf8_str()))) << reason;
+
+        Click(dialogUnderTest.GetCheckButton());
+        EXPECT_EQ(ResultLines().back(),
+                  wxString::Format("Check Comm port:[%s] BAUD:[230400]  ----- Open failed. ", c.name) + reason + " ");
+    }
 }
 
 TEST_F(PortSetTest, OpenClosesTheOpenPortFirstAndEndsWithOne)
@@ -161,7 +210,8 @@ TEST_F(PortSetTest, CheckThenOpenOpensThePortOnce)
 
     dialogUnderTest.GetPortChoice()->SetSelection(kCom5);
     Click(dialogUnderTest.GetCheckButton());
-    EXPECT_EQ(ResultLines().back(), "Check Comm port:[COM5:] BAUD:[57600]  ----- Open failed. ");
+    EXPECT_TRUE(ResultLines().back().StartsWith("Check Comm port:[COM5:] BAUD:[57600]  ----- Open failed. "))
+        << ResultLines().back();
     EXPECT_FALSE(dialogUnderTest.HasCheckSucceeded());
     EXPECT_FALSE(collector->IsPortOpen());
 }

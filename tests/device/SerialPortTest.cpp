@@ -90,11 +90,18 @@ TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
     ASSERT_TRUE(OpenPty());
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
     ASSERT_TRUE(WaitQueued(1));
+    EXPECT_TRUE(port.GetOpenFailure().empty());
     EXPECT_FALSE(port.Open("\\\\.\\/nonexistent/tty", 38400));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.GetBaudRate(), 38400);
     EXPECT_TRUE(port.IsReceivedEmpty());
+    EXPECT_EQ(port.GetOpenFailure(), "/nonexistent/tty: No such file or directory");
+    EXPECT_TRUE(log.Contains("Serialport Open failed. [\\\\.\\/nonexistent/tty] /nonexistent/tty: No such file "
+                             "or directory (error code = 2)"));
     EXPECT_FALSE(port.Open("", 9600));  // the bare prefix opens nothing
+    EXPECT_EQ(port.GetOpenFailure(), "(no device name): No such file or directory");
+    ASSERT_TRUE(OpenPty());
+    EXPECT_TRUE(port.GetOpenFailure().empty());
 }
 
 TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
