@@ -34,6 +34,7 @@ const long PortSet::ID_STATICTEXT4 = wxWindow::NewControlId();
 const long PortSet::ID_RESULT = wxWindow::NewControlId();
 const long PortSet::ID_PANEL3 = wxWindow::NewControlId();
 const long PortSet::ID_TIMER1 = wxWindow::NewControlId();
+const long PortSet::ID_TIMER2 = wxWindow::NewControlId();
 
 namespace {
 
@@ -73,7 +74,7 @@ const wxString& PortSet::PlaceholderText()
 }
 
 PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : refreshTimer(this, ID_TIMER1), pause([](int ms) { wxMilliSleep(ms); })
+    : refreshTimer(this, ID_TIMER1), portWatchTimer(this, ID_TIMER2), pause([](int ms) { wxMilliSleep(ms); })
 {
     Create(parent, id, "Communication Port Settings", pos, size, wxDEFAULT_DIALOG_STYLE);
     BuildControls();
@@ -83,6 +84,7 @@ PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     checkButton->Bind(wxEVT_BUTTON, &PortSet::OnCheckClick, this);
     portChoice->Bind(wxEVT_CHOICE, &PortSet::OnPortSelected, this);
     Bind(wxEVT_TIMER, &PortSet::OnTimer, this, ID_TIMER1);
+    Bind(wxEVT_TIMER, &PortSet::OnPortWatch, this, ID_TIMER2);
 
     placeholderShown = true;
     checkSucceeded = false;
@@ -92,6 +94,7 @@ PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 PortSet::~PortSet()
 {
     refreshTimer.Stop();
+    portWatchTimer.Stop();
 }
 
 void PortSet::BuildControls()
@@ -173,6 +176,17 @@ void PortSet::Init(DataCollector* dataCollector)
     const DeviceConf& device = wxGetApp().GetSettings().GetDeviceConf();
     SelectBaudRate(device.ComportBaudrate.load());
     SelectPort(device.ComportName);
+    if (collector == nullptr) {
+        return;
+    }
+    // The collector's state, read on this thread: the serial reader never
+    // reaches a window.
+    lineLossesShown = collector->GetLineLossCount();
+    const wxString lineLoss = collector->GetLineLoss();
+    if (!collector->IsPortOpen() && !lineLoss.empty()) {
+        ShowResult(lineLoss);
+    }
+    portWatchTimer.Start(kPortWatchMs);
 }
 
 void PortSet::ShowDeviceInfo()
@@ -325,4 +339,17 @@ void PortSet::OnTimer(wxTimerEvent&)
 {
     refreshTimer.Stop();
     ShowDeviceInfo();
+}
+
+void PortSet::OnPortWatch(wxTimerEvent&)
+{
+    const unsigned losses = collector->GetLineLossCount();
+    if (losses == lineLossesShown) {
+        return;
+    }
+    lineLossesShown = losses;
+    const wxString lineLoss = collector->GetLineLoss();
+    if (!lineLoss.empty()) {
+        ShowResult(lineLoss);
+    }
 }

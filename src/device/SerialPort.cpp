@@ -7,6 +7,7 @@
 #include "platform/SerialLineSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -60,6 +61,7 @@ bool SerialPort::Open(const wxString& name, int baud)
     {
         wxCriticalSectionLocker lock(nameLock);
         portName = NormaliseName(name);
+        lineLoss.clear();
     }
     baudRate = baud;
 
@@ -124,7 +126,35 @@ bool SerialPort::Close()
 {
     std::lock_guard<std::mutex> life(lifeLock);
     CloseLocked();
+    wxCriticalSectionLocker lock(nameLock);
+    lineLoss.clear();
     return true;
+}
+
+wxString SerialPort::GetLineLoss() const
+{
+    wxCriticalSectionLocker lock(nameLock);
+    return lineLoss;
+}
+
+void SerialPort::CloseAfterLineFailure(unsigned generation, int code, const char* operation)
+{
+    if (code == EBADF)
+        return;  // closed under the call: by the user, a reopen or an earlier failure
+    wxString text;
+    {
+        // Only the line that failed: the port may have been opened anew meanwhile.
+        std::lock_guard<std::mutex> life(lifeLock);
+        if (openGeneration.load() != generation || !IsOpen())
+            return;
+        CloseLocked();
+        text = wxString::Format("Comm port closed:[%s] line lost, %s error: %s", GetPortName(), operation,
+                                wxString::FromUTF8(SerialDevice::ErrorText(code)));
+        wxCriticalSectionLocker lock(nameLock);
+        lineLoss = text;
+    }
+    ++lineLosses;
+    LogHub::Write(text + wxString::Format(" (error code = %d)", code), LogCategory::General);
 }
 
 void SerialPort::CloseLocked()
@@ -148,12 +178,7 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     std::size_t written = 0;
     if (!device.Write(data, size, written)) {
         const int code = SerialDevice::LastError();
-        {
-            // Only the line this write failed on: the port may have been opened anew meanwhile.
-            std::lock_guard<std::mutex> life(lifeLock);
-            if (openGeneration.load() == generation)
-                CloseLocked();
-        }
+        CloseAfterLineFailure(generation, code, "write");
         LogHub::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
                       LogCategory::SerialPort);
         return false;
@@ -271,11 +296,17 @@ bool SerialPort::Pump()
         if (assembler.HasFrame() && !DeliverFrame())
             return readSomething;  // pool exhausted: leave the rest waiting
         if (chunkUsed == chunkCount) {
+            const unsigned generation = openGeneration.load();
             std::size_t waiting = 0;
-            if (!device.ClearErrors(&waiting) || waiting == 0)
-                return readSomething;
             std::size_t got = 0;
-            if (!device.Read(chunk, std::min(waiting, sizeof chunk), got) || got == 0)
+            const bool readable = device.ClearErrors(&waiting) &&
+                                  (waiting == 0 || device.Read(chunk, std::min(waiting, sizeof chunk), got));
+            if (!readable) {
+                // A hang-up shows only once every byte that came before is queued.
+                CloseAfterLineFailure(generation, SerialDevice::LastError(), "read");
+                return readSomething;
+            }
+            if (got == 0)
                 return readSomething;
             chunkUsed = 0;
             chunkCount = got;

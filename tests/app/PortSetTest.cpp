@@ -216,6 +216,36 @@ TEST_F(PortSetTest, CheckThenOpenOpensThePortOnce)
     EXPECT_FALSE(collector->IsPortOpen());
 }
 
+// The box unplugged while the dialog is open: the dialog shows the port
+// closed, and shows it again when it is opened next, until a port is opened.
+TEST_F(PortSetTest, LostLineShowsThePortClosedNowAndAtTheNextOpening)
+{
+    PortSet& first = Open();
+    first.GetPortChoice()->SetSelection(kCom3);
+    Click(first.GetCheckButton());  // the dialog stays open with the port open
+    ASSERT_TRUE(collector->IsPortOpen());
+    box.Vanish();
+    // The reader or a write of the box's initialisation finds it first.
+    const auto isClosedLine = [](const wxString& line) {
+        return line.StartsWith("Comm port closed:[\\\\.\\COM3] line lost, ") &&
+               line.EndsWith(" error: Input/output error ");
+    };
+    ASSERT_TRUE(TestApp::WaitFor([&] { return isClosedLine(ResultLines().back()); }, 3000))
+        << ResultLines().back();
+    const wxString closedLine = ResultLines().back();
+    EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(ResultLines().size(), 2u);  // shown once
+
+    Open();
+    EXPECT_EQ(ResultLines(), std::vector<wxString>{closedLine});
+
+    // Once the user opens (or tries to open) a port, the loss is history.
+    ports->GetPortChoice()->SetSelection(kCom5);
+    Click(ports->GetOpenButton());
+    Open();
+    EXPECT_EQ(ports->GetResultArea()->GetValue(), PortSet::PlaceholderText());
+}
+
 TEST_F(PortSetTest, CancelNeverClosesThePort)
 {
     PortSet& closed = Open();

@@ -288,18 +288,38 @@ TEST_F(DataCollectorTest, LostOrCutChannelOneBlockEndsTheRunByTimeOut)
     box.ClearFaults();
 }
 
-TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIsSent)
+// In HISTORY with nothing to poll the collector writes nothing: the box
+// unplugged then must still close the port (and say so) at once, not at the
+// next REALTIME.
+TEST_F(DataCollectorTest, BoxUnpluggedWhileIdleClosesThePortWithoutAWrite)
+{
+    OpenAndInitialise();
+    const int writes = log.Count("Serialport WriteData.");
+    box.Vanish();
+    ASSERT_TRUE(Toolkit::WaitFor(
+        [&] { return log.Contains("Comm port closed:[\\\\.\\" + folder.path + "/COM3] line lost"); }, 3000));
+    EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(log.Count("Serialport WriteData."), writes);
+    EXPECT_EQ(collector->GetStatus(), Idle);
+}
+
+// Mid-run the hang-up or the next write (the STOP) finds the box gone first:
+// either closes the port, and nothing more is sent.
+TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
 {
     OpenAndInitialise();
     box.SetFirstBlockDelay(1000ms);
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     box.Vanish();
-    collector->RequestSampling(0);  // its STOP is the next write
-    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("SerialPort::WriteData() WriteFile Error:error code = "); }));
+    collector->RequestSampling(0);  // its STOP would be the next write
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("] line lost, "); }));
     EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(log.Count("] line lost, "), 1);
     const int writes = log.Count("Serialport WriteData.");
+    const CollectorStatus frozen = collector->GetStatus();
+    EXPECT_TRUE(frozen == WaitSampleReply || frozen == WaitStopReply) << frozen;
     wxMilliSleep(300);
     EXPECT_EQ(log.Count("Serialport WriteData."), writes);
-    EXPECT_EQ(collector->GetStatus(), WaitStopReply);  // frozen until the port is reopened
+    EXPECT_EQ(collector->GetStatus(), frozen);  // frozen until the port is reopened
 }
