@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,11 +149,17 @@ TEST_F(PortSetTest, FailedOpenShowsTheResolvedPathAndTheSystemsReason)
         wxString path;
         wxString why;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {kCom5, "COM5:", here + "/COM5 -> " + scratch + "/missing-device", "No such file or directory"},
         {kCom5 + 1, "COM6:", here + "/COM6 -> " + scratch + "/plain-file", "Inappropriate ioctl for device"},
         {kCom5 + 2, "COM7:", here + "/COM7 -> " + wxString::FromUTF8(box.SlavePath()), "Device or resource busy"},
     };
+    if (geteuid() != 0) {  // file modes do not stop the superuser
+        std::ofstream(folder.File("locked-device")) << "";
+        ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
+        ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
+        cases.push_back({kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"});
+    }
     PortSet& dialogUnderTest = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
