@@ -106,7 +106,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     settings.timebaseControlDefs.FastestPeriod = *PeriodTable::At(0);
     settings.timebaseControlDefs.SlowSpeedMax = *PeriodTable::At(47);
     settings.timebaseControlDefs.FastSpeedStart = *PeriodTable::At(20);
-    settings.dispControl.HoldOff = -5;
+    settings.dispControl.HoldOff = 0;
     settings.deviceConf.ComportBaudrate = 460800;
     ASSERT_TRUE(settings.Save(WxPath("a.ini")));
 
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(0, loaded.timebaseControlDefs.FastestPeriod.CachedIndex());
     EXPECT_EQ(47, loaded.timebaseControlDefs.SlowSpeedMax.CachedIndex());
     EXPECT_EQ(20, loaded.timebaseControlDefs.FastSpeedStart.CachedIndex());
-    EXPECT_EQ(-5, loaded.dispControl.HoldOff);
+    EXPECT_EQ(0, loaded.dispControl.HoldOff);
     EXPECT_EQ(460800, loaded.deviceConf.ComportBaudrate);
     // Saving what was loaded gives the same file again.
     EXPECT_EQ(ReadFile(Path("a.ini")), Stored(loaded, Path("b.ini")));
@@ -206,6 +206,28 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(0, settings.deviceConf.LowerRange);
     EXPECT_EQ(RangeControl::kMaxPositions - 1, settings.deviceConf.HigherRange);
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
+}
+
+// One key's text in a tiny file and the field it leaves behind.
+struct KeyCase {
+    const char* text;
+    int loaded;  // the field afterwards; it held kKept before
+};
+constexpr int kKept = 37;
+
+TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
+    // 2147483647 would mean REALTIME never starts again, 1000 one run in ten
+    // seconds: the display page's own limit holds on load too.
+    const KeyCase cases[] = {{"0", 0},        {"200", 200},         {"57", 57},          {"-1", kKept},
+                             {"201", kKept},  {"1000", kKept},      {"2147483647", kKept}, {"-2147483648", kKept},
+                             {"", kKept},     {"99999999999", kKept}};
+    for (const KeyCase& c : cases) {
+        WriteFile(Path("holdoff.ini"), std::string("[DisplayControl]\r\nHoldOff=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.dispControl.HoldOff = kKept;
+        ASSERT_TRUE(settings.Load(WxPath("holdoff.ini")));
+        EXPECT_EQ(c.loaded, settings.dispControl.HoldOff) << c.text;
+    }
 }
 
 TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatField) {
