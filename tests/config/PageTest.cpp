@@ -379,9 +379,11 @@ TEST_F(DisplayPageTest, TheHoldOffEntryStoresValidCountsAndMovesTheSpinButton) {
         int holdOff;  // stored afterwards
         int spin;
     };
+    // 0..200, as the settings file loads it back: a negative count is refused too.
     const Case cases[] = {
-        {"200", true, 200, 200},  {"201", false, 200, 200}, {"-5", true, -5, 0},
-        {"", false, -5, 0},       {"12a", false, -5, 0},    {"0", true, 0, 0},
+        {"200", true, 200, 200},  {"201", false, 200, 200}, {"-5", false, 200, 200},
+        {"", false, 200, 200},    {"12a", false, 200, 200}, {"0", true, 0, 0},
+        {"-1", false, 0, 0},      {"-0", true, 0, 0},       {"-2147483648", false, 0, 0},
         {"99", true, 99, 99},     {"-99999999999", false, 99, 99}, {"0x10", false, 99, 99},
         {" 42", true, 42, 42},    {"42 ", false, 42, 42},   {"nan", false, 42, 42},
     };
