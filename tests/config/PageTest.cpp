@@ -101,6 +101,26 @@ TEST_F(TitlePageTest, ShowThenCollectLeavesTheRecordUnchanged) {
     }
 }
 
+TEST_F(TitlePageTest, TheTextsStayWhatTheSettingsFileLoadsBack) {
+    // One line of at most ApplTitle::kMaxTextLength characters, or the saved
+    // file would not bring the texts back.
+    Pick(page->GetEnableChoice(), 1);
+    const wxString tooLong(wxUniChar(0x79C1), ApplTitle::kMaxTextLength + 44);  // 私 x 300
+    Type(page->GetTitleEntry(), tooLong);
+    Type(page->GetVersionEntry(), "pasted\nover\r\ntwo lines\tand a tab");
+    page->CollectValues();
+    EXPECT_LE(record.Title.length(), static_cast<size_t>(ApplTitle::kMaxTextLength));
+    EXPECT_TRUE(ApplTitle::IsValidText(record.Title));
+    EXPECT_EQ(record.Version, "pasted over  two lines and a tab");
+
+    // A record that holds more (never from the file) shows and keeps what fits.
+    record.Title = tooLong;
+    page->ShowValues();
+    EXPECT_EQ(page->GetTitleEntry()->GetValue(), tooLong.Left(ApplTitle::kMaxTextLength));
+    page->CollectValues();
+    EXPECT_EQ(record.Title, tooLong.Left(ApplTitle::kMaxTextLength));
+}
+
 // ---- The graticule sub-panel.
 
 class AxisPanelTest : public PageTest {

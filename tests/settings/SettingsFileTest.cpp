@@ -230,6 +230,47 @@ TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
     }
 }
 
+TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
+    // A 20 MB title kept the main window from opening for a minute.
+    const std::string longest(ApplTitle::kMaxTextLength, 'x');
+    const std::string japanese = std::string("\xE7\xA7\x81") + std::string(ApplTitle::kMaxTextLength - 1, 'y');  // 私yyy...
+    struct TextCase {
+        std::string text;  // as written in the file
+        bool loaded;
+    };
+    const TextCase cases[] = {
+        {"Bench scope", true},
+        {longest, true},
+        {japanese, true},                  // the limit counts characters, not bytes
+        {longest + "x", false},
+        {std::string(5000, 'x'), false},
+        {std::string(1 << 20, 'x'), false},
+        {"two\\nlines", false},           // the file's escape for a line break
+        {"carriage\\rreturn", false},
+        {"tab\\tinside", false},
+        {"", true},
+    };
+    for (const TextCase& c : cases) {
+        WriteFile(Path("title.ini"), "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
+        CommonVariables settings;
+        settings.applTitle.Title = "kept title";
+        settings.applTitle.Version = "kept version";
+        ASSERT_TRUE(settings.Load(WxPath("title.ini")));
+        const wxString expected = wxString::FromUTF8(c.text);
+        EXPECT_EQ(c.loaded ? expected : wxString("kept title"), settings.applTitle.Title) << c.text.substr(0, 40);
+        EXPECT_EQ(c.loaded ? expected : wxString("kept version"), settings.applTitle.Version) << c.text.substr(0, 40);
+    }
+    // What loads, saves and loads back unchanged.
+    CommonVariables settings;
+    settings.applTitle.Title = wxString::FromUTF8(japanese);
+    settings.applTitle.Version = wxString::FromUTF8(longest);
+    ASSERT_TRUE(settings.Save(WxPath("round.ini")));
+    CommonVariables loaded;
+    ASSERT_TRUE(loaded.Load(WxPath("round.ini")));
+    EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title);
+    EXPECT_EQ(settings.applTitle.Version, loaded.applTitle.Version);
+}
+
 TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatField) {
     WriteFile(Path("one.ini"), "[DeviceConf]\nComportName=COM7:\n");
     CommonVariables settings;
