@@ -230,6 +230,21 @@ TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
     }
 }
 
+TEST_F(SettingsFileTest, ComportBaudrateLoadsOnlyTheRatesThePortDialogOffers) {
+    const KeyCase cases[] = {{"38400", 38400},   {"57600", 57600},   {"115200", 115200}, {"230400", 230400},
+                             {"460800", 460800}, {"9600", kKept},    {"1", kKept},       {"0", kKept},
+                             {"-9600", kKept},   {"230401", kKept},  {"2147483647", kKept}, {"fast", kKept}};
+    for (const KeyCase& c : cases) {
+        WriteFile(Path("baud.ini"), std::string("[DeviceConf]\r\nComportBaudrate=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.deviceConf.ComportBaudrate = kKept;
+        ASSERT_TRUE(settings.Load(WxPath("baud.ini")));
+        EXPECT_EQ(c.loaded, settings.deviceConf.ComportBaudrate) << c.text;
+    }
+    for (int rate : DeviceConf::kBaudRates)
+        EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(rate)) << rate;
+}
+
 TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
     // A 20 MB title kept the main window from opening for a minute.
     const std::string longest(ApplTitle::kMaxTextLength, 'x');
