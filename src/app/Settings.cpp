@@ -67,6 +67,15 @@ const wxString& Settings::BusyText()
     return text;
 }
 
+const wxString& Settings::NoDataText()
+{
+    static const wxString text = Utf8(
+        "保存するデータがありません。 \n\n"
+        "データを収集するか、サンプル・データを生成してから、もう一度実行してください。");
+    return text;
+}
+
+
 Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
     Create(parent, id, pos, size, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
@@ -199,6 +208,10 @@ void Settings::OnDataSave(wxCommandEvent&)
     }
     owner->ChangeMode(DisplayMode::kHistory, 0, true, false);
     GraphControl& store = owner->GetSampleStore();
+    if (!HoldsSamples(store)) {
+        showMessage(NoDataText(), kErrorCaption);
+        return;
+    }
     const wxString path = chooseSaveFile(this, CsvExporter::DefaultFileName(store.GetStartTime()));
     if (path.empty()) {
         return;
@@ -208,10 +221,20 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(BusyText(), kErrorCaption);
         return;
     }
+    // A run that started meanwhile may have reset the counts.
+    if (!HoldsSamples(store)) {
+        showMessage(NoDataText(), kErrorCaption);
+        return;
+    }
     CsvExporter exporter(store);
     if (!exporter.Export(path)) {
         showMessage(exporter.GetError(), kErrorCaption);
     }
+}
+
+bool Settings::HoldsSamples(const GraphControl& store)
+{
+    return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

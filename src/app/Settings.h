@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataCollector;
+class GraphControl;
 class QuorvelDialog;
 class Scope;
 class TimeControl;
@@ -64,6 +65,8 @@ public:
     static const wxString& SaveMessage();
     static const wxString& SaveWildcard();
     static const wxString& BusyText();
+    // The export found nothing to save.
+    static const wxString& NoDataText();
 
 private:
     void BuildControls();
@@ -74,6 +77,7 @@ private:
     void RefreshMicroVoltsPerDiv();
     void RequestEraseRedraw();
     void FocusScope();
+    static bool HoldsSamples(const GraphControl& store);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;

@@ -132,6 +132,24 @@ TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
     EXPECT_NE(messages[0].Find("gone/x_001.csv"), wxNOT_FOUND) << messages[0];
 }
 
+TEST_F(SettingsPanelTest, AnExportWithNoDataSaysSoAndWritesNothing)
+{
+    // START resets the counts: after a dropped run the store shows nothing.
+    ScratchFolder folder;
+    dialog->GetSampleStore().ResetHighWater();
+    bool asked = false;
+    settings->SetSaveFileChooser([&asked, &folder](wxWindow*, const wxString&) {
+        asked = true;
+        return wxString::FromUTF8(folder.File("data.csv"));
+    });
+    Click(settings->GetDataSaveButton());
+    EXPECT_FALSE(asked) << "nothing to save: no file name needed";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Settings::NoDataText());
+    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
+}
+
 TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)
 {
     ScratchFolder folder;
