@@ -268,7 +268,9 @@ bool Settings::ReplaceEarlierSeries(const wxString& path)
     }
     wxString failed;
     if (!series.RemoveExisting(&failed)) {
-        showMessage(Utf8("古いページを削除できませんでした。データは保存していません。\n") + failed, kErrorCaption);
+        // The pages before it are gone already; no new page is written.
+        showMessage(Utf8("古いページを削除できませんでした。新しいデータは保存していません。\n") + failed,
+                    kErrorCaption);
         return false;
     }
     return true;
