@@ -155,8 +155,8 @@ void ConfigDispPanel::ShowValues() {
         return;
     const int holdOff = record->HoldOff.load();
     ShowHoldOffText(holdOff);
-    // A stored count above the limit (a hand-edited file) shows on the normal
-    // background until it is edited.
+    // A stored count outside the limits (never from the settings file, which
+    // refuses one) shows on the normal background until it is edited.
     holdOffEntry->SetBackgroundColour(live.GetInfoBackColour());
     holdOffSpin->SetValue(std::clamp(holdOff, 0, kHoldOffMax));
     axisPanel->ShowValues();
