@@ -38,14 +38,14 @@ const long PortSet::ID_TIMER2 = wxWindow::NewControlId();
 
 namespace {
 
-struct BaudEntry {
-    const char* label;
-    int rate;
-};
-const BaudEntry kBaudRates[] = {
-    {"38.4K", 38400}, {"57.6K", 57600}, {"115.2K", 115200}, {"230.4K", 230400}, {"460.8K", 460800},
-};
+// The rates the settings file loads, shown in kilobaud ("230.4K").
+const auto& kBaudRates = DeviceConf::kBaudRates;
 constexpr int kDefaultBaudIndex = 3;  // "230.4K"
+
+wxString BaudLabel(int rate)
+{
+    return wxString::FromCDouble(rate / 1000.0, 1) + "K";
+}
 
 // Pauses of the button handlers, in milliseconds.
 constexpr int kAfterOpenFailedMs = 500;
@@ -111,8 +111,8 @@ void PortSet::BuildControls()
     openButton = new wxButton(upper, ID_OK, "OPEN", wxDefaultPosition, kButtonSize);
     auto* baudLabel = new wxStaticText(upper, ID_STATICTEXT2, "BAUD RATE", wxDefaultPosition, wxSize(kLabelWidth, -1));
     wxArrayString rates;
-    for (const BaudEntry& entry : kBaudRates) {
-        rates.Add(entry.label);
+    for (int rate : kBaudRates) {
+        rates.Add(BaudLabel(rate));
     }
     baudChoice = new wxChoice(upper, ID_BAUDRATE, wxDefaultPosition, wxDefaultSize, rates);
     baudChoice->SetSelection(kDefaultBaudIndex);
@@ -203,13 +203,13 @@ int PortSet::GetSelectedBaudRate() const
     if (selected < 0 || selected >= static_cast<int>(WXSIZEOF(kBaudRates))) {
         return kDefaultBaudRate;
     }
-    return kBaudRates[selected].rate;
+    return kBaudRates[selected];
 }
 
 void PortSet::SelectBaudRate(int rate)
 {
     for (size_t i = 0; i < WXSIZEOF(kBaudRates); ++i) {
-        if (kBaudRates[i].rate == rate) {
+        if (kBaudRates[i] == rate) {
             baudChoice->SetSelection(static_cast<int>(i));
             return;
         }

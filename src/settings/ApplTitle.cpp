@@ -5,7 +5,37 @@
 #include <wx/window.h>
 
 namespace {
+
 const char* const kGroup = "ApplicationTitle/";
+
+bool IsControl(wxUniChar c) {
+    const wxUint32 code = c.GetValue();
+    return code < 0x20 || code == 0x7F;
+}
+
+void ReadText(wxConfigBase& config, const wxString& path, wxString& field) {
+    wxString value;
+    if (ConfigKey::ReadText(config, path, value) && ApplTitle::IsValidText(value))
+        field = value;
+}
+
+}  // namespace
+
+bool ApplTitle::IsValidText(const wxString& text) {
+    if (text.length() > static_cast<size_t>(kMaxTextLength))
+        return false;
+    for (wxUniChar c : text)
+        if (IsControl(c))
+            return false;
+    return true;
+}
+
+wxString ApplTitle::ToValidText(const wxString& text) {
+    wxString line = text.Left(kMaxTextLength);
+    for (wxString::iterator it = line.begin(); it != line.end(); ++it)
+        if (IsControl(*it))
+            *it = ' ';
+    return line;
 }
 
 ApplTitle::ApplTitle()
@@ -48,8 +78,8 @@ void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWi
 void ApplTitle::Read(wxConfigBase& config) {
     const wxString group(kGroup);
     ConfigKey::Bool(config, group + "TitleChangeEnable", TitleChangeEnable);
-    ConfigKey::Text(config, group + "Title", Title);
-    ConfigKey::Text(config, group + "Version", Version);
+    ReadText(config, group + "Title", Title);
+    ReadText(config, group + "Version", Version);
 }
 
 void ApplTitle::Write(wxConfigBase& config) const {

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,21 @@ TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
     }
     ports->GetBaudChoice()->SetSelection(wxNOT_FOUND);
     EXPECT_EQ(ports->GetSelectedBaudRate(), 230400);
+}
+
+TEST_F(PortSetTest, OffersExactlyTheRatesTheSettingsFileLoads)
+{
+    // A stored rate is always one the dialog can show, and the other way round.
+    PortSet& dialogUnderTest = Open();
+    wxChoice* choice = dialogUnderTest.GetBaudChoice();
+    const std::vector<wxString> labels = {"38.4K", "57.6K", "115.2K", "230.4K", "460.8K"};
+    ASSERT_EQ(choice->GetCount(), std::size(DeviceConf::kBaudRates));
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        choice->SetSelection(static_cast<int>(i));
+        EXPECT_EQ(choice->GetString(i), labels[i]);
+        EXPECT_EQ(dialogUnderTest.GetSelectedBaudRate(), DeviceConf::kBaudRates[i]);
+        EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(dialogUnderTest.GetSelectedBaudRate()));
+    }
 }
 
 TEST_F(PortSetTest, ShowsTheDeviceFieldsAndRefreshesThemOnce)
