@@ -276,8 +276,8 @@ void QuorvelDialog::ApplyTitles(ApplTitle& titles)
 {
     titles.ApplyToWindow(titleLabel, versionLabel, creditLabel);
     // What an ellipsized label does not show.
-    titleLabel->SetToolTip(titleLabel->GetLabel());
-    versionLabel->SetToolTip(versionLabel->GetLabel());
+    titleLabel->SetToolTip(titleLabel->GetLabelText());
+    versionLabel->SetToolTip(versionLabel->GetLabelText());
     titlePanel->Layout();
 }
 

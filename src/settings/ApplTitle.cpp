@@ -2,6 +2,7 @@
 
 #include "settings/ConfigKey.h"
 
+#include <wx/control.h>
 #include <wx/window.h>
 
 namespace {
@@ -59,10 +60,12 @@ void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWi
             OriginalVersion = versionLabel->GetLabel();
     }
     if (TitleChangeEnable) {
+        // The user's texts are shown as typed: a label would take "&" for a
+        // keyboard mnemonic and show "R&D" as "RD".
         if (titleLabel)
-            titleLabel->SetLabel(Title);
+            titleLabel->SetLabel(wxControl::EscapeMnemonics(Title));
         if (versionLabel)
-            versionLabel->SetLabel(Version);
+            versionLabel->SetLabel(wxControl::EscapeMnemonics(Version));
         if (extraWindow)
             extraWindow->Show();
     } else {

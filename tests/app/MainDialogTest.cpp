@@ -389,6 +389,15 @@ TEST_F(MainDialogTest, TurningTheOwnTitleOffAgainRestoresTheBuiltInTexts)
     EXPECT_FALSE(dialog.GetCreditLabel()->IsShown());
 }
 
+TEST_F(MainDialogTest, OwnTitleAndVersionShowAsTyped)
+{
+    LoadTitleSettings(Settings(), true, "R&D scope", "v&1");
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    EXPECT_EQ(dialog.GetTitleLabel()->GetLabelText(), "R&D scope");
+    EXPECT_EQ(dialog.GetVersionLabel()->GetLabelText(), "v&1");
+    EXPECT_EQ(dialog.GetTitleLabel()->GetToolTipText(), "R&D scope");
+}
+
 TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)
 {
     QuorvelDialog dialog(nullptr, wxID_ANY);
