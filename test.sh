@@ -29,11 +29,13 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$QUORVELIX_RO
 
 # The frame reader and reply handler under libFuzzer, when clang and its runtime are here.
 if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  echo "== libFuzzer (frame reader and reply handler)"
+  echo "== libFuzzer (frame reader and reply handler; settings-file loader)"
   CC=clang CXX=clang++ quorvelix_configure build-fuzz -DQUORVELIX_FUZZ=ON -DQUORVELIX_SANITIZE=fuzzer -DQUORVELIX_BUILD_BENCH=OFF
-  cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz
-  mkdir -p build-fuzz/corpus
-  ./build-fuzz/fuzz/fuzz_FrameFuzz -max_total_time=20 -print_final_stats=0 build-fuzz/corpus 2>&1 | tail -1
+  cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz fuzz_SettingsFuzz
+  for target in FrameFuzz SettingsFuzz; do
+    mkdir -p "build-fuzz/corpus-$target"
+    ./build-fuzz/fuzz/fuzz_$target -max_total_time=15 -print_final_stats=0 "build-fuzz/corpus-$target" 2>&1 | tail -1
+  done
 else
   echo "== libFuzzer skipped: clang with its fuzzer runtime is not installed"
 fi

@@ -34,17 +34,18 @@ const long PortSet::ID_STATICTEXT4 = wxWindow::NewControlId();
 const long PortSet::ID_RESULT = wxWindow::NewControlId();
 const long PortSet::ID_PANEL3 = wxWindow::NewControlId();
 const long PortSet::ID_TIMER1 = wxWindow::NewControlId();
+const long PortSet::ID_TIMER2 = wxWindow::NewControlId();
 
 namespace {
 
-struct BaudEntry {
-    const char* label;
-    int rate;
-};
-const BaudEntry kBaudRates[] = {
-    {"38.4K", 38400}, {"57.6K", 57600}, {"115.2K", 115200}, {"230.4K", 230400}, {"460.8K", 460800},
-};
+// The rates the settings file loads, shown in kilobaud ("230.4K").
+const auto& kBaudRates = DeviceConf::kBaudRates;
 constexpr int kDefaultBaudIndex = 3;  // "230.4K"
+
+wxString BaudLabel(int rate)
+{
+    return wxString::FromCDouble(rate / 1000.0, 1) + "K";
+}
 
 // Pauses of the button handlers, in milliseconds.
 constexpr int kAfterOpenFailedMs = 500;
@@ -73,7 +74,7 @@ const wxString& PortSet::PlaceholderText()
 }
 
 PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : refreshTimer(this, ID_TIMER1), pause([](int ms) { wxMilliSleep(ms); })
+    : refreshTimer(this, ID_TIMER1), portWatchTimer(this, ID_TIMER2), pause([](int ms) { wxMilliSleep(ms); })
 {
     Create(parent, id, "Communication Port Settings", pos, size, wxDEFAULT_DIALOG_STYLE);
     BuildControls();
@@ -83,6 +84,7 @@ PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     checkButton->Bind(wxEVT_BUTTON, &PortSet::OnCheckClick, this);
     portChoice->Bind(wxEVT_CHOICE, &PortSet::OnPortSelected, this);
     Bind(wxEVT_TIMER, &PortSet::OnTimer, this, ID_TIMER1);
+    Bind(wxEVT_TIMER, &PortSet::OnPortWatch, this, ID_TIMER2);
 
     placeholderShown = true;
     checkSucceeded = false;
@@ -92,6 +94,7 @@ PortSet::PortSet(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 PortSet::~PortSet()
 {
     refreshTimer.Stop();
+    portWatchTimer.Stop();
 }
 
 void PortSet::BuildControls()
@@ -108,8 +111,8 @@ void PortSet::BuildControls()
     openButton = new wxButton(upper, ID_OK, "OPEN", wxDefaultPosition, kButtonSize);
     auto* baudLabel = new wxStaticText(upper, ID_STATICTEXT2, "BAUD RATE", wxDefaultPosition, wxSize(kLabelWidth, -1));
     wxArrayString rates;
-    for (const BaudEntry& entry : kBaudRates) {
-        rates.Add(entry.label);
+    for (int rate : kBaudRates) {
+        rates.Add(BaudLabel(rate));
     }
     baudChoice = new wxChoice(upper, ID_BAUDRATE, wxDefaultPosition, wxDefaultSize, rates);
     baudChoice->SetSelection(kDefaultBaudIndex);
@@ -173,6 +176,17 @@ void PortSet::Init(DataCollector* dataCollector)
     const DeviceConf& device = wxGetApp().GetSettings().GetDeviceConf();
     SelectBaudRate(device.ComportBaudrate.load());
     SelectPort(device.ComportName);
+    if (collector == nullptr) {
+        return;
+    }
+    // The collector's state, read on this thread: the serial reader never
+    // reaches a window.
+    lineLossesShown = collector->GetLineLossCount();
+    const wxString lineLoss = collector->GetLineLoss();
+    if (!collector->IsPortOpen() && !lineLoss.empty()) {
+        ShowResult(lineLoss);
+    }
+    portWatchTimer.Start(kPortWatchMs);
 }
 
 void PortSet::ShowDeviceInfo()
@@ -189,13 +203,13 @@ int PortSet::GetSelectedBaudRate() const
     if (selected < 0 || selected >= static_cast<int>(WXSIZEOF(kBaudRates))) {
         return kDefaultBaudRate;
     }
-    return kBaudRates[selected].rate;
+    return kBaudRates[selected];
 }
 
 void PortSet::SelectBaudRate(int rate)
 {
     for (size_t i = 0; i < WXSIZEOF(kBaudRates); ++i) {
-        if (kBaudRates[i].rate == rate) {
+        if (kBaudRates[i] == rate) {
             baudChoice->SetSelection(static_cast<int>(i));
             return;
         }
@@ -271,7 +285,7 @@ void PortSet::OnOpenClick(wxCommandEvent&)
             collector->Reset(true);
             RememberPort(port, rate);
         } else {
-            ShowResult("Open failed.");
+            ShowResult("Open failed. " + collector->GetOpenFailure());
             Pause(kAfterOpenFailedMs);
         }
         Pause(kAfterOpenMs);
@@ -299,7 +313,7 @@ void PortSet::OnCheckClick(wxCommandEvent&)
         checkSucceeded = true;
         refreshTimer.Start(kRefreshMs, wxTIMER_ONE_SHOT);
     } else {
-        ShowResult(line + "  ----- Open failed.");
+        ShowResult(line + "  ----- Open failed. " + collector->GetOpenFailure());
     }
 }
 
@@ -325,4 +339,17 @@ void PortSet::OnTimer(wxTimerEvent&)
 {
     refreshTimer.Stop();
     ShowDeviceInfo();
+}
+
+void PortSet::OnPortWatch(wxTimerEvent&)
+{
+    const unsigned losses = collector->GetLineLossCount();
+    if (losses == lineLossesShown) {
+        return;
+    }
+    lineLossesShown = losses;
+    const wxString lineLoss = collector->GetLineLoss();
+    if (!lineLoss.empty()) {
+        ShowResult(lineLoss);
+    }
 }

@@ -21,6 +21,8 @@ public:
     static constexpr int kResultOpened = 1;
     static constexpr int kResultCancelled = 0;
     static constexpr int kRefreshMs = 200;
+    // How often the dialog looks whether the port closed itself (a lost line).
+    static constexpr int kPortWatchMs = 200;
     static constexpr int kDefaultBaudRate = 230400;
     static constexpr int kPortCount = 16;
     static constexpr int kDefaultPortIndex = 1;  // "COM2:"
@@ -45,6 +47,7 @@ public:
     static const long ID_RESULT;
     static const long ID_PANEL3;
     static const long ID_TIMER1;
+    static const long ID_TIMER2;
 
     // Blocks the GUI thread for the given milliseconds; replaceable so that
     // tests can see the pauses without waiting them out.
@@ -54,7 +57,9 @@ public:
             const wxSize& size = wxDefaultSize);
     ~PortSet() override;
 
-    // Keeps the collector and selects DeviceConf's baud rate and port.
+    // Keeps the collector and selects DeviceConf's baud rate and port; shows
+    // the port closed when it closed itself on a lost line since it was last
+    // opened.
     void Init(DataCollector* dataCollector);
     // Shows DeviceConf's converter count, fastest sample period and buffer size.
     void ShowDeviceInfo();
@@ -78,6 +83,8 @@ public:
     void OnCancelClick(wxCommandEvent& event);
     void OnPortSelected(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // Shows a lost line (the port closed by itself) once, while the dialog is open.
+    void OnPortWatch(wxTimerEvent& event);
 
     wxChoice* GetPortChoice() const { return portChoice; }
     wxChoice* GetBaudChoice() const { return baudChoice; }
@@ -104,6 +111,8 @@ private:
 
     DataCollector* collector = nullptr;
     wxTimer refreshTimer;
+    wxTimer portWatchTimer;
+    unsigned lineLossesShown = 0;
     bool placeholderShown = true;
     bool checkSucceeded = false;
     PauseFunction pause;

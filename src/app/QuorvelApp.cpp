@@ -5,13 +5,35 @@
 #include "settings/CommonVariables.h"
 
 #include <wx/event.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
 QuorvelApp& wxGetApp() { return *static_cast<QuorvelApp*>(wxApp::GetInstance()); }
 
-QuorvelApp::QuorvelApp()
+namespace {
+
+const char* const kErrorCaption = "Error";
+
+void ShowMessageBox(const wxString& text, const wxString& caption, wxWindow* parent)
+{
+    wxMessageBox(text, caption, wxOK | wxICON_ERROR, parent);
+}
+
+// What the user reads when the settings file is there but cannot be used.
+wxString SettingsProblemText(const wxString& problem)
+{
+    wxFileName file(CommonVariables::kDefaultFileName);
+    file.MakeAbsolute();
+    return wxString::FromUTF8("設定ファイルを読み込めませんでした。\n") + file.GetFullPath() + "\n" + problem +
+           wxString::FromUTF8("\n\n組み込みの設定で動作します。設定ファイルは変更しません。");
+}
+
+}  // namespace
+
+QuorvelApp::QuorvelApp() : showMessage(ShowMessageBox)
 {
     // No window of the program handles idle or update-UI events: the toolkit
     // need not offer them to every window after every event (a busy link
@@ -28,16 +50,20 @@ bool QuorvelApp::OnInit()
 {
     SetClosing(false);
 
+    // A file that is there but cannot be used changes nothing; the user is
+    // told once the main window is up.
     auto newSettings = std::make_unique<CommonVariables>();
-    newSettings->Load(wxEmptyString);
+    wxString problem;
+    const bool loaded = newSettings->Load(wxEmptyString, &problem);
     SetSettings(std::move(newSettings));
+    const wxString startupMessage = loaded ? wxString() : SettingsProblemText(problem);
 
     // Once per process: a second OnInit (tests) would only add duplicates.
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
         wxInitAllImageHandlers();
     }
 
-    RunMainDialog();
+    RunMainDialog(startupMessage);
 
     // The main dialog's modal loop was the program's whole run. Going on to
     // OnRun (which returns at once) instead of returning false lets a normal
@@ -46,11 +72,15 @@ bool QuorvelApp::OnInit()
     return true;
 }
 
-void QuorvelApp::RunMainDialog()
+void QuorvelApp::RunMainDialog(const wxString& startupMessage)
 {
     QuorvelDialog dialog(nullptr, wxID_ANY);
     SetMainDialog(&dialog);
     SetTopWindow(&dialog);
+    if (!startupMessage.empty()) {
+        // Runs in the modal loop, over the window just shown.
+        dialog.CallAfter([this, &dialog, startupMessage] { showMessage(startupMessage, kErrorCaption, &dialog); });
+    }
     dialog.ShowModal();
     SetTopWindow(nullptr);
 }
@@ -72,6 +102,11 @@ void QuorvelApp::UnregisterMainDialog(QuorvelDialog* dialog)
 {
     QuorvelDialog* expected = dialog;
     mainDialog.compare_exchange_strong(expected, nullptr);
+}
+
+void QuorvelApp::SetMessageFunction(MessageFunction function)
+{
+    showMessage = function ? std::move(function) : ShowMessageBox;
 }
 
 void QuorvelApp::SetSettings(std::unique_ptr<CommonVariables> newSettings)

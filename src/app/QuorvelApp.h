@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CommonVariables;
@@ -30,6 +31,11 @@ public:
     // byte n, then n bytes) that is copied during the call.
     void Log(wxString text, int category, const unsigned char* frame = nullptr);
 
+    // Tells the user something at start-up (text, caption, parent window);
+    // replaceable so that tests need not block. Null restores the message box.
+    using MessageFunction = std::function<void(const wxString& text, const wxString& caption, wxWindow* parent)>;
+    void SetMessageFunction(MessageFunction function);
+
     CommonVariables& GetSettings() { return *settings; }
     // Replaces the settings object (start-up, and tests that run without
     // OnInit); never while a main dialog lives, whose workers hold it.
@@ -46,12 +52,14 @@ public:
     void SetClosing(bool value) { closing.Set(value); }
 
 private:
-    void RunMainDialog();
+    // startupMessage, when not empty, is shown once the window is up.
+    void RunMainDialog(const wxString& startupMessage);
 
     std::atomic<QuorvelDialog*> mainDialog{nullptr};
     bool mainDialogDone = false;
     std::unique_ptr<CommonVariables> settings;
     ClosingFlag closing;
+    MessageFunction showMessage;
 };
 
 wxDECLARE_APP(QuorvelApp);

@@ -75,6 +75,13 @@ constexpr int kIdlePollMs = 5;
 const unsigned long kCloseWaitBeforeMs = 300;
 const unsigned long kCloseWaitAfterMs = 200;
 
+// A label asks the layout for the width of the text it was built with,
+// whatever text it shows later (the column stays as wide as the front panel).
+void KeepBuiltInWidth(wxStaticText* label)
+{
+    label->SetMinSize(wxSize(label->GetBestSize().x, wxDefaultCoord));
+}
+
 wxWindow* MakeSettingsPanel(wxWindow* parent)
 {
     return new Settings(parent, wxID_ANY);
@@ -202,7 +209,9 @@ void QuorvelDialog::BuildControls()
     groupSizer->Add(buttonRow, 0, wxEXPAND);
     displayModeGroup->SetSizer(groupSizer);
 
-    const long labelStyle = wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE;
+    // The user's title and version show in the width the built-in texts
+    // take, ellipsized; the whole text is in the tool tip (ApplyTitles).
+    const long labelStyle = wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END;
     titleLabel = new wxStaticText(titlePanel, ID_OSCILLOSCOPETITLE, kBuiltinTitle, wxDefaultPosition,
                                   wxDefaultSize, labelStyle);
     titleLabel->SetFont(PanelLook::CourierFont(14, true, wxFONTSTYLE_ITALIC));
@@ -210,6 +219,9 @@ void QuorvelDialog::BuildControls()
                                     labelStyle);
     creditLabel = new wxStaticText(titlePanel, ID_ORIGINTALTITLE, kCreditText, wxDefaultPosition, wxDefaultSize,
                                    labelStyle);
+    for (wxStaticText* label : {titleLabel, versionLabel, creditLabel}) {
+        KeepBuiltInWidth(label);
+    }
     copyrightLabel = new wxStaticText(titlePanel, ID_STATICTEXT2, kCopyrightText, wxDefaultPosition,
                                       wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
     copyrightLabel->SetFont(wxFont(wxFontInfo(9)));
@@ -267,6 +279,9 @@ bool QuorvelDialog::IsLogShown() const
 void QuorvelDialog::ApplyTitles(ApplTitle& titles)
 {
     titles.ApplyToWindow(titleLabel, versionLabel, creditLabel);
+    // What an ellipsized label does not show.
+    titleLabel->SetToolTip(titleLabel->GetLabelText());
+    versionLabel->SetToolTip(versionLabel->GetLabelText());
     titlePanel->Layout();
 }
 

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/CsvExporter.h"
+#include "app/CsvSeries.h"
 #include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
@@ -15,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -40,6 +42,7 @@ constexpr int kRangeFromDevice = 1;
 const char* const kShowLogLabel = "ログ表示";
 const char* const kHideLogLabel = "ログ非表示";
 const char* const kErrorCaption = "Error";
+const char* const kSaveCaption = "データ保存";
 
 wxString Utf8(const char* text)
 {
@@ -67,18 +70,38 @@ const wxString& Settings::BusyText()
     return text;
 }
 
+const wxString& Settings::NoDataText()
+{
+    static const wxString text = Utf8(
+        "保存するデータがありません。 \n\n"
+        "データを収集するか、サンプル・データを生成してから、もう一度実行してください。");
+    return text;
+}
+
+wxString Settings::ReplaceSeriesText(const wxString& firstPage, size_t pages)
+{
+    return wxString::Format(Utf8("このファイル名で保存したデータ（%s など）が既に %zu ページあります。\n\n"
+                                 "保存すると、これらのページはすべて削除され、新しいデータのページだけが残ります。\n"
+                                 "上書きしますか？"),
+                            wxFileName(firstPage).GetFullName(), pages);
+}
+
 Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
     Create(parent, id, pos, size, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     BuildControls();
 
     chooseSaveFile = [](wxWindow* dialogParent, const wxString& defaultName) {
-        wxFileDialog dialog(dialogParent, SaveMessage(), wxEmptyString, defaultName, SaveWildcard(),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        // No overwrite prompt here: the name typed is never written itself;
+        // the export asks about the page files it would replace.
+        wxFileDialog dialog(dialogParent, SaveMessage(), wxEmptyString, defaultName, SaveWildcard(), wxFD_SAVE);
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
     };
     showMessage = [this](const wxString& text, const wxString& caption) {
         wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    };
+    confirm = [this](const wxString& text, const wxString& caption) {
+        return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) == wxYES;
     };
     runModal = [](wxDialog& dialog) { return dialog.ShowModal(); };
 
@@ -199,6 +222,10 @@ void Settings::OnDataSave(wxCommandEvent&)
     }
     owner->ChangeMode(DisplayMode::kHistory, 0, true, false);
     GraphControl& store = owner->GetSampleStore();
+    if (!HoldsSamples(store)) {
+        showMessage(NoDataText(), kErrorCaption);
+        return;
+    }
     const wxString path = chooseSaveFile(this, CsvExporter::DefaultFileName(store.GetStartTime()));
     if (path.empty()) {
         return;
@@ -208,10 +235,45 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(BusyText(), kErrorCaption);
         return;
     }
+    // A run that started meanwhile may have reset the counts.
+    if (!HoldsSamples(store)) {
+        showMessage(NoDataText(), kErrorCaption);
+        return;
+    }
+    if (!ReplaceEarlierSeries(path)) {
+        return;
+    }
     CsvExporter exporter(store);
     if (!exporter.Export(path)) {
         showMessage(exporter.GetError(), kErrorCaption);
     }
+}
+
+bool Settings::HoldsSamples(const GraphControl& store)
+{
+    return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
+}
+
+bool Settings::ReplaceEarlierSeries(const wxString& path)
+{
+    // The folder is to hold one export per name: the pages of an earlier one
+    // go, beyond the new page count too, but only when the user says so.
+    const CsvSeries series(path);
+    const std::vector<wxString> earlier = series.ExistingPages();
+    if (earlier.empty()) {
+        return true;
+    }
+    if (!confirm(ReplaceSeriesText(earlier.front(), earlier.size()), Utf8(kSaveCaption))) {
+        return false;
+    }
+    wxString failed;
+    if (!series.RemoveExisting(&failed)) {
+        // The pages before it are gone already; no new page is written.
+        showMessage(Utf8("古いページを削除できませんでした。新しいデータは保存していません。\n") + failed,
+                    kErrorCaption);
+        return false;
+    }
+    return true;
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataCollector;
+class GraphControl;
 class QuorvelDialog;
 class Scope;
 class TimeControl;
@@ -31,6 +32,8 @@ public:
     using SaveFileChooser = std::function<wxString(wxWindow* parent, const wxString& defaultName)>;
     // Shows an error message (text, caption).
     using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
+    // Asks a yes/no question (text, caption); true for yes.
+    using ConfirmFunction = std::function<bool(const wxString& text, const wxString& caption)>;
     // Runs a dialog opened here modally and returns its result; replaceable
     // so that tests can drive the dialog inside its modal loop.
     using ModalRunner = std::function<int(wxDialog& dialog)>;
@@ -44,6 +47,7 @@ public:
 
     void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile = std::move(chooser); }
     void SetMessageFunction(MessageFunction function) { showMessage = std::move(function); }
+    void SetConfirmFunction(ConfirmFunction function) { confirm = std::move(function); }
     void SetModalRunner(ModalRunner runner) { runModal = std::move(runner); }
 
     // Handlers, connected by the constructor.
@@ -64,6 +68,10 @@ public:
     static const wxString& SaveMessage();
     static const wxString& SaveWildcard();
     static const wxString& BusyText();
+    // The export found nothing to save.
+    static const wxString& NoDataText();
+    // The question before an export replaces the pages of an earlier one.
+    static wxString ReplaceSeriesText(const wxString& firstPage, size_t pages);
 
 private:
     void BuildControls();
@@ -74,6 +82,10 @@ private:
     void RefreshMicroVoltsPerDiv();
     void RequestEraseRedraw();
     void FocusScope();
+    static bool HoldsSamples(const GraphControl& store);
+    // Asks before pages of an earlier export of that name are replaced and
+    // removes them after a yes; false when nothing is to be written.
+    bool ReplaceEarlierSeries(const wxString& path);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;
@@ -81,6 +93,7 @@ private:
     QuorvelDialog* owner = nullptr;
     SaveFileChooser chooseSaveFile;
     MessageFunction showMessage;
+    ConfirmFunction confirm;
     ModalRunner runModal;
 
     wxButton* comButton = nullptr;

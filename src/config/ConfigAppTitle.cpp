@@ -51,6 +51,9 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     EditorLook::KeepDesignedWidth(titleLabel, kTitleLabelSize);
     EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
     EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
+    // No more than the settings file loads back.
+    titleEntry->SetMaxLength(ApplTitle::kMaxTextLength);
+    versionEntry->SetMaxLength(ApplTitle::kMaxTextLength);
 
     auto* rows = new wxBoxSizer(wxVERTICAL);
     rows->Add(EditorLook::LabelledLine(enableLabel, enableChoice), 0, wxEXPAND);
@@ -73,9 +76,10 @@ void ConfigAppTitle::SetData(ApplTitle* titleRecord) { record = titleRecord; }
 void ConfigAppTitle::ShowValues() {
     if (record == nullptr)
         return;
-    titleEntry->ChangeValue(record->Title);
+    // An entry refuses a text beyond its maximum length as a whole.
+    titleEntry->ChangeValue(ApplTitle::ToValidText(record->Title));
     titleEntry->Enable(record->TitleChangeEnable);
-    versionEntry->ChangeValue(record->Version);
+    versionEntry->ChangeValue(ApplTitle::ToValidText(record->Version));
     versionEntry->Enable(record->TitleChangeEnable);
     enableChoice->SetSelection(record->TitleChangeEnable ? kItemSet : 0);
 }
@@ -84,8 +88,9 @@ void ConfigAppTitle::CollectValues() {
     if (record == nullptr)
         return;
     record->TitleChangeEnable = enableChoice->GetSelection() != 0;
-    record->Title = titleEntry->GetValue();
-    record->Version = versionEntry->GetValue();
+    // A pasted line break would make a text the settings file refuses.
+    record->Title = ApplTitle::ToValidText(titleEntry->GetValue());
+    record->Version = ApplTitle::ToValidText(versionEntry->GetValue());
 }
 
 void ConfigAppTitle::OnTitleEnableSelect(wxCommandEvent&) {

@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <climits>
 
 const wxWindowID ConfigDispPanel::ID_PANEL1 = wxWindow::NewControlId();
 const wxWindowID ConfigDispPanel::ID_PANEL3 = wxWindow::NewControlId();
@@ -34,8 +33,9 @@ constexpr int kNoteBorder = 1;
 constexpr int kSpacerBorder = 13;
 constexpr int kHeadingPoints = 14;
 const wxSize kHoldOffSize(28, 22);
-// No lower bound: the hold-off entry takes negative counts as the original did.
-const CountRule kHoldOffRule{INT_MIN, ConfigDispPanel::kHoldOffMax};
+// What the settings file loads back: a count the loader would refuse is not
+// accepted here either (a negative one included).
+const CountRule kHoldOffRule{DispControl::kHoldOffMin, ConfigDispPanel::kHoldOffMax};
 
 using EditorLook::Text;
 
@@ -155,8 +155,8 @@ void ConfigDispPanel::ShowValues() {
         return;
     const int holdOff = record->HoldOff.load();
     ShowHoldOffText(holdOff);
-    // A stored count above the limit (a hand-edited file) shows on the normal
-    // background until it is edited.
+    // A stored count outside the limits (never from the settings file, which
+    // refuses one) shows on the normal background until it is edited.
     holdOffEntry->SetBackgroundColour(live.GetInfoBackColour());
     holdOffSpin->SetValue(std::clamp(holdOff, 0, kHoldOffMax));
     axisPanel->ShowValues();

@@ -6,13 +6,13 @@
 // and the whole content of the display settings dialog on a copy of the live
 // record. GUI thread.
 #include "config/ConfigPage.h"
+#include "settings/DispControl.h"
 
 #include <wx/panel.h>
 
 class CommonVariables;
 class ConfigAxisPanel;
 class ConfigBuffSetPanel;
-class DispControl;
 class wxChoice;
 class wxCommandEvent;
 class wxSpinButton;
@@ -32,8 +32,9 @@ public:
     static const wxWindowID ID_CHOICE1;
     static const wxWindowID ID_PANEL2;
 
-    // Largest hold-off count the entry and the spin button accept.
-    static constexpr int kHoldOffMax = 200;
+    // Largest hold-off count the entry and the spin button accept (the
+    // settings file loads the same 0..200).
+    static constexpr int kHoldOffMax = DispControl::kHoldOffMax;
 
     // live: the application's settings object (the input-field colour);
     // sampleCapacity: samples per channel of the sample store.

@@ -332,8 +332,9 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
     if (path.empty())
         return;
     // A file that cannot be read or decoded changes nothing, pages included.
-    if (!working->Load(path)) {
-        showMessage(ErrorText("設定ファイルを読み込めませんでした。", path), kErrorCaption);
+    wxString problem;
+    if (!working->Load(path, &problem)) {
+        showMessage(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem, kErrorCaption);
         return;
     }
     WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());

@@ -353,7 +353,8 @@ void AcquisitionStateMachine::StartCollection()
                                 active.DU, active.delay, active.num);
     });
     commands.SendStartSampling(active.period, active.tm, active.tl, active.DU, active.delay, active.num);
-    store.SetStartTime(wxDateTime::Now());
+    // UNow: the readout, the CSV header and its file name show milliseconds.
+    store.SetStartTime(wxDateTime::UNow());
 }
 
 void AcquisitionStateMachine::SendStop(int holdOff)

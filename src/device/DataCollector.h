@@ -51,6 +51,12 @@ public:
     bool IsPortOpen() const { return handler.IsPortOpen(); }
     int GetBaudRate() const { return handler.GetBaudRate(); }
     wxString GetPortName() const { return handler.GetPortName(); }
+    // Why the last OpenPort failed (device path and system error text).
+    wxString GetOpenFailure() const { return handler.GetOpenFailure(); }
+    // The port closed itself on a lost line (SerialPort::GetLineLossCount,
+    // GetLineLoss): what the port dialog shows.
+    unsigned GetLineLossCount() const { return handler.GetLineLossCount(); }
+    wxString GetLineLoss() const { return handler.GetLineLoss(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
 

@@ -44,6 +44,9 @@ public:
     void ClosePort() { port.Close(); }
     int GetBaudRate() const { return port.GetBaudRate(); }
     wxString GetPortName() const { return port.GetPortName(); }
+    wxString GetOpenFailure() const { return port.GetOpenFailure(); }
+    unsigned GetLineLossCount() const { return port.GetLineLossCount(); }
+    wxString GetLineLoss() const { return port.GetLineLoss(); }
     void DiscardReceived() override;
 
     void SendNullMessage(unsigned count) override;

@@ -7,6 +7,7 @@
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "settings/PeriodTable.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void DataWatcher::ResetSequence()
     stopReq = false;
     requestedCount = 0;
     expectedStart = kIdle;
+    channel1End = kNoChannel1Block;
 }
 
 int DataWatcher::DisplayMode() const { return state.panel.displayMode.load(); }
@@ -150,6 +152,7 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
         store.Clear(0, true);
         store.Clear(1, true);
         expectedStart = 0;
+        channel1End = kNoChannel1Block;
         inhibitRedraw = false;
     }
     if (inhibitRedraw) {
@@ -166,6 +169,15 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
             return wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel%d, start@%d != "
                                     "%d, len=%d stopReq=%d ===== disposed.",
                                     channel + 1, expectedStart.load(), start, count, stopReq.load() ? 1 : 0);
+        });
+    } else if (channel == 1 && channel1End < start + count) {
+        // Channel 1 of this pair was lost or cut short: taking channel 2 would
+        // let the run complete with fill values in channel 1.
+        inhibitRedraw = true;
+        LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
+            return wxString::Format("DataWatcher::UpdateGraph() ==Illegal Sequence.== channel2, start@%d, "
+                                    "len=%d, channel1 up to %d stopReq=%d ===== disposed.",
+                                    start, count, std::max(channel1End.load(), start), stopReq.load() ? 1 : 0);
         });
     } else {
         // The wire allows 24-bit indices; the store holds less.
@@ -184,8 +196,11 @@ void DataWatcher::UpdateGraph(int channel, int start, int count, const std::uint
             volts[i] = SampleConverter::ToVolts(samples[i], fullScale, sign, unsignedData);
         // One publication of the high-water count per block.
         store.SetRange(channel, static_cast<unsigned>(start), volts, static_cast<unsigned>(std::max(storable, 0)));
-        if (channel == 1) {
+        if (channel == 0) {
+            channel1End = start + count;
+        } else {
             expectedStart = start + count;
+            channel1End = kNoChannel1Block;
             runCompleted = start < requestedCount && expectedStart >= requestedCount;
         }
     }
@@ -204,11 +219,32 @@ void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, s
     device.Channels = channels;
     device.ADCs = adcs;
     device.Aref = arefMillivolts * 0.001;
-    device.SlowestPeriod.SetCode(slowestCode);
-    device.FastestPeriod.SetCode(fastestCode);
-    device.BufferSize = bufferSize;
+    // A value the program cannot use keeps the previous one: a buffer of 0
+    // would ask the box for no samples, a period outside the table would
+    // raise every sample period to the "no value" entry.
+    if (PeriodTable::IsPeriod(slowestCode))
+        device.SlowestPeriod.SetCode(slowestCode);
+    else
+        LogKept("SlowestPeriod", slowestCode, "no period of the table", device.SlowestPeriod.Code());
+    if (PeriodTable::IsPeriod(fastestCode))
+        device.FastestPeriod.SetCode(fastestCode);
+    else
+        LogKept("FastestPeriod", fastestCode, "no period of the table", device.FastestPeriod.Code());
+    const int capacity = static_cast<int>(GraphControl::GetCapacity());
+    if (bufferSize >= 1 && bufferSize <= capacity) {
+        device.BufferSize = bufferSize;
+        settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
+    } else {
+        LogKept("BufferSize", bufferSize, wxString::Format("outside 1..%d", capacity), device.BufferSize.load());
+    }
     device.Reported = true;
-    settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
+}
+
+void DataWatcher::LogKept(const char* field, int received, const wxString& why, int kept)
+{
+    LogHub::Write(wxString::Format("DataHandler::SetConfiguration() %s=[%d] is %s: kept [%d]", field, received,
+                                   why, kept),
+                  LogCategory::General);
 }
 
 void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::uint8_t switch1,

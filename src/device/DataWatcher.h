@@ -8,6 +8,8 @@
 // The sequence fields are shared with the collector thread (DataHandler's
 // send operations change them), hence atomic. The settings' range records are
 // read under their shared lock.
+#include <wx/string.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -19,6 +21,7 @@ class DataWatcher {
 public:
     static constexpr int kIdle = -2;   // expectedStart: no acquisition
     static constexpr int kArmed = -1;  // waiting for the first block (start 0)
+    static constexpr int kNoChannel1Block = -1;  // channel1End: none at expectedStart yet
 
     // settings: the live settings the replies go to; state: the display mode
     // and the sample store the data blocks go to.
@@ -39,10 +42,14 @@ public:
     std::atomic<bool> stopReq{false};
     std::atomic<int> requestedCount{0};
     std::atomic<int> expectedStart{kIdle};
+    // One past the last sample of the channel 1 block that arrived at
+    // expectedStart; its channel 2 block is taken only when it covers as far.
+    std::atomic<int> channel1End{kNoChannel1Block};
 
 private:
     int DisplayMode() const;
     bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
+    void LogKept(const char* field, int received, const wxString& why, int kept);
 
     ReplyFlags& replies;
     CommonVariables& settings;

@@ -96,6 +96,8 @@ void SampleRequest::Build(int lengthArgument, const PanelState& panel, const Dis
     } else {
         num = singleSize;
     }
-    num = std::clamp(num, 0, kMaxSamples);
+    // Never a START for no samples: the collector would wait for data that
+    // never comes.
+    num = std::clamp(num, kMinSamples, kMaxSamples);
     valid = true;
 }

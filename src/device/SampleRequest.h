@@ -25,6 +25,7 @@ public:
     // holds 2^20 samples per channel.
     static constexpr int kMaxDelay = 0xFFFF;
     static constexpr int kMaxSamples = 1 << 20;
+    static constexpr int kMinSamples = 1;
 
     void Build(int lengthArgument, const PanelState& panel, const DispControl& display, int triggerLevel);
 

@@ -8,6 +8,7 @@
 #include "platform/ThreadName.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -63,16 +64,21 @@ bool SerialPort::Open(const wxString& name, int baud)
     {
         wxCriticalSectionLocker lock(nameLock);
         portName = NormaliseName(name);
+        lineLoss.clear();
     }
     baudRate = baud;
 
     bool result = false;
-    if (device.Open(std::string(GetPortName().utf8_str()))) {
+    int failure = 0;
+    const std::string deviceName(GetPortName().utf8_str());
+    if (device.Open(deviceName)) {
         ++openGeneration;
         opened.store(true, std::memory_order_release);
         device.SetupQueues(kInputQueueBytes, kOutputQueueBytes);
         SerialLineSettings line;
         result = device.GetLineSettings(line);
+        if (!result)
+            failure = SerialDevice::LastError();
         line.baudRate = baud;
         line.outxCtsFlow = false;
         line.outxDsrFlow = false;
@@ -85,17 +91,74 @@ bool SerialPort::Open(const wxString& name, int baud)
         device.SetLineSettings(line);
         device.SetTimeouts(timeouts);
         LogHub::Write("Serialport Opened.", LogCategory::SerialPort);
+    } else {
+        failure = SerialDevice::LastError();
     }
+    RecordOpenFailure(deviceName, result ? 0 : failure);
     Purge();
     readerSignal.Notify();
     return result;
+}
+
+wxString SerialPort::GetOpenFailure() const
+{
+    wxCriticalSectionLocker lock(nameLock);
+    return openFailure;
+}
+
+void SerialPort::RecordOpenFailure(const std::string& deviceName, int code)
+{
+    wxString reason;
+    if (code != 0) {
+        // Where the name led and what the system said: a missing link, a
+        // wrong target, a port in use and a missing permission all differ.
+        const std::string path = SerialDevice::DescribePath(deviceName);
+        reason = wxString::FromUTF8(path.empty() ? "(no device name)" : path) + ": " +
+                 wxString::FromUTF8(SerialDevice::ErrorText(code));
+    }
+    {
+        wxCriticalSectionLocker lock(nameLock);
+        openFailure = reason;
+    }
+    if (code != 0)
+        LogHub::Write(wxString::Format("Serialport Open failed. [%s] %s (error code = %d)",
+                                       wxString::FromUTF8(deviceName), reason, code),
+                      LogCategory::General);
 }
 
 bool SerialPort::Close()
 {
     std::lock_guard<std::mutex> life(lifeLock);
     CloseLocked();
+    wxCriticalSectionLocker lock(nameLock);
+    lineLoss.clear();
     return true;
+}
+
+wxString SerialPort::GetLineLoss() const
+{
+    wxCriticalSectionLocker lock(nameLock);
+    return lineLoss;
+}
+
+void SerialPort::CloseAfterLineFailure(unsigned generation, int code, const char* operation)
+{
+    if (code == EBADF)
+        return;  // closed under the call: by the user, a reopen or an earlier failure
+    wxString text;
+    {
+        // Only the line that failed: the port may have been opened anew meanwhile.
+        std::lock_guard<std::mutex> life(lifeLock);
+        if (openGeneration.load() != generation || !IsOpen())
+            return;
+        CloseLocked();
+        text = wxString::Format("Comm port closed:[%s] line lost, %s error: %s", GetPortName(), operation,
+                                wxString::FromUTF8(SerialDevice::ErrorText(code)));
+        wxCriticalSectionLocker lock(nameLock);
+        lineLoss = text;
+    }
+    ++lineLosses;
+    LogHub::Write(text + wxString::Format(" (error code = %d)", code), LogCategory::General);
 }
 
 void SerialPort::CloseLocked()
@@ -123,12 +186,7 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     std::size_t written = 0;
     if (!device.Write(data, size, written)) {
         const int code = SerialDevice::LastError();
-        {
-            // Only the line this write failed on: the port may have been opened anew meanwhile.
-            std::lock_guard<std::mutex> life(lifeLock);
-            if (openGeneration.load() == generation)
-                CloseLocked();
-        }
+        CloseAfterLineFailure(generation, code, "write");
         LogHub::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
                       LogCategory::SerialPort);
         return false;
@@ -290,11 +348,17 @@ bool SerialPort::Pump()
         if (assembler.HasFrame() && !DeliverFrame())
             return readSomething;  // pool exhausted: leave the rest waiting
         if (chunkUsed == chunkCount) {
+            const unsigned generation = openGeneration.load();
             std::size_t waiting = 0;
-            if (!device.ClearErrors(&waiting) || waiting == 0)
-                return readSomething;
             std::size_t got = 0;
-            if (!device.Read(chunk, std::min(waiting, sizeof chunk), got) || got == 0)
+            const bool readable = device.ClearErrors(&waiting) &&
+                                  (waiting == 0 || device.Read(chunk, std::min(waiting, sizeof chunk), got));
+            if (!readable) {
+                // A hang-up shows only once every byte that came before is queued.
+                CloseAfterLineFailure(generation, SerialDevice::LastError(), "read");
+                return readSomething;
+            }
+            if (got == 0)
                 return readSomething;
             chunkUsed = 0;
             chunkCount = got;

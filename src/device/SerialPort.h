@@ -3,7 +3,9 @@
 // synchronously on the caller's thread (the collector thread) and runs a reader
 // thread that cuts the incoming bytes into length-prefixed frames, each in a
 // buffer of a fixed pool of 1000, queued for the DataHandler thread. It knows
-// nothing of what the frames mean. Open/Close/Purge come from the GUI thread.
+// nothing of what the frames mean. Open/Close/Purge come from the GUI thread;
+// a hang-up or a read or write error closes the port from the thread that
+// met it (a box unplugged is noticed at once, not at the next write).
 #include "device/FrameAssembler.h"
 #include "device/RcvBuffList.h"
 #include "platform/ClosingFlag.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class PortActivityListener;
 
@@ -35,6 +38,15 @@ public:
     bool IsOpen() const { return opened.load(std::memory_order_acquire); }
     wxString GetPortName() const;
     int GetBaudRate() const { return baudRate.load(); }
+    // Why the last Open failed: "<device path it led to>: <system's error
+    // text>"; empty after an open that succeeded.
+    wxString GetOpenFailure() const;
+    // The line was found lost (a hang-up or a read or write error: the box
+    // unplugged or switched off) and the port closed: the count of such
+    // closes in this run, and the message of the last one while the port
+    // has stayed closed since ("" once a port is opened or closed by the user).
+    unsigned GetLineLossCount() const { return lineLosses.load(); }
+    wxString GetLineLoss() const;
 
     bool WriteData(const std::uint8_t* data, int length);
     bool ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count);
@@ -68,6 +80,11 @@ protected:
 
 private:
     void CloseLocked();  // lifeLock held
+    void RecordOpenFailure(const std::string& deviceName, int code);  // code 0: opened
+    // A read or write on the line `generation` failed with `code`: unless the
+    // port was closed or opened anew under the call (EBADF, a newer line),
+    // closes it, records the loss and logs it. Any thread.
+    void CloseAfterLineFailure(unsigned generation, int code, const char* operation);
     bool KeepRunning() const;
     // Reads what is waiting and queues every frame it completes; returns
     // whether any byte was read.
@@ -89,6 +106,9 @@ private:
     wxCriticalSection listLock;
     mutable wxCriticalSection nameLock;
     wxString portName;
+    wxString openFailure;  // under nameLock
+    wxString lineLoss;     // under nameLock
+    std::atomic<unsigned> lineLosses{0};
     std::atomic<bool> opened{false};
     std::atomic<unsigned> openGeneration{0};
     std::atomic<int> baudRate{0};

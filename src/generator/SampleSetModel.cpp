@@ -5,6 +5,8 @@
 #include "generator/WaveformSynthesizer.h"
 #include "settings/PeriodTable.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kMicro = 1e-6;
@@ -73,17 +75,48 @@ bool SampleSetModel::EnterPhase(int ch, const std::string& text) {
 void SampleSetModel::EnterCoefficients(const std::string (&texts)[2][kHarmonicCount],
                                        bool (&accepted)[2][kHarmonicCount]) {
     for (int ch = 0; ch < 2; ++ch) {
-        bool anyRefused = false;
+        // The weights as they would be: each number typed, else the stored one.
+        double weights[kHarmonicCount];
         for (int k = 0; k < kHarmonicCount; ++k) {
+            weights[k] = params.CoeffSin[ch][k];
             double value = 0.0;
             accepted[ch][k] = EntryNumber::Parse(texts[ch][k], &value);
+            if (accepted[ch][k]) weights[k] = value;
+        }
+        RefuseOverflowingWeights(ch, weights, accepted[ch]);
+        bool anyRefused = false;
+        for (int k = 0; k < kHarmonicCount; ++k) {
             if (accepted[ch][k]) {
-                params.CoeffSin[ch][k] = value;
+                params.CoeffSin[ch][k] = weights[k];
             } else {
                 anyRefused = true;
             }
         }
         SetBit(kCoefficientBit[ch], anyRefused);
+    }
+}
+
+void SampleSetModel::RefuseOverflowingWeights(int ch, double (&weights)[kHarmonicCount],
+                                              bool (&accepted)[kHarmonicCount]) const {
+    // New weights go back to their stored values, the largest first (of two
+    // alike the later box), until the channel's samples are numbers again.
+    // The stored weights always fit, as only weights that fit are stored.
+    const double* stored = params.CoeffSin[ch];
+    while (!WaveformSynthesizer::WeightsFit(weights)) {
+        int largest = -1;
+        for (int k = 0; k < kHarmonicCount; ++k) {
+            if (accepted[k] && weights[k] != stored[k] &&
+                (largest < 0 || std::fabs(weights[k]) >= std::fabs(weights[largest]))) {
+                largest = k;
+            }
+        }
+        if (largest < 0) {
+            // Even the stored weights overflow (set by code): refuse them all.
+            for (int k = 0; k < kHarmonicCount; ++k) accepted[k] = false;
+            return;
+        }
+        accepted[largest] = false;
+        weights[largest] = stored[largest];
     }
 }
 

@@ -39,7 +39,9 @@ public:
     bool EnterPhase(int ch, const std::string& text);
     // Coefficient rule for all 18 boxes at once: texts[c][k-1] is the box of
     // sin(k x) of channel c. accepted[c][k-1] tells which box keeps the valid
-    // background.
+    // background. A box is accepted when its text is a finite number and the
+    // channel's weights still fit (WaveformSynthesizer::WeightsFit); while
+    // they would not, newly typed weights are refused, the largest first.
     void EnterCoefficients(const std::string (&texts)[2][kHarmonicCount],
                            bool (&accepted)[2][kHarmonicCount]);
 
@@ -55,6 +57,8 @@ public:
 
 private:
     void SetBit(std::uint32_t bit, bool set);
+    void RefuseOverflowingWeights(int ch, double (&weights)[kHarmonicCount],
+                                  bool (&accepted)[kHarmonicCount]) const;
 
     SampleSetParams& params;
     std::uint32_t errorBits = 0;

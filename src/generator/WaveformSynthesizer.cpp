@@ -18,6 +18,10 @@ double SlowestPeriodPicoseconds() {
     return slowest ? static_cast<double>(slowest->ToPicoseconds()) : 5e13;
 }
 
+double LargestLevelVolts() {
+    return SampleSetTables::LevelMillivolts(SampleSetTables::kLevelCount - 1) * 1e-3;
+}
+
 }  // namespace
 
 double WaveformSynthesizer::Waveform(std::uint32_t type, double cycles, double phase,
@@ -59,6 +63,14 @@ bool WaveformSynthesizer::FrequencyFits(double frequencyMHz) {
     const double lastCycles = SlowestPeriodPicoseconds() * ((kSampleCount - 1) * frequencyMHz) *
                               kMicro;
     return std::isfinite(lastCycles);
+}
+
+bool WaveformSynthesizer::WeightsFit(const double (&weights)[kHarmonicCount]) {
+    // Added in the order Waveform adds its terms: no partial sum of a sample
+    // is larger, since each term is at most its weight's magnitude.
+    double magnitudes = 0.0;
+    for (double weight : weights) magnitudes += std::fabs(weight);
+    return std::isfinite(magnitudes * LargestLevelVolts());
 }
 
 void WaveformSynthesizer::Fill(GraphControl& store, const PeriodValue& period,

@@ -26,6 +26,11 @@ public:
     // every sample computed from an accepted frequency is a number.
     static bool FrequencyFits(double frequencyMHz);
 
+    // False when the magnitudes of a channel's nine weights, added up, times
+    // the dialog's largest level leave the double range: every sample of
+    // weights that fit is a number, whatever the position and the level.
+    static bool WeightsFit(const double (&weights)[kHarmonicCount]);
+
     // Replaces both channels of the store with kSampleCount samples each and
     // sets the store's period. The caller makes sure nothing else writes the
     // store meanwhile.

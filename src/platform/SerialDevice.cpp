@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -690,4 +691,23 @@ std::string SerialDevice::ResolvePath(const std::string& win32Name, const std::s
     if (Exists(inFolder))
         return inFolder;
     return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string SerialDevice::DescribePath(const std::string& win32Name)
+{
+    std::string path = ResolvePath(win32Name);
+    if (path.empty())
+        return path;
+    if (path[0] != '/') {
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof folder) != nullptr) {
+            const std::string relative = path.compare(0, 2, "./") == 0 ? path.substr(2) : path;
+            path = std::string(folder) + "/" + relative;
+        }
+    }
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length > 0)
+        path += " -> " + std::string(target, static_cast<std::size_t>(length));
+    return path;
 }

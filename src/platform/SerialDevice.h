@@ -105,6 +105,10 @@ public:
     // name is looked up in `folder`. An empty name gives "" (open fails).
     // The "\\.\" prefix is optional; "COM" is matched in any letter case.
     static std::string ResolvePath(const std::string& win32Name, const std::string& folder = ".");
+    // For messages: the path ResolvePath gives in the current folder, made
+    // absolute, followed by " -> target" when it is a symlink, so that a user
+    // sees which device a COM name leads to ("" for an empty name).
+    static std::string DescribePath(const std::string& win32Name);
 
     // The path the device was opened on ("" when closed).
     std::string GetPath() const;

@@ -2,10 +2,41 @@
 
 #include "settings/ConfigKey.h"
 
+#include <wx/control.h>
 #include <wx/window.h>
 
 namespace {
+
 const char* const kGroup = "ApplicationTitle/";
+
+bool IsControl(wxUniChar c) {
+    const wxUint32 code = c.GetValue();
+    return code < 0x20 || code == 0x7F;
+}
+
+void ReadText(wxConfigBase& config, const wxString& path, wxString& field) {
+    wxString value;
+    if (ConfigKey::ReadText(config, path, value) && ApplTitle::IsValidText(value))
+        field = value;
+}
+
+}  // namespace
+
+bool ApplTitle::IsValidText(const wxString& text) {
+    if (text.length() > static_cast<size_t>(kMaxTextLength))
+        return false;
+    for (wxUniChar c : text)
+        if (IsControl(c))
+            return false;
+    return true;
+}
+
+wxString ApplTitle::ToValidText(const wxString& text) {
+    wxString line = text.Left(kMaxTextLength);
+    for (wxString::iterator it = line.begin(); it != line.end(); ++it)
+        if (IsControl(*it))
+            *it = ' ';
+    return line;
 }
 
 ApplTitle::ApplTitle()
@@ -29,10 +60,12 @@ void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWi
             OriginalVersion = versionLabel->GetLabel();
     }
     if (TitleChangeEnable) {
+        // The user's texts are shown as typed: a label would take "&" for a
+        // keyboard mnemonic and show "R&D" as "RD".
         if (titleLabel)
-            titleLabel->SetLabel(Title);
+            titleLabel->SetLabel(wxControl::EscapeMnemonics(Title));
         if (versionLabel)
-            versionLabel->SetLabel(Version);
+            versionLabel->SetLabel(wxControl::EscapeMnemonics(Version));
         if (extraWindow)
             extraWindow->Show();
     } else {
@@ -48,8 +81,8 @@ void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWi
 void ApplTitle::Read(wxConfigBase& config) {
     const wxString group(kGroup);
     ConfigKey::Bool(config, group + "TitleChangeEnable", TitleChangeEnable);
-    ConfigKey::Text(config, group + "Title", Title);
-    ConfigKey::Text(config, group + "Version", Version);
+    ReadText(config, group + "Title", Title);
+    ReadText(config, group + "Version", Version);
 }
 
 void ApplTitle::Write(wxConfigBase& config) const {

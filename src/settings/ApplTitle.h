@@ -8,6 +8,16 @@ class wxWindow;
 
 class ApplTitle {
 public:
+    // Title and Version are one line of at most this many characters (no
+    // control character): the labels show one line, and a long text only
+    // costs time to lay out. The settings file keeps the field for any other
+    // value; the configuration editor's entries take no more.
+    static constexpr int kMaxTextLength = 256;
+    static bool IsValidText(const wxString& text);
+    // The text as one valid line: control characters become blanks, the
+    // rest is cut at kMaxTextLength.
+    static wxString ToValidText(const wxString& text);
+
     ApplTitle();
     ApplTitle(const ApplTitle&) = delete;
     ApplTitle& operator=(const ApplTitle&) = delete;

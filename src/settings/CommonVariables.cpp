@@ -99,8 +99,8 @@ wxString CommonVariables::GetRangeLabel(int microVolts) {
     return row ? row->Label : wxString();
 }
 
-bool CommonVariables::Load(const wxString& fileName) {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this);
+bool CommonVariables::Load(const wxString& fileName, wxString* problem) {
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this, problem);
 }
 
 bool CommonVariables::Save(const wxString& fileName) const {

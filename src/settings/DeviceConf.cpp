@@ -3,10 +3,16 @@
 #include "settings/ConfigKey.h"
 #include "settings/RangeControl.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 const char* const kGroup = "DeviceConf/";
+}
+
+bool DeviceConf::IsOfferedBaudRate(int rate) {
+    return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates);
 }
 
 DeviceConf& DeviceConf::Assign(const DeviceConf& source) {
@@ -32,7 +38,11 @@ void DeviceConf::Read(wxConfigBase& config) {
     ConfigKey::Index(config, group + "LowerRange", LowerRange, 0, RangeControl::kMaxPositions - 1);
     ConfigKey::Index(config, group + "HigherRange", HigherRange, 0, RangeControl::kMaxPositions - 1);
     ConfigKey::Text(config, group + "ComportName", ComportName);
-    ConfigKey::Int(config, group + "ComportBaudrate", ComportBaudrate, 1, INT_MAX);
+    // Only a rate the port dialog can show and open with.
+    long rate = 0;
+    if (ConfigKey::ReadLong(config, group + "ComportBaudrate", rate) && rate > 0 && rate <= INT_MAX &&
+        IsOfferedBaudRate(static_cast<int>(rate)))
+        ComportBaudrate = static_cast<int>(rate);
 }
 
 void DeviceConf::Write(wxConfigBase& config) const {

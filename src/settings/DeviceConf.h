@@ -14,6 +14,9 @@ class wxConfigBase;
 class DeviceConf {
 public:
     static constexpr int kConverterBufferSamples = 3840;
+    // The rates the port dialog offers, slowest first.
+    static constexpr int kBaudRates[] = {38400, 57600, 115200, 230400, 460800};
+    static bool IsOfferedBaudRate(int rate);
 
     DeviceConf() = default;
     DeviceConf(const DeviceConf&) = delete;

@@ -46,8 +46,8 @@ void DispControl::ApplyDeviceBufferSize(int bufferSize) {
 
 void DispControl::Read(wxConfigBase& config) {
     const wxString group(kGroup);
-    // The editor accepts any hold-off up to 200, negative ones included.
-    ConfigKey::Int(config, group + "HoldOff", HoldOff, INT_MIN, INT_MAX);
+    // A count outside 0..200 keeps the field, as the display page refuses it.
+    ConfigKey::Int(config, group + "HoldOff", HoldOff, kHoldOffMin, kHoldOffMax);
     ConfigKey::Index(config, group + "GridX", GridX, 1, kGridXMax);
     ConfigKey::Index(config, group + "GridY", GridY, 1, kGridYMax);
     ConfigKey::Index(config, group + "MajorScale", MajorScale, kScaleSolid, kScaleNone);

@@ -20,6 +20,11 @@ public:
     // Limits kept on load (the graticule choices go up to these counts).
     static constexpr int kGridXMax = 100;
     static constexpr int kGridYMax = 40;
+    // The hold-off in acquisition steps; a larger count would hold REALTIME
+    // back for minutes (or for ever) without a word. Load and the display
+    // page keep the same range.
+    static constexpr int kHoldOffMin = 0;
+    static constexpr int kHoldOffMax = 200;
 
     DispControl() = default;
     DispControl(const DispControl&) = delete;

@@ -46,3 +46,7 @@ const PeriodValue& PeriodTable::FindOrNone(int code) {
     const PeriodValue* entry = Find(code);
     return entry ? *entry : *At(kNoneIndex);
 }
+
+bool PeriodTable::IsPeriod(int code) {
+    return code != PeriodValue::kNoneCode && Find(code) != nullptr;
+}

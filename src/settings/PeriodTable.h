@@ -17,6 +17,9 @@ public:
     // (for periods read from outside: file, device).
     static const PeriodValue& FindOrNone(int code);
     static const PeriodValue& None() { return *At(kNoneIndex); }
+    // True for the code of one of the 48 periods; false for 255 ("no value")
+    // and for every code the table does not hold.
+    static bool IsPeriod(int code);
 
 private:
     struct Entries;

@@ -2,6 +2,7 @@
 
 #include "settings/AtomicFileWriter.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigTextCheck.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -76,7 +77,7 @@ bool SettingsFile::DecodeText(const std::string& bytes, wxString& text) {
         wxCSConv shiftJis("CP932");
         decoded = shiftJis.IsOk() && Decode(body, shiftJis, text);
     }
-    if (!decoded)
+    if (!decoded || text.find(wxUniChar(0)) != wxString::npos)
         return false;
     text.Replace("\r\n", "\n");
     return true;
@@ -90,28 +91,37 @@ std::string SettingsFile::EncodeText(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
-SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config) const {
+SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config,
+                                                   wxString* problem) const {
     std::string bytes;
     switch (ReadBytes(path, bytes)) {
     case FileRead::Missing:
         config = ConfigFromText(wxString());
         return ReadResult::Missing;
     case FileRead::Failed:
+        if (problem != nullptr)
+            *problem = wxString::FromUTF8("ファイルを読み出せません。");
         return ReadResult::Failed;
     case FileRead::Read:
         break;
     }
     wxString text;
-    if (!DecodeText(bytes, text))
+    if (!DecodeText(bytes, text)) {
+        if (problem != nullptr)
+            *problem = wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。");
+        return ReadResult::Failed;
+    }
+    // The file-config parser must never meet a text it asserts on.
+    if (!ConfigTextCheck::Check(text, problem))
         return ReadResult::Failed;
     config = ConfigFromText(text);
     return ReadResult::Read;
 }
 
-bool SettingsFile::Load(CommonVariables& settings) const {
+bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     std::unique_ptr<wxFileConfig> config;
-    switch (ReadExisting(config)) {
+    switch (ReadExisting(config, problem)) {
     case ReadResult::Missing:
         return true;
     case ReadResult::Failed:
@@ -127,7 +137,7 @@ bool SettingsFile::Save(const CommonVariables& settings) const {
     wxLogNull quiet;
     // Start from what the file holds, so comments and foreign groups survive.
     std::unique_ptr<wxFileConfig> config;
-    if (ReadExisting(config) == ReadResult::Failed)
+    if (ReadExisting(config, nullptr) == ReadResult::Failed)
         return false;
     WriteAll(*config, settings);
 

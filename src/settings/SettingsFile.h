@@ -20,8 +20,9 @@ public:
     explicit SettingsFile(const wxString& path) : path(path) {}
 
     // A missing file changes nothing and counts as success; false when an
-    // existing file cannot be read or decoded (nothing changes then).
-    bool Load(CommonVariables& settings) const;
+    // existing file cannot be read, decoded or parsed (nothing changes then;
+    // problem, when given, says why in a line for the user).
+    bool Load(CommonVariables& settings, wxString* problem = nullptr) const;
     // False when the file cannot be read back, written or replaced.
     bool Save(const CommonVariables& settings) const;
 
@@ -30,14 +31,15 @@ public:
     static void WriteAll(wxConfigBase& config, const CommonVariables& settings);
 
     // File bytes to text: UTF-8 (a byte-order mark is skipped) or else CP932;
-    // false when neither decodes. Line ends become "\n".
+    // false when neither decodes or the text holds a NUL character (the
+    // parser would end a line there). CR LF becomes "\n".
     static bool DecodeText(const std::string& bytes, wxString& text);
     // Text to file bytes: UTF-8 with CR LF line ends.
     static std::string EncodeText(const wxString& text);
 
 private:
     enum class ReadResult { Missing, Read, Failed };
-    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config) const;
+    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString* problem) const;
 
     wxString path;
 };

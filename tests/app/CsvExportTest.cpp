@@ -4,6 +4,7 @@
 // write failures that must not leave a page looking complete.
 #include "app/CsvExporter.h"
 #include "app/CsvPageFile.h"
+#include "app/CsvSeries.h"
 #include "app/ExponentFormat.h"
 
 #include "display/GraphControl.h"
@@ -285,6 +286,43 @@ TEST_F(CsvExportTest, NamesPagesAfterTheChosenName)
     CsvExporter exporter(store);
     ASSERT_TRUE(exporter.Export(folder.File("data")));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"data_001"});
+}
+
+TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
+{
+    // What an export to data.csv (or to data, without extension) writes, and
+    // what only looks like it.
+    const std::vector<std::string> names = {
+        "data_001.csv", "data_002.csv", "data_050.csv", "data_999.csv", "data_1000.csv", "data_001",
+        "data_002",     "data.csv",     "data_1.csv",   "data_01.csv",  "data_0001.csv", "data_000.csv",
+        "data_001.txt", "data_001.CSV", "Data_001.csv", "data_001.csv.bak", "mydata_001.csv", "data_x01.csv",
+        "data__001.csv"};
+    for (const std::string& name : names) {
+        std::ofstream(folder.File(name)) << "old";
+    }
+    ASSERT_EQ(::mkdir(folder.File("data_003.csv").c_str(), 0700), 0);  // a folder, not a page
+
+    const auto pageNames = [](const CsvSeries& series) {
+        std::vector<std::string> found;
+        for (const wxString& path : series.ExistingPages()) {
+            found.push_back(std::string(wxFileName(path).GetFullName().utf8_str()));
+        }
+        return found;
+    };
+    const CsvSeries csv(wxString::FromUTF8(folder.File("data.csv")));
+    EXPECT_EQ(pageNames(csv), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_050.csv",
+                                                        "data_999.csv", "data_1000.csv"}));
+    const CsvSeries bare(wxString::FromUTF8(folder.File("data")));
+    EXPECT_EQ(pageNames(bare), (std::vector<std::string>{"data_001", "data_002"}));
+
+    wxString failed;
+    ASSERT_TRUE(csv.RemoveExisting(&failed)) << failed;
+    EXPECT_TRUE(csv.ExistingPages().empty());
+    for (const char* kept : {"data_001", "data.csv", "data_1.csv", "data_0001.csv", "data_001.txt",
+                                    "mydata_001.csv", "data__001.csv"}) {
+        EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(folder.File(kept)))) << kept;
+    }
+    EXPECT_TRUE(wxFileName::DirExists(wxString::FromUTF8(folder.File("data_003.csv"))));
 }
 
 TEST_F(CsvExportTest, AnEmptyStoreWritesNothing)

@@ -311,6 +311,71 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"DollarKeptAsWritten", true, "$HOME", "v1", "$HOME", "v1", true}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
+// What the left column looks like with a title of the user's: measured on the
+// shown window, where the toolkit has given every label its place.
+struct TitleColumn {
+    int windowWidth;
+    wxRect titlePanel, titleLabel, versionLabel, realtimeButton, historyButton;
+};
+
+TitleColumn MeasureTitleColumn(bool ownTitle, const wxString& title, const wxString& version)
+{
+    CommonVariables& settings = wxGetApp().GetSettings();
+    settings.GetApplTitle().TitleChangeEnable = ownTitle;
+    settings.GetApplTitle().Title = title;
+    settings.GetApplTitle().Version = version;
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    dialog.Show();
+    TestApp::ProcessPending();
+    wxYield();
+    const auto onScreen = [](wxWindow* window) { return wxRect(window->GetScreenPosition(), window->GetSize()); };
+    TitleColumn column{dialog.GetSize().x,
+                       onScreen(dialog.GetTitlePanel()),
+                       onScreen(dialog.GetTitleLabel()),
+                       onScreen(dialog.GetVersionLabel()),
+                       onScreen(dialog.GetRealtimeButton()),
+                       onScreen(dialog.GetHistoryButton())};
+    EXPECT_EQ(dialog.GetTitleLabel()->GetLabel(), ownTitle ? title : wxString("Quorvelix"));
+    if (ownTitle) {
+        // The whole text, however little of it fits.
+        EXPECT_EQ(dialog.GetTitleLabel()->GetToolTipText(), title);
+        EXPECT_EQ(dialog.GetVersionLabel()->GetToolTipText(), version);
+    }
+    dialog.Hide();
+    return column;
+}
+
+class LongTitles : public MainDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongTitles, KeepTheDesignedWidthOfTheWindowAndTheLabels)
+{
+    // A 24-character Japanese title once widened the left column from 220 to
+    // 463 px, 80 characters pushed the front panel off a 1600-px screen and
+    // 5,000 covered the scope and the mode buttons.
+    const int length = GetParam();
+    wxString title;
+    for (int i = 0; i < length; ++i) {
+        title += wxUniChar(i % 3 == 0 ? 0x30AA : 0x30B7);  // オ, シ
+    }
+    const wxString version = wxString('v', length);
+    const TitleColumn designed = MeasureTitleColumn(false, wxEmptyString, wxEmptyString);
+    const TitleColumn own = MeasureTitleColumn(true, title, version);
+
+    EXPECT_EQ(own.windowWidth, designed.windowWidth);
+    EXPECT_EQ(own.titlePanel.width, designed.titlePanel.width);
+    EXPECT_EQ(own.titleLabel.width, designed.titleLabel.width);
+    EXPECT_EQ(own.versionLabel.width, designed.versionLabel.width);
+    for (const wxRect& label : {own.titleLabel, own.versionLabel}) {
+        EXPECT_TRUE(own.titlePanel.Contains(label)) << label.x << "," << label.y << " " << label.width;
+        EXPECT_FALSE(label.Intersects(own.realtimeButton));
+        EXPECT_FALSE(label.Intersects(own.historyButton));
+    }
+    EXPECT_EQ(own.realtimeButton, designed.realtimeButton);
+    EXPECT_EQ(own.historyButton, designed.historyButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, LongTitles, ::testing::Values(24, 80, 5000));
+
 TEST_F(MainDialogTest, TurningTheOwnTitleOffAgainRestoresTheBuiltInTexts)
 {
     LoadTitleSettings(Settings(), true, "Mine", "v9");
@@ -322,6 +387,15 @@ TEST_F(MainDialogTest, TurningTheOwnTitleOffAgainRestoresTheBuiltInTexts)
     EXPECT_EQ(dialog.GetTitleLabel()->GetLabel(), "Quorvelix");
     EXPECT_EQ(dialog.GetVersionLabel()->GetLabel(), "Ver. 2.01");
     EXPECT_FALSE(dialog.GetCreditLabel()->IsShown());
+}
+
+TEST_F(MainDialogTest, OwnTitleAndVersionShowAsTyped)
+{
+    LoadTitleSettings(Settings(), true, "R&D scope", "v&1");
+    QuorvelDialog dialog(nullptr, wxID_ANY);
+    EXPECT_EQ(dialog.GetTitleLabel()->GetLabelText(), "R&D scope");
+    EXPECT_EQ(dialog.GetVersionLabel()->GetLabelText(), "v&1");
+    EXPECT_EQ(dialog.GetTitleLabel()->GetToolTipText(), "R&D scope");
 }
 
 TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)

@@ -8,14 +8,20 @@
 #include "app/QuorvelDialog.h"
 #include "device/DataCollector.h"
 #include "settings/CommonVariables.h"
+#include "platform/SerialDevice.h"
+#include "support/LogCapture.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/filefn.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +63,7 @@ protected:
     }
 
     TestAppScope app{TestApp::Mode::Gui};
+    LogCapture log;
     ScratchFolder folder;
     CurrentFolder here;
     SimulatedBox box;
@@ -94,6 +101,21 @@ TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
     EXPECT_EQ(ports->GetSelectedBaudRate(), 230400);
 }
 
+TEST_F(PortSetTest, OffersExactlyTheRatesTheSettingsFileLoads)
+{
+    // A stored rate is always one the dialog can show, and the other way round.
+    PortSet& dialogUnderTest = Open();
+    wxChoice* choice = dialogUnderTest.GetBaudChoice();
+    const std::vector<wxString> labels = {"38.4K", "57.6K", "115.2K", "230.4K", "460.8K"};
+    ASSERT_EQ(choice->GetCount(), std::size(DeviceConf::kBaudRates));
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        choice->SetSelection(static_cast<int>(i));
+        EXPECT_EQ(choice->GetString(i), labels[i]);
+        EXPECT_EQ(dialogUnderTest.GetSelectedBaudRate(), DeviceConf::kBaudRates[i]);
+        EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(dialogUnderTest.GetSelectedBaudRate()));
+    }
+}
+
 TEST_F(PortSetTest, ShowsTheDeviceFieldsAndRefreshesThemOnce)
 {
     PortSet& dialogUnderTest = Open();
@@ -114,11 +136,61 @@ TEST_F(PortSetTest, OpenOfAPortThatFailsStaysOpenWithTwoLines)
     dialogUnderTest.SelectBaudRate(115200);
     dialogUnderTest.SetReturnCode(-1);
     Click(dialogUnderTest.GetOpenButton());
-    EXPECT_EQ(ResultLines(), (std::vector<wxString>{"Open Comm port:[COM5:] BAUD:[115200] ", "Open failed. "}));
+    const wxString reason = wxGetCwd() + "/COM5 -> " + wxString::FromUTF8(folder.path) +
+                            "/missing-device: No such file or directory";
+    EXPECT_EQ(ResultLines(),
+              (std::vector<wxString>{"Open Comm port:[COM5:] BAUD:[115200] ", "Open failed. " + reason + " "}));
     EXPECT_EQ(pauses, (std::vector<int>{500, 300}));
     EXPECT_EQ(dialogUnderTest.GetReturnCode(), -1);
     EXPECT_FALSE(collector->IsPortOpen());
     EXPECT_EQ(app->GetSettings().GetDeviceConf().ComportName, "COM3:");
+}
+
+// "Open failed." says why: the device path the COM name led to and the
+// system's error text, in the result area and in the log, so that a missing
+// link, a wrong target and a port in use can be told apart.
+TEST_F(PortSetTest, FailedOpenShowsTheResolvedPathAndTheSystemsReason)
+{
+    std::ofstream(folder.File("plain-file")) << "not a terminal";
+    ASSERT_EQ(symlink(folder.File("plain-file").c_str(), folder.File("COM6").c_str()), 0);
+    ASSERT_EQ(symlink(box.SlavePath().c_str(), folder.File("COM7").c_str()), 0);
+    SerialDevice holder;  // another program holds the box's line
+    ASSERT_TRUE(holder.Open(box.SlavePath()));
+
+    const wxString here = wxGetCwd();
+    const wxString scratch = wxString::FromUTF8(folder.path);
+    struct Case {
+        int port;
+        const char* name;
+        wxString path;
+        wxString why;
+    };
+    std::vector<Case> cases = {
+        {kCom5, "COM5:", here + "/COM5 -> " + scratch + "/missing-device", "No such file or directory"},
+        {kCom5 + 1, "COM6:", here + "/COM6 -> " + scratch + "/plain-file", "Inappropriate ioctl for device"},
+        {kCom5 + 2, "COM7:", here + "/COM7 -> " + wxString::FromUTF8(box.SlavePath()), "Device or resource busy"},
+    };
+    if (geteuid() != 0) {  // file modes do not stop the superuser
+        std::ofstream(folder.File("locked-device")) << "";
+        ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
+        ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
+        cases.push_back({kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"});
+    }
+    PortSet& dialogUnderTest = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString reason = c.path + ": " + c.why;
+        log.Clear();
+        dialogUnderTest.GetPortChoice()->SetSelection(c.port);
+        Click(dialogUnderTest.GetOpenButton());
+        EXPECT_FALSE(collector->IsPortOpen());
+        EXPECT_EQ(ResultLines().back(), "Open failed. " + reason + " ");
+        EXPECT_TRUE(log.Contains(std::string(reason.utf8_str()))) << reason;
+
+        Click(dialogUnderTest.GetCheckButton());
+        EXPECT_EQ(ResultLines().back(),
+                  wxString::Format("Check Comm port:[%s] BAUD:[230400]  ----- Open failed. ", c.name) + reason + " ");
+    }
 }
 
 TEST_F(PortSetTest, OpenClosesTheOpenPortFirstAndEndsWithOne)
@@ -161,9 +233,40 @@ TEST_F(PortSetTest, CheckThenOpenOpensThePortOnce)
 
     dialogUnderTest.GetPortChoice()->SetSelection(kCom5);
     Click(dialogUnderTest.GetCheckButton());
-    EXPECT_EQ(ResultLines().back(), "Check Comm port:[COM5:] BAUD:[57600]  ----- Open failed. ");
+    EXPECT_TRUE(ResultLines().back().StartsWith("Check Comm port:[COM5:] BAUD:[57600]  ----- Open failed. "))
+        << ResultLines().back();
     EXPECT_FALSE(dialogUnderTest.HasCheckSucceeded());
     EXPECT_FALSE(collector->IsPortOpen());
+}
+
+// The box unplugged while the dialog is open: the dialog shows the port
+// closed, and shows it again when it is opened next, until a port is opened.
+TEST_F(PortSetTest, LostLineShowsThePortClosedNowAndAtTheNextOpening)
+{
+    PortSet& first = Open();
+    first.GetPortChoice()->SetSelection(kCom3);
+    Click(first.GetCheckButton());  // the dialog stays open with the port open
+    ASSERT_TRUE(collector->IsPortOpen());
+    box.Vanish();
+    // The reader or a write of the box's initialisation finds it first.
+    const auto isClosedLine = [](const wxString& line) {
+        return line.StartsWith("Comm port closed:[\\\\.\\COM3] line lost, ") &&
+               line.EndsWith(" error: Input/output error ");
+    };
+    ASSERT_TRUE(TestApp::WaitFor([&] { return isClosedLine(ResultLines().back()); }, 3000))
+        << ResultLines().back();
+    const wxString closedLine = ResultLines().back();
+    EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(ResultLines().size(), 2u);  // shown once
+
+    Open();
+    EXPECT_EQ(ResultLines(), std::vector<wxString>{closedLine});
+
+    // Once the user opens (or tries to open) a port, the loss is history.
+    ports->GetPortChoice()->SetSelection(kCom5);
+    Click(ports->GetOpenButton());
+    Open();
+    EXPECT_EQ(ports->GetResultArea()->GetValue(), PortSet::PlaceholderText());
 }
 
 TEST_F(PortSetTest, CancelNeverClosesThePort)

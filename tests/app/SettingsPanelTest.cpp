@@ -9,6 +9,7 @@
 #include "config/ConfigSet.h"
 #include "config/DispSet.h"
 #include "device/DataCollector.h"
+#include "display/GraphControl.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
@@ -20,7 +21,9 @@
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,30 @@ protected:
             settings->SetOwner(dialog.get());
         }
         settings->SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+        settings->SetConfirmFunction([this](const wxString& text, const wxString&) {
+            questions.push_back(text);
+            return answer;
+        });
+    }
+
+    // The store holds count samples per channel, as after a run.
+    void HoldSamples(unsigned count)
+    {
+        GraphControl& store = dialog->GetSampleStore();
+        for (int ch = 0; ch < 2; ++ch) {
+            store.Clear(ch, true);
+            for (unsigned i = 0; i < count; ++i) {
+                store.Append(ch, i * 0.001);
+            }
+        }
+    }
+
+    // An export into folder as name; the save dialog is never shown.
+    void ExportAs(const ScratchFolder& folder, const std::string& name)
+    {
+        settings->SetSaveFileChooser(
+            [&folder, name](wxWindow*, const wxString&) { return wxString::FromUTF8(folder.File(name)); });
+        Click(settings->GetDataSaveButton());
     }
 
     // Runs the port dialog: selects the port, then presses OPEN or CANCEL.
@@ -61,7 +88,17 @@ protected:
     std::unique_ptr<QuorvelDialog> dialog;
     Settings* settings = nullptr;
     std::vector<wxString> messages;
+    std::vector<wxString> questions;
+    bool answer = true;
 };
+
+std::string FileText(const ScratchFolder& folder, const std::string& name)
+{
+    std::ifstream in(folder.File(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST_F(SettingsPanelTest, HasItsButtonsInOrder)
 {
@@ -130,6 +167,75 @@ TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
     Click(settings->GetDataSaveButton());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find("gone/x_001.csv"), wxNOT_FOUND) << messages[0];
+}
+
+TEST_F(SettingsPanelTest, AnExportWithNoDataSaysSoAndWritesNothing)
+{
+    // START resets the counts: after a dropped run the store shows nothing.
+    ScratchFolder folder;
+    dialog->GetSampleStore().ResetHighWater();
+    bool asked = false;
+    settings->SetSaveFileChooser([&asked, &folder](wxWindow*, const wxString&) {
+        asked = true;
+        return wxString::FromUTF8(folder.File("data.csv"));
+    });
+    Click(settings->GetDataSaveButton());
+    EXPECT_FALSE(asked) << "nothing to save: no file name needed";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Settings::NoDataText());
+    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
+}
+
+TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAsksOnceAndLeavesTheNewSeriesOnly)
+{
+    ScratchFolder folder;
+    for (int page = 1; page <= 50; ++page) {
+        std::ofstream(folder.File(wxString::Format("data_%03d.csv", page).ToStdString())) << "earlier export";
+    }
+    std::ofstream(folder.File("data.csv")) << "not a page";
+    std::ofstream(folder.File("other_001.csv")) << "another series";
+    HoldSamples(25000);  // three pages
+    ExportAs(folder, "data.csv");
+
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("data_001.csv")), 50));
+    EXPECT_NE(questions[0].Find("data_001.csv"), wxNOT_FOUND) << questions[0];
+    EXPECT_NE(questions[0].Find(" 50 "), wxNOT_FOUND) << questions[0];
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"data.csv", "data_001.csv", "data_002.csv", "data_003.csv",
+                                                         "other_001.csv"}));
+    EXPECT_NE(FileText(folder, "data_003.csv").find("page=003"), std::string::npos);
+    EXPECT_NE(FileText(folder, "data_003.csv").find("24999,"), std::string::npos);
+    EXPECT_EQ(FileText(folder, "data.csv"), "not a page");
+}
+
+TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAnsweredNoWritesNothing)
+{
+    ScratchFolder folder;
+    for (const char* name : {"run_001.csv", "run_002.csv"}) {
+        std::ofstream(folder.File(name)) << "earlier export";
+    }
+    HoldSamples(25000);
+    answer = false;
+    ExportAs(folder, "run.csv");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 2));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
+    EXPECT_EQ(FileText(folder, "run_001.csv"), "earlier export");
+    EXPECT_EQ(FileText(folder, "run_002.csv"), "earlier export");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettingsPanelTest, AnExportUnderANewNameAsksNothing)
+{
+    ScratchFolder folder;
+    std::ofstream(folder.File("new.csv")) << "the name typed, never written";
+    HoldSamples(10001);
+    ExportAs(folder, "new.csv");
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"new.csv", "new_001.csv", "new_002.csv"}));
 }
 
 TEST_F(SettingsPanelTest, APortThatStaysClosedChangesNothing)

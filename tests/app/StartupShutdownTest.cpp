@@ -7,6 +7,7 @@
 #include "X11Window.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
+#include "settings/CommonVariables.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
@@ -202,6 +203,91 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
     EXPECT_EQ(shownTitle, "Bench scope");
     EXPECT_TRUE(creditShown);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
+}
+
+// Runs OnInit once in the current folder: records every start-up message with
+// whether the main window was already shown, and closes the window once it
+// is up and the first message (if any) has been answered.
+struct StartupMessages {
+    struct Message {
+        wxString text;
+        bool windowShown;
+    };
+
+    explicit StartupMessages(QuorvelApp& app) : app(app)
+    {
+        app.SetMessageFunction([this](const wxString& text, const wxString&, wxWindow* parent) {
+            QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+            shown.push_back({text, dialog != nullptr && dialog->IsShown() && parent == dialog});
+        });
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+            // A few ticks with the window up: a message would have come by then.
+            if (dialog != nullptr && dialog->IsModal() && ++ticks >= 5) {
+                timer.Stop();
+                settingsPort = wxGetApp().GetSettings().GetDeviceConf().ComportName;
+                dialog->Close();
+            }
+        });
+        timer.Start(10);
+        ranToEnd = app.OnInit();
+    }
+    ~StartupMessages() { app.SetMessageFunction(nullptr); }
+
+    QuorvelApp& app;
+    std::vector<Message> shown;
+    wxString settingsPort;
+    bool ranToEnd = false;
+    int ticks = 0;
+    wxTimer timer;
+};
+
+TEST_F(StartupShutdownTest, ASettingsFileThatCannotBeReadIsReportedOnceAfterTheWindowOpens)
+{
+    struct FileCase {
+        const char* name;
+        std::string bytes;
+    };
+    const FileCase cases[] = {
+        {"not text", "[DeviceConf]\r\nComportName=COM7:\r\nX=\x81\xFF\xFE\r\n"},
+        {"group twice", "[DeviceConf]\r\nComportName=COM7:\r\n[DeviceConf]\r\nComportBaudrate=38400\r\n"},
+        {"no key", "[DeviceConf]\r\nComportName=COM7:\r\n=\r\n"},
+    };
+    const wxString builtInPort = CommonVariables().GetDeviceConf().ComportName;
+    for (const FileCase& c : cases) {
+        CurrentScratchFolder folder;
+        {
+            wxFFile file("Quorvelix.ini", "wb");
+            file.Write(c.bytes.data(), c.bytes.size());
+        }
+        StartupMessages run(app.App());
+        EXPECT_TRUE(run.ranToEnd) << c.name;
+        ASSERT_EQ(run.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(run.shown[0].windowShown) << c.name;
+        EXPECT_NE(run.shown[0].text.Find("Quorvelix.ini"), wxNOT_FOUND) << run.shown[0].text;
+        // The program ran on the built-in settings and left the file alone.
+        EXPECT_EQ(run.settingsPort, builtInPort) << c.name;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"}) << c.name;
+        wxFFile file("Quorvelix.ini", "rb");
+        std::string bytes(c.bytes.size() + 1, '\0');
+        bytes.resize(file.Read(&bytes[0], bytes.size()));
+        EXPECT_TRUE(bytes == c.bytes) << c.name;
+    }
+}
+
+TEST_F(StartupShutdownTest, NoMessageWithAReadableOrMissingSettingsFile)
+{
+    for (const bool withFile : {false, true}) {
+        CurrentScratchFolder folder;
+        if (withFile) {
+            wxFFile file("Quorvelix.ini", "wb");
+            file.Write(wxString("[DeviceConf]\r\nComportName=COM7:\r\n"));
+        }
+        StartupMessages run(app.App());
+        EXPECT_TRUE(run.ranToEnd);
+        EXPECT_TRUE(run.shown.empty()) << (run.shown.empty() ? wxString() : run.shown.front().text);
+        EXPECT_EQ(run.settingsPort, withFile ? wxString("COM7:") : CommonVariables().GetDeviceConf().ComportName);
+    }
 }
 
 TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)

@@ -20,6 +20,7 @@
 #include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
+#include "settings/ConfigTextCheck.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
@@ -263,6 +264,21 @@ TEST_F(ConfigSetTest, AnUnreadableFileShowsTheErrorAndLeavesCopyAndPagesAsTheyWe
     EXPECT_NE(messages[0].Find("bad.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
     EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), "typed, not collected");
+}
+
+TEST_F(ConfigSetTest, AFileTheParserCannotTakeIsRefusedAndTheMessageSaysWhere) {
+    auto dialog = Open();
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    const char* const text = "[DisplayControl]\r\nGridX=4\r\n[DisplayControl]\r\nGridX=5\r\n";
+    WriteBytes(folder.File("twice.ini"), text);
+    wxString problem;  // names the line of the second header
+    ASSERT_FALSE(ConfigTextCheck::Check(wxString(text), &problem));
+    chosenFile = folder.File("twice.ini");
+    Click(dialog->GetFileReadButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("twice.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(problem), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
 }
 
 TEST_F(ConfigSetTest, AMissingFileOrACancelledChoiceChangesNothing) {

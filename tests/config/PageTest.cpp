@@ -101,6 +101,26 @@ TEST_F(TitlePageTest, ShowThenCollectLeavesTheRecordUnchanged) {
     }
 }
 
+TEST_F(TitlePageTest, TheTextsStayWhatTheSettingsFileLoadsBack) {
+    // One line of at most ApplTitle::kMaxTextLength characters, or the saved
+    // file would not bring the texts back.
+    Pick(page->GetEnableChoice(), 1);
+    const wxString tooLong(wxUniChar(0x79C1), ApplTitle::kMaxTextLength + 44);  // 私 x 300
+    Type(page->GetTitleEntry(), tooLong);
+    Type(page->GetVersionEntry(), "pasted\nover\r\ntwo lines\tand a tab");
+    page->CollectValues();
+    EXPECT_LE(record.Title.length(), static_cast<size_t>(ApplTitle::kMaxTextLength));
+    EXPECT_TRUE(ApplTitle::IsValidText(record.Title));
+    EXPECT_EQ(record.Version, "pasted over  two lines and a tab");
+
+    // A record that holds more (never from the file) shows and keeps what fits.
+    record.Title = tooLong;
+    page->ShowValues();
+    EXPECT_EQ(page->GetTitleEntry()->GetValue(), tooLong.Left(ApplTitle::kMaxTextLength));
+    page->CollectValues();
+    EXPECT_EQ(record.Title, tooLong.Left(ApplTitle::kMaxTextLength));
+}
+
 // ---- The graticule sub-panel.
 
 class AxisPanelTest : public PageTest {
@@ -379,9 +399,11 @@ TEST_F(DisplayPageTest, TheHoldOffEntryStoresValidCountsAndMovesTheSpinButton) {
         int holdOff;  // stored afterwards
         int spin;
     };
+    // 0..200, as the settings file loads it back: a negative count is refused too.
     const Case cases[] = {
-        {"200", true, 200, 200},  {"201", false, 200, 200}, {"-5", true, -5, 0},
-        {"", false, -5, 0},       {"12a", false, -5, 0},    {"0", true, 0, 0},
+        {"200", true, 200, 200},  {"201", false, 200, 200}, {"-5", false, 200, 200},
+        {"", false, 200, 200},    {"12a", false, 200, 200}, {"0", true, 0, 0},
+        {"-1", false, 0, 0},      {"-0", true, 0, 0},       {"-2147483648", false, 0, 0},
         {"99", true, 99, 99},     {"-99999999999", false, 99, 99}, {"0x10", false, 99, 99},
         {" 42", true, 42, 42},    {"42 ", false, 42, 42},   {"nan", false, 42, 42},
     };

@@ -6,6 +6,8 @@
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -217,6 +219,22 @@ TEST_F(StateMachineTest, RealtimeRunDrawsBatchesAndRestartsAfterHoldOff)
     EXPECT_TRUE(commands.Take().empty());
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"START"}));
+}
+
+// The held data's start time is the moment of the START, to the millisecond:
+// the TIME readout, the CSV header and the default CSV file name show it.
+TEST_F(StateMachineTest, StartTimeCarriesTheMillisecondsOfTheStart)
+{
+    // A start at a whole second could not tell milliseconds from none.
+    while (wxDateTime::UNow().GetMillisecond() == 0)
+        wxMilliSleep(1);
+    const wxLongLong before = wxDateTime::UNow().GetValue();
+    StartRealtime();
+    const wxLongLong after = wxDateTime::UNow().GetValue();
+    const wxDateTime start = state.sampleStore.GetStartTime();
+    ASSERT_TRUE(start.IsValid());
+    EXPECT_GE(start.GetValue(), before);
+    EXPECT_LE(start.GetValue(), after);
 }
 
 TEST_F(StateMachineTest, StaleSamplesCannotCompleteWhileStartPending)

@@ -105,6 +105,35 @@ TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder
     EXPECT_GT(owner.framesReceived.load(), 0);
 }
 
+// A box that reports a buffer of 0 samples and a fastest period outside the
+// table: those values are refused, and REALTIME still asks for samples.
+TEST_F(DataCollectorTest, UnusableConfigurationValuesAreRefusedAndRealtimeStillSamples)
+{
+    SimulatedBox::Configuration configuration;
+    configuration.bufferSize = 0;
+    configuration.fastestPeriodCode = 0;
+    configuration.slowestPeriodCode = 255;
+    box.SetConfiguration(configuration);
+    const DeviceConf& device = settings.GetDeviceConf();
+    const int bufferBefore = device.BufferSize.load();
+    const int fastestBefore = device.FastestPeriod.Code();
+    const int slowestBefore = device.SlowestPeriod.Code();
+    const int highBuffBefore = settings.GetDispControl().HighBuffSize.load();
+    OpenAndInitialise();
+    EXPECT_TRUE(log.Contains("BufferSize=[0]"));
+    EXPECT_EQ(device.BufferSize.load(), bufferBefore);
+    EXPECT_EQ(device.FastestPeriod.Code(), fastestBefore);
+    EXPECT_EQ(device.SlowestPeriod.Code(), slowestBefore);
+    EXPECT_EQ(settings.GetDispControl().HighBuffSize.load(), highBuffBefore);
+
+    box.ClearRecord();
+    StartRealtime();
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
+    EXPECT_EQ(box.LastStart().count, std::min(1500, highBuffBefore));
+    ASSERT_TRUE(WaitForSamples(static_cast<unsigned>(box.LastStart().count)));
+    collector->CancelSampling();
+}
+
 TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
 {
     settings.GetDispControl().HoldOff = 100;  // 1 s: the samples stay put while checked
@@ -226,20 +255,73 @@ TEST_F(DataCollectorTest, OutOfSequenceAndShortFramesAreDropped)
     box.ClearFaults();
 }
 
-TEST_F(DataCollectorTest, VanishedBoxClosesThePortAtTheNextWriteAndNothingMoreIsSent)
+// A channel 1 block lost or cut short on the way: the run must not complete
+// with fill values in channel 1; it ends like a run whose channel 2 block was
+// lost (next-block time-out, STOP, restart).
+TEST_F(DataCollectorTest, LostOrCutChannelOneBlockEndsTheRunByTimeOut)
+{
+    settings.GetDispControl().HoldOff = 100;  // 1 s: the store stays put while checked
+    OpenAndInitialise();
+    for (SimulatedBox::Fault fault : {SimulatedBox::Fault::Drop, SimulatedBox::Fault::Cut}) {
+        SCOPED_TRACE(fault == SimulatedBox::Fault::Drop ? "dropped" : "cut");
+        box.ClearFaults();
+        box.SetFault(2, fault);  // channel 1 of the second block pair
+        box.ClearRecord();
+        log.Clear();
+        StartRealtime();
+        ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 6s));
+        EXPECT_TRUE(log.Contains("StartSampling reply timeout"));
+        EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel2"));
+        GraphControl& store = state.sampleStore;
+        const unsigned filled = std::min(store.GetHighWater(0), store.GetHighWater(1));
+        EXPECT_LT(filled, 1500u);
+        for (int ch = 0; ch < 2; ++ch) {
+            unsigned fillValues = 0;
+            for (unsigned i = 0; i < filled; ++i)
+                fillValues += store.GetAt(ch, i) == 1.0e6;
+            EXPECT_EQ(fillValues, 0u) << "channel " << ch + 1;
+        }
+        collector->CancelSampling();
+        state.panel.displayMode = DisplayMode::kHistory;
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }, 5000));
+    }
+    box.ClearFaults();
+}
+
+// In HISTORY with nothing to poll the collector writes nothing: the box
+// unplugged then must still close the port (and say so) at once, not at the
+// next REALTIME.
+TEST_F(DataCollectorTest, BoxUnpluggedWhileIdleClosesThePortWithoutAWrite)
+{
+    OpenAndInitialise();
+    const int writes = log.Count("Serialport WriteData.");
+    box.Vanish();
+    ASSERT_TRUE(Toolkit::WaitFor(
+        [&] { return log.Contains("Comm port closed:[\\\\.\\" + folder.path + "/COM3] line lost"); }, 3000));
+    EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(log.Count("Serialport WriteData."), writes);
+    EXPECT_EQ(collector->GetStatus(), Idle);
+}
+
+// Mid-run the hang-up or the next write (the STOP) finds the box gone first:
+// either closes the port, and nothing more is sent.
+TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
 {
     OpenAndInitialise();
     box.SetFirstBlockDelay(1000ms);
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     box.Vanish();
-    collector->RequestSampling(0);  // its STOP is the next write
-    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("SerialPort::WriteData() WriteFile Error:error code = "); }));
+    collector->RequestSampling(0);  // its STOP would be the next write
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("] line lost, "); }));
     EXPECT_FALSE(collector->IsPortOpen());
+    EXPECT_EQ(log.Count("] line lost, "), 1);
     const int writes = log.Count("Serialport WriteData.");
+    const CollectorStatus frozen = collector->GetStatus();
+    EXPECT_TRUE(frozen == WaitSampleReply || frozen == WaitStopReply) << frozen;
     wxMilliSleep(300);
     EXPECT_EQ(log.Count("Serialport WriteData."), writes);
-    EXPECT_EQ(collector->GetStatus(), WaitStopReply);  // frozen until the port is reopened
+    EXPECT_EQ(collector->GetStatus(), frozen);  // frozen until the port is reopened
 }
 
 TEST_F(DataCollectorTest, WithThePortClosedNoStepIsTakenAndClosingEndsTheThreads)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -132,6 +133,55 @@ TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
     EXPECT_TRUE(flags.sampleReplied);  // blocks still count as replies
 }
 
+// A run completes when both channels are filled up to the requested count; a
+// channel 1 block that is lost or shorter than its channel 2 block must stop
+// the sequence like a lost channel 2 block, or the run would complete with
+// fill values (1.0e6 V) in channel 1.
+TEST_F(DataWatcherTest, ChannelTwoBlockWithoutItsWholeChannelOneBlockStopsTheSequence)
+{
+    struct Sent {
+        int channel, start, samples;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sent> blocks;
+    };
+    const Case cases[] = {
+        {"first channel 1 block lost", {{2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"middle channel 1 block lost", {{1, 0, 4}, {2, 0, 4}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"last channel 1 block lost", {{1, 0, 4}, {2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {2, 8, 4}}},
+        {"middle channel 1 block cut", {{1, 0, 4}, {2, 0, 4}, {1, 4, 2}, {2, 4, 4}, {1, 8, 4}, {2, 8, 4}}},
+        {"last channel 1 block cut", {{1, 0, 4}, {2, 0, 4}, {1, 4, 4}, {2, 4, 4}, {1, 8, 3}, {2, 8, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        Arm(12);
+        for (const Sent& block : c.blocks)
+            Send(Block(block.channel, block.start, std::vector<std::uint8_t>(block.samples, 0x40)));
+        GraphControl& store = state.sampleStore;
+        const unsigned filled = std::min(store.GetHighWater(0), store.GetHighWater(1));
+        EXPECT_LT(filled, 12u);  // the run cannot complete
+        for (int ch = 0; ch < 2; ++ch) {
+            unsigned wrong = 0;
+            for (unsigned i = 0; i < filled; ++i)
+                wrong += store.GetAt(ch, i) != Volts(0x40);
+            EXPECT_EQ(wrong, 0u) << "channel " << ch + 1 << " below " << filled;
+        }
+        EXPECT_TRUE(watcher.inhibitRedraw);
+        EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel2"));
+    }
+
+    // The whole pair goes on, also when channel 1 carried more than channel 2.
+    Arm(8);
+    Send(Block(1, 0, {1, 2, 3, 4, 5}));
+    Send(Block(2, 0, {1, 2, 3, 4}));
+    Send(Block(1, 4, {5, 6, 7, 8}));
+    Send(Block(2, 4, {5, 6, 7, 8}));
+    EXPECT_FALSE(watcher.inhibitRedraw);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 8u);
+}
+
 TEST_F(DataWatcherTest, BlocksWhileStopPendingAreDisposed)
 {
     Arm(100);
@@ -153,6 +203,7 @@ TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
         watcher.requestedCount = 0x7FFFFFFF;
         watcher.expectedStart = start;
         watcher.inhibitRedraw = false;
+        Send(Block(1, start, std::vector<std::uint8_t>(250, 0xC0)));
         Send(Block(2, start, std::vector<std::uint8_t>(250, 0xC0)));
     }
     EXPECT_EQ(state.sampleStore.GetHighWater(1), GraphControl::GetCapacity());
@@ -206,10 +257,68 @@ TEST_F(DataWatcherTest, ConfigurationReplyFillsDeviceConfAndCounts)
     EXPECT_EQ(display.HighSingleSize.load(), 3840);
     EXPECT_EQ(display.HighXySize.load(), 3840);
 
-    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x30, 0x99, 0xFF, 0xFF}));  // codes no table entry has
-    EXPECT_EQ(device.SlowestPeriod.Code(), 255);
-    EXPECT_EQ(device.FastestPeriod.Code(), 255);
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x5E, 0x14, 0xFF, 0xFF}));
+    EXPECT_EQ(device.BufferSize.load(), 65535);
+    EXPECT_EQ(display.HighBuffSize.load(), 65535);
     EXPECT_EQ(display.HighXySize.load(), 3840);  // only ever lowered
+}
+
+// Values the program cannot use keep the previous ones (and are logged with
+// what the box sent); the usable values of the same reply are taken.
+TEST_F(DataWatcherTest, ConfigurationReplyValuesOutsideWhatTheProgramCanUseKeepThePreviousOnes)
+{
+    struct Case {
+        const char* name;
+        int slowestCode, fastestCode, bufferSize;
+        const char* logged;
+    };
+    const int capacity = static_cast<int>(GraphControl::GetCapacity());
+    const Case cases[] = {
+        {"buffer size 0", 0x5E, 0x14, 0, "BufferSize=[0]"},
+        {"buffer above the store", 0x5E, 0x14, capacity + 1, "BufferSize=[1048577]"},
+        {"buffer negative", 0x5E, 0x14, -5, "BufferSize=[-5]"},
+        {"fastest code 0", 0x5E, 0x00, 3840, "FastestPeriod=[0]"},
+        {"fastest code 255", 0x5E, 0xFF, 3840, "FastestPeriod=[255]"},
+        {"slowest code 255", 0xFF, 0x14, 3840, "SlowestPeriod=[255]"},
+        {"codes outside the table", 0x30, 0x99, 3840, "SlowestPeriod=[48]"},
+    };
+    DeviceConf& device = Settings().GetDeviceConf();
+    DispControl& display = Settings().GetDispControl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier reply left: 5 S, 1 uS, 2048 samples.
+        device.SlowestPeriod.SetCode(0x5C);
+        device.FastestPeriod.SetCode(0x16);
+        device.BufferSize = 2048;
+        display.HighBuffSize = 2048;
+        display.HighSingleSize = 2048;
+        display.HighXySize = 2048;
+        device.ADCs = 8;
+        flags.configReplied = false;
+        log.Clear();
+
+        watcher.SetConfiguration(2, 4, 2500, static_cast<std::uint8_t>(c.slowestCode),
+                                 static_cast<std::uint8_t>(c.fastestCode), c.bufferSize);
+        const bool bufferUsable = c.bufferSize >= 1 && c.bufferSize <= capacity;
+        EXPECT_EQ(device.BufferSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(display.HighBuffSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(display.HighSingleSize.load(), bufferUsable ? c.bufferSize : 2048);
+        EXPECT_EQ(device.SlowestPeriod.Code(), c.slowestCode == 0x5E ? 0x5E : 0x5C);
+        EXPECT_EQ(device.FastestPeriod.Code(), c.fastestCode == 0x14 ? 0x14 : 0x16);
+        EXPECT_EQ(device.ADCs.load(), 4);
+        EXPECT_TRUE(device.Reported);
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_TRUE(log.Contains("kept"));
+    }
+
+    // Through the frame as well: the reply still counts as the configuration reply.
+    flags.configReplied = false;
+    device.BufferSize = 2048;
+    device.FastestPeriod.SetCode(0x16);
+    Send(Frame({0xB2, 2, 4, 0x09, 0xC4, 0x5E, 0x00, 0x00, 0x00}));
+    EXPECT_TRUE(flags.configReplied);
+    EXPECT_EQ(device.BufferSize.load(), 2048);
+    EXPECT_EQ(device.FastestPeriod.Code(), 0x16);
 }
 
 TEST_F(DataWatcherTest, SettingsReplyMapsRangesCouplingAndLevel)

@@ -121,8 +121,20 @@ TEST_F(SampleRequestBuild, CountsFollowTheSpeedClass)
     EXPECT_EQ(Build(50000).num, 23040);
 }
 
-TEST_F(SampleRequestBuild, PeriodWithoutValueRequestsNothingInsteadOfDividingByZero)
+// A START for no samples would leave the collector waiting for data that
+// never comes: every way to a count of 0 asks for one sample at least.
+TEST_F(SampleRequestBuild, NeverAsksForNoSamples)
 {
-    Knobs(k100us, 0);
-    EXPECT_EQ(Build(0).num, 0);
+    Knobs(k100us, 0);  // a period without value: no division by zero either
+    EXPECT_EQ(Build(0).num, 1);
+
+    Knobs(k100us, k1us);
+    display.HighBuffSize = 0;
+    display.HighSingleSize = 0;
+    display.HighXySize = 0;
+    EXPECT_EQ(Build(0).num, 1);
+    EXPECT_EQ(Build(500).num, 1);
+    EXPECT_EQ(Build(-1).num, 1);
+    panel.verticalMode = 3;
+    EXPECT_EQ(Build(0).num, 1);
 }

@@ -90,11 +90,18 @@ TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
     ASSERT_TRUE(OpenPty());
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
     ASSERT_TRUE(WaitQueued(1));
+    EXPECT_TRUE(port.GetOpenFailure().empty());
     EXPECT_FALSE(port.Open("\\\\.\\/nonexistent/tty", 38400));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.GetBaudRate(), 38400);
     EXPECT_TRUE(port.IsReceivedEmpty());
+    EXPECT_EQ(port.GetOpenFailure(), "/nonexistent/tty: No such file or directory");
+    EXPECT_TRUE(log.Contains("Serialport Open failed. [\\\\.\\/nonexistent/tty] /nonexistent/tty: No such file "
+                             "or directory (error code = 2)"));
     EXPECT_FALSE(port.Open("", 9600));  // the bare prefix opens nothing
+    EXPECT_EQ(port.GetOpenFailure(), "(no device name): No such file or directory");
+    ASSERT_TRUE(OpenPty());
+    EXPECT_TRUE(port.GetOpenFailure().empty());
 }
 
 TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
@@ -185,6 +192,36 @@ TEST_F(SerialPortTest, WriteToAVanishedBoxClosesThePortAndLogsTheError)
     EXPECT_FALSE(port.WriteData(frame, 2));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(log.Contains("SerialPort::WriteData() WriteFile Error:error code = "));
+}
+
+// A box unplugged (or switched off) while nothing is written: the hang-up on
+// the line closes the port at once and says so in the log.
+TEST_F(SerialPortTest, HangUpClosesThePortWithoutAWrite)
+{
+    ASSERT_TRUE(OpenPty());
+    const wxString name = port.GetPortName();
+    pty.CloseMaster();
+    const std::string lost = "Comm port closed:[" + std::string(name.utf8_str()) +
+                             "] line lost, read error: Input/output error";
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains(lost); }, 3000)) << lost;
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(log.Contains("Serialport WriteData."));
+    EXPECT_EQ(log.Count("line lost"), 1);
+    // What the port dialog shows, now or when it is opened next.
+    EXPECT_EQ(port.GetLineLossCount(), 1u);
+    EXPECT_EQ(port.GetLineLoss(), wxString::FromUTF8(lost));
+
+    // The next line opens as usual and is read as usual; the loss is history.
+    PtyPair second;
+    ASSERT_TRUE(port.Open(second.Win32Name(), 460800));
+    EXPECT_TRUE(port.GetLineLoss().empty());
+    ASSERT_TRUE(second.Write({0x01, 0xBA}));
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_TRUE(port.IsOpen());
+    // Closing by the user is no loss.
+    port.Close();
+    EXPECT_EQ(port.GetLineLossCount(), 1u);
+    EXPECT_TRUE(port.GetLineLoss().empty());
 }
 
 // The sending thread closes the port after a failed write while the port

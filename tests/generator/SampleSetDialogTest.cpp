@@ -211,6 +211,15 @@ TEST_F(SampleSetDialogTest, MultiplierAndCoefficientsFollowTheirRules) {
     Type(dialog.get(), CoefficientIds(1)[6], "1e-3");
     EXPECT_EQ(dialog->GetErrorBits(), 0u);
     EXPECT_EQ(params.CoeffSin[1][6], 0.001);
+
+    // A finite weight that carries the channel's samples out of the double
+    // range turns red like any refused entry, and GENERATE stays refused.
+    Type(dialog.get(), CoefficientIds(0)[0], "1e308");
+    EXPECT_EQ(dialog->GetErrorBits(), 0x10u);
+    EXPECT_TRUE(IsRed(dialog.get(), CoefficientIds(0)[0]));
+    EXPECT_EQ(params.CoeffSin[0][0], 1.0);
+    EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), -1);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(SampleSetDialogTest, SynthesizedWaveEnablesItsHarmonicsPanel) {

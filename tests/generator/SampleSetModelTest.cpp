@@ -1,11 +1,13 @@
 // The entry rules of the test-signal dialog, without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "generator/SampleSetModel.h"
 #include "generator/SampleSetParams.h"
 #include "generator/SampleSetTables.h"
+#include "generator/WaveformSynthesizer.h"
 #include "settings/PeriodValue.h"
 
 namespace {
@@ -153,6 +155,67 @@ TEST_F(ModelTest, CoefficientsAreReadAllAtOnce) {
     EXPECT_EQ(model.ErrorBits(), SampleSetModel::kErrorCoeff1);
     EXPECT_EQ(params.CoeffSin[1][4], -0.2);
     EXPECT_EQ(params.CoeffSin[0][0], 0.0);
+}
+
+// The coefficient texts as the dialog shows the defaults.
+void DefaultTexts(std::string (&texts)[2][9]) {
+    const SampleSetParams defaults;
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int k = 0; k < 9; ++k) texts[ch][k] = std::to_string(defaults.CoeffSin[ch][k]);
+    }
+}
+
+TEST_F(ModelTest, WeightsWhoseMagnitudesAddUpBeyondTheDoubleRangeAreRefused) {
+    // 1e308 was accepted, and then 96 % of the synthesized samples were inf or NaN.
+    std::string texts[2][9];
+    DefaultTexts(texts);
+    bool accepted[2][9];
+    texts[0][0] = "1e308";
+    texts[1][1] = "3e306";   // together with the next one too much,
+    texts[1][4] = "-3e306";  // each alone not: the later box is refused
+    model.EnterCoefficients(texts, accepted);
+    EXPECT_EQ(model.ErrorBits(), SampleSetModel::kErrorCoeff1 | SampleSetModel::kErrorCoeff2);
+    EXPECT_FALSE(accepted[0][0]);
+    EXPECT_EQ(params.CoeffSin[0][0], 1.0);  // kept
+    for (int k = 1; k < 9; ++k) EXPECT_TRUE(accepted[0][k]) << k;
+    EXPECT_TRUE(accepted[1][1]);
+    EXPECT_EQ(params.CoeffSin[1][1], 3e306);
+    EXPECT_FALSE(accepted[1][4]);
+    EXPECT_EQ(params.CoeffSin[1][4], -0.1);  // kept
+
+    // Once another weight makes room, the refused one is taken.
+    texts[0][0] = "1e300";
+    texts[1][1] = "0";
+    model.EnterCoefficients(texts, accepted);
+    EXPECT_EQ(model.ErrorBits(), 0u);
+    EXPECT_EQ(params.CoeffSin[0][0], 1e300);
+    EXPECT_EQ(params.CoeffSin[1][4], -3e306);
+
+    // Nine weights that each fit but not together: the largest goes first.
+    for (int k = 0; k < 9; ++k) texts[0][k] = k == 6 ? "-4e306" : "3e306";
+    model.EnterCoefficients(texts, accepted);
+    EXPECT_EQ(model.ErrorBits(), SampleSetModel::kErrorCoeff1);
+    int refused = 0;
+    for (int k = 0; k < 9; ++k) refused += accepted[0][k] ? 0 : 1;
+    EXPECT_FALSE(accepted[0][6]);
+    EXPECT_GT(refused, 1);
+    EXPECT_TRUE(WaveformSynthesizer::WeightsFit(params.CoeffSin[0]));
+}
+
+TEST_F(ModelTest, EverySampleOfAcceptedWeightsIsFinite) {
+    std::string texts[2][9];
+    DefaultTexts(texts);
+    for (int k = 0; k < 9; ++k) texts[0][k] = k % 2 ? "-3.9e306" : "3.9e306";
+    bool accepted[2][9];
+    model.EnterCoefficients(texts, accepted);
+    model.SelectLevel(0, SampleSetTables::kLevelCount - 1);  // 50 V: the largest factor
+    const ChannelSynthesis channel = model.Channel(0, kWaveSynthesized);
+    ASSERT_TRUE(WaveformSynthesizer::WeightsFit(channel.coefficients));
+    const double period = static_cast<double>(model.Period().ToPicoseconds());
+    for (unsigned i = 0; i < WaveformSynthesizer::kSampleCount; ++i) {
+        const double sample = WaveformSynthesizer::Sample(channel, period, i);
+        ASSERT_TRUE(std::isfinite(sample)) << i;
+    }
 }
 
 TEST_F(ModelTest, ChannelGathersWhatTheSynthesisUses) {

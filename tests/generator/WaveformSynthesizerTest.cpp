@@ -3,6 +3,7 @@
 // the period in seconds and the frequency in hertz.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -220,6 +221,29 @@ TEST(WaveformSynthesizer, FillKeepsStartTimeAndChannel2Defaults) {
     WaveformSynthesizer::Fill(*store, model.Period(), channels);
     EXPECT_TRUE(store->GetStartTime().IsEqualTo(start));
     EXPECT_NEAR(store->GetAt(1, 625), -0.5, 1e-9);
+}
+
+TEST(WaveformSynthesizer, WeightsFitWhileTheirMagnitudesAddUpWithinTheDoubleRange) {
+    // At the largest level (50 V peak to peak) a sample is at most the sum of
+    // the magnitudes times 25 V.
+    struct Case {
+        double weights[9];
+        bool fit;
+    };
+    const Case cases[] = {
+        {{1, 0, 1.0 / 3, 0, 0.2, 0, 1.0 / 7, 0, 1.0 / 9}, true},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {{3e305, -3e305, 3e305, -3e305, 3e305, -3e305, 3e305, -3e305, 3e305}, true},
+        {{3e306, -3e306, 3e306, -3e306, 3e306, -3e306, 3e306, -3e306, 3e306}, false},  // cancels, but not every sample
+        {{1e308, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {{0, 0, 0, 0, 0, 0, 0, 0, -DBL_MAX}, false},
+        {{3.5e306, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {{INFINITY, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {{NAN, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WaveformSynthesizer::WeightsFit(c.weights), c.fit) << c.weights[0] << " " << c.weights[8];
+    }
 }
 
 TEST(WaveformSynthesizer, FrequencyFitsRefusesOverflowingPositions) {

@@ -445,6 +445,32 @@ TEST(SerialDeviceResolvePath, MapsWin32NamesToPaths)
         EXPECT_EQ(c.path, SerialDevice::ResolvePath(c.name, f)) << c.name;
 }
 
+TEST(SerialDeviceResolvePath, DescribesTheAbsolutePathAndWhereALinkLeads)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(0, symlink("/dev/null", (folder.path + "/COM3").c_str()));
+    ASSERT_EQ(0, symlink("gone", (folder.path + "/COM4").c_str()));
+    char previous[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(folder.path.c_str()));
+    char here[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(here, sizeof here));
+    const std::string h = here;
+    struct Case {
+        const char* name;
+        std::string description;
+    } cases[] = {
+        {"\\\\.\\COM3", h + "/COM3 -> /dev/null"},
+        {"\\\\.\\COM4", h + "/COM4 -> gone"},            // the link's own text, dangling or not
+        {"\\\\.\\/dev/null", "/dev/null"},
+        {"\\\\.\\myport", h + "/myport"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.description, SerialDevice::DescribePath(c.name)) << c.name;
+    ASSERT_EQ(0, chdir(previous));
+}
+
 TEST(SerialDeviceResolvePath, OpensThroughACOMSymlinkInTheCurrentFolder)
 {
     PtyPair line;

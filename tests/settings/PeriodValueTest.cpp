@@ -84,6 +84,20 @@ TEST(PeriodTable, EveryEntryIsOneTwoFiveAscendingWithItsOwnIndex) {
     EXPECT_EQ(PeriodTable::At(48), &PeriodTable::FindOrNone(0x30));
 }
 
+TEST(PeriodTable, IsPeriodOnlyForTheFortyEightPeriods) {
+    int periods = 0;
+    for (int code = -1; code <= 256; ++code) {
+        const bool isPeriod = PeriodTable::IsPeriod(code);
+        periods += isPeriod;
+        const PeriodValue* entry = PeriodTable::Find(code);
+        EXPECT_EQ(isPeriod, entry != nullptr && entry->Index() < PeriodTable::kNoneIndex) << code;
+    }
+    EXPECT_EQ(periods, 48);
+    EXPECT_TRUE(PeriodTable::IsPeriod(0x14));   // 10 nS
+    EXPECT_FALSE(PeriodTable::IsPeriod(0));
+    EXPECT_FALSE(PeriodTable::IsPeriod(255));
+}
+
 TEST(PeriodValue, StepsStopAtBothEndsOfTheTable) {
     const PeriodValue& slowest = *PeriodTable::At(47);  // 5000 S
     EXPECT_EQ(PeriodTable::At(48), slowest.StepUp(1));

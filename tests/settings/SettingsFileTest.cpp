@@ -7,10 +7,12 @@
 #include <wx/filefn.h>
 #include <wx/strconv.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -106,7 +108,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     settings.timebaseControlDefs.FastestPeriod = *PeriodTable::At(0);
     settings.timebaseControlDefs.SlowSpeedMax = *PeriodTable::At(47);
     settings.timebaseControlDefs.FastSpeedStart = *PeriodTable::At(20);
-    settings.dispControl.HoldOff = -5;
+    settings.dispControl.HoldOff = 0;
     settings.deviceConf.ComportBaudrate = 460800;
     ASSERT_TRUE(settings.Save(WxPath("a.ini")));
 
@@ -132,7 +134,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(0, loaded.timebaseControlDefs.FastestPeriod.CachedIndex());
     EXPECT_EQ(47, loaded.timebaseControlDefs.SlowSpeedMax.CachedIndex());
     EXPECT_EQ(20, loaded.timebaseControlDefs.FastSpeedStart.CachedIndex());
-    EXPECT_EQ(-5, loaded.dispControl.HoldOff);
+    EXPECT_EQ(0, loaded.dispControl.HoldOff);
     EXPECT_EQ(460800, loaded.deviceConf.ComportBaudrate);
     // Saving what was loaded gives the same file again.
     EXPECT_EQ(ReadFile(Path("a.ini")), Stored(loaded, Path("b.ini")));
@@ -206,6 +208,84 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(0, settings.deviceConf.LowerRange);
     EXPECT_EQ(RangeControl::kMaxPositions - 1, settings.deviceConf.HigherRange);
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
+}
+
+// One key's text in a tiny file and the field it leaves behind.
+struct KeyCase {
+    const char* text;
+    int loaded;  // the field afterwards; it held kKept before
+};
+constexpr int kKept = 37;
+
+TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
+    // 2147483647 would mean REALTIME never starts again, 1000 one run in ten
+    // seconds: the display page's own limit holds on load too.
+    const KeyCase cases[] = {{"0", 0},        {"200", 200},         {"57", 57},          {"-1", kKept},
+                             {"201", kKept},  {"1000", kKept},      {"2147483647", kKept}, {"-2147483648", kKept},
+                             {"", kKept},     {"99999999999", kKept}};
+    for (const KeyCase& c : cases) {
+        WriteFile(Path("holdoff.ini"), std::string("[DisplayControl]\r\nHoldOff=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.dispControl.HoldOff = kKept;
+        ASSERT_TRUE(settings.Load(WxPath("holdoff.ini")));
+        EXPECT_EQ(c.loaded, settings.dispControl.HoldOff) << c.text;
+    }
+}
+
+TEST_F(SettingsFileTest, ComportBaudrateLoadsOnlyTheRatesThePortDialogOffers) {
+    const KeyCase cases[] = {{"38400", 38400},   {"57600", 57600},   {"115200", 115200}, {"230400", 230400},
+                             {"460800", 460800}, {"9600", kKept},    {"1", kKept},       {"0", kKept},
+                             {"-9600", kKept},   {"230401", kKept},  {"2147483647", kKept}, {"fast", kKept}};
+    for (const KeyCase& c : cases) {
+        WriteFile(Path("baud.ini"), std::string("[DeviceConf]\r\nComportBaudrate=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.deviceConf.ComportBaudrate = kKept;
+        ASSERT_TRUE(settings.Load(WxPath("baud.ini")));
+        EXPECT_EQ(c.loaded, settings.deviceConf.ComportBaudrate) << c.text;
+    }
+    for (int rate : DeviceConf::kBaudRates)
+        EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(rate)) << rate;
+}
+
+TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
+    // A 20 MB title kept the main window from opening for a minute.
+    const std::string longest(ApplTitle::kMaxTextLength, 'x');
+    const std::string japanese = std::string("\xE7\xA7\x81") + std::string(ApplTitle::kMaxTextLength - 1, 'y');  // 私yyy...
+    struct TextCase {
+        std::string text;  // as written in the file
+        bool loaded;
+    };
+    const TextCase cases[] = {
+        {"Bench scope", true},
+        {longest, true},
+        {japanese, true},                  // the limit counts characters, not bytes
+        {longest + "x", false},
+        {std::string(5000, 'x'), false},
+        {std::string(1 << 20, 'x'), false},
+        {"two\\nlines", false},           // the file's escape for a line break
+        {"carriage\\rreturn", false},
+        {"tab\\tinside", false},
+        {"", true},
+    };
+    for (const TextCase& c : cases) {
+        WriteFile(Path("title.ini"), "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
+        CommonVariables settings;
+        settings.applTitle.Title = "kept title";
+        settings.applTitle.Version = "kept version";
+        ASSERT_TRUE(settings.Load(WxPath("title.ini")));
+        const wxString expected = wxString::FromUTF8(c.text);
+        EXPECT_EQ(c.loaded ? expected : wxString("kept title"), settings.applTitle.Title) << c.text.substr(0, 40);
+        EXPECT_EQ(c.loaded ? expected : wxString("kept version"), settings.applTitle.Version) << c.text.substr(0, 40);
+    }
+    // What loads, saves and loads back unchanged.
+    CommonVariables settings;
+    settings.applTitle.Title = wxString::FromUTF8(japanese);
+    settings.applTitle.Version = wxString::FromUTF8(longest);
+    ASSERT_TRUE(settings.Save(WxPath("round.ini")));
+    CommonVariables loaded;
+    ASSERT_TRUE(loaded.Load(WxPath("round.ini")));
+    EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title);
+    EXPECT_EQ(settings.applTitle.Version, loaded.applTitle.Version);
 }
 
 TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatField) {
@@ -314,6 +394,137 @@ TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
     char target[256] = {};
     EXPECT_GT(::readlink(Path("link.ini").c_str(), target, sizeof target - 1), 0);
     EXPECT_NE(std::string::npos, ReadFile(Path("real.ini")).find("ComportName=COM2:\r\n"));
+}
+
+// Counts the toolkit's assertions while it lives (silent in a release build of
+// the toolkit, a debug-alert box in a debug build).
+class AssertionCount {
+public:
+    AssertionCount() : previous(wxSetAssertHandler(&Record)) { Count() = 0; }
+    ~AssertionCount() { wxSetAssertHandler(previous); }
+    int Seen() const { return Count(); }
+
+private:
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    static void Record(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++Count(); }
+    wxAssertHandler_t previous;
+};
+
+// A character-type locale that knows Unicode, as a user's session has: blanks
+// such as U+3000 then count as white space to the file-config parser.
+class Utf8CharacterTypes {
+public:
+    Utf8CharacterTypes() : previous(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+    ~Utf8CharacterTypes() { std::setlocale(LC_CTYPE, previous.c_str()); }
+
+private:
+    std::string previous;
+};
+
+TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAssertion) {
+    Utf8CharacterTypes unicodeBlanks;
+    std::string ideographicBlanks;
+    for (int i = 0; i < 5000; ++i)
+        ideographicBlanks += "\xE3\x80\x80";  // U+3000
+    struct FileCase {
+        const char* name;
+        std::string text;
+        int line;  // named in the problem
+    };
+    const FileCase cases[] = {
+        {"only =", "=", 1},
+        {"= before a group", "; hand-made\r\n=\r\n[DeviceConf]\r\nComportName=COM5:\r\n", 2},
+        {"group twice", "[DeviceConf]\r\nComportName=COM5:\r\n[DisplayControl]\r\nGridX=4\r\n"
+                        "[DeviceConf]\r\nComportName=COM6:\r\n", 5},
+        {"group twice in other case", "[DeviceConf]\r\nComportName=COM5:\r\n[deviceCONF]\r\n", 3},
+        {"group twice in other spelling", "[RangeControl/Channel_1]\r\nVref=3\r\n[/RangeControl//Channel_1/]\r\n", 3},
+        {"long key of blanks", std::string(100000, ' ') + "=1\r\n", 1},
+        {"long key of ideographic blanks", "[DeviceConf]\r\n" + ideographicBlanks + "=1\r\n", 2},
+        {"escaped blank", "[DeviceConf]\r\n\\ =1\r\n", 2},
+        {"lone carriage returns", "[DeviceConf]\rComportName=COM5:\r=x\r", 3},
+        {"a NUL character", std::string("[DeviceConf]\r\nComportName=CO\0M5:\r\n", 33), 0},
+    };
+    for (const FileCase& c : cases) {
+        WriteFile(Path("odd.ini"), c.text);
+        AssertionCount assertions;
+        CommonVariables settings;
+        settings.deviceConf.ComportName = "COM8:";
+        wxString problem;
+        EXPECT_FALSE(settings.Load(WxPath("odd.ini"), &problem)) << c.name;
+        EXPECT_EQ("COM8:", settings.deviceConf.ComportName) << c.name;
+        EXPECT_FALSE(problem.empty()) << c.name;
+        if (c.line > 0) {
+            EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::Format("%d", c.line))) << c.name << ": " << problem;
+        }
+        // The file is not replaced by one that would lose what it holds.
+        EXPECT_FALSE(settings.Save(WxPath("odd.ini"))) << c.name;
+        EXPECT_TRUE(c.text == ReadFile(Path("odd.ini"))) << c.name;
+        EXPECT_EQ(0, assertions.Seen()) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
+    struct FileCase {
+        const char* name;
+        std::string text;
+        const char* port;
+    };
+    const FileCase cases[] = {
+        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:"},
+        {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        {"very long key", "[DeviceConf]\r\n" + std::string(1 << 20, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:"},
+        {"very long group", "[" + std::string(1 << 20, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:"},
+        {"blank value", "[DeviceConf]\r\nComportName=\r\n", ""},
+    };
+    for (const FileCase& c : cases) {
+        WriteFile(Path("odd.ini"), c.text);
+        AssertionCount assertions;
+        CommonVariables settings;
+        settings.deviceConf.ComportName = "COM8:";
+        EXPECT_TRUE(settings.Load(WxPath("odd.ini"))) << c.name;
+        EXPECT_EQ(c.port, settings.deviceConf.ComportName) << c.name;
+        EXPECT_TRUE(settings.Save(WxPath("odd.ini"))) << c.name;
+        EXPECT_EQ(0, assertions.Seen()) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, NoFileTripsAToolkitAssertion) {
+    // Random files from the characters that matter to the parser: loading and
+    // saving either works or is refused, and never asserts.
+    Utf8CharacterTypes unicodeBlanks;
+    const char* const pieces[] = {"a", "A", "B", "_", "1", " ", "\xE3\x80\x80", "\xC3\xA9", "\xC3\x89", "/", ".", "..",
+                                  "=", "[", "]", "\\", "\"", "\t", ";", "#", "!", "\r", "\n", "\r\n", "$",
+                                  "DeviceConf", "ComportName", "ApplicationTitle"};
+    std::mt19937 random(15);
+    constexpr int kFiles = 800;
+    AssertionCount assertions;
+    int refused = 0;
+    for (int file = 0; file < kFiles; ++file) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(random() % 6);
+        for (int line = 0; line < lines; ++line) {
+            const bool header = random() % 3 == 0;
+            std::string words;
+            const int count = static_cast<int>(random() % 8);
+            for (int i = 0; i < count; ++i)
+                words += pieces[random() % (sizeof pieces / sizeof *pieces)];
+            text += header ? "[" + words + "]\r\n" : words + (random() % 2 ? "=v\r\n" : "\r\n");
+        }
+        WriteFile(Path("random.ini"), text);
+        CommonVariables settings;
+        const bool loaded = settings.Load(WxPath("random.ini"));
+        refused += loaded ? 0 : 1;
+        EXPECT_EQ(loaded, settings.Save(WxPath("random.ini"))) << text;
+        ASSERT_EQ(0, assertions.Seen()) << text;
+    }
+    // Both kinds were met.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, kFiles);
 }
 
 TEST(SettingsFileText, DecodesUtf8WithBomOrShiftJis) {

@@ -393,6 +393,7 @@ TEST_F(SimulatedBoxTest, SpoilsTheChosenDataFrame)
         {"bad channel", F::BadChannel, {a1, a2, Modified(b1, 2, 3), b2, c1, c2}},
         {"out of sequence", F::OutOfSequence, {a1, a2, Modified(b1, 5, 20), b2, c1, c2}},
         {"short", F::Short, {a1, a2, Bytes({0x04, 0xB9, 0x01, 0x00, 0x00}), b2, c1, c2}},
+        {"cut", F::Cut, {a1, a2, DataBlock(1, 10, 5), b2, c1, c2}},
         {"stall", F::Stall, {a1, a2}},
     };
     box.SetBlockSize(10);

@@ -440,12 +440,12 @@ bool SimulatedBox::NextDataFrame(std::vector<std::uint8_t>& frame, Clock::time_p
         const int ordinal = dataFramesSent++;
         const int channel = nextChannel;
         const int start = nextStart;
-        const int count = std::min(blockSize, lastStart.count - start);
+        const int fullCount = std::min(blockSize, lastStart.count - start);
         if (channel == 1) {
             nextChannel = 2;
         } else {
             nextChannel = 1;
-            nextStart += count;
+            nextStart += fullCount;
         }
         if (channel == 2 && nextStart >= lastStart.count)
             streaming = false;      // this is the last frame of the run
@@ -464,6 +464,9 @@ bool SimulatedBox::NextDataFrame(std::vector<std::uint8_t>& frame, Clock::time_p
                 break;
             }
         }
+        int count = fullCount;
+        if (fault != faults.end() && fault->second == Fault::Cut)
+            count = std::max(1, fullCount / 2);
         int startOnWire = start;
         if (fault != faults.end() && fault->second == Fault::OutOfSequence)
             startOnWire += blockSize;

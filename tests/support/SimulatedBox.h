@@ -90,6 +90,7 @@ public:
         BadChannel,      // channel byte 3
         OutOfSequence,   // start index one block too far
         Short,           // cut to 04 B9 ch sH sM: complete as a frame, too short for a block
+        Cut,             // a well-formed block of only the first half of its samples (at least one)
         Partial,         // only the first half of its bytes, then 150 ms of silence
         Stall,           // this and every later frame of the run are never sent
         Vanish,          // the box disappears (as Vanish()) instead of sending it

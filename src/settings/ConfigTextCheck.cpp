@@ -1,0 +1,116 @@
+#include "settings/ConfigTextCheck.h"
+
+#include <wx/arrstr.h>
+#include <wx/confbase.h>
+#include <wx/log.h>
+#include <wx/wxcrt.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// A name as the parser keeps it: each backslash dropped and the character
+// after it taken as it is (a backslash at the end is dropped alone).
+wxString Unescape(const wxString& name) {
+    wxString result;
+    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
+        if (*it == '\\' && ++it == name.end())
+            break;
+        result += *it;
+    }
+    return result;
+}
+
+// The group a header names, in one spelling for every way of writing it;
+// empty for the root group.
+wxString GroupKey(const wxString& name) {
+    wxArrayString parts;
+    {
+        wxLogNull quiet;  // the parser warns of a ".." above the root the same way
+        wxSplitPath(parts, "/" + Unescape(name));
+    }
+    wxString key;
+    for (const wxString& part : parts)
+        key += "/" + part.Lower();
+    return key;
+}
+
+enum class LineFault { None, MissingKey, GroupAgain };
+
+// Of a group's name, the message shows no more than this.
+constexpr size_t kShownNameLength = 60;
+
+// One line without its end; groups collects the headers met so far.
+LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& group) {
+    const size_t length = line.length();
+    size_t start = 0;
+    while (start < length && wxIsspace(line[start]))
+        ++start;
+    if (start == length || line[start] == ';' || line[start] == '#')
+        return LineFault::None;
+
+    if (line[start] == '[') {
+        size_t end = start;
+        for (;;) {
+            if (++end >= length)
+                return LineFault::None;  // no ']': the parser skips the line
+            if (line[end] == ']')
+                break;
+            if (line[end] == '\\' && ++end >= length)
+                return LineFault::None;
+        }
+        const wxString key = GroupKey(line.substr(start + 1, end - start - 1));
+        // The root group may be named again; any other group only once.
+        if (!key.empty() && !groups.insert(key).second) {
+            group = line.substr(start + 1, std::min(end - start - 1, kShownNameLength));
+            if (end - start - 1 > kShownNameLength)
+                group += "...";
+            return LineFault::GroupAgain;
+        }
+        return LineFault::None;
+    }
+
+    size_t end = start;
+    while (end < length && line[end] != '=') {
+        if (line[end] == '\\' && ++end >= length)
+            break;
+        ++end;
+    }
+    if (end >= length)
+        return LineFault::None;  // no '=': the parser skips the line
+    wxString key = line.substr(start, end - start);
+    key.Trim(true);
+    return Unescape(key).empty() ? LineFault::MissingKey : LineFault::None;
+}
+
+}  // namespace
+
+bool ConfigTextCheck::Check(const wxString& text, wxString* problem) {
+    std::set<wxString> groups;
+    size_t lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.length()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == wxString::npos)
+            end = text.length();
+        ++lineNumber;
+        wxString group;
+        const LineFault fault = CheckLine(text.substr(start, end - start), groups, group);
+        if (fault != LineFault::None) {
+            if (problem != nullptr) {
+                *problem = fault == LineFault::MissingKey
+                               ? wxString::Format(wxString::FromUTF8("%zu 行目: 「=」の前にキーの名前がありません。"),
+                                                  lineNumber)
+                               : wxString::Format(wxString::FromUTF8("%zu 行目: グループ [%s] が二度目に現れます。"),
+                                                  lineNumber, group);
+            }
+            return false;
+        }
+        if (end == text.length())
+            break;
+        // CR LF is one line end, a lone CR or LF another.
+        start = end + (text[end] == '\r' && end + 1 < text.length() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return true;
+}
