@@ -37,7 +37,7 @@ QuorvelApp::QuorvelApp() : showMessage(ShowMessageBox)
 {
     // No window of the program handles idle or update-UI events: the toolkit
     // need not offer them to every window after every event (a busy link
-    // brings sixty display ticks a second).
+    // brings a display tick every frame).
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
 }

@@ -1,5 +1,6 @@
 #include "display/GraphWriter.h"
 
+#include "display/DisplayFrame.h"
 #include "display/DrawTarget.h"
 #include "display/ScopeState.h"
 #include "log/LogCategory.h"
@@ -69,7 +70,7 @@ void GraphWriter::RunPass() {
 
 wxThread::ExitCode GraphWriter::Entry() {
     NameThisThread("qv-draw");
-    const auto frame = std::chrono::milliseconds(kPassMilliseconds);
+    const auto frame = std::chrono::milliseconds(kDisplayFrameMilliseconds);
     while (!ShouldStop()) {
         posted.Wait();
         if (ShouldStop()) break;

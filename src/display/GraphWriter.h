@@ -21,9 +21,6 @@ struct ScopeState;
 
 class GraphWriter : public wxThread {
 public:
-    // A little longer than a frame of a 60 Hz screen.
-    static constexpr int kPassMilliseconds = 17;
-
     // closing: the program's closing flag, beside the writer's own stop flag.
     GraphWriter(ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing);
     ~GraphWriter() override;

@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 
 namespace {
@@ -272,7 +274,7 @@ void Scope::WakeDisplay() {
 }
 
 void Scope::StartDisplayTick() {
-    if (!displayTick.IsRunning()) displayTick.Start(kDisplayTickMilliseconds);
+    if (!displayTick.IsRunning()) displayTick.Start(kDisplayFrameMilliseconds);
 }
 
 void Scope::OnDisplayTick(wxTimerEvent&) {
@@ -333,18 +335,33 @@ wxBitmap Scope::GetShownFrame() {
     return ToBitmap(shownImage, shownImage.Bounds());
 }
 
-// Only the area to repaint is converted, once, from the shown image.
+// The shown image is already in the layout of a cairo RGB24 surface
+// (0x00RRGGBB words), so a repaint hands its pixels to the paint context as
+// they are: no bitmap, no conversion.
 void Scope::OnCanvasPaint(wxPaintEvent&) {
-    wxPaintDC dc(canvas);
+    cairo_t* context = canvas->GTKPaintContext();
+    if (context == nullptr) return;
     const wxSize client = canvas->GetClientSize();
     const bool fits = shownImage.Width() == client.GetWidth() && shownImage.Height() == client.GetHeight();
+    cairo_save(context);
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
     if (!fits) {
-        dc.SetBackground(wxBrush(canvas->GetBackgroundColour()));
-        dc.Clear();
+        const wxColour colour = canvas->GetBackgroundColour();
+        cairo_set_source_rgb(context, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0);
+        cairo_paint(context);
     }
     const wxRect box = canvas->GetUpdateRegion().GetBox();
     const PixelRect area = PixelRect{box.x, box.y, box.width, box.height}.Intersect(shownImage.Bounds());
-    if (!area.IsEmpty()) dc.DrawBitmap(ToBitmap(shownImage, area), area.x, area.y);
+    if (!area.IsEmpty()) {
+        cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<Rgb*>(shownImage.Row(0))), CAIRO_FORMAT_RGB24,
+            shownImage.Width(), shownImage.Height(), shownImage.Width() * static_cast<int>(sizeof(Rgb)));
+        cairo_set_source_surface(context, pixels, 0, 0);
+        cairo_rectangle(context, area.x, area.y, area.width, area.height);
+        cairo_fill(context);
+        cairo_surface_destroy(pixels);
+    }
+    cairo_restore(context);
     // The frame lives off-screen, so a repaint is only a blit; a frame of the
     // wrong size (first paint, resize) asks once for an erase drawing.
     if (owner.load() != nullptr && client != requestedFor && !fits) {

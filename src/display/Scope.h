@@ -18,6 +18,7 @@
 #include "device/PortActivityListener.h"
 #include "display/DrawTarget.h"
 #include "display/FrameExchange.h"
+#include "display/DisplayFrame.h"
 #include "display/PortMonitor.h"
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
@@ -42,9 +43,6 @@ struct ScopeState;
 
 class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
 public:
-    // A little longer than a frame of a 60 Hz screen.
-    static constexpr int kDisplayTickMilliseconds = 17;
-
     // closing: the program's closing flag, handed on to the drawing thread.
     Scope(wxWindow* parent, ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing,
           wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
