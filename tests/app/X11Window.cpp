@@ -1,8 +1,9 @@
 #include "X11Window.h"
 
+#include "support/X11Library.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
@@ -10,56 +11,9 @@
 
 namespace {
 
-// The few libX11 calls the tests need, looked up once.
-struct X11 {
-    decltype(&XOpenDisplay) openDisplay = nullptr;
-    decltype(&XCloseDisplay) closeDisplay = nullptr;
-    decltype(&XQueryTree) queryTree = nullptr;
-    decltype(&XFree) free = nullptr;
-    decltype(&XInternAtom) internAtom = nullptr;
-    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
-    decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
-    decltype(&XFetchName) fetchName = nullptr;
-    decltype(&XSendEvent) sendEvent = nullptr;
-    decltype(&XFlush) flush = nullptr;
-
-    static const X11* Get()
-    {
-        static const X11 x11 = Load();
-        return x11.openDisplay != nullptr ? &x11 : nullptr;
-    }
-
-private:
-    template <typename F>
-    static void Find(void* library, const char* name, F* function)
-    {
-        *function = reinterpret_cast<F>(dlsym(library, name));
-    }
-
-    static X11 Load()
-    {
-        X11 x11;
-        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            return x11;
-        }
-        Find(library, "XCloseDisplay", &x11.closeDisplay);
-        Find(library, "XQueryTree", &x11.queryTree);
-        Find(library, "XFree", &x11.free);
-        Find(library, "XInternAtom", &x11.internAtom);
-        Find(library, "XGetWindowProperty", &x11.getWindowProperty);
-        Find(library, "XGetWindowAttributes", &x11.getWindowAttributes);
-        Find(library, "XFetchName", &x11.fetchName);
-        Find(library, "XSendEvent", &x11.sendEvent);
-        Find(library, "XFlush", &x11.flush);
-        Find(library, "XOpenDisplay", &x11.openDisplay);
-        return x11;
-    }
-};
-
 class Connection {
 public:
-    Connection() : x11(X11::Get()), display(x11 != nullptr ? x11->openDisplay(nullptr) : nullptr) {}
+    Connection() : x11(X11Library::Get()), display(x11 != nullptr ? x11->openDisplay(nullptr) : nullptr) {}
     ~Connection()
     {
         if (display != nullptr) {
@@ -148,7 +102,7 @@ private:
         }
     }
 
-    const X11* x11;
+    const X11Library* x11;
     Display* display;
 };
 

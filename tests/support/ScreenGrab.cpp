@@ -1,46 +1,12 @@
 #include "support/ScreenGrab.h"
 
-#include <X11/Xlib.h>
+#include "support/X11Library.h"
+
 #include <X11/Xutil.h>
-#include <dlfcn.h>
-
-namespace {
-
-struct X11 {
-    decltype(&XOpenDisplay) openDisplay = nullptr;
-    decltype(&XCloseDisplay) closeDisplay = nullptr;
-    decltype(&XDefaultRootWindow) defaultRootWindow = nullptr;
-    decltype(&XGetImage) getImage = nullptr;
-
-    static const X11* Get()
-    {
-        static const X11 x11 = Load();
-        return x11.openDisplay != nullptr && x11.closeDisplay != nullptr && x11.defaultRootWindow != nullptr &&
-                       x11.getImage != nullptr
-                   ? &x11
-                   : nullptr;
-    }
-
-private:
-    static X11 Load()
-    {
-        X11 x11;
-        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return x11;
-        x11.openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(library, "XOpenDisplay"));
-        x11.closeDisplay = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(library, "XCloseDisplay"));
-        x11.defaultRootWindow = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(library, "XDefaultRootWindow"));
-        x11.getImage = reinterpret_cast<decltype(&XGetImage)>(dlsym(library, "XGetImage"));
-        return x11;
-    }
-};
-
-}  // namespace
 
 wxImage GrabScreen(const wxRect& rect)
 {
-    const X11* x11 = X11::Get();
+    const X11Library* x11 = X11Library::Get();
     if (x11 == nullptr || rect.width <= 0 || rect.height <= 0)
         return wxImage();
     Display* display = x11->openDisplay(nullptr);
