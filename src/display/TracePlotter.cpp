@@ -205,6 +205,46 @@ struct ColumnRun {
     }
 };
 
+// A batch of X-Y samples and their points. The conversion runs over the
+// whole batch in a loop of arithmetic alone, which the compiler turns into
+// vector divisions: converting point by point between the segments, the
+// divisions were most of the cost of an X-Y figure.
+struct XyBatch {
+    static constexpr unsigned kSize = 512;
+    double p[kSize] = {};
+    double q[kSize] = {};
+    int x[kSize] = {};
+    int y[kSize] = {};
+
+    // Samples past count keep earlier values: converted, never drawn.
+    void Load(const ChannelControl::Slot* first, const ChannelControl::Slot* second, unsigned count) {
+        for (unsigned j = 0; j < count; ++j) {
+            p[j] = first[j].load(std::memory_order_relaxed);
+            q[j] = second[j].load(std::memory_order_relaxed);
+        }
+    }
+};
+
+// An X-Y point: x from CH.1 as written (v x sign x width / (GridX x vdiv)
+// + off + xmid), y from CH.2 like a NORM point.
+struct XyMapping {
+    double horizontalScale;
+    double horizontalDivisor;
+    double horizontalOff;
+    double xmid;
+    Deflection vertical;
+    double ymid;
+
+    int X(double p) const { return TruncToInt(p * horizontalScale / horizontalDivisor + horizontalOff + xmid); }
+    int Y(double q) const { return MapY(ymid, vertical, q); }
+    void Map(XyBatch& b) const {
+        for (unsigned j = 0; j < XyBatch::kSize; ++j) {
+            b.x[j] = X(b.p[j]);
+            b.y[j] = Y(b.q[j]);
+        }
+    }
+};
+
 struct Trace {
     bool active = false;
     int prevX = 0;
@@ -514,28 +554,46 @@ void TracePlotter::PlotXy(RasterImage& dc, const PlotSetup& s) {
     SampleReader readers[2];
     readers[0].channel = store.GetChannel(0);
     readers[1].channel = store.GetChannel(1);
+    const XyMapping mapping{s.horizontalScale, s.horizontalDivisor, s.vertical[0].off, double(s.xmid),
+                            s.vertical[1], double(s.ymid)};
+    const Rgb colour = colours.xy;
     int prevX = s.xmid;
     int prevY = s.ymid;
-    for (std::int64_t i = s.start; i <= s.last; ++i) {
-        if (s.Stopped()) break;
-        const std::int64_t remaining = s.last - i + 1;
-        double p = 0.0;
-        double q = 0.0;
-        if (!readers[0].Next(remaining, p) || !readers[1].Next(remaining, q)) break;
-        const int x = TruncToInt(p * s.horizontalScale / s.horizontalDivisor + s.vertical[0].off + s.xmid);
-        const int y = TruncToInt(s.ymid - s.vertical[1].Exact(q));
-        if (i > s.start) {
-            // Most points of a dense figure repeat or touch the previous one;
-            // those segments set at most their first pixel.
-            const std::int64_t dx = static_cast<std::int64_t>(x) - prevX;
-            const std::int64_t dy = static_cast<std::int64_t>(y) - prevY;
-            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
-                if (dx != 0 || dy != 0) dc.PutPixel(prevX, prevY, colours.xy);
-            } else {
-                dc.DrawLine(prevX, prevY, x, y, colours.xy);
-            }
+    if (mode == Mode::Segments) {
+        // The reference: each point mapped and each segment drawn on its own.
+        for (std::int64_t i = s.start; i <= s.last; ++i) {
+            if (s.Stopped()) break;
+            const std::int64_t remaining = s.last - i + 1;
+            double p = 0.0;
+            double q = 0.0;
+            if (!readers[0].Next(remaining, p) || !readers[1].Next(remaining, q)) break;
+            const int x = mapping.X(p);
+            const int y = mapping.Y(q);
+            if (i > s.start) dc.DrawLine(prevX, prevY, x, y, colour);
+            prevX = x;
+            prevY = y;
         }
-        prevX = x;
-        prevY = y;
+        return;
+    }
+    XyBatch batch;
+    std::int64_t i = s.start;
+    while (i <= s.last) {
+        const std::int64_t remaining = s.last - i + 1;
+        if (!readers[0].Refill(remaining) || !readers[1].Refill(remaining)) break;
+        const unsigned m = static_cast<unsigned>(
+            std::min<std::int64_t>({remaining, readers[0].left, readers[1].left, XyBatch::kSize}));
+        batch.Load(readers[0].data, readers[1].data, m);
+        mapping.Map(batch);
+        unsigned j = 0;
+        for (; j < m; ++j) {
+            if (s.Stopped()) break;
+            if (i + j > s.start) dc.DrawThinSegment(prevX, prevY, batch.x[j], batch.y[j], colour);
+            prevX = batch.x[j];
+            prevY = batch.y[j];
+        }
+        if (j < m) break;
+        readers[0].Consume(m);
+        readers[1].Consume(m);
+        i += m;
     }
 }

@@ -11,7 +11,9 @@
 // of points and draws it as one vertical span: exactly the pixels of drawing
 // every segment (Mode::Segments does that, as the reference), at a fraction
 // of the cost. Where two traces overlap within one column the later trace
-// is on top.
+// is on top. In X-Y the points are converted a batch at a time and the short
+// segments take the raster layer's unclipped path where they can; again
+// Mode::Segments maps each point and draws each segment on its own.
 #include "display/PixelRect.h"
 #include "display/RasterImage.h"
 #include "display/TraceColours.h"

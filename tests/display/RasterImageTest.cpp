@@ -1,12 +1,17 @@
-// The raster layer: line end points, styles, the 3-pixel pen, AND, clipping.
+// The raster layer: line end points, styles, the 3-pixel pen, AND, clipping,
+// and the thin segment's unclipped path.
 #include "display/RasterImage.h"
+#include "display/TraceColours.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +91,89 @@ TEST(RasterImage, ClippedLinesMatchThePlainStepper) {
         image.DrawLine(x0, y0, x1, y1, kRed);
         ASSERT_EQ(SetPixels(image), NaiveLine(x0, y0, x1, y1, clip))
             << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+// The thin segment's unclipped path against the general line routine, each
+// segment drawn alone into a patterned image so that a pixel too many, too
+// few or written with the wrong raster operation shows.
+class ThinSegment {
+public:
+    static constexpr int kSize = 110;
+    static constexpr PixelRect kClip{20, 30, 61, 47};  // columns 20..80, rows 30..76
+
+    // Empty when both routines draw the same; else the first differing pixel.
+    static std::string Compare(int x0, int y0, int x1, int y1, Rgb colour, RasterOp op) {
+        RasterImage fast = Canvas(op);
+        RasterImage general = Canvas(op);
+        fast.DrawThinSegment(x0, y0, x1, y1, colour);
+        general.DrawLine(x0, y0, x1, y1, colour);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (fast.Pixel(x, y) != general.Pixel(x, y)) {
+                    std::ostringstream out;
+                    out << x0 << "," << y0 << " -> " << x1 << "," << y1 << (op == RasterOp::And ? " AND" : "")
+                        << ": pixel " << x << "," << y;
+                    return out.str();
+                }
+            }
+        }
+        return {};
+    }
+
+private:
+    static RasterImage Canvas(RasterOp op) {
+        RasterImage image(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            image.FillRect(PixelRect{0, y, kSize, 1}, MakeRgb(200 + y % 50, 255 - y % 7, 190 + y % 60));
+        }
+        image.SetClip(kClip);
+        image.SetRasterOp(op);
+        return image;
+    }
+};
+
+TEST(RasterImage, ThinSegmentsDrawWhatTheGeneralLineDraws) {
+    const int l = ThinSegment::kClip.x, r = ThinSegment::kClip.Right() - 1;
+    const int t = ThinSegment::kClip.y, b = ThinSegment::kClip.Bottom() - 1;
+    struct Segment {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Segment> segments = {
+        {25, 40, 70, 40}, {70, 40, 25, 40},                      // horizontal
+        {30, 35, 30, 70}, {30, 70, 30, 35},                      // vertical
+        {30, 35, 60, 65}, {60, 65, 30, 35}, {30, 65, 60, 35}, {60, 35, 30, 65},  // diagonal
+        {40, 40, 40, 40},                                        // a single point: nothing
+        {25, 35, 31, 75}, {31, 75, 25, 35}, {25, 75, 31, 35},    // steep
+        {25, 35, 78, 41}, {78, 41, 25, 35}, {25, 41, 78, 35},    // shallow
+        {22, 33, 79, 35}, {50, 31, 48, 75}, {21, 31, 80, 76},    // nearly axis-parallel, long
+        {l, t, r, b}, {r, b, l, t}, {l, b, r, t}, {r, t, l, b},  // ends on the clip's corners
+        {l, t, r, t}, {r, b, r, t}, {l, 50, r, 51}, {40, t, 41, b},
+        {l - 1, t, r, b}, {l, t, r + 1, b}, {l, t - 1, 50, 50},  // one end just outside
+        {50, 50, 40, b + 1}, {r + 1, 40, l, 45}, {40, 40, l - 1, 41},
+        {l - 1, 40, l - 1, 60}, {l - 5, 20, r + 5, 90}, {-100, 50, 300, 52},  // outside or across
+        {l, t, l + 1, t}, {r, b, r - 1, b - 1}, {l, b, l + 1, b + 1}, {r, t, r + 1, t - 1},
+        {0, 0, 2147483647, 40}, {50, 50, 60, -2147483647 - 1},  // far away: clamped coordinates
+    };
+    for (int dx = -2; dx <= 2; ++dx) {  // every step of one or two pixels
+        for (int dy = -2; dy <= 2; ++dy) segments.push_back({50, 50, 50 + dx, 50 + dy});
+    }
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> near(l - 4, r + 4);
+    std::uniform_int_distribution<int> wide(-50, 160);
+    std::uniform_int_distribution<int> step(-6, 6);
+    for (int n = 0; n < 1500; ++n) {
+        const int x0 = near(random), y0 = near(random) + 10;
+        segments.push_back({x0, y0, x0 + step(random), y0 + step(random)});
+        segments.push_back({near(random), near(random) + 10, near(random), near(random) + 10});
+        segments.push_back({wide(random), wide(random), wide(random), wide(random)});
+    }
+    for (const Segment& s : segments) {
+        for (Rgb colour : {TraceColours().xy, MakeRgb(220, 30, 90)}) {
+            for (RasterOp op : {RasterOp::Copy, RasterOp::And}) {
+                ASSERT_EQ(ThinSegment::Compare(s.x0, s.y0, s.x1, s.y1, colour, op), "");
+            }
+        }
     }
 }
 
