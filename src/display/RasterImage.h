@@ -62,16 +62,12 @@ public:
     void PutPixel(int x, int y, Rgb colour) {
         if (clip.Contains(x, y)) Put(x, y, colour);
     }
-    // Exactly what DrawLine(x0, y0, x1, y1, colour) draws, for the million
-    // short segments of an X-Y figure: when both ends lie inside the clip no
-    // pixel needs clipping, and the steps need no set-up beyond Bresenham's.
-    void DrawThinSegment(int x0, int y0, int x1, int y1, Rgb colour) {
-        if (clip.Contains(x0, y0) && clip.Contains(x1, y1)) {
-            DrawInside(x0, y0, x1, y1, colour);
-        } else {
-            DrawLine(x0, y0, x1, y1, colour);
-        }
-    }
+    // The polyline from (fromX, fromY) through the count points (xs[k],
+    // ys[k]): exactly what DrawLine draws for each segment with the thin
+    // solid pen, for the million short segments of an X-Y figure. Where
+    // both ends of a segment lie inside the clip no pixel needs clipping, and
+    // the steps need no set-up beyond Bresenham's.
+    void DrawThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count, Rgb colour);
     // Column x from yTop to yBottom inclusive, widened like a line of penWidth.
     void DrawVerticalSpan(int x, int yTop, int yBottom, Rgb colour, int penWidth = 1);
 
@@ -84,10 +80,9 @@ private:
         p = rasterOp == RasterOp::And ? (p & colour) : colour;
     }
     void FillClipped(const PixelRect& rect, Rgb colour);
-    // The thin solid line of two points inside the clip.
-    void DrawInside(int x0, int y0, int x1, int y1, Rgb colour);
     template <typename Paint>
-    void StepInside(int x0, int y0, int x1, int y1, Paint paint);
+    void ThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count, Rgb colour,
+                      Paint paint);
 
     int width = 0;
     int height = 0;
@@ -95,38 +90,3 @@ private:
     PixelRect clip;
     RasterOp rasterOp = RasterOp::Copy;
 };
-
-// Inline: the plotter calls these once per sample.
-template <typename Paint>
-inline void RasterImage::StepInside(int x0, int y0, int x1, int y1, Paint paint) {
-    const int dx = x1 - x0;  // both points lie inside the image: no overflow
-    const int dy = y1 - y0;
-    const int adx = dx < 0 ? -dx : dx;
-    const int ady = dy < 0 ? -dy : dy;
-    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1;
-    const std::ptrdiff_t yStep = dy < 0 ? -static_cast<std::ptrdiff_t>(width) : width;
-    const bool xMajor = adx >= ady;
-    const int a = xMajor ? adx : ady;
-    const int b = xMajor ? ady : adx;
-    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep;
-    const std::ptrdiff_t minorStep = xMajor ? yStep : xStep;
-    Rgb* p = pixels.data() + static_cast<std::size_t>(y0) * width + x0;
-    // The same midpoint rule as DrawLine: the minor offset of step t is
-    // floor((2 t b + a) / (2 a)).
-    int err = a;
-    for (int t = 0; t < a; ++t) {
-        paint(*p);
-        err += 2 * b;
-        const bool minor = err >= 2 * a;
-        err -= minor ? 2 * a : 0;
-        p += majorStep + (minor ? minorStep : 0);
-    }
-}
-
-inline void RasterImage::DrawInside(int x0, int y0, int x1, int y1, Rgb colour) {
-    if (rasterOp == RasterOp::And) {
-        StepInside(x0, y0, x1, y1, [colour](Rgb& pixel) { pixel &= colour; });
-    } else {
-        StepInside(x0, y0, x1, y1, [colour](Rgb& pixel) { pixel = colour; });
-    }
-}

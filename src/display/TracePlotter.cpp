@@ -205,26 +205,6 @@ struct ColumnRun {
     }
 };
 
-// A batch of X-Y samples and their points. The conversion runs over the
-// whole batch in a loop of arithmetic alone, which the compiler turns into
-// vector divisions: converting point by point between the segments, the
-// divisions were most of the cost of an X-Y figure.
-struct XyBatch {
-    static constexpr unsigned kSize = 512;
-    double p[kSize] = {};
-    double q[kSize] = {};
-    int x[kSize] = {};
-    int y[kSize] = {};
-
-    // Samples past count keep earlier values: converted, never drawn.
-    void Load(const ChannelControl::Slot* first, const ChannelControl::Slot* second, unsigned count) {
-        for (unsigned j = 0; j < count; ++j) {
-            p[j] = first[j].load(std::memory_order_relaxed);
-            q[j] = second[j].load(std::memory_order_relaxed);
-        }
-    }
-};
-
 // An X-Y point: x from CH.1 as written (v x sign x width / (GridX x vdiv)
 // + off + xmid), y from CH.2 like a NORM point.
 struct XyMapping {
@@ -237,12 +217,6 @@ struct XyMapping {
 
     int X(double p) const { return TruncToInt(p * horizontalScale / horizontalDivisor + horizontalOff + xmid); }
     int Y(double q) const { return MapY(ymid, vertical, q); }
-    void Map(XyBatch& b) const {
-        for (unsigned j = 0; j < XyBatch::kSize; ++j) {
-            b.x[j] = X(b.p[j]);
-            b.y[j] = Y(b.q[j]);
-        }
-    }
 };
 
 struct Trace {
@@ -575,23 +549,33 @@ void TracePlotter::PlotXy(RasterImage& dc, const PlotSetup& s) {
         }
         return;
     }
-    XyBatch batch;
+    // A batch of points is mapped in a loop of its own, where the divisions
+    // overlap, then drawn as one polyline; the flags are tested before each
+    // batch.
+    constexpr unsigned kBatch = 512;
+    int xs[kBatch];
+    int ys[kBatch];
     std::int64_t i = s.start;
     while (i <= s.last) {
+        if (s.Stopped()) break;
         const std::int64_t remaining = s.last - i + 1;
         if (!readers[0].Refill(remaining) || !readers[1].Refill(remaining)) break;
         const unsigned m = static_cast<unsigned>(
-            std::min<std::int64_t>({remaining, readers[0].left, readers[1].left, XyBatch::kSize}));
-        batch.Load(readers[0].data, readers[1].data, m);
-        mapping.Map(batch);
-        unsigned j = 0;
-        for (; j < m; ++j) {
-            if (s.Stopped()) break;
-            if (i + j > s.start) dc.DrawThinSegment(prevX, prevY, batch.x[j], batch.y[j], colour);
-            prevX = batch.x[j];
-            prevY = batch.y[j];
+            std::min<std::int64_t>({remaining, readers[0].left, readers[1].left, kBatch}));
+        const ChannelControl::Slot* first = readers[0].data;
+        const ChannelControl::Slot* second = readers[1].data;
+        for (unsigned j = 0; j < m; ++j) {
+            xs[j] = mapping.X(first[j].load(std::memory_order_relaxed));
+            ys[j] = mapping.Y(second[j].load(std::memory_order_relaxed));
         }
-        if (j < m) break;
+        const unsigned from = i == s.start ? 1 : 0;  // the first point starts the figure
+        if (from == 1) {
+            prevX = xs[0];
+            prevY = ys[0];
+        }
+        dc.DrawThinPolyline(prevX, prevY, xs + from, ys + from, m - from, colour);
+        prevX = xs[m - 1];
+        prevY = ys[m - 1];
         readers[0].Consume(m);
         readers[1].Consume(m);
         i += m;

@@ -1,10 +1,11 @@
 // The raster layer: line end points, styles, the 3-pixel pen, AND, clipping,
-// and the thin segment's unclipped path.
+// and the thin polyline's unclipped path.
 #include "display/RasterImage.h"
 #include "display/TraceColours.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -94,26 +95,35 @@ TEST(RasterImage, ClippedLinesMatchThePlainStepper) {
     }
 }
 
-// The thin segment's unclipped path against the general line routine, each
-// segment drawn alone into a patterned image so that a pixel too many, too
-// few or written with the wrong raster operation shows.
-class ThinSegment {
+// The thin polyline's unclipped path against the general line routine, on a
+// patterned image so that a pixel too many, too few or written with the
+// wrong raster operation shows.
+class ThinPolyline {
 public:
     static constexpr int kSize = 110;
     static constexpr PixelRect kClip{20, 30, 61, 47};  // columns 20..80, rows 30..76
 
-    // Empty when both routines draw the same; else the first differing pixel.
-    static std::string Compare(int x0, int y0, int x1, int y1, Rgb colour, RasterOp op) {
+    // Empty when the polyline from (x0, y0) through the points draws what
+    // DrawLine draws segment by segment; else the first differing pixel.
+    static std::string Compare(int x0, int y0, const std::vector<int>& xs, const std::vector<int>& ys, Rgb colour,
+                               RasterOp op) {
         RasterImage fast = Canvas(op);
         RasterImage general = Canvas(op);
-        fast.DrawThinSegment(x0, y0, x1, y1, colour);
-        general.DrawLine(x0, y0, x1, y1, colour);
+        fast.DrawThinPolyline(x0, y0, xs.data(), ys.data(), xs.size(), colour);
+        int fromX = x0, fromY = y0;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            general.DrawLine(fromX, fromY, xs[k], ys[k], colour);
+            fromX = xs[k];
+            fromY = ys[k];
+        }
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
                 if (fast.Pixel(x, y) != general.Pixel(x, y)) {
                     std::ostringstream out;
-                    out << x0 << "," << y0 << " -> " << x1 << "," << y1 << (op == RasterOp::And ? " AND" : "")
-                        << ": pixel " << x << "," << y;
+                    out << x0 << "," << y0;
+                    for (std::size_t k = 0; k < xs.size() && k < 4; ++k) out << " -> " << xs[k] << "," << ys[k];
+                    out << (xs.size() > 4 ? " ..." : "") << (op == RasterOp::And ? " AND" : "") << ": pixel " << x
+                        << "," << y;
                     return out.str();
                 }
             }
@@ -133,9 +143,9 @@ private:
     }
 };
 
-TEST(RasterImage, ThinSegmentsDrawWhatTheGeneralLineDraws) {
-    const int l = ThinSegment::kClip.x, r = ThinSegment::kClip.Right() - 1;
-    const int t = ThinSegment::kClip.y, b = ThinSegment::kClip.Bottom() - 1;
+TEST(RasterImage, ThinPolylineSegmentsDrawWhatTheGeneralLineDraws) {
+    const int l = ThinPolyline::kClip.x, r = ThinPolyline::kClip.Right() - 1;
+    const int t = ThinPolyline::kClip.y, b = ThinPolyline::kClip.Bottom() - 1;
     struct Segment {
         int x0, y0, x1, y1;
     };
@@ -171,8 +181,35 @@ TEST(RasterImage, ThinSegmentsDrawWhatTheGeneralLineDraws) {
     for (const Segment& s : segments) {
         for (Rgb colour : {TraceColours().xy, MakeRgb(220, 30, 90)}) {
             for (RasterOp op : {RasterOp::Copy, RasterOp::And}) {
-                ASSERT_EQ(ThinSegment::Compare(s.x0, s.y0, s.x1, s.y1, colour, op), "");
+                ASSERT_EQ(ThinPolyline::Compare(s.x0, s.y0, {s.x1}, {s.y1}, colour, op), "");
             }
+        }
+    }
+}
+
+// Whole figures: short random steps that wander in and out of the clip (the
+// unclipped and the clipped path alternate), long jumps, and no points.
+TEST(RasterImage, ThinPolylinesDrawWhatTheGeneralLineDraws) {
+    const PixelRect& clip = ThinPolyline::kClip;
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> step(-4, 4);
+    std::uniform_int_distribution<int> jump(-40, 40);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int n = 0; n < 300; ++n) {
+        const int length = n == 0 ? 0 : 1 + n % 97;
+        int x = clip.x + n % clip.width;
+        int y = clip.y + (n * 7) % clip.height;
+        const int x0 = x, y0 = y;
+        std::vector<int> xs, ys;
+        for (int k = 0; k < length; ++k) {
+            const bool far = percent(random) < 5;
+            x = std::clamp(x + (far ? jump(random) : step(random)), clip.x - 15, clip.Right() + 15);
+            y = std::clamp(y + (far ? jump(random) : step(random)), clip.y - 15, clip.Bottom() + 15);
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+        for (RasterOp op : {RasterOp::Copy, RasterOp::And}) {
+            ASSERT_EQ(ThinPolyline::Compare(x0, y0, xs, ys, TraceColours().xy, op), "") << "figure " << n;
         }
     }
 }

@@ -285,8 +285,10 @@ TEST(TracePlotter, XyFigureSetsExactlyThePixelsOfEverySegment) {
             p[i] = 0.08 * std::sin(i * 0.002) + 0.005 * std::sin(i * 0.7);
             q[i] = 0.09 * std::cos(i * 0.003) + 0.004 * std::sin(i * 0.9);
             if (c.shape == kNoisy || c.shape == kShortSecond) {
-                p[i] = 1.3 * noise(random) * 4;
-                q[i] = 1.3 * noise(random) * 4;
+                // Mostly inside the clip, one point in ten far outside.
+                const double spread = i % 10 == 3 ? 6.0 : 1.5;
+                p[i] = spread * noise(random);
+                q[i] = spread * noise(random);
             }
             if (c.shape == kFillValues && i % 37 < 2) (i % 2 ? p : q)[i] = 1.0e6 * (i % 3 ? 1 : -1);
             if (c.shape == kBorder) {
