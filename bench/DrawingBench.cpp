@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
                     t.at("BM_FullRedrawNorm") / t.at("BM_PlainPass"));
     }
     if (t.count("BM_FullRedrawXy") && t.count("BM_PlainPass")) {
-        std::printf("full redraw (X-Y) / plain pass = %.2f\n", t.at("BM_FullRedrawXy") / t.at("BM_PlainPass"));
+        std::printf("full redraw (X-Y) / plain pass = %.2f (target <= 6)\n", t.at("BM_FullRedrawXy") / t.at("BM_PlainPass"));
     }
     if (t.count("BM_PartialDraw250")) {
         std::printf("partial draw of 250 samples = %.4f ms (target < 0.1 ms)\n", t.at("BM_PartialDraw250") * 1e3);

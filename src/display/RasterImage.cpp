@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +60,33 @@ StepRange VisibleSteps(std::int64_t n, int major0, int majorDir, int minor0, int
         last = std::min(last, CeilDiv(static_cast<Wide>(2 * oHi + 1) * a, static_cast<Wide>(2) * b) - 1);
     }
     return {first, last};
+}
+
+// The steps of a thin line from start by (dx, dy), both ends inside the
+// image: DrawLine's midpoint rule, where the minor offset of step t is
+// floor((2 t b + a) / (2 a)), without its clipping.
+template <typename Paint>
+inline void StepInside(Rgb* start, std::ptrdiff_t stride, int dx, int dy, Paint paint) {
+    const int adx = dx < 0 ? -dx : dx;
+    const int ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t yStep = dy < 0 ? -stride : stride;
+    const bool xMajor = adx >= ady;
+    const int a = xMajor ? adx : ady;
+    const int b = xMajor ? ady : adx;
+    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep;
+    const std::ptrdiff_t minorStep = xMajor ? yStep : xStep;
+    Rgb* p = start;
+    int err = a;
+    for (int t = 0; t < a; ++t) {
+        paint(*p);
+        err += 2 * b;
+        p += majorStep;
+        if (err >= 2 * a) {
+            err -= 2 * a;
+            p += minorStep;
+        }
+    }
 }
 
 }  // namespace
@@ -163,6 +191,40 @@ void RasterImage::DrawLine(int x0, int y0, int x1, int y1, Rgb colour, LineStyle
             err -= 2 * a;
             ++offset;
         }
+    }
+}
+
+void RasterImage::DrawThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count,
+                                   Rgb colour) {
+    if (rasterOp == RasterOp::And) {
+        ThinPolyline(fromX, fromY, xs, ys, count, colour, [colour](Rgb& pixel) { pixel &= colour; });
+    } else {
+        ThinPolyline(fromX, fromY, xs, ys, count, colour, [colour](Rgb& pixel) { pixel = colour; });
+    }
+}
+
+template <typename Paint>
+void RasterImage::ThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count,
+                               Rgb colour, Paint paint) {
+    // Locals: the pixel stores could otherwise alias the members.
+    const PixelRect box = clip;
+    Rgb* const origin = pixels.data();
+    const std::ptrdiff_t stride = width;
+    int x0 = fromX;
+    int y0 = fromY;
+    bool inside0 = box.Contains(x0, y0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int x1 = xs[k];
+        const int y1 = ys[k];
+        const bool inside1 = box.Contains(x1, y1);
+        if (inside0 && inside1) {
+            StepInside(origin + y0 * stride + x0, stride, x1 - x0, y1 - y0, paint);
+        } else {
+            DrawLine(x0, y0, x1, y1, colour);
+        }
+        x0 = x1;
+        y0 = y1;
+        inside0 = inside1;
     }
 }
 

@@ -10,6 +10,7 @@
 // consecutive segments of a polyline meet without drawing a pixel twice.
 #include "display/PixelRect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,12 @@ public:
     void PutPixel(int x, int y, Rgb colour) {
         if (clip.Contains(x, y)) Put(x, y, colour);
     }
+    // The polyline from (fromX, fromY) through the count points (xs[k],
+    // ys[k]): exactly what DrawLine draws for each segment with the thin
+    // solid pen, for the million short segments of an X-Y figure. Where
+    // both ends of a segment lie inside the clip no pixel needs clipping, and
+    // the steps need no set-up beyond Bresenham's.
+    void DrawThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count, Rgb colour);
     // Column x from yTop to yBottom inclusive, widened like a line of penWidth.
     void DrawVerticalSpan(int x, int yTop, int yBottom, Rgb colour, int penWidth = 1);
 
@@ -73,6 +80,9 @@ private:
         p = rasterOp == RasterOp::And ? (p & colour) : colour;
     }
     void FillClipped(const PixelRect& rect, Rgb colour);
+    template <typename Paint>
+    void ThinPolyline(int fromX, int fromY, const int* xs, const int* ys, std::size_t count, Rgb colour,
+                      Paint paint);
 
     int width = 0;
     int height = 0;

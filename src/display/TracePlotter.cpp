@@ -205,6 +205,20 @@ struct ColumnRun {
     }
 };
 
+// An X-Y point: x from CH.1 as written (v x sign x width / (GridX x vdiv)
+// + off + xmid), y from CH.2 like a NORM point.
+struct XyMapping {
+    double horizontalScale;
+    double horizontalDivisor;
+    double horizontalOff;
+    double xmid;
+    Deflection vertical;
+    double ymid;
+
+    int X(double p) const { return TruncToInt(p * horizontalScale / horizontalDivisor + horizontalOff + xmid); }
+    int Y(double q) const { return MapY(ymid, vertical, q); }
+};
+
 struct Trace {
     bool active = false;
     int prevX = 0;
@@ -514,28 +528,56 @@ void TracePlotter::PlotXy(RasterImage& dc, const PlotSetup& s) {
     SampleReader readers[2];
     readers[0].channel = store.GetChannel(0);
     readers[1].channel = store.GetChannel(1);
+    const XyMapping mapping{s.horizontalScale, s.horizontalDivisor, s.vertical[0].off, double(s.xmid),
+                            s.vertical[1], double(s.ymid)};
+    const Rgb colour = colours.xy;
     int prevX = s.xmid;
     int prevY = s.ymid;
-    for (std::int64_t i = s.start; i <= s.last; ++i) {
+    if (mode == Mode::Segments) {
+        // The reference: each point mapped and each segment drawn on its own.
+        for (std::int64_t i = s.start; i <= s.last; ++i) {
+            if (s.Stopped()) break;
+            const std::int64_t remaining = s.last - i + 1;
+            double p = 0.0;
+            double q = 0.0;
+            if (!readers[0].Next(remaining, p) || !readers[1].Next(remaining, q)) break;
+            const int x = mapping.X(p);
+            const int y = mapping.Y(q);
+            if (i > s.start) dc.DrawLine(prevX, prevY, x, y, colour);
+            prevX = x;
+            prevY = y;
+        }
+        return;
+    }
+    // A batch of points is mapped in a loop of its own, where the divisions
+    // overlap, then drawn as one polyline; the flags are tested before each
+    // batch.
+    constexpr unsigned kBatch = 512;
+    int xs[kBatch];
+    int ys[kBatch];
+    std::int64_t i = s.start;
+    while (i <= s.last) {
         if (s.Stopped()) break;
         const std::int64_t remaining = s.last - i + 1;
-        double p = 0.0;
-        double q = 0.0;
-        if (!readers[0].Next(remaining, p) || !readers[1].Next(remaining, q)) break;
-        const int x = TruncToInt(p * s.horizontalScale / s.horizontalDivisor + s.vertical[0].off + s.xmid);
-        const int y = TruncToInt(s.ymid - s.vertical[1].Exact(q));
-        if (i > s.start) {
-            // Most points of a dense figure repeat or touch the previous one;
-            // those segments set at most their first pixel.
-            const std::int64_t dx = static_cast<std::int64_t>(x) - prevX;
-            const std::int64_t dy = static_cast<std::int64_t>(y) - prevY;
-            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
-                if (dx != 0 || dy != 0) dc.PutPixel(prevX, prevY, colours.xy);
-            } else {
-                dc.DrawLine(prevX, prevY, x, y, colours.xy);
-            }
+        if (!readers[0].Refill(remaining) || !readers[1].Refill(remaining)) break;
+        const unsigned m = static_cast<unsigned>(
+            std::min<std::int64_t>({remaining, readers[0].left, readers[1].left, kBatch}));
+        const ChannelControl::Slot* first = readers[0].data;
+        const ChannelControl::Slot* second = readers[1].data;
+        for (unsigned j = 0; j < m; ++j) {
+            xs[j] = mapping.X(first[j].load(std::memory_order_relaxed));
+            ys[j] = mapping.Y(second[j].load(std::memory_order_relaxed));
         }
-        prevX = x;
-        prevY = y;
+        const unsigned from = i == s.start ? 1 : 0;  // the first point starts the figure
+        if (from == 1) {
+            prevX = xs[0];
+            prevY = ys[0];
+        }
+        dc.DrawThinPolyline(prevX, prevY, xs + from, ys + from, m - from, colour);
+        prevX = xs[m - 1];
+        prevY = ys[m - 1];
+        readers[0].Consume(m);
+        readers[1].Consume(m);
+        i += m;
     }
 }

@@ -3,15 +3,17 @@
 // each channel against time (NORM), the sum (ADD) or CH.1 against CH.2
 // (X-Y), with the 3-pixel pen inside the B window of "A inten'd by B".
 // Reads the store sequentially under its reader lock, tests the abort-draw
-// and closing flags before every sample, and renders into a RasterImage on
-// the drawing thread.
+// and closing flags before every sample (X-Y: every batch of 512), and
+// renders into a RasterImage on the drawing thread.
 //
 // In NORM and ADD many consecutive samples share a pixel column; the
 // segments between them are vertical, so the plotter keeps each column's run
 // of points and draws it as one vertical span: exactly the pixels of drawing
 // every segment (Mode::Segments does that, as the reference), at a fraction
 // of the cost. Where two traces overlap within one column the later trace
-// is on top.
+// is on top. In X-Y the points are mapped a batch at a time and drawn as a
+// polyline, whose short segments take the raster layer's unclipped path;
+// again Mode::Segments maps each point and draws each segment on its own.
 #include "display/PixelRect.h"
 #include "display/RasterImage.h"
 #include "display/TraceColours.h"

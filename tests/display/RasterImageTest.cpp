@@ -1,12 +1,18 @@
-// The raster layer: line end points, styles, the 3-pixel pen, AND, clipping.
+// The raster layer: line end points, styles, the 3-pixel pen, AND, clipping,
+// and the thin polyline's unclipped path.
 #include "display/RasterImage.h"
+#include "display/TraceColours.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +92,125 @@ TEST(RasterImage, ClippedLinesMatchThePlainStepper) {
         image.DrawLine(x0, y0, x1, y1, kRed);
         ASSERT_EQ(SetPixels(image), NaiveLine(x0, y0, x1, y1, clip))
             << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+// The thin polyline's unclipped path against the general line routine, on a
+// patterned image so that a pixel too many, too few or written with the
+// wrong raster operation shows.
+class ThinPolyline {
+public:
+    static constexpr int kSize = 110;
+    static constexpr PixelRect kClip{20, 30, 61, 47};  // columns 20..80, rows 30..76
+
+    // Empty when the polyline from (x0, y0) through the points draws what
+    // DrawLine draws segment by segment; else the first differing pixel.
+    static std::string Compare(int x0, int y0, const std::vector<int>& xs, const std::vector<int>& ys, Rgb colour,
+                               RasterOp op) {
+        RasterImage fast = Canvas(op);
+        RasterImage general = Canvas(op);
+        fast.DrawThinPolyline(x0, y0, xs.data(), ys.data(), xs.size(), colour);
+        int fromX = x0, fromY = y0;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            general.DrawLine(fromX, fromY, xs[k], ys[k], colour);
+            fromX = xs[k];
+            fromY = ys[k];
+        }
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (fast.Pixel(x, y) != general.Pixel(x, y)) {
+                    std::ostringstream out;
+                    out << x0 << "," << y0;
+                    for (std::size_t k = 0; k < xs.size() && k < 4; ++k) out << " -> " << xs[k] << "," << ys[k];
+                    out << (xs.size() > 4 ? " ..." : "") << (op == RasterOp::And ? " AND" : "") << ": pixel " << x
+                        << "," << y;
+                    return out.str();
+                }
+            }
+        }
+        return {};
+    }
+
+private:
+    static RasterImage Canvas(RasterOp op) {
+        RasterImage image(kSize, kSize);
+        for (int y = 0; y < kSize; ++y) {
+            image.FillRect(PixelRect{0, y, kSize, 1}, MakeRgb(200 + y % 50, 255 - y % 7, 190 + y % 60));
+        }
+        image.SetClip(kClip);
+        image.SetRasterOp(op);
+        return image;
+    }
+};
+
+TEST(RasterImage, ThinPolylineSegmentsDrawWhatTheGeneralLineDraws) {
+    const int l = ThinPolyline::kClip.x, r = ThinPolyline::kClip.Right() - 1;
+    const int t = ThinPolyline::kClip.y, b = ThinPolyline::kClip.Bottom() - 1;
+    struct Segment {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Segment> segments = {
+        {25, 40, 70, 40}, {70, 40, 25, 40},                      // horizontal
+        {30, 35, 30, 70}, {30, 70, 30, 35},                      // vertical
+        {30, 35, 60, 65}, {60, 65, 30, 35}, {30, 65, 60, 35}, {60, 35, 30, 65},  // diagonal
+        {40, 40, 40, 40},                                        // a single point: nothing
+        {25, 35, 31, 75}, {31, 75, 25, 35}, {25, 75, 31, 35},    // steep
+        {25, 35, 78, 41}, {78, 41, 25, 35}, {25, 41, 78, 35},    // shallow
+        {22, 33, 79, 35}, {50, 31, 48, 75}, {21, 31, 80, 76},    // nearly axis-parallel, long
+        {l, t, r, b}, {r, b, l, t}, {l, b, r, t}, {r, t, l, b},  // ends on the clip's corners
+        {l, t, r, t}, {r, b, r, t}, {l, 50, r, 51}, {40, t, 41, b},
+        {l - 1, t, r, b}, {l, t, r + 1, b}, {l, t - 1, 50, 50},  // one end just outside
+        {50, 50, 40, b + 1}, {r + 1, 40, l, 45}, {40, 40, l - 1, 41},
+        {l - 1, 40, l - 1, 60}, {l - 5, 20, r + 5, 90}, {-100, 50, 300, 52},  // outside or across
+        {l, t, l + 1, t}, {r, b, r - 1, b - 1}, {l, b, l + 1, b + 1}, {r, t, r + 1, t - 1},
+        {0, 0, 2147483647, 40}, {50, 50, 60, -2147483647 - 1},  // far away: clamped coordinates
+    };
+    for (int dx = -2; dx <= 2; ++dx) {  // every step of one or two pixels
+        for (int dy = -2; dy <= 2; ++dy) segments.push_back({50, 50, 50 + dx, 50 + dy});
+    }
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> near(l - 4, r + 4);
+    std::uniform_int_distribution<int> wide(-50, 160);
+    std::uniform_int_distribution<int> step(-6, 6);
+    for (int n = 0; n < 1500; ++n) {
+        const int x0 = near(random), y0 = near(random) + 10;
+        segments.push_back({x0, y0, x0 + step(random), y0 + step(random)});
+        segments.push_back({near(random), near(random) + 10, near(random), near(random) + 10});
+        segments.push_back({wide(random), wide(random), wide(random), wide(random)});
+    }
+    for (const Segment& s : segments) {
+        for (Rgb colour : {TraceColours().xy, MakeRgb(220, 30, 90)}) {
+            for (RasterOp op : {RasterOp::Copy, RasterOp::And}) {
+                ASSERT_EQ(ThinPolyline::Compare(s.x0, s.y0, {s.x1}, {s.y1}, colour, op), "");
+            }
+        }
+    }
+}
+
+// Whole figures: short random steps that wander in and out of the clip (the
+// unclipped and the clipped path alternate), long jumps, and no points.
+TEST(RasterImage, ThinPolylinesDrawWhatTheGeneralLineDraws) {
+    const PixelRect& clip = ThinPolyline::kClip;
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> step(-4, 4);
+    std::uniform_int_distribution<int> jump(-40, 40);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int n = 0; n < 300; ++n) {
+        const int length = n == 0 ? 0 : 1 + n % 97;
+        int x = clip.x + n % clip.width;
+        int y = clip.y + (n * 7) % clip.height;
+        const int x0 = x, y0 = y;
+        std::vector<int> xs, ys;
+        for (int k = 0; k < length; ++k) {
+            const bool far = percent(random) < 5;
+            x = std::clamp(x + (far ? jump(random) : step(random)), clip.x - 15, clip.Right() + 15);
+            y = std::clamp(y + (far ? jump(random) : step(random)), clip.y - 15, clip.Bottom() + 15);
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+        for (RasterOp op : {RasterOp::Copy, RasterOp::And}) {
+            ASSERT_EQ(ThinPolyline::Compare(x0, y0, xs, ys, TraceColours().xy, op), "") << "figure " << n;
+        }
     }
 }
 

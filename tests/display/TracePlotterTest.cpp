@@ -249,6 +249,71 @@ TEST(TracePlotter, ColumnRunsSetExactlyThePixelsOfEverySegment) {
     }
 }
 
+// The batched X-Y plot with its unclipped short segments against the plain
+// one (each point mapped alone, each segment through the general line
+// routine), on figures of short and long segments, far-away fill values,
+// points on the clip's border and data that end early.
+TEST(TracePlotter, XyFigureSetsExactlyThePixelsOfEverySegment) {
+    std::mt19937 random(23);
+    std::normal_distribution<double> noise(0.0, 0.03);
+    enum Shape { kDenseRipple, kNoisy, kFillValues, kBorder, kShortSecond };
+    struct Case {
+        const char* name;
+        int numData;
+        Shape shape;
+        bool inverted;
+        double offset;
+    };
+    const Case cases[] = {
+        {"dense figure with ripple", 20000, kDenseRipple, false, 0.0},
+        {"inverted and offset", 20000, kDenseRipple, true, 0.4},
+        {"long segments in and out", 3000, kNoisy, false, 0.0},
+        {"fill values between", 5000, kFillValues, false, -0.2},
+        {"points on the border", 4000, kBorder, false, 0.0},
+        {"second channel ends early", 2000, kShortSecond, false, 0.0},
+        {"one batch less one", 510, kDenseRipple, false, 0.0},
+        {"one batch", 511, kNoisy, false, 0.0},
+        {"one batch and one", 512, kDenseRipple, true, 0.0},
+        {"two points", 1, kNoisy, false, 0.0},
+    };
+    // 0.1 V is 300 px across and 200 px up; the clip is columns 1..598,
+    // rows 2..401, with x 300 and y 202 in the middle.
+    for (const Case& c : cases) {
+        GraphControl store;
+        std::vector<double> p(c.numData + 1), q(c.numData + 1);
+        for (int i = 0; i <= c.numData; ++i) {
+            p[i] = 0.08 * std::sin(i * 0.002) + 0.005 * std::sin(i * 0.7);
+            q[i] = 0.09 * std::cos(i * 0.003) + 0.004 * std::sin(i * 0.9);
+            if (c.shape == kNoisy || c.shape == kShortSecond) {
+                // Mostly inside the clip, one point in ten far outside.
+                const double spread = i % 10 == 3 ? 6.0 : 1.5;
+                p[i] = spread * noise(random);
+                q[i] = spread * noise(random);
+            }
+            if (c.shape == kFillValues && i % 37 < 2) (i % 2 ? p : q)[i] = 1.0e6 * (i % 3 ? 1 : -1);
+            if (c.shape == kBorder) {
+                // Exact columns 0, 1, 598, 599 and rows 1, 2, 401, 402 and their neighbours.
+                const double edges[] = {-0.1, -0.0999, -0.0996, -0.0966, 0.0966, 0.0996, 0.0999, 0.1};
+                p[i] = edges[(i * 7) % 8] + (i % 5 == 0 ? noise(random) * 0.1 : 0.0);
+                q[i] = edges[(i * 3 + i / 8) % 8] * 0.999 + (i % 7 == 0 ? noise(random) * 0.1 : 0.0);
+            }
+        }
+        if (c.shape == kShortSecond) q.resize(c.numData / 3);
+        Fill(store, 0, p);
+        Fill(store, 1, q);
+        DrawRequest r = EraseRequest();
+        r.verticalMode = 3;
+        r.inverted[0] = c.inverted;
+        r.inverted[1] = c.inverted;
+        r.offset[0] = c.offset;
+        r.offset[1] = -c.offset;
+        const RasterImage fast = Plot(store, r, c.numData, TracePlotter::Mode::Columns);
+        const RasterImage plain = Plot(store, r, c.numData, TracePlotter::Mode::Segments);
+        EXPECT_FALSE(PixelsOf(plain, kColours.xy).empty()) << c.name;
+        EXPECT_TRUE(SameImage(fast, plain)) << c.name;
+    }
+}
+
 class TracePlotterAbort : public ::testing::TestWithParam<TracePlotter::Mode> {};
 
 TEST_P(TracePlotterAbort, AbortFlagStopsALongDrawing) {
