@@ -5,9 +5,9 @@
 // ScopeState it is built with, not from here.
 //
 // Every method is called from worker threads (the collector thread, the
-// handler thread, the serial reader), so each must be thread-safe and must
-// not touch a window directly: the calls that change controls are handed to
-// the GUI thread (GuiHop) by the implementation, and return at once.
+// serial reader), so each must be thread-safe and must not touch a window
+// directly: the calls that change controls are handed to the GUI thread
+// (GuiHop) by the implementation, and return at once.
 #include "device/PortActivityListener.h"
 
 class CollectorOwner : public PortActivityListener {

@@ -4,11 +4,12 @@
 // acts on a reply that ends a wait as soon as it arrives (StepOnReply). With
 // the port closed it waits for the port to open. It
 // contains the DataHandler (which contains the SerialPort), so constructing
-// it starts the serial reader, the handler and the collector threads in that
-// order. The main dialog owns it and calls the public operations on the GUI
-// thread; the front-panel handlers call SetRangeSwitchNeeded.
+// it starts the serial reader thread (which also handles the replies) and
+// then the collector thread. The main dialog owns it and calls the public
+// operations on the GUI thread; the front-panel handlers call
+// SetRangeSwitchNeeded.
 //
-// Destroying it stops and joins all three threads (also while the
+// Destroying it stops and joins both threads (also while the
 // program is not closing) and closes the port. Its threads read the settings
 // and the ScopeState it is built with and end early once closing is set.
 #include "device/AcquisitionStateMachine.h"

@@ -5,9 +5,9 @@
 #include "display/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
-#include "platform/ClosingFlag.h"
-#include "platform/ThreadName.h"
 #include "settings/PeriodValue.h"
+
+#include <wx/thread.h>
 
 namespace {
 constexpr int kRangeSwitchPauseMs = 2;
@@ -15,23 +15,10 @@ constexpr int kRangeSwitchPauseMs = 2;
 
 DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState,
                          const ClosingFlag& closingFlag)
-    : wxThread(wxTHREAD_JOINABLE),
-      settings(liveSettings),
-      state(scopeState),
-      closing(closingFlag),
-      port(closingFlag),
-      watcher(flags, liveSettings, scopeState)
+    : settings(liveSettings), state(scopeState), watcher(flags, liveSettings, scopeState), port(closingFlag)
 {
     watcher.ResetSequence();
-    started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
-}
-
-DataHandler::~DataHandler()
-{
-    stopRequested = true;
-    port.WakeReceivedWaiter();
-    if (started)
-        Wait();  // joins even a thread that has already ended
+    port.SetFrameSink(&watcher);
 }
 
 int DataHandler::DisplayMode() const { return state.panel.displayMode.load(); }
@@ -136,21 +123,4 @@ void DataHandler::SendStopSampling()
         port.DiscardReceived();
         Write(frame);
     }
-}
-
-wxThread::ExitCode DataHandler::Entry()
-{
-    NameThisThread("qv-handler");
-    std::uint8_t frame[DeviceProtocol::kMaxFrameBytes];
-    while (!stopRequested.load() && !closing.IsSet()) {
-        // Frames left behind by a closed port are discarded, not handled.
-        if (!port.IsOpen() || port.IsReceivedEmpty()) {
-            port.WaitForReceived();
-            continue;
-        }
-        unsigned count = 0;
-        if (port.ReadData(frame, sizeof frame, count) && count > 0 && frame[0] > 0)
-            watcher.DoCommand(frame, count);
-    }
-    return nullptr;
 }

@@ -1,18 +1,16 @@
 #pragma once
 // Speaks the acquisition box's protocol. Its send operations build each
 // command frame and write it through the SerialPort on the collector thread;
-// its own thread takes the reply frames the serial reader queued and hands
-// them to its DataWatcher. Also forwards the port operations the collector
-// offers the port dialog (GUI thread). What it reads (settings, display mode,
-// sample store) comes from the objects it is built with.
+// the serial reader thread hands each reply frame, as it is cut, straight to
+// its DataWatcher (no thread between them: a run's last block reaches the
+// collector one wake-up sooner). Also forwards the port operations the
+// collector offers the port dialog (GUI thread). What it reads (settings,
+// display mode, sample store) comes from the objects it is built with.
 #include "device/DataWatcher.h"
 #include "device/DeviceCommands.h"
 #include "device/SerialPort.h"
 
 #include <wx/string.h>
-#include <wx/thread.h>
-
-#include <atomic>
 
 class ClosingFlag;
 class CommonVariables;
@@ -21,12 +19,10 @@ struct CommandFrame;
 struct ReplyFlags;
 struct ScopeState;
 
-class DataHandler : public wxThread, public DeviceCommands {
+class DataHandler : public DeviceCommands {
 public:
-    // closing: the program's closing flag, beside the handler's own stop
-    // flag; handed on to the serial reader.
+    // closing: the program's closing flag, handed on to the serial reader.
     DataHandler(ReplyFlags& flags, CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);
-    ~DataHandler() override;
 
     // Who is told of frames sent and received; may be null.
     void SetActivityListener(PortActivityListener* listener) { port.SetActivityListener(listener); }
@@ -58,18 +54,14 @@ public:
     void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) override;
     void SendStopSampling() override;
 
-protected:
-    ExitCode Entry() override;
-
 private:
     void Write(const CommandFrame& frame);
     int DisplayMode() const;
 
     CommonVariables& settings;
     ScopeState& state;
-    const ClosingFlag& closing;
-    SerialPort port;
+    // Before the port: the port's reader thread, which feeds the watcher,
+    // ends before the watcher goes.
     DataWatcher watcher;
-    std::atomic<bool> stopRequested{false};
-    bool started = false;
+    SerialPort port;
 };

@@ -1,13 +1,16 @@
 #pragma once
-// The reply side of the box protocol, on the DataHandler thread: dispatches
-// each reply frame, stores configuration and settings replies in the settings
-// object, checks data blocks against the expected sequence and converts their
-// bytes into volts in the sample store, and sets the collector's reply flags.
+// The reply side of the box protocol, on the serial reader thread (the
+// DataHandler's port hands it each frame as it is cut): dispatches each reply
+// frame, stores configuration and settings replies in the settings object,
+// checks data blocks against the expected sequence and converts their bytes
+// into volts in the sample store, and sets the collector's reply flags.
 // Plain class: tests and the fuzzer feed it frames directly.
 //
 // The sequence fields are shared with the collector thread (DataHandler's
 // send operations change them), hence atomic. The settings' range records are
 // read under their shared lock.
+#include "device/FrameSink.h"
+
 #include <wx/string.h>
 
 #include <atomic>
@@ -17,7 +20,7 @@ class CommonVariables;
 struct ReplyFlags;
 struct ScopeState;
 
-class DataWatcher {
+class DataWatcher : public FrameSink {
 public:
     static constexpr int kIdle = -2;   // expectedStart: no acquisition
     static constexpr int kArmed = -1;  // waiting for the first block (start 0)
@@ -31,6 +34,7 @@ public:
 
     // frame: `count` bytes as read (byte 0 the length N, byte 1 the code).
     void DoCommand(const std::uint8_t* frame, unsigned count);
+    void TakeFrame(const std::uint8_t* frame, unsigned count) override { DoCommand(frame, count); }
     void UpdateGraph(int channel, int start, int count, const std::uint8_t* samples);
     void SetConfiguration(int channels, int adcs, int arefMillivolts, std::uint8_t slowestCode,
                           std::uint8_t fastestCode, int bufferSize);

@@ -1,6 +1,6 @@
 #pragma once
-// The four reply-received flags: set by the DataHandler thread when the
-// matching reply arrives, tested and cleared by the collector thread. A reply
+// The four reply-received flags: set by the serial reader thread (in the
+// DataWatcher) when the matching reply arrives, tested and cleared by the collector thread. A reply
 // that ends a wait (configuration, settings, stop, the last block of a run)
 // also wakes the collector, so that it need not wait for its next step.
 #include "platform/WakeSignal.h"
@@ -22,7 +22,7 @@ struct ReplyFlags {
         sampleReplied = false;
         stopReplied = false;
     }
-    // Handler thread, after raising a flag that ends a wait.
+    // Reader thread, after raising a flag that ends a wait.
     void WakeCollector() const
     {
         if (WakeSignal* signal = collector.load())

@@ -1,5 +1,6 @@
 #include "device/SerialPort.h"
 
+#include "device/FrameSink.h"
 #include "device/PortActivityListener.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
@@ -204,13 +205,15 @@ bool SerialPort::ReadData(std::uint8_t* destination, unsigned capacity, unsigned
         std::memcpy(destination, buffer->data, count);
         ReturnFreeBuffer(buffer);
     }
-    LogHub::WriteIfOn(
-        LogCategory::SerialPort,
-        [&] {
-            return wxString::Format("Serialport ReadData.  len=%d ", count) + LogHub::ByteText(destination, count, 3);
-        },
-        destination, count);
+    if (LogHub::IsOn(LogCategory::SerialPort))
+        LogRead(destination, count);
     return buffer != nullptr;
+}
+
+void SerialPort::LogRead(const std::uint8_t* frame, unsigned count)
+{
+    LogHub::Write(wxString::Format("Serialport ReadData.  len=%d ", count) + LogHub::ByteText(frame, count, 3),
+                  LogCategory::SerialPort, frame, count);
 }
 
 bool SerialPort::IsReceivedEmpty()
@@ -273,16 +276,8 @@ void SerialPort::ReturnFreeBuffer(RcvBuff* buffer)
 void SerialPort::PutReceivedBuffer(RcvBuff* buffer)
 {
     buffer->next = nullptr;
-    bool wasEmpty = false;
-    {
-        wxCriticalSectionLocker lock(listLock);
-        wasEmpty = receivedList.IsEmpty();
-        receivedList.Append(buffer);
-    }
-    // The handler waits only after it found the list empty: one wake-up per
-    // burst, not per frame.
-    if (wasEmpty)
-        receivedSignal.Notify();
+    wxCriticalSectionLocker lock(listLock);
+    receivedList.Append(buffer);
 }
 
 bool SerialPort::KeepRunning() const
@@ -303,15 +298,14 @@ wxThread::ExitCode SerialPort::Entry()
                 WaitWhileClosed();
             continue;
         }
-        if (!Pump()) {
-            const unsigned partial = assembler.PartialLength();
-            if (assembler.DropIfStale(FrameAssembler::Clock::now()))
-                LogHub::Write(wxString::Format("SerialPort::Entry() partial frame dropped after silence. "
-                                               "recievedLength=%u",
-                                               partial),
-                              LogCategory::SerialPort);
-            WaitForInput();
-        }
+        Pump();
+        const unsigned partial = assembler.PartialLength();
+        if (assembler.DropIfStale(FrameAssembler::Clock::now()))
+            LogHub::Write(wxString::Format("SerialPort::Entry() partial frame dropped after silence. "
+                                           "recievedLength=%u",
+                                           partial),
+                          LogCategory::SerialPort);
+        WaitForInput();
     }
     return nullptr;
 }
@@ -325,7 +319,7 @@ void SerialPort::WaitWhileClosed()
 void SerialPort::WaitForInput()
 {
     if (assembler.HasFrame()) {
-        // Every buffer is queued: wait for the handler to give one back.
+        // Every buffer is queued: wait for the consumer to give one back.
         readerSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(kIdleSleepMs));
         return;
     }
@@ -341,32 +335,39 @@ void SerialPort::WaitForInput()
     }
 }
 
-bool SerialPort::Pump()
+void SerialPort::Pump()
 {
-    bool readSomething = false;
     while (KeepRunning() && IsOpen()) {
-        if (assembler.HasFrame() && !DeliverFrame())
-            return readSomething;  // pool exhausted: leave the rest waiting
+        if (assembler.HasFrame()) {
+            if (FrameSink* sink = frameSink.load(std::memory_order_acquire))
+                HandOver(*sink);
+            else if (!DeliverFrame())
+                return;  // pool exhausted: leave the rest waiting
+        }
         if (chunkUsed == chunkCount) {
+            if (chunkCount > 0 && chunkCount < sizeof chunk) {
+                // The last read took all the driver held: wait for more
+                // rather than ask again at once.
+                chunkUsed = chunkCount = 0;
+                return;
+            }
             const unsigned generation = openGeneration.load();
-            std::size_t waiting = 0;
             std::size_t got = 0;
-            const bool readable = device.ClearErrors(&waiting) &&
-                                  (waiting == 0 || device.Read(chunk, std::min(waiting, sizeof chunk), got));
-            if (!readable) {
+            // One read's worth at a time: frames are handled while the box
+            // still sends, not after a whole burst has been queued.
+            if (!device.ReadWaiting(chunk, sizeof chunk, got)) {
                 // A hang-up shows only once every byte that came before is queued.
                 CloseAfterLineFailure(generation, SerialDevice::LastError(), "read");
-                return readSomething;
+                return;
             }
-            if (got == 0)
-                return readSomething;
             chunkUsed = 0;
             chunkCount = got;
-            readSomething = true;
+            if (got == 0)
+                return;
+            logReceived = LogHub::IsOn(LogCategory::SerialPort);
         }
         chunkUsed += assembler.Feed(chunk + chunkUsed, chunkCount - chunkUsed, FrameAssembler::Clock::now());
     }
-    return readSomething;
 }
 
 bool SerialPort::DeliverFrame()
@@ -384,7 +385,8 @@ bool SerialPort::DeliverFrame()
     heldBuffer->length = assembler.FrameLength();
     std::memcpy(heldBuffer->data, assembler.Frame(), heldBuffer->length);
     assembler.Take();
-    LogReceived(*heldBuffer);
+    if (logReceived)
+        LogReceived(heldBuffer->data, heldBuffer->length);
     if (PortActivityListener* listener = activity.load())
         listener->OnFrameReceived();
     PutReceivedBuffer(heldBuffer);
@@ -392,13 +394,26 @@ bool SerialPort::DeliverFrame()
     return true;
 }
 
-void SerialPort::LogReceived(const RcvBuff& buffer)
+void SerialPort::HandOver(FrameSink& sink)
 {
-    LogHub::WriteIfOn(
-        LogCategory::SerialPort,
-        [&] {
-            return wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", buffer.length) +
-                   LogHub::ByteText(buffer.data, buffer.length, 4);
-        },
-        buffer.data, buffer.length);
+    const std::uint8_t* frame = assembler.Frame();
+    const unsigned length = assembler.FrameLength();
+    // Logged as the queue's consumer would have read it.
+    if (logReceived) {
+        LogReceived(frame, length);
+        LogRead(frame, length);
+    }
+    if (PortActivityListener* listener = activity.load())
+        listener->OnFrameReceived();
+    // Not for a line closed or opened anew under the read.
+    if (seenGeneration == openGeneration.load())
+        sink.TakeFrame(frame, length);
+    assembler.Take();
+}
+
+void SerialPort::LogReceived(const std::uint8_t* frame, unsigned length)
+{
+    LogHub::Write(wxString::Format("Serialport Recieve new message. recievedLength=%u msg=", length) +
+                      LogHub::ByteText(frame, length, 4),
+                  LogCategory::SerialPort, frame, length);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The COM port that links the PC to the acquisition box. Writes command frames
 // synchronously on the caller's thread (the collector thread) and runs a reader
-// thread that cuts the incoming bytes into length-prefixed frames, each in a
-// buffer of a fixed pool of 1000, queued for the DataHandler thread. It knows
-// nothing of what the frames mean. Open/Close/Purge come from the GUI thread;
+// thread that cuts the incoming bytes into length-prefixed frames. Each frame
+// goes to the frame sink on the reader thread when one is set (the
+// DataHandler's), else into a buffer of a fixed pool of 1000, queued for a
+// consumer that takes it with ReadData. It knows nothing of what the frames
+// mean. Open/Close/Purge come from the GUI thread;
 // a hang-up or a read or write error closes the port from the thread that
 // met it (a box unplugged is noticed at once, not at the next write).
 #include "device/FrameAssembler.h"
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <string>
 
+class FrameSink;
 class PortActivityListener;
 
 class SerialPort : public wxThread {
@@ -61,11 +64,10 @@ public:
     void ReturnFreeBuffer(RcvBuff* buffer);
     void PutReceivedBuffer(RcvBuff* buffer);
 
-    // The consumer of the received frames (the handler thread): waits until
-    // a frame is queued after the list was empty, WakeReceivedWaiter is
-    // called, or the program closes.
-    void WaitForReceived() { receivedSignal.Wait(); }
-    void WakeReceivedWaiter() { receivedSignal.Notify(); }
+    // Who takes the received frames on the reader thread instead of the
+    // queue; null: frames are queued. Set before the port is opened; the
+    // sink must outlive the reader thread (this object).
+    void SetFrameSink(FrameSink* sink) { frameSink.store(sink); }
 
     // Who is told of frames sent and received (the scope's indicators); may
     // be null. Set from the GUI thread while the threads run.
@@ -86,11 +88,13 @@ private:
     // closes it, records the loss and logs it. Any thread.
     void CloseAfterLineFailure(unsigned generation, int code, const char* operation);
     bool KeepRunning() const;
-    // Reads what is waiting and queues every frame it completes; returns
-    // whether any byte was read.
-    bool Pump();
+    // Reads what is waiting and hands over or queues every frame it
+    // completes, until the driver holds no more (or no buffer is free).
+    void Pump();
     bool DeliverFrame();
-    void LogReceived(const RcvBuff& buffer);
+    void HandOver(FrameSink& sink);
+    void LogReceived(const std::uint8_t* frame, unsigned length);
+    static void LogRead(const std::uint8_t* frame, unsigned count);
     // The reader's waits, in place of sleeps: for the port to open, and
     // between bursts for bytes, a partial frame's silence limit or a free
     // buffer. Each ends at once on the stop and the closing flags.
@@ -114,8 +118,7 @@ private:
     std::atomic<int> baudRate{0};
     RcvBuffList receivedList;
     RcvBuffList freeList;
-    WakeSignal readerSignal{closing};    // opened, a buffer freed, stop
-    WakeSignal receivedSignal{closing};  // a frame queued after none
+    WakeSignal readerSignal{closing};  // opened, a buffer freed, stop
     ClosingWaker lineWaker{closing, [this] { device.InterruptWait(); }};
 
     // Reader thread only.
@@ -125,9 +128,11 @@ private:
     std::size_t chunkUsed = 0;
     std::size_t chunkCount = 0;
     bool exhaustedLogged = false;
+    bool logReceived = false;  // the SerialPort log category, looked at once per read
     unsigned seenGeneration = 0;
 
     std::atomic<PortActivityListener*> activity{nullptr};
+    std::atomic<FrameSink*> frameSink{nullptr};
     std::atomic<bool> stopRequested{false};
     bool started = false;
 };

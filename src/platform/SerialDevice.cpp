@@ -515,6 +515,35 @@ bool SerialDevice::ClearErrors(std::size_t* bytesWaiting)
     return Succeed();
 }
 
+bool SerialDevice::ReadWaiting(void* buffer, std::size_t length, std::size_t& bytesRead)
+{
+    bytesRead = 0;
+    Operation op(*this);
+    if (!op)
+        return false;
+    std::lock_guard<std::mutex> reader(readMutex);
+    std::lock_guard<std::mutex> queueLock(queueMutex);
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    // Bytes an earlier call queued come first.
+    if (queueCount > 0) {
+        bytesRead = TakeFromQueue(out, length);
+        return Succeed();
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd, out, length);
+        if (got > 0) {
+            bytesRead = static_cast<std::size_t>(got);
+            return Succeed();
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Succeed();
+        // End of file or EIO: the other side has gone.
+        return Fail(got == 0 ? EIO : errno);
+    }
+}
+
 bool SerialDevice::Read(void* buffer, std::size_t length, std::size_t& bytesRead)
 {
     bytesRead = 0;

@@ -56,6 +56,14 @@ public:
     // empty and the other side has hung up, so queued bytes are never lost.
     bool ClearErrors(std::size_t* bytesWaiting);
 
+    // The frame reader's read, without waiting: the bytes queued, else what one
+    // read of the descriptor gives (at most `length`; 0 when nothing waits).
+    // One read's worth at a time lets the reader cut frames while the box is
+    // still sending, instead of queuing a whole burst first. Fails like
+    // ClearErrors (EIO once nothing is queued and the other side hung up) and
+    // with EBADF when the device is closed.
+    bool ReadWaiting(void* buffer, std::size_t length, std::size_t& bytesRead);
+
     // ReadFile: reads up to `length` bytes, waiting as the time-outs say.
     // Succeeds with bytesRead < length (0 included) when a time-out ends the
     // wait. Fails with EIO when nothing is queued and the other side hung up,

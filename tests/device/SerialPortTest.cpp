@@ -1,5 +1,6 @@
 #include "device/SerialPort.h"
 
+#include "device/FrameSink.h"
 #include "device/PortActivityListener.h"
 #include "platform/ClosingFlag.h"
 #include "support/LogCapture.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,25 @@ public:
     void OnFrameReceived() override { framesReceived++; }
     std::atomic<int> framesSent{0};
     std::atomic<int> framesReceived{0};
+};
+
+class RecordingSink : public FrameSink {
+public:
+    void TakeFrame(const std::uint8_t* frame, unsigned count) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        frames.emplace_back(frame, frame + count);
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames.size();
+    }
+
+    std::mutex lock;
+    std::vector<std::vector<int>> frames;
+    std::vector<std::thread::id> threads;
 };
 
 class SerialPortTest : public ::testing::Test {
@@ -266,3 +287,43 @@ TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
         EXPECT_TRUE(Toolkit::WaitFor([&] { return !reader.IsAlive(); })) << (open ? "open" : "closed");
     }
 }
+
+// With a frame sink, every frame goes to it on the reader thread, whole and
+// in order, also where frames straddle two reads; nothing is queued, and
+// each is logged as the queue's consumer would have read it.
+TEST_F(SerialPortTest, AFrameSinkTakesEveryFrameInOrderOnTheReaderThread)
+{
+    RecordingSink sink;  // outlives the reader below
+    ActivityCounter owner;
+    SerialPort reader(closing);
+    reader.SetFrameSink(&sink);
+    reader.SetActivityListener(&owner);
+    ASSERT_TRUE(reader.Open(pty.Win32Name(), 460800));
+
+    std::vector<std::vector<int>> sent;
+    std::vector<unsigned char> stream;
+    for (int i = 0; i < 300; ++i) {
+        // Lengths 1..255 in a scrambled order: about 38 KB, many reads.
+        const int n = 1 + (i * 97) % 255;
+        std::vector<int> frame = {n};
+        for (int k = 0; k < n; ++k)
+            frame.push_back((i + k * 7) & 0xFF);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        sent.push_back(frame);
+    }
+    ASSERT_TRUE(pty.Write(stream));
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Count() >= sent.size(); }, 5000));
+    reader.SetActivityListener(nullptr);
+    std::lock_guard<std::mutex> guard(sink.lock);
+    ASSERT_EQ(sink.frames.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(sink.frames[i], sent[i]) << i;
+        ASSERT_NE(sink.threads[i], std::this_thread::get_id()) << i;
+    }
+    EXPECT_TRUE(reader.IsReceivedEmpty());
+    EXPECT_EQ(owner.framesReceived.load(), 300);
+    EXPECT_EQ(log.Count("Serialport Recieve new message."), 300);
+    EXPECT_EQ(log.Count("Serialport ReadData.  len="), 300);
+    EXPECT_TRUE(log.Contains("Serialport ReadData.  len=2 [01][00]"));
+}
+

@@ -406,6 +406,41 @@ TEST_F(SerialDeviceTest, WaitForInputEndsOnBytesTimeOutInterruptCloseAndHangUp)
     EXPECT_EQ(device.WaitForInput(-1), Wait::HungUp);
 }
 
+// The frame reader's read: bytes already queued come first, then what the
+// line holds, without waiting; the hang-up shows once nothing is left.
+TEST_F(SerialDeviceTest, ReadWaitingTakesTheQueueFirstThenTheLineWithoutWaiting)
+{
+    ASSERT_TRUE(line.Write({1, 2, 3}));
+    ASSERT_EQ(3u, WaitForBytes(3));  // now in the input queue
+    ASSERT_TRUE(line.Write({4, 5}));
+    unsigned char got[16];
+    std::size_t n = 0;
+    ASSERT_TRUE(device.ReadWaiting(got, 2, n));
+    EXPECT_EQ(std::vector<unsigned char>(got, got + n), std::vector<unsigned char>({1, 2}));
+    ASSERT_TRUE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(std::vector<unsigned char>(got, got + n), std::vector<unsigned char>({3}));
+    ASSERT_EQ(device.WaitForInput(5000), SerialDevice::InputWait::Ready);
+    ASSERT_TRUE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(std::vector<unsigned char>(got, got + n), std::vector<unsigned char>({4, 5}));
+    // Nothing waiting: no bytes, no wait, no error.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(0u, n);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+    // Closing the far end drops what the line still holds: queue the byte first.
+    ASSERT_TRUE(line.Write({6}));
+    ASSERT_EQ(1u, WaitForBytes(1));
+    line.CloseMaster();
+    ASSERT_TRUE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(std::vector<unsigned char>(got, got + n), std::vector<unsigned char>({6}));
+    EXPECT_FALSE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(EIO, SerialDevice::LastError());
+    ASSERT_TRUE(device.Close());
+    EXPECT_FALSE(device.ReadWaiting(got, sizeof got, n));
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+}
+
 TEST(SerialDeviceOpen, FailsForMissingPathsAndNonTerminals)
 {
     SerialDevice device;
