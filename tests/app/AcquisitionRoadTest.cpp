@@ -177,7 +177,9 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
     const unsigned drawsBefore = dialog->GetScope()->GetDrawCount();
     EXPECT_TRUE(TestApp::WaitFor([&] { return store.GetHighWater(0) >= static_cast<unsigned>(count); }));
     EXPECT_TRUE(WaitForRuns(2));
-    EXPECT_GT(dialog->GetScope()->GetDrawCount(), drawsBefore);
+    // Drawings come at most once per display frame: the next run may start
+    // before the drawing of this one.
+    EXPECT_TRUE(TestApp::WaitFor([&] { return dialog->GetScope()->GetDrawCount() > drawsBefore; }));
 
     // HISTORY: the run under way ends and no further run starts.
     Click(dialog->GetHistoryButton());
