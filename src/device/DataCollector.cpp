@@ -1,9 +1,11 @@
 #include "device/DataCollector.h"
 
 #include "device/CollectorOwner.h"
+#include "display/DisplayFrame.h"
 #include "platform/ClosingFlag.h"
 #include "platform/ThreadName.h"
 
+#include <algorithm>
 #include <chrono>
 
 DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closingFlag)
@@ -43,6 +45,10 @@ wxThread::ExitCode DataCollector::Entry()
 {
     NameThisThread("qv-collector");
     const auto step = std::chrono::milliseconds(kStepMs);
+    // While a run's blocks flow in, a step only counts down the reply
+    // time-out and hands the newest samples to the drawing, which shows them
+    // at most once per display frame: the steps of one frame run together.
+    const int stepsPerFrame = std::max(1, kDisplayFrameMilliseconds / kStepMs);
     WakeSignal::Clock::time_point nextStep = WakeSignal::Clock::now() + step;
     while (!stopRequested.load() && !closing.IsSet()) {
         if (!handler.IsPortOpen()) {
@@ -51,7 +57,8 @@ wxThread::ExitCode DataCollector::Entry()
             nextStep = WakeSignal::Clock::now() + step;
             continue;
         }
-        const bool replied = wake.WaitUntil(nextStep);
+        const bool awaitingBlocks = machine.GetStatus() == WaitSampleReply;
+        const bool replied = wake.WaitUntil(awaitingBlocks ? nextStep + (stepsPerFrame - 1) * step : nextStep);
         if (stopRequested.load() || closing.IsSet() || !handler.IsPortOpen())
             continue;
         if (replied)
@@ -59,10 +66,14 @@ wxThread::ExitCode DataCollector::Entry()
         const WakeSignal::Clock::time_point now = WakeSignal::Clock::now();
         if (now < nextStep)
             continue;
-        machine.Step();
+        // Every step due so far, in order; a step that leaves the wait for
+        // blocks ends the batch.
+        do {
+            machine.Step();
+            nextStep += step;
+        } while (nextStep <= now && machine.GetStatus() == WaitSampleReply && !closing.IsSet());
         // Steps keep their 10 ms rhythm; after a step that overran (its
         // pauses), the next comes a full step later, as before.
-        nextStep += step;
         if (nextStep <= now)
             nextStep = WakeSignal::Clock::now() + step;
     }

@@ -8,12 +8,14 @@
 #include "settings/CommonVariables.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/radiobut.h>
 #include <wx/rawbmp.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <cairo.h>
 
@@ -48,7 +50,6 @@ struct ScopeIds {
     wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
     wxWindowID ID_PERIOD = wxWindow::NewControlId();
     wxWindowID ID_STATICTEXT9 = wxWindow::NewControlId();
-    wxWindowID displayTick = wxWindow::NewControlId();
 };
 
 const ScopeIds& Ids() {
@@ -111,7 +112,7 @@ Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& li
       state(scopeState),
       settings(liveSettings),
       closing(closingFlag),
-      displayTick(this, Ids().displayTick),
+      displayTick([this] { OnDisplayTick(); }),
       composer(scopeState.sampleStore, &closingFlag) {
     const wxColour border = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER);
     background = MakeRgb(border.Red(), border.Green(), border.Blue());
@@ -232,7 +233,6 @@ void Scope::BindHandlers() {
     rangePanel->Bind(wxEVT_ENTER_WINDOW, &Scope::OnRangePanelEnter, this);
     Bind(wxEVT_RADIOBUTTON, &Scope::OnSendClicked, this, ids.ID_RADIOBUTTON2);
     Bind(wxEVT_RADIOBUTTON, &Scope::OnRecieveClicked, this, ids.ID_RADIOBUTTON1);
-    Bind(wxEVT_TIMER, &Scope::OnDisplayTick, this, ids.displayTick);
 }
 
 void Scope::SetOwner(ScopeOwner* newOwner) {
@@ -277,7 +277,7 @@ void Scope::StartDisplayTick() {
     if (!displayTick.IsRunning()) displayTick.Start(kDisplayFrameMilliseconds);
 }
 
-void Scope::OnDisplayTick(wxTimerEvent&) {
+void Scope::OnDisplayTick() {
     TickIndicators(std::chrono::steady_clock::now());
     const bool shown = ShowNewFrame();
     if (shown || monitor.AnyLit()) return;
@@ -324,7 +324,7 @@ bool Scope::ShowNewFrame() {
         changed = dirty.Intersect(front.Bounds());
     });
     if (!taken) return false;
-    if (!changed.IsEmpty()) canvas->RefreshRect(wxRect(changed.x, changed.y, changed.width, changed.height), false);
+    if (!changed.IsEmpty()) ShowChangedArea(changed);
     ApplyReadouts(readouts);
     return true;
 }
@@ -333,6 +333,39 @@ wxBitmap Scope::GetShownFrame() {
     ShowNewFrame();
     if (shownImage.Width() == 0 || shownImage.Height() == 0) return wxBitmap();
     return ToBitmap(shownImage, shownImage.Bounds());
+}
+
+// On X11 the changed pixels go onto the canvas at once, outside the toolkit's
+// repaint cycle (a frame-clock pass over the window tree for a few columns of
+// trace); where drawing outside that cycle does not reach the screen
+// (Wayland), the area is invalidated as usual.
+void Scope::ShowChangedArea(const PixelRect& changed) {
+    static const bool direct = wxGetDisplayInfo().type == wxDisplayX11;
+    if (direct && canvas->IsShownOnScreen()) {
+        wxClientDC dc(canvas);
+        wxGraphicsContext* graphics = dc.GetGraphicsContext();
+        auto* context = graphics != nullptr ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+        if (context != nullptr) {
+            cairo_save(context);
+            cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+            PaintShownPixels(context, changed);
+            cairo_restore(context);
+            return;
+        }
+    }
+    canvas->RefreshRect(wxRect(changed.x, changed.y, changed.width, changed.height), false);
+}
+
+void Scope::PaintShownPixels(cairo_t* context, const PixelRect& wanted) {
+    const PixelRect area = wanted.Intersect(shownImage.Bounds());
+    if (area.IsEmpty()) return;
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<Rgb*>(shownImage.Row(0))), CAIRO_FORMAT_RGB24,
+        shownImage.Width(), shownImage.Height(), shownImage.Width() * static_cast<int>(sizeof(Rgb)));
+    cairo_set_source_surface(context, pixels, 0, 0);
+    cairo_rectangle(context, area.x, area.y, area.width, area.height);
+    cairo_fill(context);
+    cairo_surface_destroy(pixels);
 }
 
 // The shown image is already in the layout of a cairo RGB24 surface
@@ -351,16 +384,7 @@ void Scope::OnCanvasPaint(wxPaintEvent&) {
         cairo_paint(context);
     }
     const wxRect box = canvas->GetUpdateRegion().GetBox();
-    const PixelRect area = PixelRect{box.x, box.y, box.width, box.height}.Intersect(shownImage.Bounds());
-    if (!area.IsEmpty()) {
-        cairo_surface_t* pixels = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<Rgb*>(shownImage.Row(0))), CAIRO_FORMAT_RGB24,
-            shownImage.Width(), shownImage.Height(), shownImage.Width() * static_cast<int>(sizeof(Rgb)));
-        cairo_set_source_surface(context, pixels, 0, 0);
-        cairo_rectangle(context, area.x, area.y, area.width, area.height);
-        cairo_fill(context);
-        cairo_surface_destroy(pixels);
-    }
+    PaintShownPixels(context, PixelRect{box.x, box.y, box.width, box.height});
     cairo_restore(context);
     // The frame lives off-screen, so a repaint is only a blit; a frame of the
     // wrong size (first paint, resize) asks once for an erase drawing.

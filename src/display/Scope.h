@@ -23,10 +23,10 @@
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
 #include "display/ScreenComposer.h"
+#include "platform/FrameTicker.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
-#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +39,7 @@ class ClosingFlag;
 class CommonVariables;
 class GraphWriter;
 class ScopeOwner;
+typedef struct _cairo cairo_t;
 struct ScopeState;
 
 class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
@@ -100,7 +101,9 @@ private:
     // Any thread: makes sure the display tick runs.
     void WakeDisplay();
     void StartDisplayTick();
-    void OnDisplayTick(wxTimerEvent& event);
+    void OnDisplayTick();
+    void ShowChangedArea(const PixelRect& changed);
+    void PaintShownPixels(cairo_t* context, const PixelRect& wanted);
     void OnCanvasPaint(wxPaintEvent& event);
     void OnCanvasSize(wxSizeEvent& event);
     void OnCanvasWheel(wxMouseEvent& event);
@@ -115,7 +118,7 @@ private:
     const ClosingFlag& closing;
     std::atomic<ScopeOwner*> owner{nullptr};
     GraphWriter* writer = nullptr;
-    wxTimer displayTick;
+    FrameTicker displayTick;
     // Set while the tick runs or a start is on its way to the GUI thread.
     std::atomic<bool> displayAwake{false};
     PortMonitor monitor;
