@@ -1,9 +1,9 @@
 #pragma once
 // Hands finished frames from the drawing thread to the GUI thread: the
 // drawing thread copies the pixels it changed into the front image, with the
-// drawing's readouts, under a short lock; the GUI thread takes the changed
-// area and the newest readouts out under the same lock. Drawings published
-// between two takes reach the GUI as one.
+// drawing's readouts, under a short lock; the GUI thread shows the changed
+// area straight from the front image under the same lock, and takes the
+// newest readouts. Drawings published between two takes reach the GUI as one.
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
 
@@ -42,6 +42,13 @@ public:
         pending = PixelRect{};
         waiting.store(false);
         return true;
+    }
+
+    // GUI thread: reader(front) under the lock (a repaint of any area).
+    template <class Reader>
+    void Read(Reader&& reader) {
+        std::lock_guard<std::mutex> guard(lock);
+        reader(static_cast<const RasterImage&>(front));
     }
 
 private:

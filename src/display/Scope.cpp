@@ -307,48 +307,62 @@ void Scope::ApplyReadouts(const ScopeReadouts& r) {
     }
 }
 
-// Takes the changed pixels of the newest frame (the same format: a copy of
-// rows) and its readouts, then repaints just the changed area.
+namespace {
+
+// The frame is already in the layout of a cairo RGB24 surface (0x00RRGGBB
+// words), so its pixels go to the context as they are: no bitmap, no
+// conversion.
+void PaintPixels(cairo_t* context, const RasterImage& image, const PixelRect& wanted) {
+    const PixelRect area = wanted.Intersect(image.Bounds());
+    if (area.IsEmpty()) return;
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<Rgb*>(image.Row(0))), CAIRO_FORMAT_RGB24, image.Width(),
+        image.Height(), image.Width() * static_cast<int>(sizeof(Rgb)));
+    cairo_set_source_surface(context, pixels, 0, 0);
+    cairo_rectangle(context, area.x, area.y, area.width, area.height);
+    cairo_fill(context);
+    cairo_surface_destroy(pixels);
+}
+
+}  // namespace
+
+// Shows the area the drawings changed since the last take, straight from the
+// exchanged frame (no copy on this side), and applies the newest readouts.
 bool Scope::ShowNewFrame() {
-    PixelRect changed;
     ScopeReadouts readouts;
     const bool taken = frames.Consume([&](const RasterImage& front, const PixelRect& dirty,
                                           const ScopeReadouts& newest) {
         readouts = newest;
-        if (shownImage.Width() != front.Width() || shownImage.Height() != front.Height()) {
-            shownImage = front;
-            changed = front.Bounds();
-            return;
-        }
-        shownImage.CopyRegionFrom(front, dirty);
-        changed = dirty.Intersect(front.Bounds());
+        const PixelRect changed = dirty.Intersect(front.Bounds());
+        if (!changed.IsEmpty()) ShowChangedArea(front, changed);
     });
     if (!taken) return false;
-    if (!changed.IsEmpty()) ShowChangedArea(changed);
     ApplyReadouts(readouts);
     return true;
 }
 
 wxBitmap Scope::GetShownFrame() {
     ShowNewFrame();
-    if (shownImage.Width() == 0 || shownImage.Height() == 0) return wxBitmap();
-    return ToBitmap(shownImage, shownImage.Bounds());
+    wxBitmap shown;
+    frames.Read([&](const RasterImage& front) {
+        if (front.Width() > 0 && front.Height() > 0) shown = ToBitmap(front, front.Bounds());
+    });
+    return shown;
 }
 
 // On X11 the changed pixels go onto the canvas at once, outside the toolkit's
 // repaint cycle (a frame-clock pass over the window tree for a few columns of
 // trace); where drawing outside that cycle does not reach the screen
 // (Wayland), the area is invalidated as usual.
-void Scope::ShowChangedArea(const PixelRect& changed) {
+void Scope::ShowChangedArea(const RasterImage& front, const PixelRect& changed) {
     static const bool direct = wxGetDisplayInfo().type == wxDisplayX11;
     if (direct && canvas->IsShownOnScreen()) {
-        wxClientDC dc(canvas);
-        wxGraphicsContext* graphics = dc.GetGraphicsContext();
+        const std::unique_ptr<wxGraphicsContext> graphics(wxGraphicsContext::Create(canvas));
         auto* context = graphics != nullptr ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
         if (context != nullptr) {
             cairo_save(context);
             cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-            PaintShownPixels(context, changed);
+            PaintPixels(context, front, changed);
             cairo_restore(context);
             return;
         }
@@ -356,35 +370,23 @@ void Scope::ShowChangedArea(const PixelRect& changed) {
     canvas->RefreshRect(wxRect(changed.x, changed.y, changed.width, changed.height), false);
 }
 
-void Scope::PaintShownPixels(cairo_t* context, const PixelRect& wanted) {
-    const PixelRect area = wanted.Intersect(shownImage.Bounds());
-    if (area.IsEmpty()) return;
-    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<Rgb*>(shownImage.Row(0))), CAIRO_FORMAT_RGB24,
-        shownImage.Width(), shownImage.Height(), shownImage.Width() * static_cast<int>(sizeof(Rgb)));
-    cairo_set_source_surface(context, pixels, 0, 0);
-    cairo_rectangle(context, area.x, area.y, area.width, area.height);
-    cairo_fill(context);
-    cairo_surface_destroy(pixels);
-}
-
-// The shown image is already in the layout of a cairo RGB24 surface
-// (0x00RRGGBB words), so a repaint hands its pixels to the paint context as
-// they are: no bitmap, no conversion.
 void Scope::OnCanvasPaint(wxPaintEvent&) {
     cairo_t* context = canvas->GTKPaintContext();
     if (context == nullptr) return;
     const wxSize client = canvas->GetClientSize();
-    const bool fits = shownImage.Width() == client.GetWidth() && shownImage.Height() == client.GetHeight();
+    const wxRect box = canvas->GetUpdateRegion().GetBox();
+    bool fits = false;
     cairo_save(context);
     cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-    if (!fits) {
-        const wxColour colour = canvas->GetBackgroundColour();
-        cairo_set_source_rgb(context, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0);
-        cairo_paint(context);
-    }
-    const wxRect box = canvas->GetUpdateRegion().GetBox();
-    PaintShownPixels(context, PixelRect{box.x, box.y, box.width, box.height});
+    frames.Read([&](const RasterImage& front) {
+        fits = front.Width() == client.GetWidth() && front.Height() == client.GetHeight();
+        if (!fits) {
+            const wxColour colour = canvas->GetBackgroundColour();
+            cairo_set_source_rgb(context, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0);
+            cairo_paint(context);
+        }
+        PaintPixels(context, front, PixelRect{box.x, box.y, box.width, box.height});
+    });
     cairo_restore(context);
     // The frame lives off-screen, so a repaint is only a blit; a frame of the
     // wrong size (first paint, resize) asks once for an erase drawing.

@@ -39,7 +39,6 @@ class ClosingFlag;
 class CommonVariables;
 class GraphWriter;
 class ScopeOwner;
-typedef struct _cairo cairo_t;
 struct ScopeState;
 
 class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
@@ -102,8 +101,7 @@ private:
     void WakeDisplay();
     void StartDisplayTick();
     void OnDisplayTick();
-    void ShowChangedArea(const PixelRect& changed);
-    void PaintShownPixels(cairo_t* context, const PixelRect& wanted);
+    void ShowChangedArea(const RasterImage& front, const PixelRect& changed);
     void OnCanvasPaint(wxPaintEvent& event);
     void OnCanvasSize(wxSizeEvent& event);
     void OnCanvasWheel(wxMouseEvent& event);
@@ -133,8 +131,7 @@ private:
     std::atomic<unsigned> drawCount{0};
     Rgb background = 0;
 
-    // GUI thread only: the pixels the canvas shows.
-    RasterImage shownImage;
+    // GUI thread only.
     ScopeReadouts shownReadouts;
     bool readoutsShown = false;
     wxSize requestedFor;
