@@ -1,15 +1,17 @@
 // Whole-program load: the real main dialog with the simulated box behind a
-// pseudo-terminal, compared in the same run with a minimal receiver on the
-// same box (blocking reads, frames parsed, samples stored as doubles, the
-// next START sent at once). Back-to-back runs (trigger in free run) of
-// 250-sample blocks, the box
-// paced at 460800 baud and once unthrottled, for a fixed time each; then the
-// program at rest with the port closed (before the port was ever opened and
-// after it was closed again).
+// pseudo-terminal, compared with a minimal receiver (blocking reads, frames
+// parsed, samples stored as doubles, the next START sent at once) on a twin
+// of that box. Back-to-back runs (trigger in free run) of 250-sample blocks,
+// the box paced at 460800 baud and once unthrottled, for a fixed time each;
+// then the program at rest with the port closed (before the port was ever
+// opened and after it was closed again). Paced, the minimal receiver runs at
+// the same time as the program, so that both figures see the same machine;
+// unthrottled, it runs first, alone.
 //
 // Reports the program's CPU seconds per MB received (every thread of the
-// process but the box's, from /proc/self/task), frames per second, and CPU
-// and wake-ups per second at rest (voluntary + involuntary context switches).
+// process but the boxes' and the receiver's, from /proc/self/task), frames
+// per second, and CPU and wake-ups per second at rest (voluntary +
+// involuntary context switches).
 // A benchmark, not a test: run it by hand, on a quiet machine. It starts
 // itself again under `xvfb-run -a` unless given --own-display.
 //
@@ -277,12 +279,33 @@ public:
     // boxThreads: the box's thread, whose CPU is reported beside.
     LoadFigures Measure(double warmSeconds, double seconds, const std::set<long>& boxThreads)
     {
-        LoadFigures figures;
-        double boxCpuFrom = 0;
-        std::thread thread([&] { figures = Receive(warmSeconds, seconds, [&] { boxCpuFrom = BoxCpuSeconds(boxThreads); }); });
+        Start(warmSeconds, seconds, boxThreads);
+        return Finish();
+    }
+
+    // The same on a thread of its own while the caller measures something
+    // else; Finish() waits for the end. ThreadId() is known once Start returns.
+    void Start(double warmSeconds, double seconds, const std::set<long>& boxThreads)
+    {
+        measuredBox = boxThreads;
+        measuredSeconds = seconds;
+        std::atomic<long> tid{0};
+        thread = std::thread([this, &tid, warmSeconds, seconds] {
+            tid = static_cast<long>(gettid());
+            result = Receive(warmSeconds, seconds, [this] { boxCpuFrom = BoxCpuSeconds(measuredBox); });
+        });
+        while (tid.load() == 0)
+            std::this_thread::yield();
+        threadId = tid.load();
+    }
+
+    long ThreadId() const { return threadId; }
+
+    LoadFigures Finish()
+    {
         thread.join();
-        figures.boxCpuPercent = 100.0 * (BoxCpuSeconds(boxThreads) - boxCpuFrom) / seconds;
-        return figures;
+        result.boxCpuPercent = 100.0 * (BoxCpuSeconds(measuredBox) - boxCpuFrom) / measuredSeconds;
+        return result;
     }
 
 private:
@@ -390,6 +413,12 @@ private:
 
     const std::string path;
     const int runSamples;
+    std::thread thread;
+    long threadId = 0;
+    LoadFigures result;
+    std::set<long> measuredBox;
+    double measuredSeconds = 0;
+    double boxCpuFrom = 0;
     int fd = -1;
     std::vector<double> store[2];
     int received[2] = {0, 0};
@@ -427,10 +456,11 @@ Usage MeasureRest(double seconds, const std::set<long>& excluded)
     return Difference(before, ReadTasks(excluded), elapsed);
 }
 
-LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<long>& excluded)
+LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<long>& excluded,
+                           const std::set<long>& boxThreads)
 {
     LoadFigures figures;
-    const double boxCpu0 = BoxCpuSeconds(excluded);
+    const double boxCpu0 = BoxCpuSeconds(boxThreads);
     const long long bytes0 = box.TotalBytesWritten();
     const long long frames0 = box.TotalDataFrames();
     const long long runs0 = box.RunsStarted();
@@ -442,7 +472,7 @@ LoadFigures MeasureProgram(SimulatedBox& box, double seconds, const std::set<lon
     figures.bytes = box.TotalBytesWritten() - bytes0;
     figures.frames = box.TotalDataFrames() - frames0;
     figures.runs = box.RunsStarted() - runs0;
-    figures.boxCpuPercent = 100.0 * (BoxCpuSeconds(excluded) - boxCpu0) / elapsed;
+    figures.boxCpuPercent = 100.0 * (BoxCpuSeconds(boxThreads) - boxCpu0) / elapsed;
     return figures;
 }
 
@@ -483,34 +513,42 @@ int main(int argc, char** argv)
         ReexecUnderXvfb(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    // The box first, so that its thread is the one new thread.
-    const std::vector<long> beforeBox = TaskIds();
-    SimulatedBox box;
-    std::set<long> excluded;
-    for (long tid : TaskIds()) {
-        if (std::find(beforeBox.begin(), beforeBox.end(), tid) == beforeBox.end())
-            excluded.insert(tid);
-    }
+    // The boxes first, so that their threads are the only new threads: the
+    // program's box and a twin with the same configuration, on which the
+    // minimal receiver runs at the same time as the program while both are
+    // paced (the two figures then share whatever else the machine does).
     SimulatedBox::Configuration configuration;
     configuration.bufferSize = options.runSamples;
-    box.SetConfiguration(configuration);
-    box.SetBlockSize(kBlockSamples);
+    const auto newBox = [&](std::set<long>& threads) {
+        const std::vector<long> before = TaskIds();
+        auto made = std::make_unique<SimulatedBox>();
+        for (long tid : TaskIds()) {
+            if (std::find(before.begin(), before.end(), tid) == before.end())
+                threads.insert(tid);
+        }
+        made->SetConfiguration(configuration);
+        made->SetBlockSize(kBlockSamples);
+        return made;
+    };
+    std::set<long> boxThreads;
+    std::set<long> twinThreads;
+    const std::unique_ptr<SimulatedBox> boxOwner = newBox(boxThreads);
+    const std::unique_ptr<SimulatedBox> twin = newBox(twinThreads);
+    SimulatedBox& box = *boxOwner;
+    std::set<long> excluded = boxThreads;
+    excluded.insert(twinThreads.begin(), twinThreads.end());
 
     std::printf("Load benchmark: %d-sample runs of %d-sample blocks, %.0f s per load phase, %.0f s at rest; "
                 "load at start %.2f\n",
                 options.runSamples, kBlockSamples, options.seconds, options.restSeconds, LoadAverage());
 
-    // The floor, before anything else runs in the process.
-    MinimalReceiver minimal(box.SlavePath(), options.runSamples);
-    LoadFigures minimalPaced;
+    // The unthrottled floor, before anything else runs in the process.
+    MinimalReceiver minimal(twin->SlavePath(), options.runSamples);
     LoadFigures minimalFree;
     if (!options.programOnly) {
-        box.SetBaudRate(kBaud);
-        minimalPaced = minimal.Measure(options.warmSeconds, options.seconds, excluded);
-        box.WaitUntilIdle(std::chrono::seconds(2));
-        box.SetBaudRate(0);
-        minimalFree = minimal.Measure(options.warmSeconds, options.seconds, excluded);
-        box.WaitUntilIdle(std::chrono::seconds(2));
+        minimalFree = minimal.Measure(options.warmSeconds, options.seconds, twinThreads);
+        twin->WaitUntilIdle(std::chrono::seconds(2));
+        twin->SetBaudRate(kBaud);
     }
 
     // The program: the real main dialog, settings as the user would set
@@ -541,11 +579,19 @@ int main(int argc, char** argv)
     });
     box.SetBaudRate(kBaud);
     Click(dialog->GetRealtimeButton());
+    LoadFigures minimalPaced;
+    std::set<long> excludedWhilePaced = excluded;
+    if (!options.programOnly) {
+        minimal.Start(options.warmSeconds, options.seconds, twinThreads);
+        excludedWhilePaced.insert(minimal.ThreadId());
+    }
     RunEventsFor(options.warmSeconds);
-    const LoadFigures programPaced = MeasureProgram(box, options.seconds, excluded);
+    const LoadFigures programPaced = MeasureProgram(box, options.seconds, excludedWhilePaced, boxThreads);
+    if (!options.programOnly)
+        minimalPaced = minimal.Finish();
     box.SetBaudRate(0);
     RunEventsFor(options.warmSeconds);
-    const LoadFigures programFree = MeasureProgram(box, options.seconds, excluded);
+    const LoadFigures programFree = MeasureProgram(box, options.seconds, excluded, boxThreads);
     const int runLength = box.LastStart().count;
 
     Click(dialog->GetHistoryButton());
