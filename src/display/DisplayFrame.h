@@ -1,7 +1,9 @@
 #pragma once
 // How often the scope screen may change. Finished drawings and the port lamps
-// reach the screen at most once per display frame. Thirty frames a second keep
-// a growing trace smooth, while the toolkit's fixed cost of a repaint (a walk
-// over the window tree and round trips to the X server, far more than the
-// pixels themselves) stays a small share of a core on a busy link.
+// reach the screen at most once per display frame, and the acquisition
+// engine's steps while blocks flow in run one frame's worth at a time. Thirty
+// frames a second keep a growing trace smooth, while the fixed cost of a
+// frame on every thread it touches (a wake-up each, one pass of the toolkit's
+// main loop, far more than the pixels themselves) stays a small share of a
+// core on a busy link.
 constexpr int kDisplayFrameMilliseconds = 33;

@@ -2,8 +2,9 @@
 // The scope panel: the range and time readouts, the plot canvas, the port
 // activity indicators and the DELAY, TIMEBASE and sample-period readouts. It
 // owns the GraphWriter drawing thread, which renders each drawing off-screen
-// (ScreenComposer); the GUI thread only blits the finished frame in the
-// canvas's paint handler and sets the readouts.
+// (ScreenComposer); the GUI thread only blits finished frames (on X11 straight
+// onto the canvas at each display tick, elsewhere and on exposure in the
+// canvas's paint handler) and sets the readouts.
 //
 // The screen changes at most once per display frame: a display tick on the
 // GUI thread takes the newest finished frame with its readouts (frames

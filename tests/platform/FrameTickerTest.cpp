@@ -1,0 +1,86 @@
+// The display frames' tick on the main loop: it repeats until stopped, and a
+// tick may stop or restart its own ticker without a tick too many or a tick
+// left behind.
+#include "platform/FrameTicker.h"
+#include "support/Toolkit.h"
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+
+class FrameTickerTest : public ::testing::Test {
+protected:
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+
+    // Runs the main loop for a while, whatever happens.
+    static void RunLoopFor(int milliseconds) { Toolkit::WaitFor([] { return false; }, milliseconds); }
+};
+
+TEST_F(FrameTickerTest, TicksRepeatUntilStopped)
+{
+    int ticks = 0;
+    FrameTicker ticker([&] { ++ticks; });
+    EXPECT_FALSE(ticker.IsRunning());
+    ticker.Start(5);
+    EXPECT_TRUE(ticker.IsRunning());
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return ticks >= 3; }, 2000));
+    ticker.Stop();
+    EXPECT_FALSE(ticker.IsRunning());
+    const int stoppedAt = ticks;
+    RunLoopFor(40);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(FrameTickerTest, ATickThatStopsItsTickerIsTheLast)
+{
+    int ticks = 0;
+    std::unique_ptr<FrameTicker> ticker;
+    ticker = std::make_unique<FrameTicker>([&] {
+        ++ticks;
+        ticker->Stop();
+    });
+    ticker->Start(5);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return ticks == 1; }, 2000));
+    RunLoopFor(40);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(ticker->IsRunning());
+}
+
+// As the display tick does when news arrives just as it rests: stop, then
+// start again within the same tick. The ticker must keep one source, so the
+// ticks keep their pace rather than doubling.
+TEST_F(FrameTickerTest, ATickThatRestartsItsTickerKeepsOnePace)
+{
+    int ticks = 0;
+    std::unique_ptr<FrameTicker> ticker;
+    ticker = std::make_unique<FrameTicker>([&] {
+        ++ticks;
+        ticker->Stop();
+        ticker->Start(20);
+    });
+    ticker->Start(20);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return ticks >= 1; }, 2000));
+    EXPECT_TRUE(ticker->IsRunning());
+    const int from = ticks;
+    RunLoopFor(200);
+    // About ten ticks in 200 ms at one pace; two sources would give twice as many.
+    EXPECT_GE(ticks - from, 2);
+    EXPECT_LE(ticks - from, 12);
+}
+
+TEST_F(FrameTickerTest, ADestroyedTickerLeavesNoTickBehind)
+{
+    int ticks = 0;
+    {
+        FrameTicker ticker([&] { ++ticks; });
+        ticker.Start(1);
+        wxMilliSleep(5);  // due, but not yet run
+    }
+    RunLoopFor(30);
+    EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
