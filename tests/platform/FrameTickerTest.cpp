@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -65,10 +66,13 @@ TEST_F(FrameTickerTest, ATickThatRestartsItsTickerKeepsOnePace)
     ASSERT_TRUE(Toolkit::WaitFor([&] { return ticks >= 1; }, 2000));
     EXPECT_TRUE(ticker->IsRunning());
     const int from = ticks;
+    const auto start = std::chrono::steady_clock::now();
     RunLoopFor(200);
-    // About ten ticks in 200 ms at one pace; two sources would give twice as many.
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // One tick per 20 ms at most; two sources would give twice as many.
     EXPECT_GE(ticks - from, 2);
-    EXPECT_LE(ticks - from, 12);
+    EXPECT_LE(ticks - from, elapsed / 20 + 1);
 }
 
 TEST_F(FrameTickerTest, ADestroyedTickerLeavesNoTickBehind)
