@@ -222,8 +222,9 @@ struct StartupMessages {
         });
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             QuorvelDialog* dialog = wxGetApp().GetMainDialog();
-            // A few ticks with the window up: a message would have come by then.
-            if (dialog != nullptr && dialog->IsModal() && ++ticks >= 5) {
+            // A few ticks with the window up and nothing queued (a message
+            // is posted to the window as it opens): it would have come by then.
+            if (dialog != nullptr && dialog->IsModal() && ++ticks >= 5 && !wxTheApp->HasPendingEvents()) {
                 timer.Stop();
                 settingsPort = wxGetApp().GetSettings().GetDeviceConf().ComportName;
                 dialog->Close();
