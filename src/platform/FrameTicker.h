@@ -1,8 +1,7 @@
 #pragma once
-// A repeating tick on the GUI thread's main loop for work that changes no
-// window through the toolkit's event machinery (the scope's display frames).
-// Unlike a wxTimer, a tick does not start the toolkit's idle processing, a
-// walk over every window of the program, thirty times a second. GUI thread
+// A repeating tick on the GUI thread's main loop, for work done many times a
+// second (the scope's display frames). Unlike a wxTimer, a tick does not start
+// the toolkit's idle pass, a walk over every window of the program. GUI thread
 // only; the tick may stop or restart its own ticker.
 #include <functional>
 
