@@ -7,7 +7,6 @@
 #include "platform/GuiHop.h"
 #include "settings/CommonVariables.h"
 
-#include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/radiobut.h>
 #include <wx/rawbmp.h>

@@ -44,10 +44,30 @@ std::string Stored(const CommonVariables& settings, const std::string& path) {
     return ReadFile(path);
 }
 
+// One key's text in a tiny file and the field it leaves behind.
+struct KeyCase {
+    const char* text;
+    int loaded;  // the field afterwards; it held kKept before
+};
+constexpr int kKept = 37;
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return folder + "/" + name; }
     wxString WxPath(const char* name) const { return wxString::FromUTF8(Path(name)); }
+    // Loads each case's text as the one key of a tiny file into fresh
+    // settings whose field held kKept, and checks what the field holds after.
+    template <typename Field>
+    void ExpectKeyLoads(const std::string& groupAndKey, const KeyCase* first, const KeyCase* last, Field field) const
+    {
+        for (const KeyCase* c = first; c != last; ++c) {
+            WriteFile(Path("key.ini"), groupAndKey + c->text + "\r\n");
+            CommonVariables settings;
+            field(settings) = kKept;
+            ASSERT_TRUE(settings.Load(WxPath("key.ini")));
+            EXPECT_EQ(c->loaded, field(settings)) << c->text;
+        }
+    }
 
     ToolkitScope toolkit{Toolkit::Mode::Gui};
     ScratchFolder scratch;
@@ -210,39 +230,22 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
 }
 
-// One key's text in a tiny file and the field it leaves behind.
-struct KeyCase {
-    const char* text;
-    int loaded;  // the field afterwards; it held kKept before
-};
-constexpr int kKept = 37;
-
 TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
     // 2147483647 would mean REALTIME never starts again, 1000 one run in ten
     // seconds: the display page's own limit holds on load too.
     const KeyCase cases[] = {{"0", 0},        {"200", 200},         {"57", 57},          {"-1", kKept},
                              {"201", kKept},  {"1000", kKept},      {"2147483647", kKept}, {"-2147483648", kKept},
                              {"", kKept},     {"99999999999", kKept}};
-    for (const KeyCase& c : cases) {
-        WriteFile(Path("holdoff.ini"), std::string("[DisplayControl]\r\nHoldOff=") + c.text + "\r\n");
-        CommonVariables settings;
-        settings.dispControl.HoldOff = kKept;
-        ASSERT_TRUE(settings.Load(WxPath("holdoff.ini")));
-        EXPECT_EQ(c.loaded, settings.dispControl.HoldOff) << c.text;
-    }
+    ExpectKeyLoads("[DisplayControl]\r\nHoldOff=", std::begin(cases), std::end(cases),
+                   [](CommonVariables& s) -> std::atomic<int>& { return s.dispControl.HoldOff; });
 }
 
 TEST_F(SettingsFileTest, ComportBaudrateLoadsOnlyTheRatesThePortDialogOffers) {
     const KeyCase cases[] = {{"38400", 38400},   {"57600", 57600},   {"115200", 115200}, {"230400", 230400},
                              {"460800", 460800}, {"9600", kKept},    {"1", kKept},       {"0", kKept},
                              {"-9600", kKept},   {"230401", kKept},  {"2147483647", kKept}, {"fast", kKept}};
-    for (const KeyCase& c : cases) {
-        WriteFile(Path("baud.ini"), std::string("[DeviceConf]\r\nComportBaudrate=") + c.text + "\r\n");
-        CommonVariables settings;
-        settings.deviceConf.ComportBaudrate = kKept;
-        ASSERT_TRUE(settings.Load(WxPath("baud.ini")));
-        EXPECT_EQ(c.loaded, settings.deviceConf.ComportBaudrate) << c.text;
-    }
+    ExpectKeyLoads("[DeviceConf]\r\nComportBaudrate=", std::begin(cases), std::end(cases),
+                   [](CommonVariables& s) -> std::atomic<int>& { return s.deviceConf.ComportBaudrate; });
     for (int rate : DeviceConf::kBaudRates)
         EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(rate)) << rate;
 }
