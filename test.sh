@@ -8,9 +8,11 @@ source "$(dirname "$0")/tools/setup.sh"
 quorvelix_install_packages "${QUORVELIX_PACKAGES[@]}"
 cd "$QUORVELIX_ROOT"
 
+# -noreset: by default the X server resets whenever its last client leaves, and
+# a test process connecting during that reset fails to open the display.
 run_ctest() {
   local dir=$1; shift
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@")
+  (cd "$dir" && xvfb-run -a -s "-noreset -screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@")
 }
 
 echo "== plain build"
