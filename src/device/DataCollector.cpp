@@ -1,8 +1,8 @@
 #include "device/DataCollector.h"
 
 #include "device/CollectorOwner.h"
-#include "display/DisplayFrame.h"
 #include "platform/ClosingFlag.h"
+#include "platform/DisplayFrame.h"
 #include "platform/ThreadName.h"
 
 #include <algorithm>

@@ -19,11 +19,11 @@
 #include "device/PortActivityListener.h"
 #include "display/DrawTarget.h"
 #include "display/FrameExchange.h"
-#include "display/DisplayFrame.h"
 #include "display/PortMonitor.h"
 #include "display/RasterImage.h"
 #include "display/ScopeReadouts.h"
 #include "display/ScreenComposer.h"
+#include "platform/DisplayFrame.h"
 #include "platform/FrameTicker.h"
 
 #include <wx/bitmap.h>
