@@ -289,12 +289,8 @@ void AcquisitionStateMachine::StartSamplingAfterSetting()
     // HISTORY (or HOLD) can arrive during the wait after a range switch: then
     // no start frame goes out, and waiting for its data would only end in a
     // time-out that counts towards re-initialising the box.
-    if (!StartSampleRequest()) {
+    if (!StartSampleRequest())
         status = Idle;
-        return;
-    }
-    countdown = firstReplyTimeout.load();
-    status = WaitSampleReply;
 }
 
 bool AcquisitionStateMachine::StartSampleRequest()
@@ -352,6 +348,11 @@ void AcquisitionStateMachine::StartCollection()
                                 active.period.Mantissa(), active.period.Exponent(), active.tm, active.tl,
                                 active.DU, active.delay, active.num);
     });
+    // The run is under way from the moment its START can reach the wire:
+    // whoever reads the status without the lock (the window waiting for the
+    // collector to be idle) must not see Idle while the box already sends.
+    countdown = firstReplyTimeout.load();
+    status = WaitSampleReply;
     commands.SendStartSampling(active.period, active.tm, active.tl, active.DU, active.delay, active.num);
     // UNow: the readout, the CSV header and its file name show milliseconds.
     store.SetStartTime(wxDateTime::UNow());

@@ -9,6 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     {
         sent.push_back("START");
         lastCount = count;
+        if (readStatus)
+            statusAtStart.push_back(readStatus());
     }
     void SendStopSampling() override { sent.push_back("STOP"); }
     void DiscardReceived() override { sent.push_back("DISCARD"); }
@@ -45,6 +48,9 @@ public:
     std::vector<std::string> sent;
     std::vector<int> rangeBytes;
     int lastCount = 0;
+    // The machine's status as another thread would read it while a START is sent.
+    std::function<CollectorStatus()> readStatus;
+    std::vector<CollectorStatus> statusAtStart;
 };
 
 using Sent = std::vector<std::string>;
@@ -60,6 +66,7 @@ protected:
         state.panel.samplePeriodCode[0] = 0x16;  // 1 uS
         Settings().GetDispControl().HighBuffSize = 1500;
         machine.SetOwner(&owner);
+        commands.readStatus = [this] { return machine.GetStatus(); };
     }
     CommonVariables& Settings() { return world.settings; }
     void SetControlTypes(int input, int range)
@@ -276,6 +283,25 @@ TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
     EXPECT_EQ(machine.GetStatus(), Idle);
     Steps(100);
     EXPECT_TRUE(commands.Take().empty());
+}
+
+// The window waits for the collector to be idle without taking its lock: with
+// a START on its way the status must already show the run, or the window could
+// go on while the box sends into the store.
+TEST_F(StateMachineTest, TheStatusShowsTheRunBeforeItsStartGoesOut)
+{
+    StartRealtime();
+    state.panel.displayMode = DisplayMode::kHistory;
+    machine.CancelSampling();
+    Receive(1500);
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+
+    state.panel.displayMode = DisplayMode::kSingle;
+    machine.RequestSampling(-1);
+    machine.Step();
+    ASSERT_EQ(commands.Take(), Sent({"START"}));
+    EXPECT_EQ(commands.statusAtStart, std::vector<CollectorStatus>({WaitSampleReply, WaitSampleReply}));
 }
 
 TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
