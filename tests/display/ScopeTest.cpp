@@ -179,7 +179,8 @@ TEST_F(ScopeTest, TheDisplayTickRestsUntilAWorkerHasNews) {
     ASSERT_TRUE(Toolkit::WaitFor([&] { return !scope->IsDisplayTicking(); }));
     std::thread serial([this] { scope->OnFrameReceived(); });
     serial.join();
-    ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->IsReceiveLit(); }));
+    // Lit for one display frame: checked after each dispatch, not each Yield.
+    ASSERT_TRUE(Toolkit::CatchMoment([&] { return scope->IsReceiveLit(); }));
     // The lamp goes out again and the tick rests.
     ASSERT_TRUE(Toolkit::WaitFor([&] { return !scope->IsReceiveLit() && !scope->IsDisplayTicking(); }));
     const unsigned before = scope->GetDrawCount();

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <glib.h>
 
 namespace {
 
@@ -84,4 +85,11 @@ void Toolkit::ProcessPending()
 void Toolkit::SleepBriefly()
 {
     wxMilliSleep(1);
+}
+
+bool Toolkit::DispatchOne()
+{
+    const bool queued = wxTheApp->HasPendingEvents();
+    wxTheApp->ProcessPendingEvents();
+    return g_main_context_iteration(nullptr, FALSE) || queued;
 }

@@ -21,6 +21,7 @@
 // `xvfb-run -a` (./test.sh); by hand use `xvfb-run -a ./test_<folder>`.
 // A process that started headless cannot switch to Gui later (and the other
 // way round); Start reports that with a gtest failure.
+#include <chrono>
 #include <functional>
 
 class wxAppConsole;
@@ -44,9 +45,17 @@ public:
     // Processes events until pred() holds or timeoutMs passes; returns pred().
     template <typename Pred>
     static bool WaitFor(Pred pred, int timeoutMs = 5000);
+    // As WaitFor, but in Gui mode checks pred after every single dispatch of
+    // the main loop: for a state that lasts one display frame only (a lamp's
+    // flash), which one Yield can run past on a loaded machine.
+    template <typename Pred>
+    static bool CatchMoment(Pred pred, int timeoutMs = 5000);
 
 private:
     static void SleepBriefly();
+    // The handlers queued with CallAfter, then one non-blocking iteration of
+    // the main loop; false when nothing was ready.
+    static bool DispatchOne();
 };
 
 // A test's hold on the toolkit: started on entry, pending events run on exit.
@@ -70,4 +79,19 @@ bool Toolkit::WaitFor(Pred pred, int timeoutMs)
     }
     ProcessPending();
     return pred();
+}
+
+template <typename Pred>
+bool Toolkit::CatchMoment(Pred pred, int timeoutMs)
+{
+    if (GetMode() != Mode::Gui)
+        return WaitFor(pred, timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (!DispatchOne())
+            SleepBriefly();
+    }
+    return true;
 }
