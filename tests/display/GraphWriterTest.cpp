@@ -212,8 +212,11 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
     std::thread other([&] { writer.PostRequest(false, 0, 0); });
     other.join();
     reader.unlock();
+    // The whole second drawing takes seconds under a sanitizer on a loaded
+    // machine: the bound is only there to fail rather than hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     bool twoDrawn = false;
-    for (int n = 0; n < 5000 && !twoDrawn; ++n) {
+    while (!twoDrawn && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::lock_guard<std::mutex> guard(target.lock);
         twoDrawn = target.seqs.size() >= 2;
