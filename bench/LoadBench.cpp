@@ -27,8 +27,8 @@
 //
 // --program-only: no floor (for profiling the program). --bare-through-repaint:
 // the bare window shows each strip through the toolkit's repaint cycle
-// (invalidate, paint event) instead of blitting it onto the window at once as
-// the program does on X11; it costs more, so the floor is the blit.
+// (invalidate, paint event) instead of painting it onto the window at once as
+// the program does on X11; that costs more, so the floor paints at once.
 #include "app/QuorvelDialog.h"
 #include "device/DataCollector.h"
 #include "display/Scope.h"
@@ -45,11 +45,12 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
 #include <wx/timer.h>
+
+#include <cairo.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -479,75 +480,98 @@ private:
 
 // The least a display that shows the samples as they come in must cost: a
 // plain frame whose canvas, once per display frame, gets the next strip of
-// two traces drawn into an off-screen bitmap (kept for exposures) and shows
-// that strip only: blitted onto the window at once, or, through the repaint
-// cycle, invalidated so that the paint event blits it. The trace sweeps
-// across the canvas and starts again at the left edge.
+// two traces drawn into an off-screen image (kept for exposures) and shows
+// that strip only. The strip is painted onto the window at once through the
+// toolkit's cairo context, as the program's scope does on X11 (the cheapest
+// way measured: the toolkit's own device contexts cost more), or, through
+// the repaint cycle, invalidated so that the paint event paints it. The trace
+// sweeps across the canvas and starts again at the left edge.
 class BareTraceFrame : public wxFrame {
 public:
     BareTraceFrame(const wxRect& canvasRect, int strip, bool throughRepaint, int readyFd)
         : wxFrame(nullptr, wxID_ANY, "bare trace window", canvasRect.GetPosition()), strip(strip),
-          throughRepaint(throughRepaint), readyFd(readyFd), pixels(canvasRect.GetWidth(), canvasRect.GetHeight(), 24),
-          points(strip + 1)
+          throughRepaint(throughRepaint), readyFd(readyFd),
+          pixels(cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvasRect.GetWidth(), canvasRect.GetHeight()))
     {
         canvas = new wxWindow(this, wxID_ANY, wxDefaultPosition, canvasRect.GetSize());
         canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetClientSize(canvasRect.GetSize());
-        {
-            wxMemoryDC dc(pixels);
-            dc.SetBackground(*wxBLACK_BRUSH);
-            dc.Clear();
-        }
+        cairo_t* context = cairo_create(pixels);
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_paint(context);
+        cairo_destroy(context);
         canvas->Bind(wxEVT_PAINT, &BareTraceFrame::OnPaint, this);
         tick.Bind(wxEVT_TIMER, &BareTraceFrame::OnTick, this);
         tick.Start(kDisplayFrameMilliseconds);
     }
 
+    ~BareTraceFrame() override { cairo_surface_destroy(pixels); }
+
 private:
+    int Width() const { return cairo_image_surface_get_width(pixels); }
+    int Height() const { return cairo_image_surface_get_height(pixels); }
+
     // Channel 1 in the upper half, channel 2 in the lower, at the sweep's
     // column count n.
-    int TraceY(int channel, long long n) const
+    double TraceY(int channel, long long n) const
     {
-        const int half = pixels.GetHeight() / 2;
+        const int half = Height() / 2;
         const double wave = channel == 0 ? std::sin(n * 0.05) : ((n / 40) % 2 == 0 ? 0.8 : -0.8);
-        return half * channel + half / 2 - static_cast<int>(wave * half * 0.4);
+        return half * channel + half / 2 - std::floor(wave * half * 0.4) + 0.5;
+    }
+
+    void DrawStrip()
+    {
+        cairo_t* context = cairo_create(pixels);
+        cairo_set_antialias(context, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(context, 1);
+        cairo_rectangle(context, x, 0, strip, Height());
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_fill(context);
+        // From the strip's left edge (the last column of the one before)
+        // to its right edge.
+        for (int channel = 0; channel < 2; ++channel) {
+            cairo_move_to(context, x + 0.5, TraceY(channel, column - 1));
+            for (int i = 1; i <= strip; ++i)
+                cairo_line_to(context, x + i + 0.5, TraceY(channel, column + i - 1));
+            cairo_set_source_rgb(context, channel == 0 ? 1 : 0, 1, channel == 0 ? 0 : 1);
+            cairo_stroke(context);
+        }
+        cairo_destroy(context);
+    }
+
+    void Paint(cairo_t* context, const wxRect& area)
+    {
+        cairo_save(context);
+        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(context, pixels, 0, 0);
+        cairo_rectangle(context, area.x, area.y, area.width, area.height);
+        cairo_fill(context);
+        cairo_restore(context);
     }
 
     void OnTick(wxTimerEvent&)
     {
-        if (x + strip > pixels.GetWidth())
+        if (x + strip > Width())
             x = 0;
-        const wxRect area(x, 0, strip, pixels.GetHeight());
-        {
-            wxMemoryDC dc(pixels);
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(*wxBLACK_BRUSH);
-            dc.DrawRectangle(area);
-            // From the strip's left edge (the last column of the one before)
-            // to its right edge.
-            for (int channel = 0; channel < 2; ++channel) {
-                for (int i = 0; i <= strip; ++i)
-                    points[static_cast<std::size_t>(i)] = wxPoint(x + i, TraceY(channel, column + i - 1));
-                dc.SetPen(channel == 0 ? *wxYELLOW_PEN : *wxCYAN_PEN);
-                dc.DrawLines(strip + 1, points.data());
-            }
-            if (!throughRepaint) {
-                wxClientDC target(canvas);
-                target.Blit(area.GetPosition(), area.GetSize(), &dc, area.GetPosition());
-            }
-        }
-        if (throughRepaint)
+        DrawStrip();
+        cairo_surface_flush(pixels);
+        const wxRect area(x, 0, strip, Height());
+        if (throughRepaint) {
             canvas->RefreshRect(area, false);
+        } else {
+            const std::unique_ptr<wxGraphicsContext> graphics(wxGraphicsContext::Create(canvas));
+            if (graphics != nullptr)
+                Paint(static_cast<cairo_t*>(graphics->GetNativeContext()), area);
+        }
         x += strip;
         column += strip;
     }
 
     void OnPaint(wxPaintEvent&)
     {
-        wxPaintDC target(canvas);
-        const wxRect box = canvas->GetUpdateRegion().GetBox();
-        wxMemoryDC source(pixels);
-        target.Blit(box.GetPosition(), box.GetSize(), &source, box.GetPosition());
+        if (cairo_t* context = canvas->GTKPaintContext())
+            Paint(context, canvas->GetUpdateRegion().GetBox());
         if (readyFd >= 0) {
             const char on = 1;
             [[maybe_unused]] ssize_t written = write(readyFd, &on, 1);
@@ -559,9 +583,8 @@ private:
     const int strip;
     const bool throughRepaint;
     int readyFd;
+    cairo_surface_t* const pixels;
     wxWindow* canvas = nullptr;
-    wxBitmap pixels;
-    std::vector<wxPoint> points;
     wxTimer tick;
     int x = 0;
     long long column = 0;
@@ -917,7 +940,7 @@ int main(int argc, char** argv)
                 "a strip of %d px per display frame, %s\n",
                 canvasSize.GetWidth(), canvasSize.GetHeight(), dialogRect.x, dialogRect.y, dialogRect.width,
                 dialogRect.height, bareCanvas.x, bareCanvas.y, bareStrip,
-                options.bareThroughRepaint ? "through the repaint cycle" : "blitted onto the window at once");
+                options.bareThroughRepaint ? "through the repaint cycle" : "painted onto the window at once");
     std::printf("Box paced at %d baud:\n", kBaud);
     PrintLoad("program", programPaced);
     PrintLoad("minimal receiver", minimalPaced);
