@@ -53,8 +53,7 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     // paste as a whole after deleting the selection it replaces, and leave
     // the entry empty. OnTitleTextChange cuts the paste instead.
     EditorLook::KeepDesignedWidth(titleLabel, kTitleLabelSize);
-    EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
-    EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
+    FitBuiltInTexts();
 
     auto* rows = new wxBoxSizer(wxVERTICAL);
     rows->Add(EditorLook::LabelledLine(enableLabel, enableChoice), 0, wxEXPAND);
@@ -70,6 +69,25 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     enableChoice->Bind(wxEVT_CHOICE, &ConfigAppTitle::OnTitleEnableSelect, this);
     titleEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
     versionEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
+    titleEntry->Bind(wxEVT_CREATE, &ConfigAppTitle::OnEntryRealised, this);
+    versionEntry->Bind(wxEVT_CREATE, &ConfigAppTitle::OnEntryRealised, this);
+}
+
+void ConfigAppTitle::FitBuiltInTexts() {
+    const ApplTitle builtIn;
+    EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize.x, builtIn.Title);
+    EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize.x, builtIn.Version);
+}
+
+void ConfigAppTitle::OnEntryRealised(wxWindowCreateEvent& event) {
+    event.Skip();
+    // GTK reports an entry's final padding only once it is realised; the
+    // editor lays itself out again after it is first shown.
+    auto* entry = static_cast<wxWindow*>(event.GetEventObject());
+    const wxSize before = entry->GetMinSize();
+    FitBuiltInTexts();
+    if (entry->GetMinSize() != before)
+        entry->InvalidateBestSize();
 }
 
 void ConfigAppTitle::SetData(ApplTitle* titleRecord) { record = titleRecord; }

@@ -12,6 +12,7 @@ class ApplTitle;
 class wxChoice;
 class wxCommandEvent;
 class wxTextCtrl;
+class wxWindowCreateEvent;
 
 class ConfigAppTitle : public wxPanel, public ConfigPage {
 public:
@@ -36,6 +37,9 @@ public:
     wxTextCtrl* GetVersionEntry() const { return versionEntry; }
 
 private:
+    // Title and version entries at least as wide as the built-in texts need.
+    void FitBuiltInTexts();
+    void OnEntryRealised(wxWindowCreateEvent& event);
     // Puts the entry's edited text in line with its last kept text.
     static void KeepOneLine(wxTextCtrl* entry, wxString& kept);
 

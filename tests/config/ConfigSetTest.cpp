@@ -224,6 +224,23 @@ TEST_F(ConfigSetTest, SaveAfterALongPasteWritesTheTitleCutToItsLimit) {
     EXPECT_EQ(live().applTitle.Title, kept);
 }
 
+TEST_F(ConfigSetTest, TheTitleEntriesShowTheBuiltInTextsWhole) {
+    auto dialog = Open();
+    dialog->Show();
+    const ApplTitle builtIn;
+    const struct {
+        wxTextCtrl* entry;
+        wxString text;
+    } rows[] = {{dialog->GetTitlePage()->GetTitleEntry(), builtIn.Title},
+                {dialog->GetTitlePage()->GetVersionEntry(), builtIn.Version}};
+    for (const auto& row : rows) {
+        const auto needed = [&row] { return row.entry->GetSizeFromTextSize(row.entry->GetTextExtent(row.text).x).x; };
+        // The dialog lays itself out again once shown and realised.
+        EXPECT_TRUE(TestApp::WaitFor([&] { return row.entry->GetSize().x >= needed(); }))
+            << row.text << ": " << row.entry->GetSize().x << " < " << needed();
+    }
+}
+
 TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
     const std::string folderPath = folder.File("readonly");
     ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);

@@ -154,6 +154,23 @@ TEST_F(TitlePageTest, APasteTooLongIsCutAndNeverEmptiesTheEntry) {
     EXPECT_EQ(record.Version, "two  lines and a tab");
 }
 
+TEST_F(TitlePageTest, TheEntriesAskForTheWidthOfTheBuiltInTexts) {
+    // Measured once shown: GTK's entries take their final padding when realised.
+    Host(page);
+    const ApplTitle builtIn;
+    const struct {
+        wxTextCtrl* entry;
+        wxString text;
+        int designed;
+    } rows[] = {{page->GetTitleEntry(), builtIn.Title, 180}, {page->GetVersionEntry(), builtIn.Version, 160}};
+    for (const auto& row : rows) {
+        const int needed = row.entry->GetSizeFromTextSize(row.entry->GetTextExtent(row.text).x).x;
+        EXPECT_LE(needed, row.entry->GetMinSize().x) << row.text;
+        // The designed width stays where the text needs less.
+        EXPECT_GE(row.entry->GetMinSize().x, row.designed) << row.text;
+    }
+}
+
 // ---- The graticule sub-panel.
 
 class AxisPanelTest : public PageTest {
