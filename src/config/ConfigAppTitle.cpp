@@ -2,6 +2,7 @@
 
 #include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
+#include "config/TitleEntryRule.h"
 #include "settings/ApplTitle.h"
 
 #include <wx/choice.h>
@@ -48,12 +49,11 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
                                           "ID_STATICTEXT3");
     versionEntry = new wxTextCtrl(box, ID_APPVERSION, wxEmptyString, wxDefaultPosition, kVersionEntrySize, 0,
                                   wxDefaultValidator, "ID_APPVERSION");
+    // No maximum length on the entries: the toolkit would refuse a long
+    // paste as a whole after deleting the selection it replaces, and leave
+    // the entry empty. OnTitleTextChange cuts the paste instead.
     EditorLook::KeepDesignedWidth(titleLabel, kTitleLabelSize);
-    EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize);
-    EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize);
-    // No more than the settings file loads back.
-    titleEntry->SetMaxLength(ApplTitle::kMaxTextLength);
-    versionEntry->SetMaxLength(ApplTitle::kMaxTextLength);
+    FitBuiltInTexts();
 
     auto* rows = new wxBoxSizer(wxVERTICAL);
     rows->Add(EditorLook::LabelledLine(enableLabel, enableChoice), 0, wxEXPAND);
@@ -69,6 +69,25 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     enableChoice->Bind(wxEVT_CHOICE, &ConfigAppTitle::OnTitleEnableSelect, this);
     titleEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
     versionEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
+    titleEntry->Bind(wxEVT_CREATE, &ConfigAppTitle::OnEntryRealised, this);
+    versionEntry->Bind(wxEVT_CREATE, &ConfigAppTitle::OnEntryRealised, this);
+}
+
+void ConfigAppTitle::FitBuiltInTexts() {
+    const ApplTitle builtIn;
+    EditorLook::KeepDesignedWidth(titleEntry, kTitleEntrySize.x, builtIn.Title);
+    EditorLook::KeepDesignedWidth(versionEntry, kVersionEntrySize.x, builtIn.Version);
+}
+
+void ConfigAppTitle::OnEntryRealised(wxWindowCreateEvent& event) {
+    event.Skip();
+    // GTK reports an entry's final padding only once it is realised; the
+    // editor lays itself out again after it is first shown.
+    auto* entry = static_cast<wxWindow*>(event.GetEventObject());
+    const wxSize before = entry->GetMinSize();
+    FitBuiltInTexts();
+    if (entry->GetMinSize() != before)
+        entry->InvalidateBestSize();
 }
 
 void ConfigAppTitle::SetData(ApplTitle* titleRecord) { record = titleRecord; }
@@ -76,10 +95,13 @@ void ConfigAppTitle::SetData(ApplTitle* titleRecord) { record = titleRecord; }
 void ConfigAppTitle::ShowValues() {
     if (record == nullptr)
         return;
-    // An entry refuses a text beyond its maximum length as a whole.
-    titleEntry->ChangeValue(ApplTitle::ToValidText(record->Title));
+    // A record holding more than a line (never from the settings file)
+    // shows the line that it keeps.
+    titleKept = ApplTitle::ToValidText(record->Title);
+    versionKept = ApplTitle::ToValidText(record->Version);
+    titleEntry->ChangeValue(titleKept);
     titleEntry->Enable(record->TitleChangeEnable);
-    versionEntry->ChangeValue(ApplTitle::ToValidText(record->Version));
+    versionEntry->ChangeValue(versionKept);
     versionEntry->Enable(record->TitleChangeEnable);
     enableChoice->SetSelection(record->TitleChangeEnable ? kItemSet : 0);
 }
@@ -100,4 +122,19 @@ void ConfigAppTitle::OnTitleEnableSelect(wxCommandEvent&) {
     ShowValues();
 }
 
-void ConfigAppTitle::OnTitleTextChange(wxCommandEvent&) {}
+void ConfigAppTitle::OnTitleTextChange(wxCommandEvent& event) {
+    if (event.GetEventObject() == titleEntry)
+        KeepOneLine(titleEntry, titleKept);
+    else if (event.GetEventObject() == versionEntry)
+        KeepOneLine(versionEntry, versionKept);
+}
+
+void ConfigAppTitle::KeepOneLine(wxTextCtrl* entry, wxString& kept) {
+    const wxString edited = entry->GetValue();
+    const TitleEntryRule::Fitted fitted = TitleEntryRule::Fit(kept, edited, entry->GetInsertionPoint());
+    if (fitted.text != edited) {
+        entry->ChangeValue(fitted.text);
+        entry->SetInsertionPoint(fitted.insertionPoint);
+    }
+    kept = fitted.text;
+}

@@ -14,6 +14,10 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace {
 
 const wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
@@ -41,8 +45,6 @@ const wxWindowID ID_FASTESTTIMEBASE = wxWindow::NewControlId();
 constexpr int kBorder = 5;
 constexpr int kTitlePoints = 16;
 constexpr int kGroupTitlePoints = 12;
-constexpr int kMinPositions = 10;
-constexpr int kMaxPositions = 20;
 constexpr int kInitialPositions = 14;
 const wxSize kSpinSize(52, 22);
 const wxSize kLabelSize(120, 14);
@@ -51,6 +53,30 @@ constexpr int kInitialSlowestTimebase = 0x1D;  // 10 S/DIV
 constexpr int kInitialFastestTimebase = 0x25;  // 200 nS/DIV
 constexpr int kInitialSlowestPeriod = 0x5B;    // 500 mS
 constexpr int kInitialFastestPeriod = 0x26;    // 2 uS
+
+// A spin control whose text its page reads. GTK parses the text itself when
+// the field is left, on Enter and before an arrow steps (and wxWidgets when
+// asked for the value); it would clamp whatever digits it finds, or 0 for
+// none. Here the page's reading answers instead.
+class ReadSpinCtrl : public wxSpinCtrl {
+public:
+    using Reader = std::function<int(const wxString& text)>;
+
+    ReadSpinCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, int min, int max, int initial,
+                 const char* name, Reader reader)
+        : wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, wxSP_ARROW_KEYS, min, max, initial, name),
+          read(std::move(reader)) {}
+
+#ifdef __WXGTK__
+    GTKInputResult GTKInput(double* value) const override {
+        *value = read(GetTextValue());
+        return GTKInput_Converted;
+    }
+#endif
+
+private:
+    Reader read;
+};
 
 wxStaticText* FixedLabel(wxWindow* parent, wxWindowID id, const char* name, const char* text) {
     auto* label = new wxStaticText(parent, id, EditorLook::Text(text), wxDefaultPosition, kLabelSize, 0, name);
@@ -84,6 +110,7 @@ ConfigTimebasePanel::ConfigTimebasePanel(wxWindow* parent, CommonVariables& live
     SetSizer(page);
     page->SetSizeHints(this);
 
+    numPositions->Bind(wxEVT_TEXT, &ConfigTimebasePanel::OnNumPositionsText, this);
     numPositions->Bind(wxEVT_SPINCTRL, &ConfigTimebasePanel::OnNumPositionsChange, this);
     slowestPeriod->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnSlowestPeriodSelect, this);
     fastestPeriod->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnFastestPeriodSelect, this);
@@ -108,13 +135,16 @@ wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
                               "ID_PANEL5");
     auto* positionsLabel = new wxStaticText(group, ID_STATICTEXT5, EditorLook::Text("ポジション数"), wxDefaultPosition,
                                             wxDefaultSize, 0, "ID_STATICTEXT5");
-    numPositions = new wxSpinCtrl(group, ID_NUMPOSITIONS, wxEmptyString, wxDefaultPosition, kSpinSize,
-                                  wxSP_ARROW_KEYS, kMinPositions, kMaxPositions, kInitialPositions, "ID_NUMPOSITIONS");
+    shownPositions = kInitialPositions;
+    numPositions = new ReadSpinCtrl(group, ID_NUMPOSITIONS, kSpinSize, kMinPositions, kMaxPositions,
+                                    kInitialPositions, "ID_NUMPOSITIONS",
+                                    [this](const wxString& text) { return ReadNumPositions(text); });
     EditorLook::KeepDesignedWidth(numPositions, kSpinSize);
     {
         auto guard = live.LockShared();
-        numPositions->SetBackgroundColour(live.GetInfoBackColour());
+        positionsBackground = live.GetInfoBackColour();
     }
+    numPositions->SetBackgroundColour(positionsBackground);
     auto* filler = new wxPanel(group, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
                                "ID_PANEL6");
     wxStaticText* slowestLabel = FixedLabel(group, ID_STATICTEXT7, "ID_STATICTEXT7", "最遅サンプリング周期");
@@ -221,8 +251,10 @@ void ConfigTimebasePanel::ShowValues() {
     if (defs == nullptr)
         return;
     // A value outside the spin control's range shows clamped and stays in
-    // the record until the user turns the control.
-    numPositions->SetValue(defs->NumPosition);
+    // the record until the user changes the control.
+    shownPositions = std::clamp(defs->NumPosition, kMinPositions, kMaxPositions);
+    numPositions->SetValue(shownPositions);
+    EditorLook::ShowValidity(numPositions, true, positionsBackground);
     SelectCode(slowestTimebase, PeriodChoiceTable::SlowestTimebase(), defs->SlowSpeedMax.Code());
     SelectCode(fastestTimebase, PeriodChoiceTable::FastestTimebase(), defs->FastSpeedStart.Code());
     enableChange->SetValue(defs->ChangeEnable);
@@ -296,13 +328,37 @@ void ConfigTimebasePanel::TurnDial(bool fast, wxMouseEvent& event) {
     RedrawDial(fast);
 }
 
-void ConfigTimebasePanel::OnNumPositionsChange(wxSpinEvent&) {
+int ConfigTimebasePanel::ReadNumPositions(const wxString& text) const {
+    int value = shownPositions;
+    kPositionsRule.Accept(text, &value);
+    return value;
+}
+
+void ConfigTimebasePanel::TakeNumPositions(int value) {
+    // An arrow both rewrites the text and changes the value: one store.
+    if (value == shownPositions)
+        return;
+    shownPositions = value;
     if (defs == nullptr)
         return;
-    defs->NumPosition = numPositions->GetValue();
+    defs->NumPosition = value;
     defs->UpdateDialGeometry();
     RedrawDial(false);
     RedrawDial(true);
+}
+
+void ConfigTimebasePanel::OnNumPositionsText(wxCommandEvent& event) {
+    int value = 0;
+    const bool valid = kPositionsRule.Accept(event.GetString(), &value);
+    EditorLook::ShowValidity(numPositions, valid, positionsBackground);
+    if (valid)
+        TakeNumPositions(value);
+}
+
+void ConfigTimebasePanel::OnNumPositionsChange(wxSpinEvent&) {
+    // The value GTK stepped to, or read from the text through ReadNumPositions.
+    EditorLook::ShowValidity(numPositions, true, positionsBackground);
+    TakeNumPositions(numPositions->GetValue());
 }
 
 void ConfigTimebasePanel::OnSlowestPeriodSelect(wxCommandEvent&) {

@@ -3,10 +3,17 @@
 // of positions, the slow and the fast page, the sample-period limits), with
 // a preview of the slow and the fast dial as these settings make the front
 // panel's knob. Every control stores into the working copy the moment it
-// changes. The dials draw in their paint handlers only; a change repaints
-// the dial it affects at once (Refresh + Update). GUI thread.
+// changes; the number of positions as soon as its text is a whole number
+// that kPositionsRule accepts. Another text turns red and stores nothing,
+// and the spin control's own reading of it (on leaving it, Enter, an arrow)
+// gives the last valid number, so the toolkit never makes a value of a
+// typing mistake. The dials draw in their paint handlers only; a change
+// repaints the dial it affects at once (Refresh + Update). GUI thread.
 #include "config/ConfigPage.h"
+#include "config/CountRule.h"
 #include "config/TimebaseDialModel.h"
+
+#include <wx/colour.h>
 
 #include <wx/panel.h>
 
@@ -26,6 +33,10 @@ class ConfigTimebasePanel : public wxPanel, public ConfigPage {
 public:
     static constexpr int kDialWidth = 160;
     static constexpr int kDialHeight = 200;
+    // The numbers of positions the spin control offers, and the texts it takes.
+    static constexpr int kMinPositions = 10;
+    static constexpr int kMaxPositions = 20;
+    static constexpr CountRule kPositionsRule{kMinPositions, kMaxPositions};
 
     // live: the application's settings object (the box's period limits).
     ConfigTimebasePanel(wxWindow* parent, CommonVariables& live);
@@ -78,6 +89,13 @@ private:
     void ClickDial(bool fast, const wxPoint& point);
     void TurnDial(bool fast, wxMouseEvent& event);
 
+    // The number the positions text stands for: its own when the rule
+    // accepts it, else the last valid one.
+    int ReadNumPositions(const wxString& text) const;
+    // The field now holds a valid number: stored when it differs from the
+    // last one.
+    void TakeNumPositions(int value);
+    void OnNumPositionsText(wxCommandEvent& event);
     void OnNumPositionsChange(wxSpinEvent& event);
     void OnSlowestPeriodSelect(wxCommandEvent& event);
     void OnFastestPeriodSelect(wxCommandEvent& event);
@@ -99,6 +117,10 @@ private:
     CommonVariables& live;
     TimebaseControlDefs* defs = nullptr;
     int samplesPerDivIndex = 0;
+    // The last valid number the positions field held (what it shows when
+    // the record holds one outside the field's range).
+    int shownPositions = 0;
+    wxColour positionsBackground;
     int slowCursor = 0;
     int fastCursor = 0;
     int redraws[2] = {0, 0};

@@ -20,6 +20,7 @@
 #include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
+#include "settings/ApplTitle.h"
 #include "settings/ConfigTextCheck.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
@@ -205,6 +206,39 @@ TEST_F(ConfigSetTest, AFileWriteTakesTheTypedTitleAndChannel2AsTheCopyHoldsIt) {
     EXPECT_EQ(live().applTitle.Title, wxString::FromUTF8("私のオシロ"));
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConfigSetTest, SaveAfterALongPasteWritesTheTitleCutToItsLimit) {
+    const wxString paste(wxUniChar(0x79C1), ApplTitle::kMaxTextLength + 44);  // 私 x 300
+    auto dialog = Open();
+    EXPECT_EQ(RunModal(*dialog,
+                       [&] {
+                           Pick(dialog->GetTitlePage()->GetEnableChoice(), 1);
+                           PasteOver(dialog->GetTitlePage()->GetTitleEntry(), -1, -1, paste);
+                           Click(dialog->GetSaveButton());
+                       }),
+              ConfigSet::kResultSaved);
+    const wxString kept = paste.Left(ApplTitle::kMaxTextLength);
+    EXPECT_EQ(KeysOfText(ScratchFolder::Read(DefaultFile())).at("ApplicationTitle/Title"),
+              std::string(kept.utf8_str()));
+    EXPECT_EQ(live().applTitle.Title, kept);
+}
+
+TEST_F(ConfigSetTest, TheTitleEntriesShowTheBuiltInTextsWhole) {
+    auto dialog = Open();
+    dialog->Show();
+    const ApplTitle builtIn;
+    const struct {
+        wxTextCtrl* entry;
+        wxString text;
+    } rows[] = {{dialog->GetTitlePage()->GetTitleEntry(), builtIn.Title},
+                {dialog->GetTitlePage()->GetVersionEntry(), builtIn.Version}};
+    for (const auto& row : rows) {
+        const auto needed = [&row] { return row.entry->GetSizeFromTextSize(row.entry->GetTextExtent(row.text).x).x; };
+        // The dialog lays itself out again once shown and realised.
+        EXPECT_TRUE(TestApp::WaitFor([&] { return row.entry->GetSize().x >= needed(); }))
+            << row.text << ": " << row.entry->GetSize().x << " < " << needed();
+    }
 }
 
 TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <dlfcn.h>
 
 namespace {
 
@@ -19,6 +20,71 @@ void NeedPng() {
 
 constexpr bool kSlow = false;
 constexpr bool kFast = true;
+
+// The spin control's text as GTK's own editing leaves it, and GTK's own
+// reading of it. wxWidgets offers no path into a spin control's text that
+// the user's keys take, so the few GTK calls are looked up in the toolkit
+// the program already runs on.
+class GtkSpin {
+public:
+    explicit GtkSpin(wxSpinCtrl* spin) : widget(spin->GetHandle()) {}
+
+    // Select all, then each key at the caret: GTK's spin button refuses a
+    // key that is not a digit or a leading sign, so "12.7" reads "127".
+    void Type(const char* keys) {
+        Call<void>("gtk_editable_delete_text", widget, 0, -1);
+        int caret = 0;
+        for (const char* key = keys; *key != '\0'; ++key) {
+            Call<void>("gtk_editable_insert_text", widget, key, 1, &caret);
+            Call<void>("gtk_editable_set_position", widget, caret);
+        }
+    }
+    // Enter: GTK reads the text into the control's value.
+    void PressEnter() { Call<int>("gtk_widget_activate", widget); }
+    // Leaving the field: the same reading.
+    void Leave() { Call<void>("gtk_spin_button_update", widget); }
+    // A click on the up arrow: GTK reads the text, then steps.
+    void ClickUp() {
+        constexpr int kStepForward = 0;  // GTK_SPIN_STEP_FORWARD
+        Leave();
+        Call<void>("gtk_spin_button_spin", widget, kStepForward, 1.0);
+    }
+
+private:
+    // Calls GTK's function name, of that result type, with args as they are.
+    template <typename Result, typename... Args>
+    static void Call(const char* name, Args... args) {
+        void* function = dlsym(RTLD_DEFAULT, name);
+        if (function == nullptr) {
+            ADD_FAILURE() << "GTK has no " << name;
+            return;
+        }
+        reinterpret_cast<Result (*)(Args...)>(function)(args...);
+    }
+
+    void* widget;
+};
+
+TEST(TimebasePositionsRule, TakesWholeNumbersFromTenToTwenty) {
+    const struct {
+        const char* text;
+        bool accepted;
+        int value;
+    } cases[] = {
+        {"10", true, 10},  {"20", true, 20},  {"14", true, 14},   {" 12", true, 12},  {"+12", true, 12},
+        {"9", false, 0},   {"21", false, 0},  {"-1", false, 0},   {"0", false, 0},    {"127", false, 0},
+        {"abc", false, 0}, {"nan", false, 0}, {"", false, 0},     {" ", false, 0},    {"12.7", false, 0},
+        {"1,5", false, 0}, {"12 ", false, 0}, {"1e1", false, 0},  {"0x10", false, 0}, {"inf", false, 0},
+        {"+", false, 0},   {"-", false, 0},   {"99999999999", false, 0},
+        {"\xEF\xBC\x91\xEF\xBC\x92", false, 0},  // full-width "12"
+    };
+    for (const auto& c : cases) {
+        int value = -7;
+        EXPECT_EQ(ConfigTimebasePanel::kPositionsRule.Accept(wxString::FromUTF8(c.text), &value), c.accepted)
+            << '"' << c.text << '"';
+        EXPECT_EQ(value, c.accepted ? c.value : -7) << '"' << c.text << '"';
+    }
+}
 
 class ConfigTimebasePanelTest : public ConfigPageHost {
 protected:
@@ -193,6 +259,101 @@ TEST_F(ConfigTimebasePanelTest, TurningThePositionsRepaintsBothDials) {
     EXPECT_EQ(13, page->MakeDialModel(kSlow).DrawnCursor());
     Turn(page->GetNumPositions(), 15);
     EXPECT_EQ(8, Defs().ScaleFontSize);
+}
+
+// What the user types reaches the record when the rule takes it; another
+// text turns red and stores nothing, and GTK's own reading of it on Enter or
+// on leaving the field brings the last valid number back.
+TEST_F(ConfigTimebasePanelTest, TypedPositionsAreCheckedAndGtksReadingNeverMakesAValue) {
+    ConfigTimebasePanel* page = MakePage();
+    wxSpinCtrl* spin = page->GetNumPositions();
+    GtkSpin gtk(spin);
+    const struct {
+        const char* keys;
+        const char* shown;  // what GTK lets into the field
+        bool valid;
+        int stored;
+    } rows[] = {
+        {"", "", false, 14},
+        {"abc", "", false, 14},
+        {"nan", "", false, 14},
+        {"12.7", "127", false, 12},  // "12" on the way was valid
+        {"-1", "-1", false, 14},
+        {"9", "9", false, 14},
+        {"21", "21", false, 14},
+        {"99999999999", "99999999999", false, 14},
+        {"+12", "+12", true, 12},
+        {"10", "10", true, 10},
+        {"20", "20", true, 20},
+        {"1,5", "15", true, 15},
+    };
+    for (const auto& row : rows) {
+        for (bool enter : {true, false}) {
+            Defs().NumPosition = 14;
+            page->ShowValues();
+            gtk.Type(row.keys);
+            EXPECT_EQ(spin->GetTextValue(), row.shown) << row.keys;
+            EXPECT_EQ(IsRed(spin), !row.valid) << row.keys;
+            EXPECT_EQ(Defs().NumPosition, row.stored) << row.keys << ": stored as typed";
+            if (enter)
+                gtk.PressEnter();
+            else
+                gtk.Leave();
+            EXPECT_EQ(Defs().NumPosition, row.stored) << row.keys << (enter ? ", Enter" : ", left");
+            EXPECT_EQ(spin->GetValue(), row.stored) << row.keys;
+            EXPECT_EQ(spin->GetTextValue(), wxString::Format("%d", row.stored)) << row.keys;
+            EXPECT_FALSE(IsRed(spin)) << row.keys;
+        }
+    }
+}
+
+TEST_F(ConfigTimebasePanelTest, ATypedPositionsCountRepaintsBothDialsOnce) {
+    ConfigTimebasePanel* page = MakePage();
+    Settle(page);
+    GtkSpin gtk(page->GetNumPositions());
+    Counts before = CountsOf(page);
+    gtk.Type("15");  // "1" is refused on the way
+    EXPECT_EQ(15, Defs().NumPosition);
+    EXPECT_EQ(8, Defs().ScaleFontSize);
+    ExpectRedrawn(page, before, true, true);
+    before = CountsOf(page);
+    gtk.PressEnter();
+    ExpectRedrawn(page, before, false, false);
+}
+
+TEST_F(ConfigTimebasePanelTest, AnArrowAfterARefusedTextStepsFromTheLastValidNumber) {
+    Defs().NumPosition = 14;
+    ConfigTimebasePanel* page = MakePage();
+    GtkSpin gtk(page->GetNumPositions());
+    gtk.Type("abc");
+    gtk.ClickUp();
+    EXPECT_EQ(15, Defs().NumPosition);
+    EXPECT_EQ("15", page->GetNumPositions()->GetTextValue());
+    EXPECT_FALSE(IsRed(page->GetNumPositions()));
+}
+
+TEST_F(ConfigTimebasePanelTest, ShowingTheRecordAgainClearsARefusedText) {
+    ConfigTimebasePanel* page = MakePage();
+    GtkSpin gtk(page->GetNumPositions());
+    gtk.Type("3");
+    ASSERT_TRUE(IsRed(page->GetNumPositions()));
+    page->ShowValues();
+    EXPECT_EQ("20", page->GetNumPositions()->GetTextValue());
+    EXPECT_FALSE(IsRed(page->GetNumPositions()));
+    EXPECT_EQ(Live().GetInfoBackColour(), page->GetNumPositions()->GetBackgroundColour());
+}
+
+TEST_F(ConfigTimebasePanelTest, ARecordOutsideTheSpinsRangeStaysThroughARefusedText) {
+    // A settings file may hold 1..48 positions; the field offers 10..20.
+    Defs().NumPosition = 48;
+    ConfigTimebasePanel* page = MakePage();
+    GtkSpin gtk(page->GetNumPositions());
+    gtk.Type("");
+    gtk.Leave();
+    EXPECT_EQ("20", page->GetNumPositions()->GetTextValue());
+    EXPECT_EQ(48, Defs().NumPosition);
+    gtk.Type("19");
+    EXPECT_EQ(19, Defs().NumPosition);
 }
 
 TEST_F(ConfigTimebasePanelTest, CollectValuesLeavesTheRecordAsTheHandlersLeftIt) {

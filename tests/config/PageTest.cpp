@@ -121,6 +121,56 @@ TEST_F(TitlePageTest, TheTextsStayWhatTheSettingsFileLoadsBack) {
     EXPECT_EQ(record.Title, tooLong.Left(ApplTitle::kMaxTextLength));
 }
 
+TEST_F(TitlePageTest, APasteTooLongIsCutAndNeverEmptiesTheEntry) {
+    Pick(page->GetEnableChoice(), 1);
+    const wxString paste(wxUniChar(0x79C1), ApplTitle::kMaxTextLength + 1);  // 私 x 257
+    const wxString limit(wxUniChar('x'), ApplTitle::kMaxTextLength);
+    for (wxTextCtrl* entry : {page->GetTitleEntry(), page->GetVersionEntry()}) {
+        const wxString old = entry->GetValue();
+        PasteOver(entry, -1, -1, paste);  // select all
+        EXPECT_EQ(entry->GetValue(), paste.Left(ApplTitle::kMaxTextLength)) << old;
+        EXPECT_EQ(entry->GetInsertionPoint(), ApplTitle::kMaxTextLength) << old;
+
+        // Into the middle of a text: the text stays, the paste gives way.
+        entry->ChangeValue("Scope");
+        Type(entry, "Scope");
+        PasteOver(entry, 2, 2, paste);
+        EXPECT_EQ(entry->GetValue(), "Sc" + paste.Left(ApplTitle::kMaxTextLength - 5) + "ope");
+
+        // One character more at the limit changes nothing.
+        PasteOver(entry, -1, -1, limit);
+        EXPECT_EQ(entry->GetValue(), limit);
+        entry->SetInsertionPointEnd();
+        entry->WriteText("y");
+        EXPECT_EQ(entry->GetValue(), limit);
+
+        // Line breaks and tabs of a paste show as the blanks they are kept as.
+        PasteOver(entry, -1, -1, "two\r\nlines\tand a tab");
+        EXPECT_EQ(entry->GetValue(), "two  lines and a tab");
+    }
+    PasteOver(page->GetTitleEntry(), -1, -1, paste);
+    page->CollectValues();
+    EXPECT_EQ(record.Title, paste.Left(ApplTitle::kMaxTextLength));
+    EXPECT_EQ(record.Version, "two  lines and a tab");
+}
+
+TEST_F(TitlePageTest, TheEntriesAskForTheWidthOfTheBuiltInTexts) {
+    // Measured once shown: GTK's entries take their final padding when realised.
+    Host(page);
+    const ApplTitle builtIn;
+    const struct {
+        wxTextCtrl* entry;
+        wxString text;
+        int designed;
+    } rows[] = {{page->GetTitleEntry(), builtIn.Title, 180}, {page->GetVersionEntry(), builtIn.Version, 160}};
+    for (const auto& row : rows) {
+        const int needed = row.entry->GetSizeFromTextSize(row.entry->GetTextExtent(row.text).x).x;
+        EXPECT_LE(needed, row.entry->GetMinSize().x) << row.text;
+        // The designed width stays where the text needs less.
+        EXPECT_GE(row.entry->GetMinSize().x, row.designed) << row.text;
+    }
+}
+
 // ---- The graticule sub-panel.
 
 class AxisPanelTest : public PageTest {

@@ -54,6 +54,14 @@ void Type(Entry* entry, const char* utf8) {
     Type(entry, wxString::FromUTF8(utf8));
 }
 
+// A paste over the characters from..to (-1, -1: all) as the toolkit makes
+// it: the selection goes, the text goes in where it was, and the entry
+// reports the change.
+inline void PasteOver(wxTextCtrl* entry, long from, long to, const wxString& text) {
+    entry->SetSelection(from, to);
+    entry->WriteText(text);
+}
+
 inline void PressEnter(wxTextCtrl* entry) {
     wxCommandEvent event(wxEVT_TEXT_ENTER, entry->GetId());
     event.SetEventObject(entry);
