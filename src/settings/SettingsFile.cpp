@@ -73,7 +73,7 @@ bool SettingsFile::DecodeText(const std::string& bytes, wxString& text) {
         body.erase(0, kUtf8BomSize);
     bool decoded = Decode(body, wxConvUTF8, text);
     if (!decoded) {
-        // Files from the original platform hold Shift-JIS texts.
+        // Files written on Windows hold Shift-JIS texts.
         wxCSConv shiftJis("CP932");
         decoded = shiftJis.IsOk() && Decode(body, shiftJis, text);
     }

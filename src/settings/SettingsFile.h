@@ -1,8 +1,8 @@
 #pragma once
 // Reads and writes the settings file of one CommonVariables: every group and
 // key in writer order over wxFileConfig. Text is UTF-8 with CR LF line ends
-// (a file that is not valid UTF-8 is read as CP932, as the original platform
-// wrote it); no environment-variable expansion. Saving keeps comments and
+// (a file that is not valid UTF-8 is read as CP932, so that files written
+// on Windows with Japanese texts still load); no environment-variable expansion. Saving keeps comments and
 // foreign groups of the existing file and replaces it through a temporary
 // file in the same folder, so a failed save leaves the old file intact.
 // GUI thread.
