@@ -34,9 +34,13 @@ if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/lib
   echo "== libFuzzer (frame reader and reply handler; settings-file loader)"
   CC=clang CXX=clang++ quorvelix_configure build-fuzz -DQUORVELIX_FUZZ=ON -DQUORVELIX_SANITIZE=fuzzer -DQUORVELIX_BUILD_BENCH=OFF
   cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz fuzz_SettingsFuzz
+  # The first corpus folder gathers what the run finds; fuzz/corpus/<name>, when
+  # there, holds the seeds kept in the repository (read only).
   for target in FrameFuzz SettingsFuzz; do
     mkdir -p "build-fuzz/corpus-$target"
-    ./build-fuzz/fuzz/fuzz_$target -max_total_time=15 -print_final_stats=0 "build-fuzz/corpus-$target" 2>&1 | tail -1
+    seeds=fuzz/corpus/$(echo "${target%Fuzz}" | tr '[:upper:]' '[:lower:]')
+    [ -d "$seeds" ] || seeds=
+    ./build-fuzz/fuzz/fuzz_$target -max_total_time=15 -print_final_stats=0 "build-fuzz/corpus-$target" $seeds 2>&1 | tail -1
   done
 else
   echo "== libFuzzer skipped: clang with its fuzzer runtime is not installed"

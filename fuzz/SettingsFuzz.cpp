@@ -1,6 +1,10 @@
 // libFuzzer target: arbitrary bytes as a settings file, loaded and saved the
 // way the settings file does it. A text the checks let through must never
 // trip one of the file-config parser's assertions: the handler aborts.
+// Seeds: fuzz/corpus/settings. Most of an input's time goes to writing the
+// 920 keys into the configuration object and reading them back, which every
+// input needs; the saved text is only counted, not kept, since copying it into
+// a growing memory buffer cost a fifth of each input.
 #include "settings/CommonVariables.h"
 #include "settings/ConfigTextCheck.h"
 #include "settings/SettingsFile.h"
@@ -9,6 +13,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/stream.h>
 
 #include <clocale>
 #include <cstddef>
@@ -43,6 +48,8 @@ struct Toolkit {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Toolkit toolkit;
+    if (size > SettingsFile::kMaxFileSize)
+        return 0;  // refused on its size alone
     wxString text;
     if (!SettingsFile::DecodeText(std::string(reinterpret_cast<const char*>(data), size), text) ||
         !ConfigTextCheck::Check(text, nullptr))
@@ -55,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommonVariables settings;
     SettingsFile::ReadAll(config, settings);
     SettingsFile::WriteAll(config, settings);
-    wxMemoryOutputStream output;
+    wxCountingOutputStream output;
     config.Save(output, wxConvUTF8);
     return 0;
 }

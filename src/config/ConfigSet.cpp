@@ -12,6 +12,7 @@
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
 #include "settings/CommonVariables.h"
+#include "settings/SettingsFile.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -323,8 +324,10 @@ void ConfigSet::OnFileWrite(wxCommandEvent&) {
     if (path.empty())
         return;
     CollectAllPages();
-    if (!working->Save(path))
-        showMessage(ErrorText("設定ファイルに書き込めませんでした。", path), kErrorCaption);
+    SettingsSaveProblem problem;
+    if (!working->Save(path, &problem))
+        showMessage(WriteErrorText(path, problem, "設定は「ファイルに書込」で別のファイルに書き込めます。"),
+                    kErrorCaption);
 }
 
 void ConfigSet::OnFileRead(wxCommandEvent&) {
@@ -345,8 +348,11 @@ void ConfigSet::OnSaveChanges(wxCommandEvent&) {
     ApplySettings();
     // The file gets what was just made live; this run uses the new settings
     // even when the file cannot be written.
-    if (!working->Save(wxEmptyString))
-        showMessage(ErrorText("設定ファイルに書き込めませんでした。", CommonVariables::kDefaultFileName),
+    SettingsSaveProblem problem;
+    if (!working->Save(wxEmptyString, &problem))
+        showMessage(WriteErrorText(CommonVariables::kDefaultFileName, problem,
+                                   "新しい設定はこの実行の間は有効です。「動作設定」の「ファイルに書込」で"
+                                   "別のファイルに書き込めます。"),
                     kErrorCaption);
     Finish(kResultSaved);
 }
@@ -408,4 +414,14 @@ wxString ConfigSet::ErrorText(const char* what, const wxString& path) const {
     wxFileName file(path);
     file.MakeAbsolute();
     return Text(what) + "\n" + file.GetFullPath();
+}
+
+wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProblem& problem,
+                                   const char* elsewhere) const {
+    wxString text = ErrorText("設定ファイルに書き込めませんでした。", path);
+    if (!problem.reason.empty())
+        text += "\n" + problem.reason;
+    if (problem.existingKept)
+        text += "\n\n" + Text("既存のファイルは読み込めなかったため、変更せずに残しました。") + Text(elsewhere);
+    return text;
 }

@@ -26,6 +26,7 @@ class wxCommandEvent;
 class wxKeyEvent;
 class wxNotebook;
 class wxScrolledWindow;
+struct SettingsSaveProblem;
 
 class ConfigSet : public wxDialog {
 public:
@@ -116,6 +117,9 @@ private:
     void ApplyPreset(bool v1);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
+    // A failed save: the file, the reason and, when the existing file was
+    // kept, where the settings can go instead (elsewhere).
+    wxString WriteErrorText(const wxString& path, const SettingsSaveProblem& problem, const char* elsewhere) const;
 
     ConfigHost& host;
     std::unique_ptr<CommonVariables> working;

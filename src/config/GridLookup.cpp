@@ -5,8 +5,8 @@ namespace {
 constexpr int kXValues[GridLookup::kXItemCount] = {6, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64, 80, 100};
 constexpr int kYValues[GridLookup::kYItemCount] = {4, 6, 8, 10, 12, 16, 20, 24, 32, 40};
 // Highest count each item shows. X takes the smallest item at least the
-// count; Y keeps the designed quirk from 25 on (25-28 show 24, 29-36 show 32),
-// so that settings files of the original program show the same item.
+// count; Y does so up to 24, and above it 25-28 show 24 and 29-36 show 32,
+// so that a stored GridY shows the item it always has, whoever wrote the file.
 constexpr int kXLastCount[GridLookup::kXItemCount] = {6, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64, 80, 100};
 constexpr int kYLastCount[GridLookup::kYItemCount] = {4, 6, 8, 10, 12, 16, 20, 28, 36, 40};
 

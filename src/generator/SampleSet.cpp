@@ -90,8 +90,8 @@ const wxWindowID SampleSet::ID_CANCEL = wxWindow::NewControlId();
 namespace {
 
 constexpr int kBorder = 5;
-// Wider than the 80 x 22 of the original layout: GTK's drop-down button
-// takes some 35 pixels of the box, and "-0.500000" must stay readable.
+// 120 pixels wide: GTK's drop-down button takes some 35 pixels of the box,
+// and "-0.500000" must stay readable in what is left.
 const wxSize kCoefficientSize(120, -1);
 const wxSize kNumberEntrySize(100, -1);
 const wxSize kSpacerSize(80, 20);

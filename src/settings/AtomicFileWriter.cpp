@@ -51,10 +51,15 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes) {
+bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, int* error) {
+    int ignored;
+    int& failure = error != nullptr ? *error : ignored;
+    failure = 0;
     const wxCharBuffer native = path.fn_str();
-    if (!native.data() || !*native.data())
+    if (!native.data() || !*native.data()) {
+        failure = ENOENT;
         return false;
+    }
     const std::string target = ResolveLink(native.data());
 
     static std::atomic<unsigned> counter{0};
@@ -63,21 +68,33 @@ bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes) {
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
         temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0 && errno != EEXIST) {
+            failure = errno;
             return false;
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        failure = EEXIST;
         return false;
+    }
 
     // Keep the permissions of the file being replaced.
     struct stat old;
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
 
+    // The first call that fails gives the reason.
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        failure = errno;
+    if (::close(fd) != 0 && ok) {
+        failure = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        failure = errno;
+        ok = false;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;

@@ -9,6 +9,7 @@
 
 class AtomicFileWriter {
 public:
-    // False, with the old file untouched, when any step fails.
-    static bool Replace(const wxString& path, const std::string& bytes);
+    // False, with the old file untouched, when any step fails; error (when
+    // given) then holds the errno of the failing call (ENOSPC, EACCES, ...).
+    static bool Replace(const wxString& path, const std::string& bytes, int* error = nullptr);
 };

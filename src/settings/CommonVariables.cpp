@@ -103,6 +103,6 @@ bool CommonVariables::Load(const wxString& fileName, wxString* problem) {
     return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this, problem);
 }
 
-bool CommonVariables::Save(const wxString& fileName) const {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Save(*this);
+bool CommonVariables::Save(const wxString& fileName, SettingsSaveProblem* problem) const {
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Save(*this, problem);
 }

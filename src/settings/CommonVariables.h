@@ -26,6 +26,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+struct SettingsSaveProblem;
+
 class CommonVariables {
 public:
     static constexpr int kChannels = 2;
@@ -103,9 +105,10 @@ public:
     // file cannot be read (problem, when given, then says why; nothing
     // changes). Save: keeps comments and foreign groups of an existing file,
     // replaces the file atomically; returns false (old file intact) when it
-    // cannot be written or the existing file cannot be read.
+    // cannot be written or the existing file cannot be read (problem, when
+    // given, then says why).
     bool Load(const wxString& fileName, wxString* problem = nullptr);
-    bool Save(const wxString& fileName) const;
+    bool Save(const wxString& fileName, SettingsSaveProblem* problem = nullptr) const;
 
     // Live channel state (index 0 = channel 1).
     std::atomic<int> RangePosition[kChannels]{{8}, {8}};

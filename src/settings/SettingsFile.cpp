@@ -9,8 +9,10 @@
 #include <wx/mstream.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -19,27 +21,52 @@ const char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr size_t kUtf8BomSize = 3;
 const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Channel_2/"};
 
-enum class FileRead { Missing, Read, Failed };
+struct FileRead {
+    // NotAFile: the path names a folder or cannot be looked at.
+    enum class Outcome { Missing, Read, NotAFile, Unreadable, TooLarge } outcome;
+    int error = 0;            // errno of the call that failed, 0 when none did
+    std::uintmax_t size = 0;  // of a file too large
+};
 
+// The size is checked before anything is read, and the read stops past the
+// limit in case the file grows meanwhile.
 FileRead ReadBytes(const wxString& path, std::string& bytes) {
+    using Outcome = FileRead::Outcome;
     const wxCharBuffer native = path.fn_str();
     if (!native.data())
-        return FileRead::Failed;
+        return {Outcome::NotAFile, EINVAL};
     struct stat info;
-    if (::stat(native.data(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    if (::stat(native.data(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {Outcome::Missing};
+        return {Outcome::NotAFile, errno};
+    }
+    if (S_ISDIR(info.st_mode))
+        return {Outcome::NotAFile, EISDIR};
     if (!S_ISREG(info.st_mode))
-        return FileRead::Failed;
+        return {Outcome::Unreadable};
+    const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > SettingsFile::kMaxFileSize)
+        return {Outcome::TooLarge, 0, size};
     FILE* file = std::fopen(native.data(), "rb");
     if (!file)
-        return FileRead::Failed;
+        return {Outcome::Unreadable, errno};
     char buffer[65536];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (bytes.size() <= SettingsFile::kMaxFileSize && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
+    const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(file);
-    return failed ? FileRead::Failed : FileRead::Read;
+    if (error != 0)
+        return {Outcome::Unreadable, error};
+    if (bytes.size() > SettingsFile::kMaxFileSize)
+        return {Outcome::TooLarge, 0, std::max<std::uintmax_t>(size, bytes.size())};
+    return {Outcome::Read};
+}
+
+// The system's words for an errno, as the port dialog shows them.
+wxString SystemReason(int error) {
+    return error != 0 ? wxString(std::strerror(error), wxConvLibc) : wxString();
 }
 
 bool Decode(const std::string& bytes, const wxMBConv& conv, wxString& text) {
@@ -73,7 +100,7 @@ bool SettingsFile::DecodeText(const std::string& bytes, wxString& text) {
         body.erase(0, kUtf8BomSize);
     bool decoded = Decode(body, wxConvUTF8, text);
     if (!decoded) {
-        // Files from the original platform hold Shift-JIS texts.
+        // Files written on Windows hold Shift-JIS texts.
         wxCSConv shiftJis("CP932");
         decoded = shiftJis.IsOk() && Decode(body, shiftJis, text);
     }
@@ -91,29 +118,37 @@ std::string SettingsFile::EncodeText(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
-SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config,
-                                                   wxString* problem) const {
+SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem,
+                                                   int& error) const {
     std::string bytes;
-    switch (ReadBytes(path, bytes)) {
-    case FileRead::Missing:
+    const FileRead read = ReadBytes(path, bytes);
+    error = read.error;
+    switch (read.outcome) {
+    case FileRead::Outcome::Missing:
         config = ConfigFromText(wxString());
         return ReadResult::Missing;
-    case FileRead::Failed:
-        if (problem != nullptr)
-            *problem = wxString::FromUTF8("ファイルを読み出せません。");
-        return ReadResult::Failed;
-    case FileRead::Read:
+    case FileRead::Outcome::NotAFile:
+    case FileRead::Outcome::Unreadable:
+        problem = wxString::FromUTF8("ファイルを読み出せません。");
+        if (error != 0)
+            problem += " (" + SystemReason(error) + ")";
+        return read.outcome == FileRead::Outcome::NotAFile ? ReadResult::InTheWay : ReadResult::Refused;
+    case FileRead::Outcome::TooLarge:
+        problem = wxString::Format(wxString::FromUTF8("ファイルが大きすぎます (%llu バイト、上限は %llu バイト)。"),
+                                   static_cast<unsigned long long>(read.size),
+                                   static_cast<unsigned long long>(kMaxFileSize));
+        return ReadResult::Refused;
+    case FileRead::Outcome::Read:
         break;
     }
     wxString text;
     if (!DecodeText(bytes, text)) {
-        if (problem != nullptr)
-            *problem = wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。");
-        return ReadResult::Failed;
+        problem = wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。");
+        return ReadResult::Refused;
     }
     // The file-config parser must never meet a text it asserts on.
-    if (!ConfigTextCheck::Check(text, problem))
-        return ReadResult::Failed;
+    if (!ConfigTextCheck::Check(text, &problem))
+        return ReadResult::Refused;
     config = ConfigFromText(text);
     return ReadResult::Read;
 }
@@ -121,10 +156,15 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
 bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     std::unique_ptr<wxFileConfig> config;
-    switch (ReadExisting(config, problem)) {
+    wxString why;
+    int error = 0;
+    switch (ReadExisting(config, why, error)) {
     case ReadResult::Missing:
         return true;
-    case ReadResult::Failed:
+    case ReadResult::InTheWay:
+    case ReadResult::Refused:
+        if (problem != nullptr)
+            *problem = why;
         return false;
     case ReadResult::Read:
         break;
@@ -133,12 +173,28 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
     return true;
 }
 
-bool SettingsFile::Save(const CommonVariables& settings) const {
+bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* problem) const {
     wxLogNull quiet;
-    // Start from what the file holds, so comments and foreign groups survive.
+    SettingsSaveProblem unused;
+    SettingsSaveProblem& failure = problem != nullptr ? *problem : unused;
+    failure = SettingsSaveProblem();
+    // Start from what the file holds, so comments and foreign groups survive;
+    // a file that cannot be read is kept rather than replaced without them.
     std::unique_ptr<wxFileConfig> config;
-    if (ReadExisting(config, nullptr) == ReadResult::Failed)
+    wxString why;
+    int error = 0;
+    switch (ReadExisting(config, why, error)) {
+    case ReadResult::InTheWay:
+        failure.reason = SystemReason(error);
         return false;
+    case ReadResult::Refused:
+        failure.existingKept = true;
+        failure.reason = why;
+        return false;
+    case ReadResult::Missing:
+    case ReadResult::Read:
+        break;
+    }
     WriteAll(*config, settings);
 
     wxMemoryOutputStream stream;
@@ -147,7 +203,11 @@ bool SettingsFile::Save(const CommonVariables& settings) const {
     const size_t size = stream.GetSize();
     std::string lfText(size, '\0');
     stream.CopyTo(&lfText[0], size);
-    return AtomicFileWriter::Replace(path, EncodeText(wxString::FromUTF8(lfText.data(), lfText.size())));
+    if (!AtomicFileWriter::Replace(path, EncodeText(wxString::FromUTF8(lfText.data(), lfText.size())), &error)) {
+        failure.reason = SystemReason(error);
+        return false;
+    }
+    return true;
 }
 
 void SettingsFile::ReadAll(wxConfigBase& config, CommonVariables& settings) {

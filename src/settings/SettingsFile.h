@@ -1,13 +1,16 @@
 #pragma once
 // Reads and writes the settings file of one CommonVariables: every group and
 // key in writer order over wxFileConfig. Text is UTF-8 with CR LF line ends
-// (a file that is not valid UTF-8 is read as CP932, as the original platform
-// wrote it); no environment-variable expansion. Saving keeps comments and
-// foreign groups of the existing file and replaces it through a temporary
-// file in the same folder, so a failed save leaves the old file intact.
-// GUI thread.
+// (a file that is not valid UTF-8 is read as CP932, so that files written on
+// Windows with Japanese texts still load); no environment-variable expansion.
+// A file larger than kMaxFileSize is refused before it is read: a real one
+// holds some 40 KB, and parsing a huge one would hold the program for many
+// seconds. Saving keeps comments and foreign groups of the existing file and
+// replaces it through a temporary file in the same folder, so a failed save
+// leaves the old file intact. GUI thread.
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,16 +18,33 @@ class CommonVariables;
 class wxConfigBase;
 class wxFileConfig;
 
+// Why a save failed, for the user.
+struct SettingsSaveProblem {
+    // The existing file could not be read or was refused (not text, not
+    // parsable, too large): it was left as it is rather than replaced by one
+    // that would lose what it holds.
+    bool existingKept = false;
+    // One line: the system's reason for the call that failed, or what is
+    // wrong with the existing file; empty when there is nothing to add.
+    wxString reason;
+};
+
 class SettingsFile {
 public:
+    // The largest file read, in bytes.
+    static constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
+
     explicit SettingsFile(const wxString& path) : path(path) {}
 
     // A missing file changes nothing and counts as success; false when an
-    // existing file cannot be read, decoded or parsed (nothing changes then;
-    // problem, when given, says why in a line for the user).
+    // existing file cannot be read, is too large, or cannot be decoded or
+    // parsed (nothing changes then; problem, when given, says why in a line
+    // for the user).
     bool Load(CommonVariables& settings, wxString* problem = nullptr) const;
-    // False when the file cannot be read back, written or replaced.
-    bool Save(const CommonVariables& settings) const;
+    // False when the existing file cannot be read back (or is refused as Load
+    // refuses it), or the new one cannot be written or put in its place;
+    // problem, when given, then says why.
+    bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
 
     // Every record's keys, in writer order.
     static void ReadAll(wxConfigBase& config, CommonVariables& settings);
@@ -38,8 +58,12 @@ public:
     static std::string EncodeText(const wxString& text);
 
 private:
-    enum class ReadResult { Missing, Read, Failed };
-    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString* problem) const;
+    // InTheWay: no file can be read or written there (a folder, a path the
+    // system refuses); Refused: a file is there but cannot be read or used.
+    enum class ReadResult { Missing, Read, InTheWay, Refused };
+    // problem: a line for the user; error: the system's errno, 0 when the
+    // system did not fail.
+    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem, int& error) const;
 
     wxString path;
 };

@@ -248,11 +248,17 @@ TEST_F(StartupShutdownTest, ASettingsFileThatCannotBeReadIsReportedOnceAfterTheW
     struct FileCase {
         const char* name;
         std::string bytes;
+        const char* said;  // in the message, besides the file's name
     };
+    // Unknown keys make a file too large, as in one that grew by accident.
+    std::string tooLarge = "[DeviceConf]\r\nComportName=COM7:\r\n";
+    for (int key = 0; tooLarge.size() <= 1024 * 1024; ++key)
+        tooLarge += "Unknown" + std::to_string(key) + "=1\r\n";
     const FileCase cases[] = {
-        {"not text", "[DeviceConf]\r\nComportName=COM7:\r\nX=\x81\xFF\xFE\r\n"},
-        {"group twice", "[DeviceConf]\r\nComportName=COM7:\r\n[DeviceConf]\r\nComportBaudrate=38400\r\n"},
-        {"no key", "[DeviceConf]\r\nComportName=COM7:\r\n=\r\n"},
+        {"not text", "[DeviceConf]\r\nComportName=COM7:\r\nX=\x81\xFF\xFE\r\n", ""},
+        {"group twice", "[DeviceConf]\r\nComportName=COM7:\r\n[DeviceConf]\r\nComportBaudrate=38400\r\n", ""},
+        {"no key", "[DeviceConf]\r\nComportName=COM7:\r\n=\r\n", ""},
+        {"too large", tooLarge, "1048576"},
     };
     const wxString builtInPort = CommonVariables().GetDeviceConf().ComportName;
     for (const FileCase& c : cases) {
@@ -266,6 +272,7 @@ TEST_F(StartupShutdownTest, ASettingsFileThatCannotBeReadIsReportedOnceAfterTheW
         ASSERT_EQ(run.shown.size(), 1u) << c.name;
         EXPECT_TRUE(run.shown[0].windowShown) << c.name;
         EXPECT_NE(run.shown[0].text.Find("Quorvelix.ini"), wxNOT_FOUND) << run.shown[0].text;
+        EXPECT_NE(run.shown[0].text.Find(c.said), wxNOT_FOUND) << run.shown[0].text;
         // The program ran on the built-in settings and left the file alone.
         EXPECT_EQ(run.settingsPort, builtInPort) << c.name;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"}) << c.name;

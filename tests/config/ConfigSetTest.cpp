@@ -23,6 +23,7 @@
 #include "settings/ApplTitle.h"
 #include "settings/ConfigTextCheck.h"
 #include "support/ModalRun.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
@@ -30,8 +31,10 @@
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +49,9 @@ namespace {
 const std::vector<std::string> kAfterApply = {"ApplyTitles", "RequestEraseRedraw", "RedrawRangeDials",
                                               "UpdateSamplePeriods", "SetRangeSwitchNeeded"};
 const char kUndecodable[] = "[X]\nA=\x81\xFF\xFE\n";
+// What a failed save adds when the existing file was kept.
+const wxString kKept = wxString::FromUTF8("既存のファイルは読み込めなかったため、変更せずに残しました。");
+const wxString kFileWrite = wxString::FromUTF8("「ファイルに書込」");
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -251,21 +257,76 @@ TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
 
     auto dialog = Open();
     chosenFile = target;
-    // A read-only folder stops other users; the file size limit stops root too.
-    rlimit previous;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 64;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    Click(dialog->GetFileWriteButton());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        ObeyFilePermissions asAUser;  // root included
+        Click(dialog->GetFileWriteButton());
+    }
     ::chmod(folderPath.c_str(), 0755);
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find("readonly/old.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(std::strerror(EACCES)), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(ScratchFolder::Read(target), oldBytes);
+}
+
+TEST_F(ConfigSetTest, AFileWriteOntoAFileThatCannotBeReadKeepsItAndSaysSo) {
+    const std::string oldBytes(kUndecodable, sizeof kUndecodable - 1);
+    WriteBytes(folder.File("odd.ini"), oldBytes);
+    auto dialog = Open();
+    chosenFile = folder.File("odd.ini");
+    Click(dialog->GetFileWriteButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("odd.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("Shift-JIS")), wxNOT_FOUND) << messages[0];  // what is wrong with it
+    EXPECT_NE(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(kFileWrite), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(ScratchFolder::Read(folder.File("odd.ini")), oldBytes);
+}
+
+TEST_F(ConfigSetTest, ASaveThatTheSystemRefusesGivesItsReason) {
+    enum class Way { FolderInTheWay, FullDisk, ReadOnlyFolder };
+    struct FailureCase {
+        const char* name;
+        Way way;
+        int error;  // the message names it
+    };
+    const FailureCase cases[] = {
+        {"a folder in the way", Way::FolderInTheWay, EISDIR},
+        {"a full disk", Way::FullDisk, EFBIG},  // the file size limit stands in for it
+        {"a read-only folder", Way::ReadOnlyFolder, EACCES},
+    };
+    for (const FailureCase& c : cases) {
+        ScratchFolder own;
+        CurrentFolder there{own.path};
+        if (c.way == Way::FolderInTheWay) {
+            ASSERT_EQ(::mkdir("Quorvelix.ini", 0755), 0);
+        }
+        messages.clear();
+        auto dialog = Open();
+        rlimit previous;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 64;
+        void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        const int result = RunModal(*dialog, [&] {
+            ObeyFilePermissions asAUser;
+            if (c.way == Way::ReadOnlyFolder)
+                ::chmod(own.path.c_str(), 0555);
+            if (c.way == Way::FullDisk)
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            Click(dialog->GetSaveButton());
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            ::chmod(own.path.c_str(), 0755);
+        });
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(result, ConfigSet::kResultSaved) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_NE(messages[0].Find(wxString(own.File("Quorvelix.ini"))), wxNOT_FOUND) << messages[0];
+        EXPECT_NE(messages[0].Find(std::strerror(c.error)), wxNOT_FOUND) << messages[0];
+        EXPECT_EQ(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
+        EXPECT_EQ(own.Names(), std::vector<std::string>{}) << c.name;  // nothing half written
+    }
 }
 
 TEST_F(ConfigSetTest, AFileHoldingSomeGroupsChangesOnlyThoseAndEveryPageShowsThem) {
@@ -312,6 +373,20 @@ TEST_F(ConfigSetTest, AFileTheParserCannotTakeIsRefusedAndTheMessageSaysWhere) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find("twice.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(problem), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
+}
+
+TEST_F(ConfigSetTest, AFileOverTheSizeLimitIsRefusedWithItsSizeAndTheLimit) {
+    auto dialog = Open();
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    WriteBytes(folder.File("huge.ini"), "[ApplicationTitle]\r\nTitle=Huge\r\n");
+    std::filesystem::resize_file(folder.File("huge.ini"), 100 << 20);  // sparse
+    chosenFile = folder.File("huge.ini");
+    Click(dialog->GetFileReadButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("huge.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("104857600"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("1048576 "), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
 }
 
@@ -520,6 +595,10 @@ TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find(wxString(DefaultFile())), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
+    // Why, and where the new settings can go instead.
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("Shift-JIS")), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("「動作設定」の") + kFileWrite), wxNOT_FOUND) << messages[0];
 }
 
 TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsOnASmallerOne) {

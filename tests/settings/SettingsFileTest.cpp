@@ -1,5 +1,6 @@
 #include "settings/CommonVariables.h"
 #include "settings/SettingsFile.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
 
@@ -11,11 +12,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -264,7 +268,7 @@ TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
         {japanese, true},                  // the limit counts characters, not bytes
         {longest + "x", false},
         {std::string(5000, 'x'), false},
-        {std::string(1 << 20, 'x'), false},
+        {std::string(SettingsFile::kMaxFileSize / 2 - 64, 'x'), false},  // as long as a file lets through
         {"two\\nlines", false},           // the file's escape for a line break
         {"carriage\\rreturn", false},
         {"tab\\tinside", false},
@@ -370,13 +374,111 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
     small.rlim_cur = 512;
     void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-    const bool saved = settings.Save(WxPath("Quorvelix.ini"));
+    SettingsSaveProblem problem;
+    const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);
     ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &previous));
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
+    EXPECT_EQ(wxString(std::strerror(EFBIG)), problem.reason);
+    EXPECT_FALSE(problem.existingKept);
     EXPECT_EQ(old, ReadFile(Path("Quorvelix.ini")));
     EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());  // no temporary left
+}
+
+TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
+    WriteFile(Path("plain"), "not a folder");
+    ASSERT_EQ(0, ::mkdir(Path("folder.ini").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(Path("readonly").c_str(), 0755));
+    WriteFile(Path("readonly/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
+    WriteFile(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
+    struct FailureCase {
+        const char* name;
+        std::string path;
+        int error;  // the reason names it
+        bool kept;  // an existing file that could not be read
+    };
+    const FailureCase cases[] = {
+        {"a folder in the way", Path("folder.ini"), EISDIR, false},
+        {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false},
+        {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false},
+        {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false},
+        {"a file without read permission", Path("writeonly.ini"), EACCES, true},
+    };
+    for (const FailureCase& c : cases) {
+        const bool existed = std::filesystem::is_regular_file(c.path);
+        const std::string before = existed ? ReadFile(c.path) : std::string();
+        CommonVariables settings;
+        SettingsSaveProblem problem;
+        bool saved;
+        {
+            ObeyFilePermissions asAUser;
+            saved = settings.Save(wxString::FromUTF8(c.path), &problem);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_NE(wxNOT_FOUND, problem.reason.Find(std::strerror(c.error))) << c.name << ": " << problem.reason;
+        EXPECT_EQ(c.kept, problem.existingKept) << c.name;
+        if (existed) {
+            EXPECT_EQ(before, ReadFile(c.path)) << c.name;
+        }
+    }
+    ::chmod(Path("readonly").c_str(), 0755);
+    EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());  // no temporary left
+}
+
+// The size alone refuses a file: nothing of it is read or parsed, and Save
+// leaves it as it is.
+TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
+    const std::string head = "[DeviceConf]\r\nComportName=COM5:\r\n";
+    struct SizeCase {
+        const char* name;
+        std::uintmax_t size;
+        bool loaded;
+    };
+    const SizeCase cases[] = {
+        {"at the limit", SettingsFile::kMaxFileSize, true},
+        {"one byte over", SettingsFile::kMaxFileSize + 1, false},
+        // Sparse: takes no room, and holds NUL bytes that a read would refuse
+        // for another reason.
+        {"100 MB", std::uintmax_t(100) << 20, false},
+    };
+    for (const SizeCase& c : cases) {
+        const bool sparse = c.size > 2 * SettingsFile::kMaxFileSize;
+        std::string text = head;
+        if (!sparse) {
+            const std::string comment = ";" + std::string(98, '-') + "\r\n";
+            while (text.size() + comment.size() <= c.size)
+                text += comment;
+            text += std::string(c.size - text.size(), ';');
+        }
+        WriteFile(Path("big.ini"), text);
+        if (sparse)
+            std::filesystem::resize_file(Path("big.ini"), c.size);
+        ASSERT_EQ(c.size, std::filesystem::file_size(Path("big.ini"))) << c.name;
+
+        CommonVariables settings;
+        settings.deviceConf.ComportName = "COM8:";
+        wxString problem;
+        EXPECT_EQ(c.loaded, settings.Load(WxPath("big.ini"), &problem)) << c.name;
+        EXPECT_EQ(wxString(c.loaded ? "COM5:" : "COM8:"), settings.deviceConf.ComportName) << c.name;
+        if (c.loaded)
+            continue;
+        // Says what is wrong: its size and the limit.
+        EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::Format("%llu", static_cast<unsigned long long>(c.size))))
+            << c.name << ": " << problem;
+        EXPECT_NE(wxNOT_FOUND, problem.Find("1048576")) << c.name << ": " << problem;
+
+        SettingsSaveProblem saveProblem;
+        EXPECT_FALSE(settings.Save(WxPath("big.ini"), &saveProblem)) << c.name;
+        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_EQ(problem, saveProblem.reason) << c.name;
+        EXPECT_EQ(c.size, std::filesystem::file_size(Path("big.ini"))) << c.name;
+        if (!sparse) {
+            EXPECT_TRUE(text == ReadFile(Path("big.ini"))) << c.name;
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
@@ -384,8 +486,11 @@ TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
     const std::string old(kOld, sizeof kOld - 1);
     WriteFile(Path("odd.ini"), old);
     CommonVariables settings;
-    EXPECT_FALSE(settings.Save(WxPath("odd.ini")));
+    SettingsSaveProblem problem;
+    EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &problem));
     EXPECT_EQ(old, ReadFile(Path("odd.ini")));
+    EXPECT_TRUE(problem.existingKept);
+    EXPECT_EQ(wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
 }
 
 TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
@@ -463,13 +568,17 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
             EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::Format("%d", c.line))) << c.name << ": " << problem;
         }
         // The file is not replaced by one that would lose what it holds.
-        EXPECT_FALSE(settings.Save(WxPath("odd.ini"))) << c.name;
+        SettingsSaveProblem saveProblem;
+        EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &saveProblem)) << c.name;
         EXPECT_TRUE(c.text == ReadFile(Path("odd.ini"))) << c.name;
+        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_EQ(problem, saveProblem.reason) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
     }
 }
 
 TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
+    constexpr size_t kLongest = SettingsFile::kMaxFileSize - 64;
     struct FileCase {
         const char* name;
         std::string text;
@@ -479,8 +588,9 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:"},
         {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
         {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
-        {"very long key", "[DeviceConf]\r\n" + std::string(1 << 20, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:"},
-        {"very long group", "[" + std::string(1 << 20, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        // As long as a file under the size limit can hold.
+        {"very long key", "[DeviceConf]\r\n" + std::string(kLongest, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:"},
+        {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
         {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:"},
         {"blank value", "[DeviceConf]\r\nComportName=\r\n", ""},
     };
