@@ -71,9 +71,10 @@ protected:
         const std::string taken = wxString::Format("partial=[1], Start-X=[%d], Length=[1]", markerX).ToStdString();
         return Toolkit::WaitFor([&] { return log.Contains(taken); });
     }
-    // How many pixels of the canvas on the screen differ from the frame; -1
-    // when the screen could not be read.
-    int CountDifferingOnScreen(const wxImage& shown) {
+    // How many pixels of the canvas on the screen differ from the frame it
+    // shows now; -1 when the screen could not be read.
+    int CountDifferingOnScreen() {
+        const wxImage shown = scope->GetShownFrame().ConvertToImage();
         wxWindow* canvas = scope->GetCanvas();
         const wxSize size = canvas->GetClientSize();
         const wxImage onScreen = GrabScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), size));
@@ -147,8 +148,10 @@ TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
 TEST_F(ScopeTest, NothingIsDrawnWhileAStartIsPendingOrClosing) {
     scope->SetOwner(&owner);
     ASSERT_TRUE(DrawAndWait());
-    const unsigned drawn = scope->GetDrawCount();
     owner.state.startPending = true;
+    // A drawing still on its way (a first repaint may ask for one) is done.
+    ASSERT_TRUE(PassMarker());
+    const unsigned drawn = scope->GetDrawCount();
     scope->RequestDraw(false, 0, 0);
     // The drawing thread has taken that request, and a later one.
     ASSERT_TRUE(PassMarker());
@@ -181,11 +184,11 @@ TEST_F(ScopeTest, TheCanvasOnTheScreenShowsTheFrameAfterWholeAndPartialDrawings)
             scope->RequestDraw(true, static_cast<int>(first), 100);
             ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetDrawCount() > before; }));
         }
-        const wxImage shown = scope->GetShownFrame().ConvertToImage();
-        ASSERT_EQ(shown.GetSize(), canvas->GetClientSize());
-        // The repaints reach the screen a moment later.
+        ASSERT_EQ(scope->GetShownFrame().GetSize(), canvas->GetClientSize());
+        // The repaints reach the screen a moment later; a repaint of the
+        // window may have asked for one more drawing meanwhile.
         int differing = -1;
-        Toolkit::WaitFor([&] { return (differing = CountDifferingOnScreen(shown)) == 0; }, 2000);
+        Toolkit::WaitFor([&] { return (differing = CountDifferingOnScreen()) == 0; }, 2000);
         EXPECT_EQ(differing, 0) << "step " << step << (differing < 0 ? ": the screen could not be read" : "");
     }
 }
