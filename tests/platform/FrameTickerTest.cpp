@@ -16,9 +16,9 @@ class FrameTickerTest : public ::testing::Test {
 protected:
     ToolkitScope toolkit{Toolkit::Mode::Gui};
 
-    // A ticker that only counts, started after the one under test was
-    // stopped: a source the main loop still ran for the stopped one, due
-    // no later than the witness's, would have ticked by the witness's count.
+    // A ticker that only counts, started after the one under test stopped:
+    // a source still left for that one would be due no later than the
+    // witness's, so it would have ticked by the time the witness has.
     struct Witness {
         explicit Witness(int milliseconds) { ticker.Start(milliseconds); }
         bool WaitForTicks(int count)
