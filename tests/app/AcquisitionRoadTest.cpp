@@ -187,7 +187,9 @@ TEST_F(AcquisitionRoadTest, RealtimeRunsRepeatUntilHistoryAndExportWhatTheBoxSen
     ASSERT_TRUE(WaitForIdle());
     const int runs = box->RunsStarted();
     const int holdOffMs = app->GetSettings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
-    TestApp::WaitFor([] { return false; }, 3 * holdOffMs);
+    // Absence, with no later event to wait for (the box's settings come from
+    // the PC: no polls count the idle steps): a restart waits one hold-off.
+    TestApp::RunLoopFor(3 * holdOffMs);
     EXPECT_EQ(box->RunsStarted(), runs);
     EXPECT_EQ(box->CountFrames(SimulatedBox::kStopSampling), 0);
 
@@ -244,9 +246,10 @@ TEST_P(SingleRunTest, MakesOneRunThenShowsHistoryAndExportsWhatTheBoxSent)
     ASSERT_TRUE(WaitForIdle());
     EXPECT_TRUE(TestApp::WaitFor(
         [&] { return dialog->GetSampleStore().GetHighWater(1) >= static_cast<unsigned>(count); }));
-    // Hold-offs later there is still only the one run.
+    // Hold-offs later there is still only the one run. Absence, with no later
+    // event to wait for: a restart waits one hold-off.
     const int holdOffMs = app->GetSettings().GetDispControl().HoldOff.load() * DataCollector::kStepMs;
-    TestApp::WaitFor([] { return false; }, 3 * holdOffMs);
+    TestApp::RunLoopFor(3 * holdOffMs);
     EXPECT_EQ(box->RunsStarted(), runs + 1);
     ExpectExportMatchesTheBox("single", count);
 }

@@ -11,6 +11,7 @@
 #include "settings/CommonVariables.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
+#include "support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -18,7 +19,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -481,8 +482,13 @@ TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
     std::unique_lock<std::mutex> plotter(store.GetReaderLock());
     store.SetReadPos(0, 60);
     bool exported = false;
-    std::thread exportThread([&] { exported = CsvExporter(store).Export(folder.File("w.csv")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::atomic<int> exporter{0};
+    std::thread exportThread([&] {
+        exporter = ThreadWatch::CurrentThreadId();
+        exported = CsvExporter(store).Export(folder.File("w.csv"));
+    });
+    EXPECT_TRUE(TestApp::WaitFor([&] { return ThreadWatch::IsBlockedOnLock(exporter, &store.GetReaderLock()); }))
+        << "the export never came to wait for the reader lock";
     EXPECT_TRUE(folder.Names().empty());
     plotter.unlock();
     exportThread.join();

@@ -196,7 +196,9 @@ TEST_F(LogPanelTest, NothingIsAddedOnceClosing)
     app->SetClosing(true);
     std::thread worker([] { wxGetApp().Log("after", 0); });
     worker.join();
-    TestApp::WaitFor([] { return false; }, 50);
+    // Absence, with no later event to wait for (closing also ends the log
+    // writer): an entry taken would reach the panel within a few passes.
+    TestApp::RunLoopFor(50);
     EXPECT_EQ(log->GetLineCount(), 1u);
     app->SetClosing(false);
 }

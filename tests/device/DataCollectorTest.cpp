@@ -7,7 +7,6 @@
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
-#include <wx/utils.h>
 
 #include <memory>
 #include <vector>
@@ -62,6 +61,22 @@ protected:
         return Toolkit::WaitFor(
             [&] { return state.sampleStore.GetHighWater(0) >= count && state.sampleStore.GetHighWater(1) >= count; },
             timeoutMs);
+    }
+    // For the tests that show that nothing more is sent once a run is over:
+    // with a channel whose settings come from the box, every twelfth idle
+    // step polls them, so the polls the box receives count the collector's
+    // idle steps.
+    void PollTheBoxWhileIdle() { settings.GetInputSwitchControl(0).ControlType = kControlFromDevice; }
+    // Waits until the collector has taken, since this call, three hold-offs'
+    // worth of idle steps besides the polls: more than a restart waits for.
+    bool WaitForIdleStepsPastTheHoldOff()
+    {
+        const int steps = 3 * (settings.GetDispControl().HoldOff.load() + 1);
+        const int stepsBetweenPolls = AcquisitionStateMachine::kSettingsPollTicks;
+        // The first poll may come at the very next step.
+        const int polls = (steps + stepsBetweenPolls - 1) / stepsBetweenPolls + 1;
+        const int before = box.CountFrames(SimulatedBox::kGetSettings);
+        return box.WaitForFrame(SimulatedBox::kGetSettings, 10s, before + polls).has_value();
     }
     std::vector<int> Codes()
     {
@@ -205,16 +220,18 @@ TEST_F(DataCollectorTest, NewerRequestDuringARunStopsAndRestarts)
 
 TEST_F(DataCollectorTest, HistoryDuringARunLetsItFinishAndStartsNoOther)
 {
+    PollTheBoxWhileIdle();
     OpenAndInitialise();
-    box.SetFirstBlockDelay(300ms);
+    box.SetFirstBlockDelay(500ms);
     box.ClearRecord();
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     state.panel.displayMode = DisplayMode::kHistory;
     collector->CancelSampling();
+    ASSERT_EQ(box.DataFramesSent(), 0) << "HISTORY came only after the run's first block";
     ASSERT_TRUE(WaitForSamples(1500));
     ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
-    wxMilliSleep(800);
+    ASSERT_TRUE(WaitForIdleStepsPastTheHoldOff());
     EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 1);
     EXPECT_EQ(box.CountFrames(SimulatedBox::kStopSampling), 0);
 }
@@ -224,6 +241,7 @@ TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
     SimulatedBox::Configuration configuration;
     configuration.bufferSize = 2000;
     box.SetConfiguration(configuration);
+    PollTheBoxWhileIdle();
     OpenAndInitialise();
     box.ClearRecord();
     state.panel.displayMode = DisplayMode::kSingle;
@@ -235,7 +253,7 @@ TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
     EXPECT_EQ(state.panel.displayMode.load(), DisplayMode::kHistory);
     EXPECT_EQ(owner.singleShots.load(), 1);
     EXPECT_EQ(box.LastStart().count, 2000);
-    wxMilliSleep(800);
+    ASSERT_TRUE(WaitForIdleStepsPastTheHoldOff());
     EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 1);
 }
 
@@ -319,7 +337,9 @@ TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
     const int writes = log.Count("Serialport WriteData.");
     const CollectorStatus frozen = collector->GetStatus();
     EXPECT_TRUE(frozen == WaitSampleReply || frozen == WaitStopReply) << frozen;
-    wxMilliSleep(300);
+    // Absence, with no later event to wait for: a collector still stepping
+    // would write its STOP within the restart guard's few steps.
+    Toolkit::RunLoopFor(4 * AcquisitionStateMachine::kRestartGuardSteps * DataCollector::kStepMs);
     EXPECT_EQ(log.Count("Serialport WriteData."), writes);
     EXPECT_EQ(collector->GetStatus(), frozen);  // frozen until the port is reopened
 }
@@ -327,7 +347,9 @@ TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
 TEST_F(DataCollectorTest, WithThePortClosedNoStepIsTakenAndClosingEndsTheThreads)
 {
     StartRealtime();
-    wxMilliSleep(50);
+    // Absence, with no later event to wait for: a collector stepping without
+    // the port would leave Idle at its first step.
+    Toolkit::RunLoopFor(5 * DataCollector::kStepMs);
     EXPECT_EQ(collector->GetStatus(), Idle);
     EXPECT_TRUE(box.Frames().empty());
     // The port opens: the waiting collector takes its steps again.

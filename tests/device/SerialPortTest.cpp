@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <atomic>
 #include <cstdio>
@@ -163,11 +162,12 @@ TEST_F(SerialPortTest, PartialFrameIsDroppedAfterSilence)
 {
     ASSERT_TRUE(OpenPty());
     ASSERT_TRUE(pty.Write({0x05, 0xB9, 0x01}));  // two bytes short
-    wxMilliSleep(250);
+    // The silence alone drops it: the next frame comes only after that.
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("partial frame dropped"); }, 3000));
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
     ASSERT_TRUE(WaitQueued(1));
     EXPECT_EQ(ReadFrame(port), std::vector<int>({0x01, 0xBA}));
-    EXPECT_TRUE(log.Contains("partial frame dropped"));
+    EXPECT_EQ(log.Count("partial frame dropped"), 1);
 }
 
 TEST_F(SerialPortTest, ExhaustedPoolLeavesBytesWaitingAndLosesNothing)
@@ -181,7 +181,8 @@ TEST_F(SerialPortTest, ExhaustedPoolLeavesBytesWaitingAndLosesNothing)
     }
     ASSERT_TRUE(pty.Write(stream));
     ASSERT_TRUE(WaitQueued(SerialPort::kPoolSize));
-    wxMilliSleep(50);
+    // The reader has met the empty pool and paused with frames still waiting.
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("all receive buffers queued; reading paused."); }));
     EXPECT_EQ(QueuedFrames(port), SerialPort::kPoolSize);
     for (int i = 0; i < 1100; ++i) {
         ASSERT_TRUE(Toolkit::WaitFor([&] { return !port.IsReceivedEmpty(); })) << i;

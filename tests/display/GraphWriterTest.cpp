@@ -214,13 +214,12 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
     reader.unlock();
     // The whole second drawing takes seconds under a sanitizer on a loaded
     // machine: the bound is only there to fail rather than hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    bool twoDrawn = false;
-    while (!twoDrawn && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::lock_guard<std::mutex> guard(target.lock);
-        twoDrawn = target.seqs.size() >= 2;
-    }
+    const bool twoDrawn = Toolkit::WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> guard(target.lock);
+            return target.seqs.size() >= 2;
+        },
+        120000);
     writer.RequestStop();
     writer.Wait();
     ASSERT_TRUE(twoDrawn);

@@ -2,22 +2,41 @@
 // readouts, the indicators, resize without a redraw loop, the owner rules.
 #include "display/GraphWriter.h"
 #include "display/Scope.h"
+#include "platform/DisplayFrame.h"
 #include "settings/CommonVariables.h"
+#include "support/LogCapture.h"
 #include "support/ScreenGrab.h"
 #include "support/Toolkit.h"
 
 #include "TestScopeOwner.h"
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
+
+// Counts the paint events a window gets; its own handler runs after.
+class PaintCounter : public wxEventFilter {
+public:
+    explicit PaintCounter(wxWindow* painted) : window(painted) { wxEvtHandler::AddFilter(this); }
+    ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window) ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+
+private:
+    wxWindow* window;
+};
 
 class ScopeTest : public ::testing::Test {
 protected:
@@ -43,7 +62,38 @@ protected:
         scope->RequestDraw(false, 0, 0);
         return Toolkit::WaitFor([&] { return scope->GetDrawCount() > before && scope->GetShownFrame().IsOk(); });
     }
+    // Asks for a partial drawing of a strip that no other request covers and
+    // waits until the drawing thread has taken it (the drawing log tells):
+    // every request posted before it has then been drawn or merged away.
+    bool PassMarker() {
+        markerX = kFirstMarkerX + markers++;
+        scope->RequestDraw(true, markerX, 1);
+        const std::string taken = wxString::Format("partial=[1], Start-X=[%d], Length=[1]", markerX).ToStdString();
+        return Toolkit::WaitFor([&] { return log.Contains(taken); });
+    }
+    // How many pixels of the canvas on the screen differ from the frame it
+    // shows now; -1 when the screen could not be read.
+    int CountDifferingOnScreen() {
+        const wxImage shown = scope->GetShownFrame().ConvertToImage();
+        wxWindow* canvas = scope->GetCanvas();
+        const wxSize size = canvas->GetClientSize();
+        const wxImage onScreen = GrabScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), size));
+        if (!onScreen.IsOk() || onScreen.GetSize() != shown.GetSize()) return -1;
+        int differing = 0;
+        for (int y = 0; y < size.GetHeight(); ++y) {
+            for (int x = 0; x < size.GetWidth(); ++x) {
+                differing += onScreen.GetRed(x, y) != shown.GetRed(x, y) ||
+                             onScreen.GetGreen(x, y) != shown.GetGreen(x, y) ||
+                             onScreen.GetBlue(x, y) != shown.GetBlue(x, y);
+            }
+        }
+        return differing;
+    }
 
+    static constexpr int kFirstMarkerX = 701;
+    LogCapture log;
+    int markers = 0;
+    int markerX = 0;
     ToolkitScope toolkit{Toolkit::Mode::Gui};
     TestScopeOwner owner;
     wxFrame* frame = nullptr;
@@ -52,11 +102,16 @@ protected:
 
 TEST_F(ScopeTest, RequestsBeforeTheOwnerAreIgnored) {
     scope->RequestDraw(false, 0, 0);
-    wxMilliSleep(50);
     Toolkit::ProcessPending();
     EXPECT_EQ(scope->GetDrawCount(), 0u);
     EXPECT_EQ(scope->GetCh1RangeText(), "20mV");
     EXPECT_EQ(scope->GetTimebaseText(), "500mS");
+    // Dropped, not kept for later: once there is an owner, the first request
+    // the drawing thread takes is the next one asked for.
+    scope->SetOwner(&owner);
+    ASSERT_TRUE(PassMarker());
+    EXPECT_TRUE(log.Contains(
+        wxString::Format("[NEW REQUEST (PARTIAL)] SEQ=[0], Start-X=[%d], Length=[1]", markerX).ToStdString()));
 }
 
 TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
@@ -93,16 +148,21 @@ TEST_F(ScopeTest, DrawingSetsTheReadoutsAndTheCanvas) {
 TEST_F(ScopeTest, NothingIsDrawnWhileAStartIsPendingOrClosing) {
     scope->SetOwner(&owner);
     ASSERT_TRUE(DrawAndWait());
-    const unsigned drawn = scope->GetDrawCount();
     owner.state.startPending = true;
+    // A drawing still on its way (a first repaint may ask for one) is done.
+    ASSERT_TRUE(PassMarker());
+    const unsigned drawn = scope->GetDrawCount();
     scope->RequestDraw(false, 0, 0);
-    wxMilliSleep(60);
+    // The drawing thread has taken that request, and a later one.
+    ASSERT_TRUE(PassMarker());
     Toolkit::ProcessPending();
     EXPECT_EQ(scope->GetDrawCount(), drawn);
     owner.state.startPending = false;
     owner.closing.Set(true);
     scope->RequestDraw(false, 0, 0);
-    wxMilliSleep(60);
+    // Absence, with no later event to wait for (closing ends the drawing
+    // thread): a request taken would be drawn within a display frame.
+    Toolkit::RunLoopFor(2 * kDisplayFrameMilliseconds);
     EXPECT_EQ(scope->GetDrawCount(), drawn);
     owner.closing.Set(false);
 }
@@ -124,21 +184,12 @@ TEST_F(ScopeTest, TheCanvasOnTheScreenShowsTheFrameAfterWholeAndPartialDrawings)
             scope->RequestDraw(true, static_cast<int>(first), 100);
             ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetDrawCount() > before; }));
         }
-        const wxImage shown = scope->GetShownFrame().ConvertToImage();
-        Toolkit::WaitFor([] { return false; }, 100);  // the repaints
-        const wxSize size = canvas->GetClientSize();
-        ASSERT_EQ(shown.GetSize(), size);
-        const wxImage onScreen = GrabScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), size));
-        ASSERT_TRUE(onScreen.IsOk());
-        int differing = 0;
-        for (int y = 0; y < size.GetHeight(); ++y) {
-            for (int x = 0; x < size.GetWidth(); ++x) {
-                differing += onScreen.GetRed(x, y) != shown.GetRed(x, y) ||
-                             onScreen.GetGreen(x, y) != shown.GetGreen(x, y) ||
-                             onScreen.GetBlue(x, y) != shown.GetBlue(x, y);
-            }
-        }
-        EXPECT_EQ(differing, 0) << "step " << step;
+        ASSERT_EQ(scope->GetShownFrame().GetSize(), canvas->GetClientSize());
+        // The repaints reach the screen a moment later; a repaint of the
+        // window may have asked for one more drawing meanwhile.
+        int differing = -1;
+        Toolkit::WaitFor([&] { return (differing = CountDifferingOnScreen()) == 0; }, 2000);
+        EXPECT_EQ(differing, 0) << "step " << step << (differing < 0 ? ": the screen could not be read" : "");
     }
 }
 
@@ -149,12 +200,15 @@ TEST_F(ScopeTest, ResizeRedrawsOnceWithoutARedrawLoop) {
     frame->Layout();
     const wxSize client = scope->GetCanvas()->GetClientSize();
     ASSERT_TRUE(Toolkit::WaitFor([&] { return scope->GetShownFrame().GetSize() == client; }));
-    // Let paints happen; a blit must not ask for another drawing.
-    Toolkit::WaitFor([] { return false; }, 150);
-    const unsigned settled = scope->GetDrawCount();
+    // Every drawing the resize asked for has been taken.
+    ASSERT_TRUE(PassMarker());
+    log.Clear();
+    // A repaint is a blit: it must not ask for another drawing.
+    PaintCounter paints(scope->GetCanvas());
     scope->GetCanvas()->Refresh();
-    Toolkit::WaitFor([] { return false; }, 150);
-    EXPECT_EQ(scope->GetDrawCount(), settled);
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return paints.count > 0; }));
+    ASSERT_TRUE(PassMarker());
+    EXPECT_EQ(log.Count("[NEW REQUEST"), 1) << "a request besides the marker";
 }
 
 TEST_F(ScopeTest, IndicatorsFollowThePortFlags) {

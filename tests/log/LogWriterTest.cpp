@@ -4,11 +4,11 @@
 #include "log/LogSink.h"
 #include "platform/ClosingFlag.h"
 #include "support/TextLines.h"
+#include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
-#include <wx/utils.h>
 
 #include <atomic>
 #include <mutex>
@@ -186,8 +186,9 @@ TEST_F(LogWriterTest, AnIdleWriterWakesForEachEntryAndEndsOnClosing)
     ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
     for (int i = 0; i < 3; ++i) {
-        // The writer waits with an empty queue; an entry wakes it.
-        wxMilliSleep(20);
+        // The writer waits with an empty queue (asleep in the kernel: that is
+        // its wait, nothing else blocks it here); an entry wakes it.
+        ASSERT_TRUE(Toolkit::WaitFor([] { return ThreadWatch::IsAsleep(ThreadWatch::ThreadNamed("qv-log")); }));
         writer->Enqueue(0, wxString::Format("entry %d", i), nullptr);
         ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == static_cast<std::size_t>(i + 1); }));
     }

@@ -16,8 +16,18 @@ class FrameTickerTest : public ::testing::Test {
 protected:
     ToolkitScope toolkit{Toolkit::Mode::Gui};
 
-    // Runs the main loop for a while, whatever happens.
-    static void RunLoopFor(int milliseconds) { Toolkit::WaitFor([] { return false; }, milliseconds); }
+    // A ticker that only counts, started after the one under test stopped:
+    // a source still left for that one would be due no later than the
+    // witness's, so it would have ticked by the time the witness has.
+    struct Witness {
+        explicit Witness(int milliseconds) { ticker.Start(milliseconds); }
+        bool WaitForTicks(int count)
+        {
+            return Toolkit::WaitFor([&] { return ticks >= count; }, 2000);
+        }
+        int ticks = 0;
+        FrameTicker ticker{[this] { ++ticks; }};
+    };
 };
 
 TEST_F(FrameTickerTest, TicksRepeatUntilStopped)
@@ -31,7 +41,8 @@ TEST_F(FrameTickerTest, TicksRepeatUntilStopped)
     ticker.Stop();
     EXPECT_FALSE(ticker.IsRunning());
     const int stoppedAt = ticks;
-    RunLoopFor(40);
+    Witness witness(5);
+    ASSERT_TRUE(witness.WaitForTicks(3));
     EXPECT_EQ(ticks, stoppedAt);
 }
 
@@ -45,7 +56,8 @@ TEST_F(FrameTickerTest, ATickThatStopsItsTickerIsTheLast)
     });
     ticker->Start(5);
     ASSERT_TRUE(Toolkit::WaitFor([&] { return ticks == 1; }, 2000));
-    RunLoopFor(40);
+    Witness witness(5);
+    ASSERT_TRUE(witness.WaitForTicks(3));
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(ticker->IsRunning());
 }
@@ -67,11 +79,15 @@ TEST_F(FrameTickerTest, ATickThatRestartsItsTickerKeepsOnePace)
     EXPECT_TRUE(ticker->IsRunning());
     const int from = ticks;
     const auto start = std::chrono::steady_clock::now();
-    RunLoopFor(200);
+    // A plain ticker at the same pace beside it: a tick restarts the next
+    // interval from itself, so it never runs ahead of the witness.
+    Witness witness(20);
+    ASSERT_TRUE(witness.WaitForTicks(10));
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     // One tick per 20 ms at most; two sources would give twice as many.
     EXPECT_GE(ticks - from, 2);
+    EXPECT_LE(ticks - from, witness.ticks + 1);
     EXPECT_LE(ticks - from, elapsed / 20 + 1);
 }
 
@@ -81,9 +97,12 @@ TEST_F(FrameTickerTest, ADestroyedTickerLeavesNoTickBehind)
     {
         FrameTicker ticker([&] { ++ticks; });
         ticker.Start(1);
-        wxMilliSleep(5);  // due, but not yet run
+        // Due, but not yet run: the main loop does not turn meanwhile. The
+        // clock alone makes it due, so this sleep assumes no interleaving.
+        wxMilliSleep(5);
     }
-    RunLoopFor(30);
+    Witness witness(1);
+    ASSERT_TRUE(witness.WaitForTicks(3));
     EXPECT_EQ(ticks, 0);
 }
 

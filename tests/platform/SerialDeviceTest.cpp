@@ -1,6 +1,8 @@
 #include "platform/SerialDevice.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadWatch.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -235,13 +237,16 @@ TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
 {
     ASSERT_TRUE(device.SetTimeouts(SerialTimeouts{}));   // wait for ever
     std::promise<std::pair<bool, int>> result;
+    std::atomic<int> readerId{0};
     std::thread reader([&] {
+        readerId = ThreadWatch::CurrentThreadId();
         unsigned char byte;
         std::size_t n = 0;
         bool ok = device.Read(&byte, 1, n);
         result.set_value({ok, SerialDevice::LastError()});
     });
-    std::this_thread::sleep_for(30ms);
+    // The close comes while the read waits for a byte, not before it began.
+    EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(readerId); }));
     EXPECT_TRUE(device.Close());
     auto future = result.get_future();
     ASSERT_EQ(std::future_status::ready, future.wait_for(5s));
@@ -255,21 +260,23 @@ TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
 TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
 {
     std::atomic<bool> stop{false};
+    std::atomic<int> bytesRead{0};
+    std::atomic<int> framesWritten{0};
     std::thread reader([&] {
         while (!stop) {
             std::size_t waiting = 0;
             unsigned char byte;
             std::size_t n = 0;
-            if (device.ClearErrors(&waiting) && waiting > 0)
-                device.Read(&byte, 1, n);
+            if (device.ClearErrors(&waiting) && waiting > 0 && device.Read(&byte, 1, n))
+                bytesRead += static_cast<int>(n);
         }
     });
     std::thread writer([&] {
         const unsigned char frame[] = {0x01, 0x33};
         while (!stop) {
             std::size_t written = 0;
-            if (device.Write(frame, sizeof frame, written))
-                device.Flush();
+            if (device.Write(frame, sizeof frame, written) && device.Flush())
+                ++framesWritten;
         }
     });
     std::thread echo([&] {
@@ -282,7 +289,9 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
                 line.Wait(POLLIN);
         }
     });
-    std::this_thread::sleep_for(50ms);
+    // The close comes while bytes flow both ways.
+    EXPECT_TRUE(Toolkit::WaitFor([&] { return framesWritten >= 10 && bytesRead >= 20; }))
+        << framesWritten << " frames written, " << bytesRead << " bytes read";
     EXPECT_TRUE(device.Close());
     stop = true;
     reader.join();

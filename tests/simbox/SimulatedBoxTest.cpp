@@ -1,5 +1,6 @@
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
+#include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +108,23 @@ public:
         }
         return seen;
     }
-    std::vector<Bytes> ReadAllFrames(std::chrono::milliseconds quiet = 200ms)
+    // Every frame the box sends before it answers a GET_SETTINGS sent now,
+    // once no run is under way (an answer goes ahead of a run's next block):
+    // what the box sent before is in front of the answer, so no quiet time
+    // has to pass to know that nothing more comes.
+    std::vector<Bytes> ReadFramesBeforeAnswer()
     {
         std::vector<Bytes> seen;
-        while (auto frame = ReadFrame(quiet))
-            seen.push_back(*frame);
+        if (!Send(kGetSettings)) {
+            ADD_FAILURE() << "the probe could not be sent";
+            return seen;
+        }
+        seen = ReadFramesUntil(0xB3);
+        if (seen.empty() || seen.back().size() < 2 || seen.back()[1] != 0xB3) {
+            ADD_FAILURE() << "no answer to the probe";
+            return seen;
+        }
+        seen.pop_back();
         return seen;
     }
 
@@ -177,7 +190,7 @@ TEST_F(SimulatedBoxTest, ShortCommandsAreRecordedAndIgnored)
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 2s));
     EXPECT_EQ(5, box.GetSettings().range1);
     EXPECT_EQ(0, box.RunsStarted());
-    EXPECT_TRUE(pc.ReadAllFrames(100ms).empty());
+    EXPECT_TRUE(pc.ReadFramesBeforeAnswer().empty());
 }
 
 TEST_F(SimulatedBoxTest, StreamsChannelOneThenTwoForEachStartIndex)
@@ -186,8 +199,9 @@ TEST_F(SimulatedBoxTest, StreamsChannelOneThenTwoForEachStartIndex)
     ASSERT_TRUE(pc.Send(StartSampling(250, 0x54, 0xC1, 0x90, 3, 0x1234)));
     std::vector<Bytes> expected = {DataBlock(1, 0, 100), DataBlock(2, 0, 100), DataBlock(1, 100, 100),
         DataBlock(2, 100, 100), DataBlock(1, 200, 50), DataBlock(2, 200, 50)};
+    ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 2s));
     ASSERT_TRUE(box.WaitUntilIdle(2s));
-    EXPECT_EQ(expected, pc.ReadAllFrames(100ms));
+    EXPECT_EQ(expected, pc.ReadFramesBeforeAnswer());
     SimulatedBox::StartRequest start = box.LastStart();
     EXPECT_EQ(0x54, start.periodCode);
     EXPECT_EQ(0xC1, start.triggerBits);
@@ -252,7 +266,8 @@ TEST_F(SimulatedBoxTest, StopEndsTheRunAndIsAcknowledgedLast)
     std::vector<Bytes> before = pc.ReadFramesUntil(0xBA);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(Bytes({0x01, 0xBA}), before.back());
-    EXPECT_TRUE(pc.ReadAllFrames(100ms).empty());
+    EXPECT_FALSE(box.IsStreaming());
+    EXPECT_TRUE(pc.ReadFramesBeforeAnswer().empty());
     EXPECT_FALSE(box.IsStreaming());
 }
 
@@ -265,7 +280,7 @@ TEST_F(SimulatedBoxTest, ResetEndsTheRunWithoutReply)
     ASSERT_TRUE(pc.Send(kResetAll));
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kResetAll, 2s));
     EXPECT_TRUE(box.WaitUntilIdle(2s));
-    for (const Bytes& f : pc.ReadAllFrames(100ms))
+    for (const Bytes& f : pc.ReadFramesBeforeAnswer())
         EXPECT_EQ(0xB9, f[1]);
 }
 
@@ -278,7 +293,7 @@ TEST_F(SimulatedBoxTest, NewStartReplacesTheRunUnderWay)
     ASSERT_TRUE(pc.Send(StartSampling(20)));
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 2s, 2));
     ASSERT_TRUE(box.WaitUntilIdle(2s));
-    std::vector<Bytes> rest = pc.ReadAllFrames(100ms);
+    std::vector<Bytes> rest = pc.ReadFramesBeforeAnswer();
     ASSERT_GE(rest.size(), 4u);
     std::vector<Bytes> tail(rest.end() - 4, rest.end());
     EXPECT_EQ(std::vector<Bytes>({DataBlock(1, 0, 10), DataBlock(2, 0, 10), DataBlock(1, 10, 10), DataBlock(2, 10, 10)}), tail);
@@ -308,7 +323,8 @@ TEST_F(SimulatedBoxTest, RecordsEveryFrameAndByteInOrder)
     EXPECT_LE(frames[0].time, frames[13].time);
     EXPECT_EQ(12, box.CountFrames(SimulatedBox::kNullByte));
     EXPECT_TRUE(box.WaitForFrame(SimulatedBox::kNullByte, 0ms, 12));
-    EXPECT_FALSE(box.WaitForFrame(SimulatedBox::kNullByte, 20ms, 13));
+    // GET_CONFIGURATION, sent after every null byte, is in: no 13th can come.
+    EXPECT_FALSE(box.WaitForFrame(SimulatedBox::kNullByte, 0ms, 13));
 
     box.ClearRecord();
     EXPECT_TRUE(box.Frames().empty());
@@ -319,14 +335,26 @@ TEST_F(SimulatedBoxTest, NullMessageResynchronisesAfterACutFrame)
 {
     struct Case {
         const char* name;
-        std::chrono::milliseconds pause;
-    } cases[] = {{"zeros complete the cut frame", 0ms}, {"the cut frame times out", 150ms}};
+        bool timesOut;
+    } cases[] = {{"zeros complete the cut frame", false}, {"the cut frame times out", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         box.ClearRecord();
-        ASSERT_TRUE(pc.Send({0x0A, 0x39, 0x54}));     // a START cut after two bytes
-        std::this_thread::sleep_for(c.pause);
-        ASSERT_TRUE(pc.Send(kNullMessage));
+        const int dropped = box.PartialFramesDropped();
+        const Bytes cut = {0x0A, 0x39, 0x54};     // a START cut after two bytes
+        if (c.timesOut) {
+            ASSERT_TRUE(pc.Send(cut));
+            ASSERT_TRUE(Toolkit::WaitFor([&] { return box.ReceivedBytes().size() == cut.size(); }));
+            // The box has the cut frame; nothing follows until it is older than
+            // the box's 100 ms. A wait for the clock, not for the box.
+            std::this_thread::sleep_for(150ms);
+            ASSERT_TRUE(pc.Send(kNullMessage));
+        } else {
+            // One write: the zeros reach the box with the cut frame.
+            Bytes cutThenZeros = cut;
+            cutThenZeros.insert(cutThenZeros.end(), kNullMessage.begin(), kNullMessage.end());
+            ASSERT_TRUE(pc.Send(cutThenZeros));
+        }
         ASSERT_TRUE(pc.Send(kResetAll));
         ASSERT_TRUE(pc.Send(kGetConfiguration));
         std::vector<Bytes> replies = pc.ReadFramesUntil(0xB2, 2s);
@@ -334,6 +362,7 @@ TEST_F(SimulatedBoxTest, NullMessageResynchronisesAfterACutFrame)
         EXPECT_EQ(0xB2, replies.back()[1]);
         EXPECT_EQ(1, box.CountFrames(SimulatedBox::kResetAll));
         EXPECT_FALSE(box.IsStreaming());
+        EXPECT_EQ(box.PartialFramesDropped(), dropped + (c.timesOut ? 1 : 0));
     }
 }
 
@@ -343,16 +372,15 @@ TEST_F(SimulatedBoxTest, SilentBoxRecordsButAnswersNothing)
     ASSERT_TRUE(pc.Send(kGetConfiguration));
     ASSERT_TRUE(pc.Send(StartSampling(100)));
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 2s));
-    EXPECT_TRUE(pc.ReadAllFrames(150ms).empty());
     EXPECT_EQ(1, box.CountFrames(SimulatedBox::kGetConfiguration));
+    EXPECT_FALSE(box.IsStreaming());
 
     box.SetSilent(false);
     box.IgnoreCommand(SimulatedBox::kGetConfiguration);
     ASSERT_TRUE(pc.Send(kGetConfiguration));
-    ASSERT_TRUE(pc.Send(kGetSettings));
-    auto reply = pc.ReadFrame();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(0xB3, (*reply)[1]);
+    // The first frame the box sends is this answer: nothing answered the
+    // silent commands nor the ignored one.
+    EXPECT_TRUE(pc.ReadFramesBeforeAnswer().empty());
 }
 
 TEST_F(SimulatedBoxTest, SendsRawBytesAsTheyAre)
@@ -405,7 +433,7 @@ TEST_F(SimulatedBoxTest, SpoilsTheChosenDataFrame)
         ASSERT_TRUE(pc.Send(StartSampling(30)));
         ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 2s, ++runs));
         ASSERT_TRUE(box.WaitUntilIdle(2s));
-        EXPECT_EQ(c.expected, pc.ReadAllFrames(100ms));
+        EXPECT_EQ(c.expected, pc.ReadFramesBeforeAnswer());
     }
 }
 
@@ -453,9 +481,14 @@ TEST_F(SimulatedBoxTest, PacesOutputAtTheBaudRate)
     box.SetBaudRate(38400);
     const auto start = Clock::now();
     ASSERT_TRUE(pc.Send(StartSampling(400)));
-    ASSERT_EQ(8u, pc.ReadAllFrames(500ms).size());
-    // 8 frames of 106 bytes are 8480 bit times: 221 ms at 38400 baud.
-    EXPECT_GE(Clock::now() - start, 200ms);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(pc.ReadFrame()) << i;
+    // The eighth frame goes out once the first seven have had their 1060 bit
+    // times each on the wire (193 ms at 38400 baud), less the 20 ms that the
+    // box's pacing may catch up when it starts late on its schedule.
+    EXPECT_GE(Clock::now() - start, std::chrono::microseconds(7 * 1060 * 1000000LL / 38400) - 20ms);
+    ASSERT_TRUE(box.WaitUntilIdle(2s));
+    EXPECT_TRUE(pc.ReadFramesBeforeAnswer().empty());
 }
 
 TEST_F(SimulatedBoxTest, FirstBlockWaitsForTheTrigger)

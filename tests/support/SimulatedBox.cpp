@@ -220,6 +220,12 @@ std::vector<std::uint8_t> SimulatedBox::ReceivedBytes() const
     return received;
 }
 
+int SimulatedBox::PartialFramesDropped() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return partialFramesDropped;
+}
+
 void SimulatedBox::ClearRecord()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -338,8 +344,10 @@ void SimulatedBox::HandleInput(Clock::time_point now)
             return;
         received.insert(received.end(), chunk, chunk + n);
         for (ssize_t i = 0; i < n; ++i) {
-            if (!partialFrame.empty() && now - partialSince > kPartialFrameLimit)
+            if (!partialFrame.empty() && now - partialSince > kPartialFrameLimit) {
                 partialFrame.clear();
+                ++partialFramesDropped;
+            }
             if (partialFrame.empty()) {
                 partialFrame.push_back(chunk[i]);
                 partialSince = now;

@@ -143,6 +143,7 @@ public:
     std::vector<Frame> FramesWithCode(int code) const;
     int CountFrames(int code) const;
     std::vector<std::uint8_t> ReceivedBytes() const;   // the raw stream, every byte
+    int PartialFramesDropped() const;                  // cut frames given up on (100 ms old), since construction
     void ClearRecord();                                // forget frames and bytes so far
     // Waits until the `nth` frame (1 = first) with this code has been received
     // since construction or ClearRecord; returns it, or nothing after timeout.
@@ -197,6 +198,7 @@ private:
 
     std::vector<Frame> frames;
     std::vector<std::uint8_t> received;
+    int partialFramesDropped = 0;
 
     StartRequest lastStart;
     int runsStarted = 0;

@@ -5,6 +5,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <glib.h>
 
@@ -80,6 +81,16 @@ void Toolkit::ProcessPending()
         wxTheApp->Yield(true);
     }
     wxTheApp->ProcessPendingEvents();
+}
+
+void Toolkit::RunLoopFor(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        ProcessPending();
+        SleepBriefly();
+    } while (std::chrono::steady_clock::now() < end);
+    ProcessPending();
 }
 
 void Toolkit::SleepBriefly()

@@ -50,6 +50,10 @@ public:
     // flash), which one Yield can run past on a loaded machine.
     template <typename Pred>
     static bool CatchMoment(Pred pred, int timeoutMs = 5000);
+    // Processes events for this long by the clock, whatever happens: only
+    // for a test that asserts that something does not happen and has no
+    // later event to wait for instead. Say there what would have happened.
+    static void RunLoopFor(int milliseconds);
 
 private:
     static void SleepBriefly();
