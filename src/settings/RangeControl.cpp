@@ -47,6 +47,10 @@ int RangeControl::FindPosition(int microVolts) const {
     return -1;
 }
 
+int RangeControl::PositionOnDial(int position) const {
+    return std::clamp(position, 0, std::clamp(NumPosition, 1, kMaxPositions) - 1);
+}
+
 double RangeControl::FullScale(int position) const {
     return FullScale(GetVref(), Elements[std::clamp(position, 0, kMaxPositions - 1)]);
 }

@@ -32,6 +32,11 @@ public:
     const RangeTypeParam& GetRangeParam(int position) const;
     // First position 0..NumPosition-1 showing this many microvolts, or -1.
     int FindPosition(int microVolts) const;
+    // The dial position nearest to position: 0..NumPosition-1 (NumPosition
+    // taken as 1..12). Start-up and the editor's apply both bring a range
+    // position onto the dial by this one rule, so both send the box the
+    // same control byte.
+    int PositionOnDial(int position) const;
     // Volts at the converter's full scale on dial position p (clamped to the
     // twelve elements): Vref x attenuation product / gain product.
     double FullScale(int position) const;
