@@ -40,11 +40,12 @@ public:
         if (ReadLong(config, path, value))
             field = value != 0;
     }
-    // Field is double or std::atomic<double>: kept unless finite and in min..max.
+    // Field is double or std::atomic<double>: kept unless isValid(value)
+    // (which sees NaN and infinities too: the field's own domain rule).
     template <class Field>
-    static void Real(wxConfigBase& config, const wxString& path, Field& field, double min, double max) {
+    static void Real(wxConfigBase& config, const wxString& path, Field& field, bool (*isValid)(double)) {
         double value = 0;
-        if (ReadReal(config, path, value) && std::isfinite(value) && value >= min && value <= max)
+        if (ReadReal(config, path, value) && isValid(value))
             field = value;
     }
     static void Text(wxConfigBase& config, const wxString& path, wxString& field);

@@ -10,6 +10,12 @@ class RangeControlElement {
 public:
     // Lowest ratio or gain the valued constructor accepts.
     static constexpr double kMinFactor = 0.1;
+    // Ratios and gains divide and multiply sample values: the settings file
+    // and the editor's entries take kMinRatio..kMaxRatio (both included).
+    static constexpr double kMinRatio = 0.2;
+    static constexpr double kMaxRatio = 1000.0;
+    // False for NaN as well.
+    static bool IsValidRatio(double value) { return value >= kMinRatio && value <= kMaxRatio; }
 
     RangeControlElement() = default;
     // Raises each ratio and gain to at least kMinFactor.

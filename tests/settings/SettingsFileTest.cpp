@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     settings.rangeControl[0].Vref = 2.5;
     settings.rangeControl[1].Vref = 1.0 / 3;
     settings.rangeControl[1].VrefModified = true;
-    settings.rangeControl[0].Elements[4].AttnRatio2 = 0.00001;
+    settings.rangeControl[0].Elements[4].AttnRatio2 = 0.2;
     settings.rangeControl[0].Elements[5].AmpGain3 = 3.14159265;
     settings.rangeControlDefs[1].Segments[2].controlFlag_2 = true;
     settings.timebaseControlDefs.ChangeEnable = false;
@@ -142,7 +143,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(2.5, loaded.rangeControl[0].GetVref());
     EXPECT_EQ(0.333333, loaded.rangeControl[1].GetVref());  // six significant digits
     EXPECT_TRUE(loaded.rangeControl[1].VrefModified);
-    EXPECT_EQ(1e-05, loaded.rangeControl[0].Elements[4].AttnRatio2);
+    EXPECT_EQ(0.2, loaded.rangeControl[0].Elements[4].AttnRatio2);
     EXPECT_EQ(3.14159, loaded.rangeControl[0].Elements[5].AmpGain3);
     EXPECT_TRUE(loaded.rangeControlDefs[1].Segments[2].controlFlag_2);
     EXPECT_FALSE(loaded.timebaseControlDefs.ChangeEnable);
@@ -228,6 +229,59 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(0, settings.deviceConf.LowerRange);
     EXPECT_EQ(RangeControl::kMaxPositions - 1, settings.deviceConf.HigherRange);
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
+}
+
+TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
+    // Vref=1e308 made full scale infinite and the traces vertical lines.
+    struct RealCase {
+        const char* text;
+        bool ratioTaken;
+        bool vrefTaken;
+        double value;
+    };
+    const RealCase cases[] = {
+        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},  {"2.5", true, true, 2.5},
+        {" 40 ", true, true, 40},      {"0.1", false, true, 0.1},   {"1e-300", false, true, 1e-300},
+        {"0.19", false, true, 0.19},   {"1000.5", false, false, 0}, {"1e308", false, false, 0},
+        {"1e400", false, false, 0},    {"nan", false, false, 0},    {"inf", false, false, 0},
+        {"-inf", false, false, 0},     {"-1", false, false, 0},     {"0", false, false, 0},
+        {"", false, false, 0},         {"2.5x", false, false, 0},
+    };
+    constexpr double kKeptValue = 7.0;
+    using Factor = double RangeControlElement::*;
+    const std::pair<const char*, Factor> factors[] = {
+        {"AttnRatio1", &RangeControlElement::AttnRatio1}, {"AttnRatio2", &RangeControlElement::AttnRatio2},
+        {"AttnRatio3", &RangeControlElement::AttnRatio3}, {"AmpGain1", &RangeControlElement::AmpGain1},
+        {"AmpGain2", &RangeControlElement::AmpGain2},     {"AmpGain3", &RangeControlElement::AmpGain3},
+    };
+    // A range position's element and a bit-field state's element.
+    struct Place {
+        const char* group;
+        RangeControlElement& (*element)(CommonVariables&);
+    };
+    const Place places[] = {
+        {"RangeControl/Channel_1/Element_3",
+         [](CommonVariables& s) -> RangeControlElement& { return s.rangeControl[0].Elements[2]; }},
+        {"RangeControlDefs/Channel_2/Segment_1/Element_8",
+         [](CommonVariables& s) -> RangeControlElement& { return s.rangeControlDefs[1].Segments[0].Elements[7]; }},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        for (const Place& place : places) {
+            for (const auto& [name, factor] : factors) {
+                WriteFile(Path("ratio.ini"), std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
+                CommonVariables settings;
+                place.element(settings).*factor = kKeptValue;
+                ASSERT_TRUE(settings.Load(WxPath("ratio.ini")));
+                EXPECT_EQ(c.ratioTaken ? c.value : kKeptValue, place.element(settings).*factor) << name;
+            }
+        }
+        WriteFile(Path("vref.ini"), std::string("[RangeControl/Channel_2]\r\nVref=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.rangeControl[1].Vref = kKeptValue;
+        ASSERT_TRUE(settings.Load(WxPath("vref.ini")));
+        EXPECT_EQ(c.vrefTaken ? c.value : kKeptValue, settings.rangeControl[1].GetVref());
+    }
 }
 
 TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
