@@ -26,6 +26,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+class RefusedKeys;
+
 class CommonVariables {
 public:
     static constexpr int kChannels = 2;
@@ -99,12 +101,13 @@ public:
 
     // Settings file; an empty name means "Quorvelix.ini" in the current
     // directory. Load: a missing file changes nothing; a missing, unparsable or
-    // out-of-range key leaves its field; returns false only when an existing
+    // out-of-range key leaves its field (refused, when given, gets the keys
+    // of the values not taken); returns false only when an existing
     // file cannot be read (problem, when given, then says why; nothing
     // changes). Save: keeps comments and foreign groups of an existing file,
     // replaces the file atomically; returns false (old file intact) when it
     // cannot be written or the existing file cannot be read.
-    bool Load(const wxString& fileName, wxString* problem = nullptr);
+    bool Load(const wxString& fileName, wxString* problem = nullptr, RefusedKeys* refused = nullptr);
     bool Save(const wxString& fileName) const;
 
     // Live channel state (index 0 = channel 1).

@@ -83,7 +83,7 @@ void RangeControl::SetDialPositions(unsigned count) {
     DialLabelScale = 0.27;
 }
 
-void RangeControl::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControl::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "ControlType", ControlType, kControlFixed, kControlFromPc);
     ConfigKey::Index(config, prefix + "FixedType", FixedType, 0, kMaxPositions - 1);
     ConfigKey::Index(config, prefix + "NumPosition", NumPosition, 1, kMaxPositions);

@@ -70,7 +70,7 @@ public:
     void KeepIndicesInTable();
 
     // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int ControlType = kControlFromDevice;

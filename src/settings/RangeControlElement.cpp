@@ -38,7 +38,7 @@ RangeControlElement& RangeControlElement::Assign(const RangeControlElement& sour
     return *this;
 }
 
-void RangeControlElement::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControlElement::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "RnageControl", ControlByte, 0, kMaxControlByte);
     ConfigKey::Int(config, prefix + "Polarity", Polarity, INT_MIN, INT_MAX);
     ConfigKey::Int(config, prefix + "SignedData", SignedData, INT_MIN, INT_MAX);

@@ -4,6 +4,7 @@
 // amplifier factors behind it. Written on the GUI thread only.
 #include <wx/string.h>
 
+class ConfigReader;
 class wxConfigBase;
 
 class RangeControlElement {
@@ -32,7 +33,7 @@ public:
     double GetAttnProduct() const { return AttnRatio1 * AttnRatio2 * AttnRatio3; }
 
     // prefix: the element's group path ending in "Element_<k>/"; memo is not stored.
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int ControlByte = 0;  // stored under the key "RnageControl"

@@ -2,6 +2,7 @@
 
 #include "settings/AtomicFileWriter.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigReader.h"
 #include "settings/ConfigTextCheck.h"
 
 #include <wx/fileconf.h>
@@ -118,7 +119,7 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
     return ReadResult::Read;
 }
 
-bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
+bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     std::unique_ptr<wxFileConfig> config;
     switch (ReadExisting(config, problem)) {
@@ -129,7 +130,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
     case ReadResult::Read:
         break;
     }
-    ReadAll(*config, settings);
+    ReadAll(*config, settings, refused);
     return true;
 }
 
@@ -150,7 +151,9 @@ bool SettingsFile::Save(const CommonVariables& settings) const {
     return AtomicFileWriter::Replace(path, EncodeText(wxString::FromUTF8(lfText.data(), lfText.size())));
 }
 
-void SettingsFile::ReadAll(wxConfigBase& config, CommonVariables& settings) {
+void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {
+    RefusedKeys unreported;
+    ConfigReader config(file, refused != nullptr ? *refused : unreported);
     settings.applTitle.Read(config);
     settings.dispControl.Read(config);
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch)

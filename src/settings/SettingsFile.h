@@ -12,6 +12,7 @@
 #include <string>
 
 class CommonVariables;
+class RefusedKeys;
 class wxConfigBase;
 class wxFileConfig;
 
@@ -21,13 +22,14 @@ public:
 
     // A missing file changes nothing and counts as success; false when an
     // existing file cannot be read, decoded or parsed (nothing changes then;
-    // problem, when given, says why in a line for the user).
-    bool Load(CommonVariables& settings, wxString* problem = nullptr) const;
+    // problem, when given, says why in a line for the user). refused, when
+    // given, gets the keys whose values the fields did not take.
+    bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
     // False when the file cannot be read back, written or replaced.
     bool Save(const CommonVariables& settings) const;
 
     // Every record's keys, in writer order.
-    static void ReadAll(wxConfigBase& config, CommonVariables& settings);
+    static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
     static void WriteAll(wxConfigBase& config, const CommonVariables& settings);
 
     // File bytes to text: UTF-8 (a byte-order mark is skipped) or else CP932;
