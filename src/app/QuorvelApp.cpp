@@ -3,6 +3,7 @@
 #include "app/QuorvelDialog.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "settings/RefusedKeys.h"
 
 #include <wx/event.h>
 #include <wx/filename.h>
@@ -31,6 +32,16 @@ wxString SettingsProblemText(const wxString& problem)
            wxString::FromUTF8("\n\n組み込みの設定で動作します。設定ファイルは変更しません。");
 }
 
+// What the user reads when some values of the settings file were not taken.
+wxString RefusedValuesText(const RefusedKeys& refused)
+{
+    wxFileName file(CommonVariables::kDefaultFileName);
+    file.MakeAbsolute();
+    return wxString::FromUTF8("設定ファイルの一部の値を読み込みませんでした。\n") + file.GetFullPath() + "\n" +
+           refused.Describe() +
+           wxString::FromUTF8("\n\nこれらの項目は組み込みの値で動作します。設定ファイルは変更しません。");
+}
+
 }  // namespace
 
 QuorvelApp::QuorvelApp() : showMessage(ShowMessageBox)
@@ -54,9 +65,15 @@ bool QuorvelApp::OnInit()
     // told once the main window is up.
     auto newSettings = std::make_unique<CommonVariables>();
     wxString problem;
-    const bool loaded = newSettings->Load(wxEmptyString, &problem);
+    RefusedKeys refused;
+    const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused);
     SetSettings(std::move(newSettings));
-    const wxString startupMessage = loaded ? wxString() : SettingsProblemText(problem);
+    wxString startupMessage;
+    if (!loaded) {
+        startupMessage = SettingsProblemText(problem);
+    } else if (!refused.IsEmpty()) {
+        startupMessage = RefusedValuesText(refused);
+    }
 
     // Once per process: a second OnInit (tests) would only add duplicates.
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {

@@ -154,7 +154,7 @@ void QuorvelDialog::WireControls()
         panel->SetChannel(channel);
         panel->SetTraceColour(traceColours[channel]);
         panel->SetCoupling(settings.Coupling[channel].load());
-        panel->GetRange()->SelectRangeByValue(kInitialMicroVoltsPerDiv);
+        ShowInitialRange(channel);
     }
 
     timePart->SetTimebaseMode(HorizontalMode::kTimebaseA);
@@ -163,6 +163,20 @@ void QuorvelDialog::WireControls()
     GetKnobA()->SetValue(*PeriodTable::Find(kInitialKnobACode), false);
     GetKnobB()->SetValue(*PeriodTable::Find(kInitialKnobBCode), false);
     ApplyTitles(settings.GetApplTitle());
+}
+
+void QuorvelDialog::ShowInitialRange(int channel)
+{
+    // A fixed range shows the position every start will use. Otherwise 200 mV
+    // when the dial has it; a dial without it (a loaded NumPosition or
+    // RangeType) gets a position on the dial by the rule the editor's apply
+    // follows, so the first range switch after OPEN sends what an apply would.
+    if (settings.ApplyFixedRangePosition(channel)) {
+        return;
+    }
+    channelPanels[channel]->GetRange()->SelectRangeByValue(kInitialMicroVoltsPerDiv);
+    const int position = settings.RangePosition[channel].load();
+    settings.SetRangePosition(channel, settings.GetRangeControl(channel).PositionOnDial(position));
 }
 
 void QuorvelDialog::LoadIcon()

@@ -163,6 +163,8 @@ public:
 private:
     void BuildControls();
     void WireControls();
+    // The range position a channel opens with, always on its dial.
+    void ShowInitialRange(int channel);
     void LoadIcon();
     void ShowModeOnButtons(bool modeChanged);
     bool IsPortOpen() const;

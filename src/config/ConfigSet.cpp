@@ -12,6 +12,7 @@
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
 #include "settings/CommonVariables.h"
+#include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
 
 #include <wx/button.h>
@@ -336,12 +337,17 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
         return;
     // A file that cannot be read or decoded changes nothing, pages included.
     wxString problem;
-    if (!working->Load(path, &problem)) {
+    RefusedKeys refused;
+    if (!working->Load(path, &problem, &refused)) {
         showMessage(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem, kErrorCaption);
         return;
     }
     WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());
     ReloadPages();
+    if (!refused.IsEmpty())
+        showMessage(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
+                        Text("\n\nこれらの項目は読み込む前の値のままです。"),
+                    kErrorCaption);
 }
 
 void ConfigSet::OnSaveChanges(wxCommandEvent&) {

@@ -47,10 +47,8 @@ ChannelLineUp LineUpChannels(CommonVariables& live) {
     ChannelLineUp lineUp;
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
         const RangeControl& range = live.GetRangeControl(ch);
-        if (range.ControlType != kControlFixed) {
-            const int last = std::max(range.NumPosition, 1) - 1;
-            live.SetRangePosition(ch, std::clamp(live.RangePosition[ch].load(), 0, last));
-        }
+        if (range.ControlType != kControlFixed)
+            live.SetRangePosition(ch, range.PositionOnDial(live.RangePosition[ch].load()));
         const InputSwitchControl& input = live.GetInputSwitchControl(ch);
         if (input.ControlType.load() == kControlFixed) {
             const int coupling = input.FixedType.load();

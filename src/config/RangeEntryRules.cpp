@@ -1,6 +1,7 @@
 #include "config/RangeEntryRules.h"
 
 #include "settings/EntryNumber.h"
+#include "settings/RangeControl.h"
 #include "settings/RangeControlElement.h"
 
 #include <algorithm>
@@ -14,8 +15,7 @@ double& RangeEntryRules::StageRatio(RangeControlElement& element, int stage) {
 
 bool RangeEntryRules::ParseRatio(const wxString& text, double* value) {
     double parsed = 0;
-    // Written so that a NaN (should one ever get through) fails the range test.
-    if (!EntryNumber::Parse(text, &parsed) || !(parsed >= kMinRatio && parsed <= kMaxRatio))
+    if (!EntryNumber::Parse(text, &parsed) || !RangeControlElement::IsValidRatio(parsed))
         return false;
     *value = parsed;
     return true;
@@ -23,7 +23,7 @@ bool RangeEntryRules::ParseRatio(const wxString& text, double* value) {
 
 bool RangeEntryRules::ParseVref(const wxString& text, double* value) {
     double parsed = 0;
-    if (!EntryNumber::Parse(text, &parsed) || !(parsed > 0))
+    if (!EntryNumber::Parse(text, &parsed) || !RangeControl::IsValidVref(parsed))
         return false;
     *value = parsed;
     return true;

@@ -8,18 +8,18 @@ class RangeControlElement;
 
 class RangeEntryRules {
 public:
-    static constexpr double kMinRatio = 0.2;
-    static constexpr double kMaxRatio = 1000.0;
     // The six ratio entries of a row or state: attenuator stages 1..3, then
     // amplifier stages 1..3.
     static constexpr int kStages = 6;
 
     static double& StageRatio(RangeControlElement& element, int stage);
 
-    // True and *value set when the whole text is a finite decimal number
-    // within kMinRatio..kMaxRatio (both included); else *value is untouched.
+    // True and *value set when the whole text is a decimal number that the
+    // settings file takes as well (RangeControlElement::IsValidRatio, 0.2 to
+    // 1000); else *value is untouched.
     static bool ParseRatio(const wxString& text, double* value);
-    // True and *value set when the whole text is a finite decimal number
-    // above 0 V (what the settings file accepts); else *value is untouched.
+    // True and *value set when the whole text is a decimal number that the
+    // settings file takes as well (RangeControl::IsValidVref: above 0 V, at
+    // most 1000 V); else *value is untouched.
     static bool ParseVref(const wxString& text, double* value);
 };

@@ -14,10 +14,14 @@ bool IsControl(wxUniChar c) {
     return code < 0x20 || code == 0x7F;
 }
 
-void ReadText(wxConfigBase& config, const wxString& path, wxString& field) {
+void ReadText(ConfigReader& config, const wxString& path, wxString& field) {
     wxString value;
-    if (ConfigKey::ReadText(config, path, value) && ApplTitle::IsValidText(value))
+    if (!ConfigKey::ReadText(config, path, value))
+        return;
+    if (ApplTitle::IsValidText(value))
         field = value;
+    else
+        config.Refuse(path);
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWi
     }
 }
 
-void ApplTitle::Read(wxConfigBase& config) {
+void ApplTitle::Read(ConfigReader& config) {
     const wxString group(kGroup);
     ConfigKey::Bool(config, group + "TitleChangeEnable", TitleChangeEnable);
     ReadText(config, group + "Title", Title);

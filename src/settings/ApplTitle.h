@@ -3,6 +3,7 @@
 // the built-in label texts captured before they are first replaced. GUI thread.
 #include <wx/string.h>
 
+class ConfigReader;
 class wxConfigBase;
 class wxWindow;
 
@@ -30,7 +31,7 @@ public:
     // be null.
     void ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWindow* extraWindow);
 
-    void Read(wxConfigBase& config);
+    void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
 
     bool TitleChangeEnable = false;

@@ -99,8 +99,8 @@ wxString CommonVariables::GetRangeLabel(int microVolts) {
     return row ? row->Label : wxString();
 }
 
-bool CommonVariables::Load(const wxString& fileName, wxString* problem) {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this, problem);
+bool CommonVariables::Load(const wxString& fileName, wxString* problem, RefusedKeys* refused) {
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this, problem, refused);
 }
 
 bool CommonVariables::Save(const wxString& fileName, SettingsSaveProblem* problem) const {

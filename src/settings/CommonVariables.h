@@ -26,6 +26,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+class RefusedKeys;
 struct SettingsSaveProblem;
 
 class CommonVariables {
@@ -101,13 +102,14 @@ public:
 
     // Settings file; an empty name means "Quorvelix.ini" in the current
     // directory. Load: a missing file changes nothing; a missing, unparsable or
-    // out-of-range key leaves its field; returns false only when an existing
+    // out-of-range key leaves its field (refused, when given, gets the keys
+    // of the values not taken); returns false only when an existing
     // file cannot be read (problem, when given, then says why; nothing
     // changes). Save: keeps comments and foreign groups of an existing file,
     // replaces the file atomically; returns false (old file intact) when it
     // cannot be written or the existing file cannot be read (problem, when
     // given, then says why).
-    bool Load(const wxString& fileName, wxString* problem = nullptr);
+    bool Load(const wxString& fileName, wxString* problem = nullptr, RefusedKeys* refused = nullptr);
     bool Save(const wxString& fileName, SettingsSaveProblem* problem = nullptr) const;
 
     // Live channel state (index 0 = channel 1).

@@ -2,33 +2,39 @@
 
 #include "settings/PeriodTable.h"
 
-bool ConfigKey::ReadText(wxConfigBase& config, const wxString& path, wxString& value) {
-    return config.Read(path, &value);
+bool ConfigKey::ReadText(ConfigReader& config, const wxString& path, wxString& value) {
+    return config.Config().Read(path, &value);
 }
 
-bool ConfigKey::ReadLong(wxConfigBase& config, const wxString& path, long& value) {
+bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value) {
     wxString text;
     if (!ReadText(config, path, text))
         return false;
     text.Trim(true).Trim(false);
-    return text.ToLong(&value, 10);
+    if (text.ToLong(&value, 10))
+        return true;
+    config.Refuse(path);
+    return false;
 }
 
-bool ConfigKey::ReadReal(wxConfigBase& config, const wxString& path, double& value) {
+bool ConfigKey::ReadReal(ConfigReader& config, const wxString& path, double& value) {
     wxString text;
     if (!ReadText(config, path, text))
         return false;
     text.Trim(true).Trim(false);
-    return text.ToCDouble(&value);
+    if (text.ToCDouble(&value))
+        return true;
+    config.Refuse(path);
+    return false;
 }
 
-void ConfigKey::Text(wxConfigBase& config, const wxString& path, wxString& field) {
+void ConfigKey::Text(ConfigReader& config, const wxString& path, wxString& field) {
     wxString value;
     if (ReadText(config, path, value))
         field = value;
 }
 
-void ConfigKey::Period(wxConfigBase& config, const wxString& path, PeriodValue& field) {
+void ConfigKey::Period(ConfigReader& config, const wxString& path, PeriodValue& field) {
     long code = 0;
     if (ReadLong(config, path, code))
         field = PeriodTable::FindOrNone(static_cast<int>(std::clamp(code, -1L, 256L)));

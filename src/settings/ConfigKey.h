@@ -2,8 +2,10 @@
 // Reading and writing one settings-file key with its type and domain. A read
 // changes the field only when the key is present, parses completely as its
 // type and lies in the field's domain (indices are clamped to their table
-// instead). Values are C-locale text: integers "%ld", booleans 1/0, reals
-// "%g", periods as their one-byte code. GUI thread.
+// instead); a present value that the field does not take is reported to the
+// reader's RefusedKeys. Values are C-locale text: integers "%ld", booleans
+// 1/0, reals "%g", periods as their one-byte code. GUI thread.
+#include "settings/ConfigReader.h"
 #include "settings/PeriodValue.h"
 
 #include <wx/confbase.h>
@@ -15,41 +17,54 @@
 
 class ConfigKey {
 public:
-    static bool ReadLong(wxConfigBase& config, const wxString& path, long& value);
-    static bool ReadReal(wxConfigBase& config, const wxString& path, double& value);
-    static bool ReadText(wxConfigBase& config, const wxString& path, wxString& value);
+    // False when the key is missing, or present but not a whole number
+    // (refused then).
+    static bool ReadLong(ConfigReader& config, const wxString& path, long& value);
+    // False when the key is missing, or present but not a number (refused then).
+    static bool ReadReal(ConfigReader& config, const wxString& path, double& value);
+    // False when the key is missing.
+    static bool ReadText(ConfigReader& config, const wxString& path, wxString& value);
 
     // Field is int or std::atomic<int>: kept when the value lies outside min..max.
     template <class Field>
-    static void Int(wxConfigBase& config, const wxString& path, Field& field, long min, long max) {
+    static void Int(ConfigReader& config, const wxString& path, Field& field, long min, long max) {
         long value = 0;
-        if (ReadLong(config, path, value) && value >= min && value <= max)
+        if (!ReadLong(config, path, value))
+            return;
+        if (value >= min && value <= max)
             field = static_cast<int>(value);
+        else
+            config.Refuse(path);
     }
     // A table index: a value outside min..max is clamped to the nearest end.
     template <class Field>
-    static void Index(wxConfigBase& config, const wxString& path, Field& field, long min, long max) {
+    static void Index(ConfigReader& config, const wxString& path, Field& field, long min, long max) {
         long value = 0;
         if (ReadLong(config, path, value))
             field = static_cast<int>(std::clamp(value, min, max));
     }
     // Any number parses; non-zero is true.
     template <class Field>
-    static void Bool(wxConfigBase& config, const wxString& path, Field& field) {
+    static void Bool(ConfigReader& config, const wxString& path, Field& field) {
         long value = 0;
         if (ReadLong(config, path, value))
             field = value != 0;
     }
-    // Field is double or std::atomic<double>: kept unless finite and in min..max.
+    // Field is double or std::atomic<double>: kept unless isValid(value)
+    // (which sees NaN and infinities too: the field's own domain rule).
     template <class Field>
-    static void Real(wxConfigBase& config, const wxString& path, Field& field, double min, double max) {
+    static void Real(ConfigReader& config, const wxString& path, Field& field, bool (*isValid)(double)) {
         double value = 0;
-        if (ReadReal(config, path, value) && std::isfinite(value) && value >= min && value <= max)
+        if (!ReadReal(config, path, value))
+            return;
+        if (isValid(value))
             field = value;
+        else
+            config.Refuse(path);
     }
-    static void Text(wxConfigBase& config, const wxString& path, wxString& field);
+    static void Text(ConfigReader& config, const wxString& path, wxString& field);
     // A code that no table entry has becomes the code-255 entry.
-    static void Period(wxConfigBase& config, const wxString& path, PeriodValue& field);
+    static void Period(ConfigReader& config, const wxString& path, PeriodValue& field);
 
     static void WriteInt(wxConfigBase& config, const wxString& path, long value);
     static void WriteBool(wxConfigBase& config, const wxString& path, bool value);

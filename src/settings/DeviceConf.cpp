@@ -32,17 +32,21 @@ DeviceConf& DeviceConf::Assign(const DeviceConf& source) {
     return *this;
 }
 
-void DeviceConf::Read(wxConfigBase& config) {
+void DeviceConf::Read(ConfigReader& config) {
     const wxString group(kGroup);
     // Dial positions: never beyond the largest dial.
     ConfigKey::Index(config, group + "LowerRange", LowerRange, 0, RangeControl::kMaxPositions - 1);
     ConfigKey::Index(config, group + "HigherRange", HigherRange, 0, RangeControl::kMaxPositions - 1);
     ConfigKey::Text(config, group + "ComportName", ComportName);
     // Only a rate the port dialog can show and open with.
+    const wxString rateKey = group + "ComportBaudrate";
     long rate = 0;
-    if (ConfigKey::ReadLong(config, group + "ComportBaudrate", rate) && rate > 0 && rate <= INT_MAX &&
-        IsOfferedBaudRate(static_cast<int>(rate)))
-        ComportBaudrate = static_cast<int>(rate);
+    if (ConfigKey::ReadLong(config, rateKey, rate)) {
+        if (rate > 0 && rate <= INT_MAX && IsOfferedBaudRate(static_cast<int>(rate)))
+            ComportBaudrate = static_cast<int>(rate);
+        else
+            config.Refuse(rateKey);
+    }
 }
 
 void DeviceConf::Write(wxConfigBase& config) const {

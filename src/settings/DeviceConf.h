@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+class ConfigReader;
 class wxConfigBase;
 
 class DeviceConf {
@@ -32,7 +33,7 @@ public:
     const PeriodValue& GetSlowestPeriod() const { return SlowestPeriod.Get(); }
 
     // Group "DeviceConf/": LowerRange, HigherRange, ComportName, ComportBaudrate.
-    void Read(wxConfigBase& config);
+    void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
 
     std::atomic<int> Channels{2};

@@ -44,7 +44,7 @@ void DispControl::ApplyDeviceBufferSize(int bufferSize) {
         HighXySize.store(bufferSize);
 }
 
-void DispControl::Read(wxConfigBase& config) {
+void DispControl::Read(ConfigReader& config) {
     const wxString group(kGroup);
     // A count outside 0..200 keeps the field, as the display page refuses it.
     ConfigKey::Int(config, group + "HoldOff", HoldOff, kHoldOffMin, kHoldOffMax);

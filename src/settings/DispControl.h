@@ -5,6 +5,7 @@
 // atomic whole value. Copies go through Assign.
 #include <atomic>
 
+class ConfigReader;
 class wxConfigBase;
 
 class DispControl {
@@ -38,7 +39,7 @@ public:
     void ApplyDeviceBufferSize(int bufferSize);
 
     // The first eight fields; the six counts are never stored.
-    void Read(wxConfigBase& config);
+    void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
 
     std::atomic<int> HoldOff{50};

@@ -17,7 +17,7 @@ InputSwitchControl& InputSwitchControl::Assign(const InputSwitchControl& source)
     return *this;
 }
 
-void InputSwitchControl::Read(wxConfigBase& config, const wxString& prefix) {
+void InputSwitchControl::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "ControlType", ControlType, kControlFixed, kControlFromPc);
     ConfigKey::Index(config, prefix + "FixedType", FixedType, kCouplingDC, kCouplingGND);
     ConfigKey::Int(config, prefix + "ControlByteDC", ControlByteDC, 0, kMaxControlByte);

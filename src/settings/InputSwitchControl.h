@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class ConfigReader;
 class wxConfigBase;
 
 // Control type codes of InputSwitchControl and RangeControl.
@@ -26,7 +27,7 @@ public:
     InputSwitchControl& Assign(const InputSwitchControl& source);
 
     // prefix: the channel's group path, e.g. "InputControl/Channel_1/".
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     std::atomic<int> ControlType{kControlFromDevice};

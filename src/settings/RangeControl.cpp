@@ -3,17 +3,12 @@
 #include "settings/ConfigKey.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
 // The dial spans 300 degrees, centred on the top.
 constexpr int kDialSweepDegrees = 300;
 constexpr double kDialHalfSweepDegrees = 60;
-
-constexpr double kSmallestVref = std::numeric_limits<double>::min();
-constexpr double kLargestVref = std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -47,6 +42,10 @@ int RangeControl::FindPosition(int microVolts) const {
     return -1;
 }
 
+int RangeControl::PositionOnDial(int position) const {
+    return std::clamp(position, 0, std::clamp(NumPosition, 1, kMaxPositions) - 1);
+}
+
 double RangeControl::FullScale(int position) const {
     return FullScale(GetVref(), Elements[std::clamp(position, 0, kMaxPositions - 1)]);
 }
@@ -56,7 +55,7 @@ double RangeControl::FullScale(double vref, const RangeControlElement& element) 
 }
 
 bool RangeControl::AdoptDeviceVref(double aref) {
-    if (VrefModified.load() || !std::isfinite(aref) || aref <= kLowestDeviceVref)
+    if (VrefModified.load() || !IsValidVref(aref) || aref <= kLowestDeviceVref)
         return false;
     Vref.store(aref);
     return true;
@@ -84,13 +83,13 @@ void RangeControl::SetDialPositions(unsigned count) {
     DialLabelScale = 0.27;
 }
 
-void RangeControl::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControl::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "ControlType", ControlType, kControlFixed, kControlFromPc);
     ConfigKey::Index(config, prefix + "FixedType", FixedType, 0, kMaxPositions - 1);
     ConfigKey::Index(config, prefix + "NumPosition", NumPosition, 1, kMaxPositions);
     ConfigKey::Index(config, prefix + "RangeType", RangeType, 0, kRangeTypeCount - 1);
     ConfigKey::Bool(config, prefix + "VrefModified", VrefModified);
-    ConfigKey::Real(config, prefix + "Vref", Vref, kSmallestVref, kLargestVref);
+    ConfigKey::Real(config, prefix + "Vref", Vref, IsValidVref);
     ConfigKey::Int(config, prefix + "AssignType", AssignType, kManualAssign, kBitFieldAssign);
     for (int k = 1; k <= kMaxPositions; ++k)
         Elements[k - 1].Read(config, prefix + wxString::Format("Element_%d/", k));

@@ -25,6 +25,12 @@ public:
     // Copies the range description, the elements and Vref; not the dial fields.
     RangeControl& Assign(const RangeControl& source);
 
+    // Reference voltages the settings file and the editor take: finite,
+    // above 0 V and at most kMaxVref, so that full scale, the volts of a
+    // sample step and the dynamic range stay finite. False for NaN as well.
+    static constexpr double kMaxVref = 1000.0;
+    static bool IsValidVref(double volts) { return volts > 0 && volts <= kMaxVref; }
+
     double GetVref() const { return Vref.load(); }
     // The table row that dial position p shows (RangeType + p). A row
     // outside the table is clamped to its nearest end, so the result is
@@ -32,6 +38,11 @@ public:
     const RangeTypeParam& GetRangeParam(int position) const;
     // First position 0..NumPosition-1 showing this many microvolts, or -1.
     int FindPosition(int microVolts) const;
+    // The dial position nearest to position: 0..NumPosition-1 (NumPosition
+    // taken as 1..12). Start-up and the editor's apply both bring a range
+    // position onto the dial by this one rule, so both send the box the
+    // same control byte.
+    int PositionOnDial(int position) const;
     // Volts at the converter's full scale on dial position p (clamped to the
     // twelve elements): Vref x attenuation product / gain product.
     double FullScale(int position) const;
@@ -42,8 +53,8 @@ public:
     // that reports 0 V (or nothing) must never zero the scaling.
     static constexpr double kLowestDeviceVref = 0.1;
     // The one rule that brings the box's reference voltage in: when the user
-    // has not overridden Vref and aref is finite and above kLowestDeviceVref,
-    // Vref := aref. Returns whether Vref was replaced.
+    // has not overridden Vref and aref is above kLowestDeviceVref and a valid
+    // Vref, Vref := aref. Returns whether Vref was replaced.
     bool AdoptDeviceVref(double aref);
     // Recomputes the dial geometry for count positions (count >= 1).
     void SetDialPositions(unsigned count);
@@ -59,7 +70,7 @@ public:
     void KeepIndicesInTable();
 
     // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int ControlType = kControlFromDevice;

@@ -45,7 +45,7 @@ void RangeControlDefs::DecodeControlByte(int controlByte, int& polarity, int& si
     gain3 = gain[2];
 }
 
-void RangeControlDefs::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControlDefs::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Index(config, prefix + "NumControlDevide", NumControlDevide, 0, kMaxSegments);
     for (int s = 1; s <= kMaxSegments; ++s)
         Segments[s - 1].Read(config, prefix + wxString::Format("Segment_%d/", s));

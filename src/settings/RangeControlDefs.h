@@ -20,7 +20,7 @@ public:
                            double& gain1, double& gain2, double& gain3) const;
 
     // prefix: "RangeControlDefs/Channel_<n>/".
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int NumControlDevide = 0;

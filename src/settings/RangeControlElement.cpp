@@ -3,14 +3,10 @@
 #include "settings/ConfigKey.h"
 
 #include <climits>
-#include <limits>
 
 namespace {
 
 constexpr long kMaxControlByte = 255;
-// Ratios and gains divide and multiply sample values: only positive, finite ones load.
-constexpr double kSmallestFactor = std::numeric_limits<double>::min();
-constexpr double kLargestFactor = std::numeric_limits<double>::max();
 
 double AtLeastMinFactor(double value) {
     return value > RangeControlElement::kMinFactor ? value : RangeControlElement::kMinFactor;
@@ -42,16 +38,16 @@ RangeControlElement& RangeControlElement::Assign(const RangeControlElement& sour
     return *this;
 }
 
-void RangeControlElement::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControlElement::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "RnageControl", ControlByte, 0, kMaxControlByte);
     ConfigKey::Int(config, prefix + "Polarity", Polarity, INT_MIN, INT_MAX);
     ConfigKey::Int(config, prefix + "SignedData", SignedData, INT_MIN, INT_MAX);
-    ConfigKey::Real(config, prefix + "AttnRatio1", AttnRatio1, kSmallestFactor, kLargestFactor);
-    ConfigKey::Real(config, prefix + "AttnRatio2", AttnRatio2, kSmallestFactor, kLargestFactor);
-    ConfigKey::Real(config, prefix + "AttnRatio3", AttnRatio3, kSmallestFactor, kLargestFactor);
-    ConfigKey::Real(config, prefix + "AmpGain1", AmpGain1, kSmallestFactor, kLargestFactor);
-    ConfigKey::Real(config, prefix + "AmpGain2", AmpGain2, kSmallestFactor, kLargestFactor);
-    ConfigKey::Real(config, prefix + "AmpGain3", AmpGain3, kSmallestFactor, kLargestFactor);
+    ConfigKey::Real(config, prefix + "AttnRatio1", AttnRatio1, IsValidRatio);
+    ConfigKey::Real(config, prefix + "AttnRatio2", AttnRatio2, IsValidRatio);
+    ConfigKey::Real(config, prefix + "AttnRatio3", AttnRatio3, IsValidRatio);
+    ConfigKey::Real(config, prefix + "AmpGain1", AmpGain1, IsValidRatio);
+    ConfigKey::Real(config, prefix + "AmpGain2", AmpGain2, IsValidRatio);
+    ConfigKey::Real(config, prefix + "AmpGain3", AmpGain3, IsValidRatio);
 }
 
 void RangeControlElement::Write(wxConfigBase& config, const wxString& prefix) const {

@@ -4,12 +4,19 @@
 // amplifier factors behind it. Written on the GUI thread only.
 #include <wx/string.h>
 
+class ConfigReader;
 class wxConfigBase;
 
 class RangeControlElement {
 public:
     // Lowest ratio or gain the valued constructor accepts.
     static constexpr double kMinFactor = 0.1;
+    // Ratios and gains divide and multiply sample values: the settings file
+    // and the editor's entries take kMinRatio..kMaxRatio (both included).
+    static constexpr double kMinRatio = 0.2;
+    static constexpr double kMaxRatio = 1000.0;
+    // False for NaN as well.
+    static bool IsValidRatio(double value) { return value >= kMinRatio && value <= kMaxRatio; }
 
     RangeControlElement() = default;
     // Raises each ratio and gain to at least kMinFactor.
@@ -26,7 +33,7 @@ public:
     double GetAttnProduct() const { return AttnRatio1 * AttnRatio2 * AttnRatio3; }
 
     // prefix: the element's group path ending in "Element_<k>/"; memo is not stored.
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int ControlByte = 0;  // stored under the key "RnageControl"

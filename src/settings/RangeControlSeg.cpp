@@ -33,7 +33,7 @@ int RangeControlSeg::StateOf(int controlByte) const {
     return ((controlByte & controlBitMask) >> shift) & kStateBits;
 }
 
-void RangeControlSeg::Read(wxConfigBase& config, const wxString& prefix) {
+void RangeControlSeg::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Index(config, prefix + "numControlBits", numControlBits, 0, kMaxBits);
     ConfigKey::Index(config, prefix + "controlBitPosition", controlBitPosition, 0, kMaxBitPosition);
     ConfigKey::Int(config, prefix + "controlBitMask", controlBitMask, 0, kMaxMask);

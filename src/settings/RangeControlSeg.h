@@ -27,7 +27,7 @@ public:
     int StateOf(int controlByte) const;
 
     // prefix: "RangeControlDefs/Channel_<n>/Segment_<s>/".
-    void Read(wxConfigBase& config, const wxString& prefix);
+    void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 
     int numControlBits = 0;

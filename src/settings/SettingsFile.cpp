@@ -2,6 +2,7 @@
 
 #include "settings/AtomicFileWriter.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigReader.h"
 #include "settings/ConfigTextCheck.h"
 
 #include <wx/fileconf.h>
@@ -153,7 +154,7 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
     return ReadResult::Read;
 }
 
-bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
+bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     std::unique_ptr<wxFileConfig> config;
     wxString why;
@@ -169,7 +170,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem) const {
     case ReadResult::Read:
         break;
     }
-    ReadAll(*config, settings);
+    ReadAll(*config, settings, refused);
     return true;
 }
 
@@ -210,7 +211,9 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     return true;
 }
 
-void SettingsFile::ReadAll(wxConfigBase& config, CommonVariables& settings) {
+void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {
+    RefusedKeys unreported;
+    ConfigReader config(file, refused != nullptr ? *refused : unreported);
     settings.applTitle.Read(config);
     settings.dispControl.Read(config);
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch)

@@ -15,6 +15,7 @@
 #include <string>
 
 class CommonVariables;
+class RefusedKeys;
 class wxConfigBase;
 class wxFileConfig;
 
@@ -39,15 +40,16 @@ public:
     // A missing file changes nothing and counts as success; false when an
     // existing file cannot be read, is too large, or cannot be decoded or
     // parsed (nothing changes then; problem, when given, says why in a line
-    // for the user).
-    bool Load(CommonVariables& settings, wxString* problem = nullptr) const;
+    // for the user). refused, when given, gets the keys whose values the
+    // fields did not take.
+    bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
     // False when the existing file cannot be read back (or is refused as Load
     // refuses it), or the new one cannot be written or put in its place;
     // problem, when given, then says why.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
 
     // Every record's keys, in writer order.
-    static void ReadAll(wxConfigBase& config, CommonVariables& settings);
+    static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
     static void WriteAll(wxConfigBase& config, const CommonVariables& settings);
 
     // File bytes to text: UTF-8 (a byte-order mark is skipped) or else CP932;

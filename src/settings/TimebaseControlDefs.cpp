@@ -60,7 +60,7 @@ void TimebaseControlDefs::UpdateDialGeometry() {
     ScaleFontSize = NumPosition <= kLargeScaleFontPositions ? 9 : 8;
 }
 
-void TimebaseControlDefs::Read(wxConfigBase& config) {
+void TimebaseControlDefs::Read(ConfigReader& config) {
     const wxString group(kGroup);
     ConfigKey::Bool(config, group + "ChangeEnable", ChangeEnable);
     ConfigKey::Bool(config, group + "ContiguousEnable", ContiguousEnable);

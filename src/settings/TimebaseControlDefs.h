@@ -5,6 +5,7 @@
 
 #include <wx/colour.h>
 
+class ConfigReader;
 class wxConfigBase;
 
 class TimebaseControlDefs {
@@ -24,7 +25,7 @@ public:
     void UpdateDialGeometry();
 
     // Group "TimebaseControl/"; Read ends with UpdateDialGeometry.
-    void Read(wxConfigBase& config);
+    void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
 
     bool ChangeEnable = true;

@@ -283,6 +283,51 @@ TEST_F(StartupShutdownTest, ASettingsFileThatCannotBeReadIsReportedOnceAfterTheW
     }
 }
 
+TEST_F(StartupShutdownTest, ValuesTheFileCouldNotGiveAreReportedOnceAfterTheWindowOpens)
+{
+    CurrentScratchFolder folder;
+    const std::string bytes =
+        "[DisplayControl]\r\nHoldOff=500\r\n"
+        "[RangeControl/Channel_1]\r\nVref=1e308\r\n"
+        "[RangeControl/Channel_1/Element_3]\r\nAttnRatio1=0.1\r\nAmpGain2=nan\r\n"
+        "[RangeControl/Channel_2]\r\nVref=inf\r\n"
+        "[RangeControl/Channel_2/Element_1]\r\nAmpGain3=1000.5\r\n"
+        "[DeviceConf]\r\nComportName=COM7:\r\nComportBaudrate=12345\r\n";
+    {
+        wxFFile file("Quorvelix.ini", "wb");
+        file.Write(bytes.data(), bytes.size());
+    }
+    StartupMessages run(app.App());
+    EXPECT_TRUE(run.ranToEnd);
+    ASSERT_EQ(run.shown.size(), 1u);
+    EXPECT_TRUE(run.shown[0].windowShown);
+    wxFileName path("Quorvelix.ini");
+    path.MakeAbsolute();
+    const wxString expected = wxString::FromUTF8("設定ファイルの一部の値を読み込みませんでした。\n") + path.GetFullPath() +
+                              wxString::FromUTF8("\n範囲外または読めない値: 7 個\n"
+                                                 "DisplayControl/HoldOff\n"
+                                                 "RangeControl/Channel_1/Vref\n"
+                                                 "RangeControl/Channel_1/Element_3/AttnRatio1\n"
+                                                 "RangeControl/Channel_1/Element_3/AmpGain2\n"
+                                                 "RangeControl/Channel_2/Vref\n"
+                                                 "ほか 2 個\n\n"
+                                                 "これらの項目は組み込みの値で動作します。設定ファイルは変更しません。");
+    EXPECT_EQ(run.shown[0].text, expected);
+    // The values that were fine are taken; the file is left as it was.
+    EXPECT_EQ(run.settingsPort, "COM7:");
+    const CommonVariables builtIn;
+    const CommonVariables& loaded = app->GetSettings();
+    EXPECT_EQ(loaded.GetDispControl().HoldOff.load(), builtIn.GetDispControl().HoldOff.load());
+    EXPECT_EQ(loaded.GetRangeControl(0).GetVref(), builtIn.GetRangeControl(0).GetVref());
+    EXPECT_EQ(loaded.GetRangeControl(1).GetVref(), builtIn.GetRangeControl(1).GetVref());
+    EXPECT_EQ(loaded.GetRangeControl(0).Elements[2].AttnRatio1, builtIn.GetRangeControl(0).Elements[2].AttnRatio1);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
+    wxFFile file("Quorvelix.ini", "rb");
+    std::string after(bytes.size() + 1, '\0');
+    after.resize(file.Read(&after[0], after.size()));
+    EXPECT_TRUE(after == bytes);
+}
+
 TEST_F(StartupShutdownTest, NoMessageWithAReadableOrMissingSettingsFile)
 {
     for (const bool withFile : {false, true}) {

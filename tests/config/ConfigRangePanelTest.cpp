@@ -108,12 +108,17 @@ TEST_F(ConfigRangePanelTest, AnOverriddenVoltageIsTypedInAndBadTextsTurnRed) {
     EXPECT_NE(fullScaleBefore, RowText(0, ConfigRangeElement::ID_FULLSCALE));
     const wxString fullScale = RowText(0, ConfigRangeElement::ID_FULLSCALE);
 
-    for (const char* bad : {"0", "-1", "nan", "inf", "3.3x", "", "3.3 ", "0x2"}) {
+    // Above 1000 V full scale soon reads "inf" (1e308): what the settings file refuses too.
+    for (const char* bad : {"0", "-1", "nan", "inf", "3.3x", "", "3.3 ", "0x2", "1000.5", "5000", "1e308"}) {
         Type(Vref(), bad);
         EXPECT_TRUE(IsRed(Vref())) << '"' << bad << '"';
         EXPECT_DOUBLE_EQ(3.3, Range().GetVref()) << bad;
         EXPECT_EQ(fullScale, RowText(0, ConfigRangeElement::ID_FULLSCALE)) << bad;
     }
+    Type(Vref(), "1000");
+    EXPECT_FALSE(IsRed(Vref()));
+    EXPECT_DOUBLE_EQ(1000, Range().GetVref());
+    EXPECT_EQ(RowText(0, ConfigRangeElement::ID_FULLSCALE).Find("inf"), wxNOT_FOUND);
 }
 
 TEST_F(ConfigRangePanelTest, ClearingTheOverrideAdoptsOnlyAUsableBoxValue) {

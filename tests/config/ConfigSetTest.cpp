@@ -28,6 +28,7 @@
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 
@@ -359,6 +360,32 @@ TEST_F(ConfigSetTest, AnUnreadableFileShowsTheErrorAndLeavesCopyAndPagesAsTheyWe
     EXPECT_NE(messages[0].Find("bad.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), before);
     EXPECT_EQ(dialog->GetTitlePage()->GetTitleEntry()->GetValue(), "typed, not collected");
+}
+
+TEST_F(ConfigSetTest, ValuesAFileCouldNotGiveAreNamedAndKeepWhatTheCopyHeld) {
+    auto dialog = Open();
+    const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
+    WriteBytes(folder.File("some.ini"),
+               "[DisplayControl]\r\nGridX=20\r\nHoldOff=201\r\n"
+               "[RangeControl/Channel_1]\r\nVref=1e308\r\n"
+               "[RangeControl/Channel_1/Element_2]\r\nAmpGain1=0.1\r\nAmpGain2=4\r\n");
+    chosenFile = folder.File("some.ini");
+    Click(dialog->GetFileReadButton());
+
+    KeyMap expected = before;
+    expected["DisplayControl/GridX"] = "20";
+    expected["RangeControl/Channel_1/Element_2/AmpGain2"] = "4";
+    EXPECT_EQ(StoredKeys(dialog->GetWorkingCopy()), expected);
+    EXPECT_EQ(dialog->GetDisplayPage()->GetAxisPanel()->GetGridX(), 20);
+    ASSERT_EQ(messages.size(), 1u);
+    wxFileName path(wxString::FromUTF8(folder.File("some.ini")));
+    path.MakeAbsolute();
+    EXPECT_EQ(messages[0], wxString::FromUTF8("設定ファイルの一部の値を読み込みませんでした。\n") + path.GetFullPath() +
+                               wxString::FromUTF8("\n範囲外または読めない値: 3 個\n"
+                                                  "DisplayControl/HoldOff\n"
+                                                  "RangeControl/Channel_1/Vref\n"
+                                                  "RangeControl/Channel_1/Element_2/AmpGain1\n\n"
+                                                  "これらの項目は読み込む前の値のままです。"));
 }
 
 TEST_F(ConfigSetTest, AFileTheParserCannotTakeIsRefusedAndTheMessageSaysWhere) {

@@ -25,7 +25,7 @@ TEST(RangeEntryRules, RatiosAreWholeFiniteDecimalsFromPointTwoToAThousand) {
         {"1000.5", false, 0}, {"", false, 0},         {" ", false, 0},        {"abc", false, 0},
         {"12x", false, 0},    {"12 ", false, 0},      {"nan", false, 0},      {"NaN", false, 0},
         {"inf", false, 0},    {"-inf", false, 0},     {"0x10", false, 0},     {"1e400", false, 0},
-        {"-5", false, 0},     {"0", false, 0},
+        {"-5", false, 0},     {"0", false, 0},        {"0.1", false, 0},      {"1e308", false, 0},
     };
     for (const EntryCase& c : cases) {
         double value = -7;
@@ -37,12 +37,13 @@ TEST(RangeEntryRules, RatiosAreWholeFiniteDecimalsFromPointTwoToAThousand) {
     }
 }
 
-TEST(RangeEntryRules, ReferenceVoltagesAreWholeFiniteDecimalsAboveZero) {
+TEST(RangeEntryRules, ReferenceVoltagesAreWholeDecimalsAboveZeroUpToAThousand) {
     const EntryCase cases[] = {
-        {"2.5", true, 2.5},  {" 3.3", true, 3.3}, {"0.001", true, 0.001}, {"1e-300", true, 1e-300},
-        {"5000", true, 5000}, {"0", false, 0},    {"0.000", false, 0},    {"-1", false, 0},
-        {"-0", false, 0},     {"nan", false, 0},  {"inf", false, 0},      {"3.3x", false, 0},
-        {"", false, 0},       {"3.3 ", false, 0}, {"0x1p1", false, 0},
+        {"2.5", true, 2.5},   {" 3.3", true, 3.3},    {"0.001", true, 0.001}, {"1e-300", true, 1e-300},
+        {"1000", true, 1000}, {"1000.5", false, 0},   {"5000", false, 0},     {"1e308", false, 0},
+        {"0", false, 0},      {"0.000", false, 0},    {"-1", false, 0},       {"-0", false, 0},
+        {"nan", false, 0},    {"inf", false, 0},      {"3.3x", false, 0},     {"", false, 0},
+        {"3.3 ", false, 0},   {"0x1p1", false, 0},
     };
     for (const EntryCase& c : cases) {
         double value = -7;

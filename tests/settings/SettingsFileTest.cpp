@@ -1,4 +1,5 @@
 #include "settings/CommonVariables.h"
+#include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,7 +62,8 @@ protected:
     std::string Path(const char* name) const { return folder + "/" + name; }
     wxString WxPath(const char* name) const { return wxString::FromUTF8(Path(name)); }
     // Loads each case's text as the one key of a tiny file into fresh
-    // settings whose field held kKept, and checks what the field holds after.
+    // settings whose field held kKept, and checks what the field holds after
+    // and that a kept value is reported as refused.
     template <typename Field>
     void ExpectKeyLoads(const std::string& groupAndKey, const KeyCase* first, const KeyCase* last, Field field) const
     {
@@ -68,8 +71,10 @@ protected:
             WriteFile(Path("key.ini"), groupAndKey + c->text + "\r\n");
             CommonVariables settings;
             field(settings) = kKept;
-            ASSERT_TRUE(settings.Load(WxPath("key.ini")));
+            RefusedKeys refused;
+            ASSERT_TRUE(settings.Load(WxPath("key.ini"), nullptr, &refused));
             EXPECT_EQ(c->loaded, field(settings)) << c->text;
+            EXPECT_EQ(c->loaded == kKept ? 1u : 0u, refused.Count()) << c->text;
         }
     }
 
@@ -122,7 +127,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     settings.rangeControl[0].Vref = 2.5;
     settings.rangeControl[1].Vref = 1.0 / 3;
     settings.rangeControl[1].VrefModified = true;
-    settings.rangeControl[0].Elements[4].AttnRatio2 = 0.00001;
+    settings.rangeControl[0].Elements[4].AttnRatio2 = 0.2;
     settings.rangeControl[0].Elements[5].AmpGain3 = 3.14159265;
     settings.rangeControlDefs[1].Segments[2].controlFlag_2 = true;
     settings.timebaseControlDefs.ChangeEnable = false;
@@ -137,7 +142,9 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     ASSERT_TRUE(settings.Save(WxPath("a.ini")));
 
     CommonVariables loaded;
-    ASSERT_TRUE(loaded.Load(WxPath("a.ini")));
+    RefusedKeys refused;
+    ASSERT_TRUE(loaded.Load(WxPath("a.ini"), nullptr, &refused));
+    EXPECT_TRUE(refused.IsEmpty()) << refused.Describe();
     EXPECT_TRUE(loaded.applTitle.TitleChangeEnable);
     EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title);
     EXPECT_EQ("$HOME", loaded.applTitle.Version);
@@ -146,7 +153,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(2.5, loaded.rangeControl[0].GetVref());
     EXPECT_EQ(0.333333, loaded.rangeControl[1].GetVref());  // six significant digits
     EXPECT_TRUE(loaded.rangeControl[1].VrefModified);
-    EXPECT_EQ(1e-05, loaded.rangeControl[0].Elements[4].AttnRatio2);
+    EXPECT_EQ(0.2, loaded.rangeControl[0].Elements[4].AttnRatio2);
     EXPECT_EQ(3.14159, loaded.rangeControl[0].Elements[5].AmpGain3);
     EXPECT_TRUE(loaded.rangeControlDefs[1].Segments[2].controlFlag_2);
     EXPECT_FALSE(loaded.timebaseControlDefs.ChangeEnable);
@@ -184,7 +191,15 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     WriteFile(Path("bad.ini"), file);
 
     CommonVariables settings;
-    ASSERT_TRUE(settings.Load(WxPath("bad.ini")));
+    RefusedKeys refused;
+    ASSERT_TRUE(settings.Load(WxPath("bad.ini"), nullptr, &refused));
+    // Every value a field kept is counted once, in reading order; a clamped
+    // index was taken.
+    EXPECT_EQ(16u, refused.Count()) << refused.Describe();
+    const std::vector<wxString> firstKeys = {
+        "ApplicationTitle/TitleChangeEnable", "DisplayControl/HoldOff", "DisplayControl/HighLowSpeedBound",
+        "InputControl/Channel_1/ControlType", "InputControl/Channel_1/ControlByteDC"};
+    EXPECT_EQ(firstKeys, refused.FirstKeys());
     EXPECT_FALSE(settings.applTitle.TitleChangeEnable);
     EXPECT_EQ(wxString::FromUTF8("シフトJISの題名"), settings.applTitle.Title);
     EXPECT_EQ("Lumbrastel 2008.11.10", settings.applTitle.Version);  // missing key
@@ -234,6 +249,89 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
 }
 
+TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
+    // Vref=1e308 made full scale infinite and the traces vertical lines.
+    struct RealCase {
+        const char* text;
+        bool ratioTaken;
+        bool vrefTaken;
+        double value;
+    };
+    const RealCase cases[] = {
+        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},  {"2.5", true, true, 2.5},
+        {" 40 ", true, true, 40},      {"0.1", false, true, 0.1},   {"1e-300", false, true, 1e-300},
+        {"0.19", false, true, 0.19},   {"1000.5", false, false, 0}, {"1e308", false, false, 0},
+        {"1e400", false, false, 0},    {"nan", false, false, 0},    {"inf", false, false, 0},
+        {"-inf", false, false, 0},     {"-1", false, false, 0},     {"0", false, false, 0},
+        {"", false, false, 0},         {"2.5x", false, false, 0},
+    };
+    constexpr double kKeptValue = 7.0;
+    using Factor = double RangeControlElement::*;
+    const std::pair<const char*, Factor> factors[] = {
+        {"AttnRatio1", &RangeControlElement::AttnRatio1}, {"AttnRatio2", &RangeControlElement::AttnRatio2},
+        {"AttnRatio3", &RangeControlElement::AttnRatio3}, {"AmpGain1", &RangeControlElement::AmpGain1},
+        {"AmpGain2", &RangeControlElement::AmpGain2},     {"AmpGain3", &RangeControlElement::AmpGain3},
+    };
+    // A range position's element and a bit-field state's element.
+    struct Place {
+        const char* group;
+        RangeControlElement& (*element)(CommonVariables&);
+    };
+    const Place places[] = {
+        {"RangeControl/Channel_1/Element_3",
+         [](CommonVariables& s) -> RangeControlElement& { return s.rangeControl[0].Elements[2]; }},
+        {"RangeControlDefs/Channel_2/Segment_1/Element_8",
+         [](CommonVariables& s) -> RangeControlElement& { return s.rangeControlDefs[1].Segments[0].Elements[7]; }},
+    };
+    const auto expectReport = [](const RefusedKeys& refused, bool taken, const wxString& key) {
+        if (taken) {
+            EXPECT_TRUE(refused.IsEmpty()) << refused.Describe();
+        } else {
+            EXPECT_EQ(1u, refused.Count());
+            EXPECT_EQ(std::vector<wxString>{key}, refused.FirstKeys());
+        }
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        for (const Place& place : places) {
+            for (const auto& [name, factor] : factors) {
+                WriteFile(Path("ratio.ini"), std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
+                CommonVariables settings;
+                place.element(settings).*factor = kKeptValue;
+                RefusedKeys refused;
+                ASSERT_TRUE(settings.Load(WxPath("ratio.ini"), nullptr, &refused));
+                EXPECT_EQ(c.ratioTaken ? c.value : kKeptValue, place.element(settings).*factor) << name;
+                expectReport(refused, c.ratioTaken, wxString(place.group) + "/" + name);
+            }
+        }
+        WriteFile(Path("vref.ini"), std::string("[RangeControl/Channel_2]\r\nVref=") + c.text + "\r\n");
+        CommonVariables settings;
+        settings.rangeControl[1].Vref = kKeptValue;
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(WxPath("vref.ini"), nullptr, &refused));
+        EXPECT_EQ(c.vrefTaken ? c.value : kKeptValue, settings.rangeControl[1].GetVref());
+        expectReport(refused, c.vrefTaken, "RangeControl/Channel_2/Vref");
+    }
+}
+
+TEST(RefusedKeysText, NamesTheFirstFiveKeysAndCountsTheRest) {
+    RefusedKeys refused;
+    EXPECT_TRUE(refused.IsEmpty());
+    refused.Add("DisplayControl/HoldOff");
+    EXPECT_EQ(wxString::FromUTF8("範囲外または読めない値: 1 個\nDisplayControl/HoldOff"), refused.Describe());
+    for (int k = 1; k <= 6; ++k)
+        refused.Add(wxString::Format("RangeControl/Channel_1/Element_%d/AmpGain1", k));
+    EXPECT_EQ(7u, refused.Count());
+    EXPECT_EQ(wxString::FromUTF8("範囲外または読めない値: 7 個\n"
+                                 "DisplayControl/HoldOff\n"
+                                 "RangeControl/Channel_1/Element_1/AmpGain1\n"
+                                 "RangeControl/Channel_1/Element_2/AmpGain1\n"
+                                 "RangeControl/Channel_1/Element_3/AmpGain1\n"
+                                 "RangeControl/Channel_1/Element_4/AmpGain1\n"
+                                 "ほか 2 個"),
+              refused.Describe());
+}
+
 TEST_F(SettingsFileTest, HoldOffLoadsOnlyFromZeroTo200) {
     // 2147483647 would mean REALTIME never starts again, 1000 one run in ten
     // seconds: the display page's own limit holds on load too.
@@ -279,7 +377,11 @@ TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
         CommonVariables settings;
         settings.applTitle.Title = "kept title";
         settings.applTitle.Version = "kept version";
-        ASSERT_TRUE(settings.Load(WxPath("title.ini")));
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(WxPath("title.ini"), nullptr, &refused));
+        const std::vector<wxString> refusedKeys =
+            c.loaded ? std::vector<wxString>{} : std::vector<wxString>{"ApplicationTitle/Title", "ApplicationTitle/Version"};
+        EXPECT_EQ(refusedKeys, refused.FirstKeys()) << c.text.substr(0, 40);
         const wxString expected = wxString::FromUTF8(c.text);
         EXPECT_EQ(c.loaded ? expected : wxString("kept title"), settings.applTitle.Title) << c.text.substr(0, 40);
         EXPECT_EQ(c.loaded ? expected : wxString("kept version"), settings.applTitle.Version) << c.text.substr(0, 40);
