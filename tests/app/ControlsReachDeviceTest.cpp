@@ -153,9 +153,12 @@ TEST_F(ControlsReachDeviceTest, AKnobChangeInRealtimeRestartsWithTheNewPeriod)
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
     EXPECT_EQ(box.LastStart().periodCode, dialog->GetKnobA()->GetSamplePeriod().Code());
 
+    // Read before the knob turns: the restart may reach the box before the
+    // test reads on.
+    const int oldPeriod = box.LastStart().periodCode;
     dialog->GetKnobA()->RequestValue(Period(kCode1mS), true);
     const int newPeriod = dialog->GetKnobA()->GetSamplePeriod().Code();
-    ASSERT_NE(newPeriod, box.LastStart().periodCode);
+    ASSERT_NE(newPeriod, oldPeriod);
     EXPECT_TRUE(WaitForStartWithPeriod(newPeriod));
     EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
 
@@ -168,9 +171,11 @@ TEST_F(ControlsReachDeviceTest, HoldOutsideRealtimeStartsItAndResetsThePosition)
     OpenPort();
     MoveSlider(Horizontal()->GetPositionSlider(), 40);
     ASSERT_EQ(dialog->GetPanelState().horizontalPosition.load(), 40);
+    const int startsBefore = box.CountFrames(SimulatedBox::kStartSampling);
     Click(Horizontal()->GetHoldButton());
     EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kRealtime);
-    EXPECT_TRUE(dialog->IsStartPending());
+    // Pending, unless the collector has already taken the run and sent START.
+    EXPECT_TRUE(dialog->IsStartPending() || box.CountFrames(SimulatedBox::kStartSampling) > startsBefore);
     EXPECT_EQ(Horizontal()->GetPosition(), 0);
     EXPECT_EQ(dialog->GetPanelState().horizontalPosition.load(), 0);
     EXPECT_EQ(Horizontal()->GetHoldButton()->GetLabel(), "HOLD");
