@@ -48,6 +48,9 @@ ChannelLineUp LineUpChannels(CommonVariables& live) {
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
         const RangeControl& range = live.GetRangeControl(ch);
         if (range.ControlType != kControlFixed) {
+            // The settings reply writes the same pair on the reader thread
+            // (under the shared lock): read, clamp and write it in one hold.
+            auto guard = live.LockExclusive();
             const int last = std::max(range.NumPosition, 1) - 1;
             live.SetRangePosition(ch, std::clamp(live.RangePosition[ch].load(), 0, last));
         }
