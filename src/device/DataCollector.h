@@ -7,7 +7,8 @@
 // it starts the serial reader thread (which also handles the replies) and
 // then the collector thread. The main dialog owns it and calls the public
 // operations on the GUI thread; the front-panel handlers call
-// SetRangeSwitchNeeded.
+// SetRangeSwitchNeeded. RequestSampling, CancelSampling and Reset never
+// wait for a step: they act at the next one.
 //
 // Destroying it stops and joins both threads (also while the
 // program is not closing) and closes the port. Its threads read the settings
