@@ -336,7 +336,7 @@ bool QuorvelDialog::IsPortOpen() const
 bool QuorvelDialog::IsCollectorIdle() const
 {
     // With the port closed the collector takes no step and nothing writes the store.
-    return !IsPortOpen() || dataCollector->GetStatus() == Idle;
+    return !IsPortOpen() || dataCollector->IsIdle();
 }
 
 void QuorvelDialog::RequestEraseRedraw()

@@ -63,12 +63,29 @@ void AcquisitionStateMachine::Reset(bool initialise)
 void AcquisitionStateMachine::Queue(const GuiRequest& request)
 {
     std::lock_guard<std::mutex> guard(guiRequestsLock);
-    // With the port closed no step takes the queue: a second HISTORY in a
-    // row changes nothing, so the queue stays short.
+    // With the port closed no step takes the queue (a port that fails to
+    // open queues a reset each time): a second HISTORY in a row changes
+    // nothing, nor does a HISTORY or reset before a reset, which sets all
+    // they set. So the queue stays short.
     if (request.kind == GuiRequest::kCancel && !guiRequests.empty() &&
         guiRequests.back().kind == GuiRequest::kCancel)
         return;
+    if (request.kind == GuiRequest::kReset) {
+        guiRequests.erase(std::remove_if(guiRequests.begin(), guiRequests.end(),
+                                         [](const GuiRequest& queued) { return queued.kind != GuiRequest::kSample; }),
+                          guiRequests.end());
+    }
     guiRequests.push_back(request);
+}
+
+bool AcquisitionStateMachine::IsIdle() const
+{
+    {
+        std::lock_guard<std::mutex> guard(guiRequestsLock);
+        if (!guiRequests.empty())
+            return false;
+    }
+    return status.load() == Idle;
 }
 
 void AcquisitionStateMachine::TakeGuiRequests()

@@ -62,6 +62,10 @@ public:
     void CancelSampling();
     void Reset(bool initialise);
     CollectorStatus GetStatus() const { return status.load(); }
+    // Idle, with every request made so far taken by a step: a step that
+    // began before the request (and may still start a run the request
+    // forbids) has ended. Any thread; what a wait for the idle collector asks.
+    bool IsIdle() const;
     // Set by the front-panel handlers when a value the box applies changed.
     void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
     bool IsRangeSwitchNeeded() const { return rangeSwitchNeeded.load(); }
@@ -132,7 +136,7 @@ private:
     ScopeState& state;
     std::function<void(int)> sleep;
 
-    std::mutex guiRequestsLock;  // held only to queue or take requests
+    mutable std::mutex guiRequestsLock;  // held only to queue, take or count requests
     std::vector<GuiRequest> guiRequests;
 
     SampleRequest pending;  // the last request taken, until a run starts with it

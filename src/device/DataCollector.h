@@ -61,6 +61,9 @@ public:
     wxString GetLineLoss() const { return handler.GetLineLoss(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
+    // Idle once the requests made so far have been taken by a step: after
+    // CancelSampling, no run starts any more (AcquisitionStateMachine::IsIdle).
+    bool IsIdle() const { return machine.IsIdle(); }
 
     // rangeSwitchNeeded: a range, coupling, position or trigger-level value
     // that the PC sets has changed; the next start sends RANGE_SWITCH first.

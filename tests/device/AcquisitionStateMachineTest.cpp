@@ -309,6 +309,64 @@ TEST_F(StateMachineTest, TheStatusShowsTheRunBeforeItsStartGoesOut)
     EXPECT_EQ(commands.statusAtStart, std::vector<CollectorStatus>({WaitSampleReply}));
 }
 
+// HISTORY reaches the machine at its next step: until then a step that began
+// before could still start the next run, so the machine does not count as
+// idle for whoever waits for it (the window before it generates or exports).
+TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
+{
+    Settings().GetDispControl().HoldOff = 0;
+    StartRealtime();
+    Receive(1500);
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+    EXPECT_TRUE(machine.IsIdle());
+    machine.CancelSampling();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    EXPECT_FALSE(machine.IsIdle());
+    machine.Step();
+    EXPECT_TRUE(machine.IsIdle());
+    Steps(100);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
+// The GUI's calls act at the next step in the order they were made, also
+// when several wait (a queue that drops what a later call makes moot).
+TEST_F(StateMachineTest, GuiCallsActInTheirOrderAtTheNextStep)
+{
+    struct Case {
+        const char* calls;  // R REALTIME, H HISTORY, 0 reset, 1 reset with initialisation
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"R", {"START"}},          {"RH", {}},
+        {"HR", {"START"}},         {"HHR", {"START"}},
+        {"RHH", {}},               {"1", {"NULL12", "RESET", "GET_CONF"}},
+        {"RH1", {"NULL12", "RESET", "GET_CONF"}}, {"1H0R", {"START"}},
+        {"R0H", {}},               {"H0H1", {"NULL12", "RESET", "GET_CONF"}},
+    };
+    for (const Case& c : cases) {
+        AcquisitionStateMachine fresh{commands, flags, world.settings, world.state};
+        fresh.SetOwner(&owner);
+        for (const char* call = c.calls; *call != '\0'; ++call) {
+            // As the window's mode buttons: the mode first, then the call.
+            switch (*call) {
+            case 'R':
+                state.panel.displayMode = DisplayMode::kRealtime;
+                fresh.RequestSampling(0);
+                break;
+            case 'H':
+                state.panel.displayMode = DisplayMode::kHistory;
+                fresh.CancelSampling();
+                break;
+            default: fresh.Reset(*call == '1'); break;
+            }
+        }
+        EXPECT_TRUE(commands.Take().empty()) << c.calls;
+        fresh.Step();
+        EXPECT_EQ(commands.Take(), c.sent) << c.calls;
+    }
+}
+
 TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
 {
     state.panel.displayMode = DisplayMode::kSingle;

@@ -71,7 +71,7 @@ ClosingRun ClosingRun::CloseWhileStreaming(QuorvelApp& app, SimulatedBox& box)
             }
             return false;
         case Phase::Initialising:
-            if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.GetStatus() == ::Idle) {
+            if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
                 box.SetBaudRate(kBaud);  // runs long enough to be under way at the close
                 drawnBeforeStart = dialog.GetScope()->GetDrawCount();
                 Click(dialog.GetRealtimeButton());
