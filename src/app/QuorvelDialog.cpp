@@ -71,10 +71,6 @@ constexpr int kInitialKnobBCode = 0x27;            // 20 uS per division
 
 constexpr int kIdlePollMs = 5;
 
-// How long OnClose gives the worker threads to see the closing flag.
-const unsigned long kCloseWaitBeforeMs = 300;
-const unsigned long kCloseWaitAfterMs = 200;
-
 // A label asks the layout for the width of the text it was built with,
 // whatever text it shows later (the column stays as wide as the front panel).
 void KeepBuiltInWidth(wxStaticText* label)
@@ -126,14 +122,19 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
 
 QuorvelDialog::~QuorvelDialog()
 {
-    // Every worker ends before any window it touches goes: first no more log
-    // calls into the log panel, then the collector (with its handler and
-    // serial reader), then the windows (the scope joins its drawing thread);
-    // the sample store, a member, goes last.
+    // Every worker ends before any window goes, each joined as soon as
+    // nothing feeds it any more: first no more log calls into the log panel,
+    // then the collector (with its handler and serial reader), which posts
+    // draw requests and log lines, then the log writer and the drawing
+    // thread; then the windows, and the sample store, a member, last. No
+    // worker waits for the GUI thread and each stop wakes the thread's wait,
+    // so each join ends at the thread's next pass: the close waits for the
+    // workers' ends, never for a fixed time.
     LogHub::Detach(logManager);
     wxGetApp().UnregisterMainDialog(this);
     dataCollector.reset();
     logManager->StopWriter();
+    scope->StopDrawing();
     DestroyChildren();
 }
 
@@ -349,7 +350,7 @@ bool QuorvelDialog::IsPortOpen() const
 bool QuorvelDialog::IsCollectorIdle() const
 {
     // With the port closed the collector takes no step and nothing writes the store.
-    return !IsPortOpen() || dataCollector->GetStatus() == Idle;
+    return !IsPortOpen() || dataCollector->IsIdle();
 }
 
 void QuorvelDialog::RequestEraseRedraw()
@@ -611,8 +612,8 @@ void QuorvelDialog::OnScopeEnterWindow(wxMouseEvent&)
 
 void QuorvelDialog::OnClose(wxCloseEvent& event)
 {
+    // Wakes every worker's wait and drops every hop still queued for a
+    // window; the modal loop then ends and the destructor joins the workers.
     closing.Set(true);
-    wxMilliSleep(kCloseWaitBeforeMs);
     event.Skip();
-    wxMilliSleep(kCloseWaitAfterMs);
 }

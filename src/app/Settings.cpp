@@ -209,7 +209,9 @@ void Settings::RefreshMicroVoltsPerDiv()
     const bool history = owner->GetDisplayMode() == DisplayMode::kHistory;
     for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
         if (settings.GetRangeControl(channel).ControlType != kRangeFromDevice || history) {
-            // Brings MicroVoltsPerDiv up to date with the current position.
+            // Brings MicroVoltsPerDiv up to date with the current position,
+            // in one hold: the settings reply may write the pair meanwhile.
+            auto guard = settings.LockExclusive();
             settings.SetRangePosition(channel, settings.RangePosition[channel].load());
         }
     }

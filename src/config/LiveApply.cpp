@@ -2,7 +2,6 @@
 
 #include "settings/CommonVariables.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -47,8 +46,12 @@ ChannelLineUp LineUpChannels(CommonVariables& live) {
     ChannelLineUp lineUp;
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
         const RangeControl& range = live.GetRangeControl(ch);
-        if (range.ControlType != kControlFixed)
+        if (range.ControlType != kControlFixed) {
+            // The settings reply writes the same pair on the reader thread
+            // (under the shared lock): read, clamp and write it in one hold.
+            auto guard = live.LockExclusive();
             live.SetRangePosition(ch, range.PositionOnDial(live.RangePosition[ch].load()));
+        }
         const InputSwitchControl& input = live.GetInputSwitchControl(ch);
         if (input.ControlType.load() == kControlFixed) {
             const int coupling = input.FixedType.load();

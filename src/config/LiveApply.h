@@ -27,10 +27,10 @@ struct ChannelLineUp {
     int coupling[2] = {0, 0};
 };
 // After CopyEdited: a channel whose range is not fixed keeps its range
-// position inside the new dial and recomputes its microvolts per division
-// (a fixed one is set by the caller's fixed-range routine); a channel with
-// fixed coupling gets that coupling stored. Returns which couplings the
-// buttons must show.
+// position inside the new dial and recomputes its microvolts per division,
+// both under the lock held exclusively (a fixed one is set by the caller's
+// fixed-range routine); a channel with fixed coupling gets that coupling
+// stored. Returns which couplings the buttons must show.
 ChannelLineUp LineUpChannels(CommonVariables& live);
 
 }  // namespace LiveApply

@@ -29,62 +29,116 @@ AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, Re
 
 void AcquisitionStateMachine::SetOwner(CollectorOwner* newOwner)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    owner = newOwner;
+    // The sequence first: a step that sees the owner may send at once.
     commands.ResetSequence();
+    owner = newOwner;
 }
 
 void AcquisitionStateMachine::SetSleeper(std::function<void(int)> sleeper)
 {
-    std::lock_guard<std::mutex> guard(lock);
     sleep = std::move(sleeper);
 }
 
 void AcquisitionStateMachine::RequestSampling(int lengthArgument)
 {
-    std::lock_guard<std::mutex> guard(lock);
     if (!owner.load())
         return;
-    pending.Build(lengthArgument, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
+    GuiRequest request(GuiRequest::kSample);
+    request.sample.Build(lengthArgument, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
+    Queue(request);
+}
+
+void AcquisitionStateMachine::CancelSampling()
+{
+    Queue(GuiRequest(GuiRequest::kCancel));
+}
+
+void AcquisitionStateMachine::Reset(bool initialise)
+{
+    GuiRequest request(GuiRequest::kReset);
+    request.initialise = initialise;
+    Queue(request);
+}
+
+void AcquisitionStateMachine::Queue(const GuiRequest& request)
+{
+    std::lock_guard<std::mutex> guard(guiRequestsLock);
+    // With the port closed no step takes the queue (a port that fails to
+    // open queues a reset each time): a second HISTORY in a row changes
+    // nothing, nor does a HISTORY or reset before a reset, which sets all
+    // they set. So the queue stays short.
+    if (request.kind == GuiRequest::kCancel && !guiRequests.empty() &&
+        guiRequests.back().kind == GuiRequest::kCancel)
+        return;
+    if (request.kind == GuiRequest::kReset) {
+        guiRequests.erase(std::remove_if(guiRequests.begin(), guiRequests.end(),
+                                         [](const GuiRequest& queued) { return queued.kind != GuiRequest::kSample; }),
+                          guiRequests.end());
+    }
+    guiRequests.push_back(request);
+}
+
+bool AcquisitionStateMachine::IsIdle() const
+{
+    {
+        std::lock_guard<std::mutex> guard(guiRequestsLock);
+        if (!guiRequests.empty())
+            return false;
+    }
+    return status.load() == Idle;
+}
+
+void AcquisitionStateMachine::TakeGuiRequests()
+{
+    std::vector<GuiRequest> taken;
+    {
+        std::lock_guard<std::mutex> guard(guiRequestsLock);
+        if (guiRequests.empty())
+            return;
+        taken.swap(guiRequests);
+    }
+    for (const GuiRequest& request : taken) {
+        switch (request.kind) {
+        case GuiRequest::kSample: ApplySampleRequest(request.sample); break;
+        case GuiRequest::kCancel: ApplyCancel(); break;
+        case GuiRequest::kReset: ApplyReset(request.initialise); break;
+        }
+    }
+}
+
+void AcquisitionStateMachine::ApplySampleRequest(const SampleRequest& request)
+{
+    pending = request;
     if (requestPending || continuous)
         conditionChanged = true;
     requestPending = true;
     holdOffCount = kRequestHoldOff;
 }
 
-void AcquisitionStateMachine::CancelSampling()
+void AcquisitionStateMachine::ApplyCancel()
 {
-    std::lock_guard<std::mutex> guard(lock);
     requestPending = false;
     continuous = false;
     conditionChanged = false;
 }
 
-void AcquisitionStateMachine::Reset(bool initialise)
+void AcquisitionStateMachine::ApplyReset(bool initialise)
 {
-    std::lock_guard<std::mutex> guard(lock);
     commands.ResetSequence();
     status = Idle;
     requestPending = false;
     continuous = false;
-    initRequested = false;
     conditionChanged = false;
     replies.Clear();
     initRequested = initialise;
     retries = 0;
 }
 
-SampleRequest AcquisitionStateMachine::GetActiveRequest()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return active;
-}
-
 void AcquisitionStateMachine::Step()
 {
-    std::lock_guard<std::mutex> guard(lock);
     if (!owner.load())
         return;
+    TakeGuiRequests();
     switch (status.load()) {
     case Idle: CheckForIdle(); break;
     case WaitConfigReply: CheckForConfigReply(); break;
@@ -349,7 +403,7 @@ void AcquisitionStateMachine::StartCollection()
                                 active.DU, active.delay, active.num);
     });
     // The run is under way from the moment its START can reach the wire:
-    // whoever reads the status without the lock (the window waiting for the
+    // another thread reading the status (the window waiting for the
     // collector to be idle) must not see Idle while the box already sends.
     countdown = firstReplyTimeout.load();
     status = WaitSampleReply;
@@ -438,10 +492,10 @@ bool AcquisitionStateMachine::IsFreeRunning() const
 
 void AcquisitionStateMachine::StepOnReply()
 {
-    std::lock_guard<std::mutex> guard(lock);
     CollectorOwner* current = owner.load();
     if (!current)
         return;
+    TakeGuiRequests();
     switch (status.load()) {
     case WaitConfigReply:
         if (replies.configReplied)

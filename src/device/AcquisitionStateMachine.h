@@ -3,9 +3,13 @@
 // 10 ms initialises the box, polls its settings, switches ranges, starts runs,
 // follows the arriving blocks, posts draw requests, restarts after the
 // hold-off and stops or re-initialises on time-outs. DataCollector runs Step()
-// on its thread; tests call it directly. The GUI-thread calls (RequestSampling,
-// CancelSampling, Reset, SetOwner) and Step() exclude each other with one lock,
-// held only for a step's own work (never while waiting on another thread).
+// on its thread; tests call it directly. A step pauses and writes to the port
+// (each write waits for the output to drain), so the GUI thread never waits
+// for one: its calls (RequestSampling, CancelSampling, Reset) only queue the
+// request, under a lock held for the queueing alone, and the next Step or
+// StepOnReply takes the queued requests in order before its own work. The
+// rest of the machine's state is the collector thread's own; what other
+// threads may read of it is atomic.
 // It reads the settings (non-atomic range records under their shared lock)
 // and the ScopeState it is built with; the owner only hears what it must do.
 #include "device/CollectorStatus.h"
@@ -17,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class CollectorOwner;
 class CommonVariables;
@@ -45,17 +50,22 @@ public:
     AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags, CommonVariables& settings,
                             ScopeState& state);
 
-    // Any thread; the owner outlives the machine's use of it. Steps do
-    // nothing until it is set.
+    // Once, before the steps act (they do nothing until it is set); the
+    // owner outlives the machine's use of it.
     void SetOwner(CollectorOwner* newOwner);
     // How the machine sleeps inside a step (none by default, for tests).
+    // Before the first step.
     void SetSleeper(std::function<void(int milliseconds)> sleeper);
 
-    // GUI thread.
+    // GUI thread; each returns at once and acts at the next step.
     void RequestSampling(int lengthArgument);
     void CancelSampling();
     void Reset(bool initialise);
     CollectorStatus GetStatus() const { return status.load(); }
+    // Idle, with every request made so far taken by a step: a step that
+    // began before the request (and may still start a run the request
+    // forbids) has ended. Any thread; what a wait for the idle collector asks.
+    bool IsIdle() const;
     // Set by the front-panel handlers when a value the box applies changed.
     void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
     bool IsRangeSwitchNeeded() const { return rangeSwitchNeeded.load(); }
@@ -78,9 +88,23 @@ public:
     int GetCountdown() const { return countdown.load(); }
     int GetFirstReplyTimeout() const { return firstReplyTimeout.load(); }
     int GetNextReplyTimeout() const { return nextReplyTimeout.load(); }
-    SampleRequest GetActiveRequest();
 
 private:
+    // A call of the GUI thread, waiting for the next step.
+    struct GuiRequest {
+        enum Kind { kSample, kCancel, kReset };
+        explicit GuiRequest(Kind what) : kind(what) {}
+        Kind kind;
+        SampleRequest sample;     // kSample: built when the call was made
+        bool initialise = false;  // kReset
+    };
+    void Queue(const GuiRequest& request);
+    // Collector thread: what the queued calls do, in the order they were made.
+    void TakeGuiRequests();
+    void ApplySampleRequest(const SampleRequest& request);
+    void ApplyCancel();
+    void ApplyReset(bool initialise);
+
     void CheckForIdle();
     void CheckForConfigReply();
     void CheckForSettingReply();
@@ -110,11 +134,13 @@ private:
     ReplyFlags& replies;
     CommonVariables& settings;
     ScopeState& state;
-    std::mutex lock;
     std::function<void(int)> sleep;
 
-    SampleRequest pending;  // guarded by lock
-    SampleRequest active;   // collector thread (and lock)
+    mutable std::mutex guiRequestsLock;  // held only to queue, take or count requests
+    std::vector<GuiRequest> guiRequests;
+
+    SampleRequest pending;  // the last request taken, until a run starts with it
+    SampleRequest active;
     std::atomic<bool> requestPending{false};
     std::atomic<bool> continuous{false};
     std::atomic<bool> initRequested{false};

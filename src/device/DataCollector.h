@@ -7,7 +7,8 @@
 // it starts the serial reader thread (which also handles the replies) and
 // then the collector thread. The main dialog owns it and calls the public
 // operations on the GUI thread; the front-panel handlers call
-// SetRangeSwitchNeeded.
+// SetRangeSwitchNeeded. RequestSampling, CancelSampling and Reset never
+// wait for a step: they act at the next one.
 //
 // Destroying it stops and joins both threads (also while the
 // program is not closing) and closes the port. Its threads read the settings
@@ -60,6 +61,9 @@ public:
     wxString GetLineLoss() const { return handler.GetLineLoss(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
+    // Idle once the requests made so far have been taken by a step: after
+    // CancelSampling, no run starts any more (AcquisitionStateMachine::IsIdle).
+    bool IsIdle() const { return machine.IsIdle(); }
 
     // rangeSwitchNeeded: a range, coupling, position or trigger-level value
     // that the PC sets has changed; the next start sends RANGE_SWITCH first.

@@ -231,13 +231,20 @@ void DataWatcher::SetConfiguration(int channels, int adcs, int arefMillivolts, s
     else
         LogKept("FastestPeriod", fastestCode, "no period of the table", device.FastestPeriod.Code());
     const int capacity = static_cast<int>(GraphControl::GetCapacity());
-    if (bufferSize >= 1 && bufferSize <= capacity) {
-        device.BufferSize = bufferSize;
-        settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
-    } else {
+    const bool usableBuffer = bufferSize >= 1 && bufferSize <= capacity;
+    if (!usableBuffer)
         LogKept("BufferSize", bufferSize, wxString::Format("outside 1..%d", capacity), device.BufferSize.load());
+    {
+        // An apply copies the display record and puts the box's buffer size
+        // back only once Reported is set: the sizes and Reported change
+        // together, never half way through an apply.
+        const auto guard = settings.LockShared();
+        if (usableBuffer) {
+            device.BufferSize = bufferSize;
+            settings.GetDispControl().ApplyDeviceBufferSize(bufferSize);
+        }
+        device.Reported = true;
     }
-    device.Reported = true;
 }
 
 void DataWatcher::LogKept(const char* field, int received, const wxString& why, int kept)
@@ -265,7 +272,9 @@ void DataWatcher::SetSettings(std::uint8_t range1, std::uint8_t position1, std::
     }
     if (DisplayMode() != DisplayMode::kHistory) {
         const DeviceConf& device = settings.GetDeviceConf();
-        // The range records may be replaced by an apply on the GUI thread.
+        // The range records may be replaced by an apply on the GUI thread,
+        // and the GUI writes a range position with its microvolts per
+        // division under the lock held exclusively: the pair is never torn.
         const auto guard = settings.LockShared();
         for (int c = 0; c < kChannelCount; ++c) {
             const RangeControl& range = settings.GetRangeControl(c);

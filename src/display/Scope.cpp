@@ -129,11 +129,15 @@ Scope::Scope(wxWindow* parent, ScopeState& scopeState, const CommonVariables& li
 
 Scope::~Scope() {
     displayTick.Stop();
+    StopDrawing();
+}
+
+void Scope::StopDrawing() {
     if (writer != nullptr) {
         writer->RequestStop();
         // The drawing thread never waits for the GUI thread, so a plain join
-        // cannot deadlock; no events are dispatched into this half-destroyed
-        // panel meanwhile.
+        // cannot deadlock; no events are dispatched meanwhile (the panel may
+        // be half destroyed).
         writer->Wait(wxTHREAD_WAIT_BLOCK);
         delete writer;
         writer = nullptr;

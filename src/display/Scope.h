@@ -57,6 +57,11 @@ public:
     // length). Ignored while there is no owner or the program is closing.
     void RequestDraw(bool partial, int startX, int length);
 
+    // Ends the drawing thread and joins it; later requests are ignored. GUI
+    // thread, once no other thread posts requests (the main window's
+    // destructor, after the collector); the destructor does it too.
+    void StopDrawing();
+
     // Drawing thread (DrawTarget).
     void DrawOnCanvas(const DrawRequest& request) override;
     void DrawScope(const DrawRequest& request);

@@ -101,7 +101,11 @@ bool InputRange::SelectRange(int position) {
     const RangeControl& rc = settings.GetRangeControl(channel);
     if (position < 0 || position >= rc.NumPosition)
         return false;
-    settings.SetRangePosition(channel, position);
+    {
+        // The settings reply may write the pair meanwhile (shared lock).
+        auto guard = settings.LockExclusive();
+        settings.SetRangePosition(channel, position);
+    }
     if (rc.ControlType == kControlFromPc && owner != nullptr)
         owner->SetRangeSwitchNeeded();
     return true;

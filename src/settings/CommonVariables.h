@@ -59,7 +59,11 @@ public:
     CommonVariables& Assign(const CommonVariables& source);
 
     // RangePosition[channel] := position and MicroVoltsPerDiv[channel] from
-    // the table row that position shows.
+    // the table row that position shows. While workers run, the caller holds
+    // the lock, so that two writers never tear the pair: the settings reply
+    // (reader thread, channels whose range the box sets) shared, the GUI
+    // thread exclusively (a fixed channel's position, which the reply never
+    // writes, needs no lock).
     void SetRangePosition(int channel, int position);
     const RangeTypeParam& GetRangeParam(int channel, int position) const;
     // When the channel's range is fixed (ControlType 0): SetRangePosition to

@@ -115,7 +115,7 @@ protected:
     bool WaitForIdle(int timeoutMs = 8000)
     {
         return TestApp::WaitFor(
-            [&] { return dialog->GetDataCollector()->GetStatus() == Idle && !box->IsStreaming(); }, timeoutMs);
+            [&] { return dialog->GetDataCollector()->IsIdle() && !box->IsStreaming(); }, timeoutMs);
     }
 
     // Every record of the export against the bytes the box sent.

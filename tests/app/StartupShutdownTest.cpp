@@ -8,7 +8,9 @@
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
+#include "support/ClosingRun.h"
 #include "support/ScratchFolder.h"
+#include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,7 +136,9 @@ private:
             wxGetApp().Log(wxString::Format("SerialPort::Read() worker %d frame %ld", w, i), LogCategory::SerialPort,
                            frame);
             logged.fetch_add(1);
-            if (i % 5 == 4) {  // a few thousand frames a second per thread
+            // A few thousand frames a second per thread: the sleep sets the
+            // load's rate, nothing waits for it to have happened.
+            if (i % 5 == 4) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
@@ -176,6 +181,33 @@ TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
         // The writer thread (and every other worker) is gone with the dialog.
         EXPECT_EQ(OwnThreadCount(), baselineThreads) << "run " << run;
     }
+    EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
+}
+
+// A close, idle or while the box streams, ends with every worker gone and
+// every window destroyed (under ASan and TSan: no worker touches a destroyed
+// window). How long it takes is recorded as a property of the test, not
+// asserted: bench_CloseBench measures it.
+TEST_F(StartupShutdownTest, TheCloseEndsEveryWorkerIdleOrWhileTheBoxStreams)
+{
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    std::thread([] {}).join();  // the sanitizer's own thread, as above
+    const int baselineThreads = OwnThreadCount();
+    for (const bool streaming : {false, true}) {
+        const char* name = streaming ? "while streaming" : "idle";
+        const ClosingRun run = streaming ? ClosingRun::CloseWhileStreaming(app.App(), box)
+                                         : ClosingRun::CloseIdle(app.App());
+        ASSERT_TRUE(run.ranToEnd) << name;
+        EXPECT_TRUE(run.closedAsPlanned) << name;
+        EXPECT_EQ(app->GetMainDialog(), nullptr) << name;
+        EXPECT_TRUE(wxTopLevelWindows.empty()) << name;
+        EXPECT_EQ(OwnThreadCount(), baselineThreads) << name;
+        const auto closeMs = std::chrono::duration_cast<std::chrono::milliseconds>(run.close).count();
+        RecordProperty(streaming ? "StreamingCloseMs" : "IdleCloseMs", static_cast<int>(closeMs));
+    }
+    EXPECT_GT(box.RunsStarted(), 0);
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
 
@@ -372,18 +404,20 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     EXPECT_EQ(X11Window::CountMappedTopLevels(pid), 1);
     ASSERT_TRUE(window.RequestClose());
 
+    // Waits for the program's end; the bound only keeps a program that does
+    // not end from hanging the test.
     int status = 0;
-    bool exited = false;
-    for (int waited = 0; waited < 30000 && !exited; waited += 10) {
-        exited = waitpid(pid, &status, WNOHANG) == pid;
-        if (!exited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    std::thread reaper([&] {
+        waitpid(pid, &status, 0);
+        ended.set_value();
+    });
+    const bool exited = end.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     if (!exited) {
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
     }
+    reaper.join();
     ASSERT_TRUE(exited) << "quorvelix did not end after the close request";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

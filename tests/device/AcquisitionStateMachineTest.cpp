@@ -9,8 +9,13 @@
 #include <wx/datetime.h>
 #include <wx/utils.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,26 +23,35 @@ namespace {
 class RecordingCommands : public DeviceCommands {
 public:
     bool IsPortOpen() const override { return true; }
-    void SendNullMessage(unsigned count) override { sent.push_back("NULL" + std::to_string(count)); }
-    void SendResetAll() override { sent.push_back("RESET"); }
-    void SendGetConf() override { sent.push_back("GET_CONF"); }
-    void SendGetSettigns() override { sent.push_back("GET_SETTINGS"); }
+    void SendNullMessage(unsigned count) override { Send("NULL" + std::to_string(count)); }
+    void SendResetAll() override { Send("RESET"); }
+    void SendGetConf() override { Send("GET_CONF"); }
+    void SendGetSettigns() override { Send("GET_SETTINGS"); }
     void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
                          std::uint8_t p2) override
     {
-        sent.push_back("RANGE");
         rangeBytes = {r1, s1, p1, r2, s2, p2};
+        Send("RANGE");
     }
     void SendStartSampling(const PeriodValue&, int, int, int, int, int count) override
     {
-        sent.push_back("START");
         lastCount = count;
         if (readStatus)
             statusAtStart.push_back(readStatus());
+        Send("START");
     }
-    void SendStopSampling() override { sent.push_back("STOP"); }
-    void DiscardReceived() override { sent.push_back("DISCARD"); }
+    void SendStopSampling() override { Send("STOP"); }
+    void DiscardReceived() override { Send("DISCARD"); }
     void ResetSequence() override {}
+
+    // Recorded, then handed to onWrite as a port write (which waits for the
+    // output to drain) would take its time.
+    void Send(const std::string& name)
+    {
+        sent.push_back(name);
+        if (onWrite)
+            onWrite(name);
+    }
 
     std::vector<std::string> Take()
     {
@@ -51,6 +65,7 @@ public:
     // The machine's status as another thread would read it while a START is sent.
     std::function<CollectorStatus()> readStatus;
     std::vector<CollectorStatus> statusAtStart;
+    std::function<void(const std::string&)> onWrite;
 };
 
 using Sent = std::vector<std::string>;
@@ -285,13 +300,71 @@ TEST_F(StateMachineTest, HistoryDuringARunLetsItFinishWithoutRestart)
     EXPECT_TRUE(commands.Take().empty());
 }
 
-// The window waits for the collector to be idle without taking its lock: with
-// a START on its way the status must already show the run, or the window could
-// go on while the box sends into the store.
+// The window waits for the collector to be idle by reading its status from
+// the GUI thread: with a START on its way the status must already show the
+// run, or the window could go on while the box sends into the store.
 TEST_F(StateMachineTest, TheStatusShowsTheRunBeforeItsStartGoesOut)
 {
     StartRealtime();
     EXPECT_EQ(commands.statusAtStart, std::vector<CollectorStatus>({WaitSampleReply}));
+}
+
+// HISTORY reaches the machine at its next step: until then a step that began
+// before could still start the next run, so the machine does not count as
+// idle for whoever waits for it (the window before it generates or exports).
+TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
+{
+    Settings().GetDispControl().HoldOff = 0;
+    StartRealtime();
+    Receive(1500);
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+    EXPECT_TRUE(machine.IsIdle());
+    machine.CancelSampling();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    EXPECT_FALSE(machine.IsIdle());
+    machine.Step();
+    EXPECT_TRUE(machine.IsIdle());
+    Steps(100);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
+// The GUI's calls act at the next step in the order they were made, also
+// when several wait (a queue that drops what a later call makes moot).
+TEST_F(StateMachineTest, GuiCallsActInTheirOrderAtTheNextStep)
+{
+    struct Case {
+        const char* calls;  // R REALTIME, H HISTORY, 0 reset, 1 reset with initialisation
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"R", {"START"}},          {"RH", {}},
+        {"HR", {"START"}},         {"HHR", {"START"}},
+        {"RHH", {}},               {"1", {"NULL12", "RESET", "GET_CONF"}},
+        {"RH1", {"NULL12", "RESET", "GET_CONF"}}, {"1H0R", {"START"}},
+        {"R0H", {}},               {"H0H1", {"NULL12", "RESET", "GET_CONF"}},
+    };
+    for (const Case& c : cases) {
+        AcquisitionStateMachine fresh{commands, flags, world.settings, world.state};
+        fresh.SetOwner(&owner);
+        for (const char* call = c.calls; *call != '\0'; ++call) {
+            // As the window's mode buttons: the mode first, then the call.
+            switch (*call) {
+            case 'R':
+                state.panel.displayMode = DisplayMode::kRealtime;
+                fresh.RequestSampling(0);
+                break;
+            case 'H':
+                state.panel.displayMode = DisplayMode::kHistory;
+                fresh.CancelSampling();
+                break;
+            default: fresh.Reset(*call == '1'); break;
+            }
+        }
+        EXPECT_TRUE(commands.Take().empty()) << c.calls;
+        fresh.Step();
+        EXPECT_EQ(commands.Take(), c.sent) << c.calls;
+    }
 }
 
 TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
@@ -486,3 +559,120 @@ TEST_F(StateMachineTest, StepOnReplyCountsNoTimeAndTakesOnlyTheAwaitedReply)
     EXPECT_EQ(machine.GetStatus(), Idle);
     EXPECT_EQ(machine.GetRetries(), 0);
 }
+
+namespace {
+// Keeps the stepping thread inside one pause or port write until released.
+class StepHold {
+public:
+    void Arrive()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [this] { return released; });
+    }
+    bool WaitUntilHeld(std::chrono::seconds bound)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, bound, [this] { return held; });
+    }
+    bool IsHeld()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return held;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+// Where the step is held: the nth pause or the write of a frame.
+struct HoldCase {
+    const char* name;
+    bool startRunFirst;  // else the step initialises the box
+    const char* holdAt;  // "PAUSE" or a frame name
+    int nth;
+};
+void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
+
+class GuiCallsDuringAStepTest : public StateMachineTest, public ::testing::WithParamInterface<HoldCase> {};
+}  // namespace
+
+// The front panel's HISTORY and REALTIME and the port dialog's reset come
+// from the GUI thread while a step pauses or writes to the port: they return
+// at once and act at the next step, and the step's frames go out as before.
+TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
+{
+    const HoldCase& c = GetParam();
+    if (c.startRunFirst)
+        StartRealtime();  // its fourth time-out in a row pauses before re-initialising
+    else
+        machine.Reset(true);
+
+    StepHold hold;
+    int seen = 0;
+    const auto arrive = [&](const std::string& event) {
+        if (event == c.holdAt && ++seen == c.nth)
+            hold.Arrive();
+    };
+    machine.SetSleeper([&](int) { arrive("PAUSE"); });
+    commands.onWrite = arrive;
+    // 3000 + 200 + 1 + 3000 + 200 steps reach the fourth time-out.
+    std::thread stepper([&] {
+        for (int i = 0; i < 10000 && !hold.IsHeld(); ++i)
+            machine.Step();
+    });
+    const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
+
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
+    bool callsDone = false;
+    std::thread gui([&] {
+        state.panel.displayMode = DisplayMode::kRealtime;
+        machine.CancelSampling();
+        machine.Reset(false);
+        machine.RequestSampling(0);
+        std::lock_guard<std::mutex> guard(doneLock);
+        callsDone = true;
+        doneChanged.notify_all();
+    });
+    bool returnedWhileHeld = false;
+    {
+        // The bound only keeps a failing run from hanging.
+        std::unique_lock<std::mutex> guard(doneLock);
+        returnedWhileHeld = doneChanged.wait_for(guard, std::chrono::seconds(10), [&] { return callsDone; });
+    }
+    hold.Release();
+    gui.join();
+    stepper.join();
+    ASSERT_TRUE(held) << c.name;
+    EXPECT_TRUE(returnedWhileHeld) << c.name;
+
+    // The held step went on as it would have, then the calls took effect.
+    const Sent afterHeldStep = c.startRunFirst ? Sent({"STOP", "DISCARD", "START", "STOP", "DISCARD"})
+                                               : Sent({"NULL12", "RESET", "GET_CONF"});
+    EXPECT_EQ(commands.Take(), afterHeldStep) << c.name;
+    machine.SetSleeper(nullptr);
+    commands.onWrite = nullptr;
+    machine.Step();
+    EXPECT_EQ(commands.Take(), Sent({"START"})) << c.name;
+    EXPECT_EQ(machine.GetStatus(), WaitSampleReply) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldSteps, GuiCallsDuringAStepTest,
+    ::testing::Values(HoldCase{"InitialisationFirstPause", false, "PAUSE", 1},
+                      HoldCase{"InitialisationSecondPause", false, "PAUSE", 2},
+                      HoldCase{"InitialisationResetWrite", false, "RESET", 1},
+                      HoldCase{"InitialisationConfigurationWrite", false, "GET_CONF", 1},
+                      HoldCase{"PauseAfterRepeatedTimeouts", true, "PAUSE", 1}),
+    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });

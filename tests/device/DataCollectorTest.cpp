@@ -301,7 +301,7 @@ TEST_F(DataCollectorTest, LostOrCutChannelOneBlockEndsTheRunByTimeOut)
         }
         collector->CancelSampling();
         state.panel.displayMode = DisplayMode::kHistory;
-        ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }, 5000));
+        ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->IsIdle(); }, 5000));
     }
     box.ClearFaults();
 }
