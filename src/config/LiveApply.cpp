@@ -2,7 +2,6 @@
 
 #include "settings/CommonVariables.h"
 
-
 namespace {
 
 void ReapplyBoxBufferSize(CommonVariables& live) {
