@@ -905,7 +905,7 @@ int main(int argc, char** argv)
     }
     collector.Reset(true);
     RunEventsFor(5.0, [&] {
-        return box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.GetStatus() == Idle;
+        return box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle();
     });
     box.SetBaudRate(kBaud);
     Click(dialog->GetRealtimeButton());
@@ -928,7 +928,7 @@ int main(int argc, char** argv)
     const int runLength = box.LastStart().count;
 
     Click(dialog->GetHistoryButton());
-    RunEventsFor(5.0, [&] { return !box.IsStreaming() && collector.GetStatus() == Idle; });
+    RunEventsFor(5.0, [&] { return !box.IsStreaming() && collector.IsIdle(); });
     collector.ClosePort();
     RunEventsFor(2.0);
     const Usage restClosed = MeasureRest(options.restSeconds, excluded);
