@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -147,6 +148,39 @@ TEST_F(EditorButtonsTest, TheCloseBoxRefreshesFixedRangesAndDiscardDoesNot)
     EXPECT_EQ(Live().RangePosition[0].load(), 1);
     EXPECT_EQ(Live().MicroVoltsPerDiv[0].load(), Live().GetRangeParam(0, 1).MicroVolts);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(EditorButtonsTest, TheTitlesFollowASavedEditorAndNeverADiscardedOne)
+{
+    const auto editTitles = [](int enable, const char* title, const char* version, bool save) {
+        return [=](ConfigSet& shown) {
+            Pick(shown.GetTitlePage()->GetEnableChoice(), enable);
+            shown.GetTitlePage()->GetTitleEntry()->ChangeValue(title);
+            shown.GetTitlePage()->GetVersionEntry()->ChangeValue(version);
+            Click(save ? shown.GetSaveButton() : shown.GetDiscardButton());
+        };
+    };
+    const struct {
+        int enable;
+        bool save;
+        const char* title;    // the labels afterwards
+        const char* version;
+        bool creditShown;
+    } steps[] = {
+        {1, false, "Quorvelix", "Ver. 2.01", false},
+        {1, true, "Bench scope", "v2", true},
+        {0, false, "Bench scope", "v2", true},
+        {0, true, "Quorvelix", "Ver. 2.01", false},
+        {1, true, "Bench scope", "v2", true},
+    };
+    for (const auto& step : steps) {
+        OnNextDialog<ConfigSet>(editTitles(step.enable, "Bench scope", "v2", step.save));
+        Click(settings->GetConfigButton());
+        const std::string which = std::to_string(step.enable) + (step.save ? " saved" : " discarded");
+        EXPECT_EQ(dialog->GetTitleLabel()->GetLabel(), step.title) << which;
+        EXPECT_EQ(dialog->GetVersionLabel()->GetLabel(), step.version) << which;
+        EXPECT_EQ(dialog->GetCreditLabel()->IsShown(), step.creditShown) << which;
+    }
 }
 
 }  // namespace

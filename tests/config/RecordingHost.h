@@ -14,7 +14,7 @@ public:
 
     CommonVariables& GetLiveSettings() override { return live; }
     int GetSampleCapacity() const override { return kCapacity; }
-    void ApplyTitles(ApplTitle& titles) override {
+    void ApplyTitles(const ApplTitle& titles) override {
         calls.push_back("ApplyTitles");
         shownTitle = titles.TitleChangeEnable ? titles.Title : wxString("built-in");
     }
