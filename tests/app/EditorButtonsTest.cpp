@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
+#include "config/ConfigRangeElement.h"
 #include "config/ConfigRangePanel.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigSwitchElement.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -181,6 +184,25 @@ TEST_F(EditorButtonsTest, TheTitlesFollowASavedEditorAndNeverADiscardedOne)
         EXPECT_EQ(dialog->GetVersionLabel()->GetLabel(), step.version) << which;
         EXPECT_EQ(dialog->GetCreditLabel()->IsShown(), step.creditShown) << which;
     }
+}
+
+TEST_F(EditorButtonsTest, TheEntryAndPanelColoursAreSetBeforeTheEditorAndLeftByIt)
+{
+    // The editor's pages and the test-signal dialog read them.
+    const wxColour entryBack(255, 255, 225);
+    const wxColour panelBack = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    EXPECT_EQ(Live().GetEntryBackColour(), entryBack);
+    EXPECT_EQ(Live().GetPanelBackColour(), panelBack);
+
+    wxColour shownPanelBack;
+    OnNextDialog<ConfigSet>([&](ConfigSet& shown) {
+        shownPanelBack = Find<wxPanel>(shown.GetRangePage(), ConfigRangeElement::ID_BACKPANEL)->GetBackgroundColour();
+        Click(shown.GetDiscardButton());
+    });
+    Click(settings->GetConfigButton());
+    EXPECT_EQ(shownPanelBack, panelBack);
+    EXPECT_EQ(Live().GetEntryBackColour(), entryBack);
+    EXPECT_EQ(Live().GetPanelBackColour(), panelBack);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ class RecordingHost : public ConfigHost {
 public:
     static constexpr int kCapacity = 1048576;
 
+    // As the application makes its live settings (the toolkit runs).
+    RecordingHost() { live.SetEntryAndPanelColours(); }
+
     CommonVariables& GetLiveSettings() override { return live; }
     int GetSampleCapacity() const override { return kCapacity; }
     void ApplyTitles(const ApplTitle& titles) override {

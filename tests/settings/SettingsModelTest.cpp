@@ -62,6 +62,17 @@ TEST(CommonVariables, ButtonColourIsTheSystemButtonFace) {
     EXPECT_EQ(wxColour(1, 2, 3), settings.GetButtonColour());
 }
 
+TEST(CommonVariables, EntryAndPanelColoursAreTheInfoColourAndTheSystemButtonFace) {
+    // The configuration editor's ratio entries wear the info colour and its
+    // derived-values panels the button face: a valid entry and an idle panel
+    // go back to them.
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    CommonVariables settings;
+    settings.SetEntryAndPanelColours();
+    EXPECT_EQ(wxColour(255, 255, 225), settings.GetEntryBackColour());
+    EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), settings.GetPanelBackColour());
+}
+
 TEST(CommonVariables, OnlyAFixedRangeGoesToItsFixedPosition) {
     struct Row {
         int controlType;
