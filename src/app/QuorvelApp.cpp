@@ -67,6 +67,7 @@ bool QuorvelApp::OnInit()
     wxString problem;
     RefusedKeys refused;
     const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused);
+    newSettings->SetEntryAndPanelColours();
     SetSettings(std::move(newSettings));
     wxString startupMessage;
     if (!loaded) {

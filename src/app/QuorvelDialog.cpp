@@ -107,10 +107,6 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     LogHub::Attach(logManager);
     ShowLog(false);
 
-    ApplTitle& titles = settings.GetApplTitle();
-    titles.OriginalTitle = titleLabel->GetLabel();
-    titles.OriginalVersion = versionLabel->GetLabel();
-
     state.startPending.store(false);
     sampleSetParams = SampleSetParams();
 
@@ -291,9 +287,19 @@ bool QuorvelDialog::IsLogShown() const
     return logManager->IsShown();
 }
 
-void QuorvelDialog::ApplyTitles(ApplTitle& titles)
+void QuorvelDialog::ApplyTitles(const ApplTitle& titles)
 {
-    titles.ApplyToWindow(titleLabel, versionLabel, creditLabel);
+    if (titles.TitleChangeEnable) {
+        // The user's texts are shown as typed: a label would take "&" for a
+        // keyboard mnemonic and show "R&D" as "RD".
+        titleLabel->SetLabel(wxControl::EscapeMnemonics(titles.Title));
+        versionLabel->SetLabel(wxControl::EscapeMnemonics(titles.Version));
+    } else {
+        titleLabel->SetLabel(kBuiltinTitle);
+        versionLabel->SetLabel(kBuiltinVersion);
+    }
+    // The credit names the built-in title while the user's own is shown.
+    creditLabel->Show(titles.TitleChangeEnable);
     // What an ellipsized label does not show.
     titleLabel->SetToolTip(titleLabel->GetLabelText());
     versionLabel->SetToolTip(versionLabel->GetLabelText());

@@ -78,8 +78,9 @@ public:
     void ShowLog(bool show);
     bool IsLogShown() const;
 
-    // Applies the title settings to the title, version and credit labels.
-    void ApplyTitles(ApplTitle& titles) override;
+    // The title and version labels show the user's texts, with the credit
+    // label, or the built-in texts without it.
+    void ApplyTitles(const ApplTitle& titles) override;
 
     // Channel 0 or 1: the channel's display POSITION slider (-200..200) x 0.01;
     // 0.0 for any other channel. Any thread.

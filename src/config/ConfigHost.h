@@ -16,7 +16,7 @@ public:
 
     // After edited settings went live:
     // the title and version labels show the custom or the built-in texts;
-    virtual void ApplyTitles(ApplTitle& titles) = 0;
+    virtual void ApplyTitles(const ApplTitle& titles) = 0;
     // the channel's coupling buttons show this coupling code;
     virtual void ShowCoupling(int channel, int coupling) = 0;
     // both range dials repaint from their live range records;

@@ -130,8 +130,6 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
         Bind(wxEVT_TEXT, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
         Bind(wxEVT_TEXT_ENTER, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
     }
-
-    FillEntryColours();
 }
 
 void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bitFields; }
@@ -236,13 +234,4 @@ void ConfigRangeElement::SetRatioText(int stage, double value) {
     // Shown as the user would have typed it: checked and stored back as shown.
     ratioEntries[stage]->ChangeValue(FixedText::Format(value, 2, 3, '0'));
     OnRatioChange(stage);
-}
-
-void ConfigRangeElement::FillEntryColours() {
-    // Read before locking: nothing touches a window while the lock is held.
-    const wxColour entryBack = ratioEntries[0]->GetBackgroundColour();
-    const wxColour panelBack = backPanel->GetBackgroundColour();
-    auto guard = live.LockExclusive();
-    live.GetEntryBackColour() = entryBack;
-    live.GetPanelBackColour() = panelBack;
 }

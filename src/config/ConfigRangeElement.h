@@ -54,8 +54,7 @@ public:
     static const wxWindowID ID_RESOLUTION;
     static const wxWindowID ID_DYNAMICRANGE;
 
-    // live: the application's settings object (colours; colours 10 and 11
-    // are filled on it, under its lock, as the last step).
+    // live: the application's settings object, whose colours the row reads.
     ConfigRangeElement(wxWindow* parent, CommonVariables& live, wxWindowID id = wxID_ANY);
 
     void SetData(const RangeControlDefs* defs);
@@ -96,7 +95,6 @@ private:
     void OnSignedDataSelect();
     void OnRatioChange(int stage);
     void SetRatioText(int stage, double value);
-    void FillEntryColours();
 
     CommonVariables& live;
     double vref = 2.495;

@@ -126,11 +126,7 @@ ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID)
     // Without a wxID_CANCEL button the toolkit ignores Escape in a dialog.
     Bind(wxEVT_CHAR_HOOK, &ConfigSet::OnCharHook, this);
 
-    {
-        CommonVariables& live = host.GetLiveSettings();
-        auto guard = live.LockShared();
-        working->Assign(live);
-    }
+    working->Assign(host.GetLiveSettings());
     SetPagesData();
     ShowAllPages();
     FitWithin(ScreenFit::ClientArea(this));

@@ -24,11 +24,7 @@ constexpr int kChannelLabelPoints = 14;
 
 ConfigSwitchPanel::ConfigSwitchPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), live(liveSettings) {
-    wxColour infoBack;
-    {
-        auto guard = live.LockShared();
-        infoBack = live.GetInfoBackColour();
-    }
+    const wxColour infoBack = live.GetInfoBackColour();
     auto* heading = new wxStaticText(this, ID_STATICTEXT1, EditorLook::Text("入力切替制御の設定"), wxDefaultPosition,
                                      wxDefaultSize, 0, "ID_STATICTEXT1");
     EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));

@@ -140,10 +140,7 @@ wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
                                     kInitialPositions, "ID_NUMPOSITIONS",
                                     [this](const wxString& text) { return ReadNumPositions(text); });
     EditorLook::KeepDesignedWidth(numPositions, kSpinSize);
-    {
-        auto guard = live.LockShared();
-        positionsBackground = live.GetInfoBackColour();
-    }
+    positionsBackground = live.GetInfoBackColour();
     numPositions->SetBackgroundColour(positionsBackground);
     auto* filler = new wxPanel(group, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
                                "ID_PANEL6");

@@ -71,10 +71,7 @@ void DispSet::Finish(int result) {
 int DispSet::EditLiveDisplay(wxWindow* parent, ConfigHost& host, const ModalRunner& runModal) {
     CommonVariables& live = host.GetLiveSettings();
     DispControl edited;
-    {
-        auto guard = live.LockShared();
-        edited.Assign(live.GetDispControl());
-    }
+    edited.Assign(live.GetDispControl());
     // The record outlives the dialog, whose page writes into it.
     DispSet dialog(parent, live, host.GetSampleCapacity());
     ConfigDispPanel* page = dialog.GetPage();

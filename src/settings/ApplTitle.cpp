@@ -2,9 +2,6 @@
 
 #include "settings/ConfigKey.h"
 
-#include <wx/control.h>
-#include <wx/window.h>
-
 namespace {
 
 const char* const kGroup = "ApplicationTitle/";
@@ -53,33 +50,6 @@ ApplTitle& ApplTitle::Assign(const ApplTitle& source) {
         Version = source.Version;
     }
     return *this;
-}
-
-void ApplTitle::ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWindow* extraWindow) {
-    // The built-in texts are captured once, so they can be restored later.
-    if (OriginalTitle.empty()) {
-        if (titleLabel)
-            OriginalTitle = titleLabel->GetLabel();
-        if (versionLabel)
-            OriginalVersion = versionLabel->GetLabel();
-    }
-    if (TitleChangeEnable) {
-        // The user's texts are shown as typed: a label would take "&" for a
-        // keyboard mnemonic and show "R&D" as "RD".
-        if (titleLabel)
-            titleLabel->SetLabel(wxControl::EscapeMnemonics(Title));
-        if (versionLabel)
-            versionLabel->SetLabel(wxControl::EscapeMnemonics(Version));
-        if (extraWindow)
-            extraWindow->Show();
-    } else {
-        if (titleLabel)
-            titleLabel->SetLabel(OriginalTitle);
-        if (versionLabel)
-            versionLabel->SetLabel(OriginalVersion);
-        if (extraWindow)
-            extraWindow->Hide();
-    }
 }
 
 void ApplTitle::Read(ConfigReader& config) {

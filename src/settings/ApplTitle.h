@@ -1,11 +1,11 @@
 #pragma once
-// The title texts of the main window: the user's own title and version, and
-// the built-in label texts captured before they are first replaced. GUI thread.
+// The user's own title and version of the main window, and whether the
+// main window shows them instead of its built-in texts (the main window
+// applies them). GUI thread.
 #include <wx/string.h>
 
 class ConfigReader;
 class wxConfigBase;
-class wxWindow;
 
 class ApplTitle {
 public:
@@ -23,13 +23,8 @@ public:
     ApplTitle(const ApplTitle&) = delete;
     ApplTitle& operator=(const ApplTitle&) = delete;
 
-    // Copies TitleChangeEnable, Title and Version; keeps the captured texts.
+    // Copies TitleChangeEnable, Title and Version.
     ApplTitle& Assign(const ApplTitle& source);
-
-    // Shows the user's texts (and the extra window) or the captured built-in
-    // ones; captures the labels' own texts on the first call. Any window may
-    // be null.
-    void ApplyToWindow(wxWindow* titleLabel, wxWindow* versionLabel, wxWindow* extraWindow);
 
     void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
@@ -37,6 +32,4 @@ public:
     bool TitleChangeEnable = false;
     wxString Title;
     wxString Version;
-    wxString OriginalTitle;
-    wxString OriginalVersion;
 };

@@ -34,7 +34,7 @@ CommonVariables::CommonVariables() {
     Colours[kSelectedButtonColour] = wxColour(192, 224, 240);
     // The button face is asked of the system on first use (GetButtonColour):
     // GTK cannot answer before it runs, and settings objects exist without it.
-    // Entry and panel backgrounds stay unset until the configuration editor fills them.
+    // Entry and panel backgrounds stay unset until SetEntryAndPanelColours.
 
     ApplyV2Defaults(*this);
 }
@@ -85,6 +85,11 @@ const RangeTypeParam& CommonVariables::GetRangeParam(int channel, int position) 
 wxColour CommonVariables::GetButtonColour() const {
     const wxColour& colour = Colours[kButtonColour];
     return colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+}
+
+void CommonVariables::SetEntryAndPanelColours() {
+    Colours[kEntryBackColour] = Colours[kInfoBackColour];
+    Colours[kPanelBackColour] = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
 }
 
 const RangeTypeParam* CommonVariables::FindRangeParam(int microVolts) {

@@ -103,6 +103,12 @@ public:
     wxColour GetButtonColour() const;
     wxColour& GetEntryBackColour() { return Colours[kEntryBackColour]; }
     wxColour& GetPanelBackColour() { return Colours[kPanelBackColour]; }
+    // Colours 10 and 11, which no settings file holds: the background of a
+    // valid entry (the info colour the editor's entries wear) and of the
+    // editor's panels (the system's button face). Set once where the live
+    // settings are made, on the GUI thread with the toolkit running, before
+    // any window or worker is built; the windows only read them.
+    void SetEntryAndPanelColours();
 
     // Settings file; an empty name means "Quorvelix.ini" in the current
     // directory. Load: a missing file changes nothing; a missing, unparsable or

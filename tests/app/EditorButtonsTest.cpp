@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
+#include "config/ConfigRangeElement.h"
 #include "config/ConfigRangePanel.h"
 #include "config/ConfigSet.h"
 #include "config/ConfigSwitchElement.h"
@@ -23,11 +24,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -147,6 +151,58 @@ TEST_F(EditorButtonsTest, TheCloseBoxRefreshesFixedRangesAndDiscardDoesNot)
     EXPECT_EQ(Live().RangePosition[0].load(), 1);
     EXPECT_EQ(Live().MicroVoltsPerDiv[0].load(), Live().GetRangeParam(0, 1).MicroVolts);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(EditorButtonsTest, TheTitlesFollowASavedEditorAndNeverADiscardedOne)
+{
+    const auto editTitles = [](int enable, const char* title, const char* version, bool save) {
+        return [=](ConfigSet& shown) {
+            Pick(shown.GetTitlePage()->GetEnableChoice(), enable);
+            shown.GetTitlePage()->GetTitleEntry()->ChangeValue(title);
+            shown.GetTitlePage()->GetVersionEntry()->ChangeValue(version);
+            Click(save ? shown.GetSaveButton() : shown.GetDiscardButton());
+        };
+    };
+    const struct {
+        int enable;
+        bool save;
+        const char* title;    // the labels afterwards
+        const char* version;
+        bool creditShown;
+    } steps[] = {
+        {1, false, "Quorvelix", "Ver. 2.01", false},
+        {1, true, "Bench scope", "v2", true},
+        {0, false, "Bench scope", "v2", true},
+        {0, true, "Quorvelix", "Ver. 2.01", false},
+        {1, true, "Bench scope", "v2", true},
+    };
+    for (const auto& step : steps) {
+        OnNextDialog<ConfigSet>(editTitles(step.enable, "Bench scope", "v2", step.save));
+        Click(settings->GetConfigButton());
+        const std::string which = std::to_string(step.enable) + (step.save ? " saved" : " discarded");
+        EXPECT_EQ(dialog->GetTitleLabel()->GetLabel(), step.title) << which;
+        EXPECT_EQ(dialog->GetVersionLabel()->GetLabel(), step.version) << which;
+        EXPECT_EQ(dialog->GetCreditLabel()->IsShown(), step.creditShown) << which;
+    }
+}
+
+TEST_F(EditorButtonsTest, TheEntryAndPanelColoursAreSetBeforeTheEditorAndLeftByIt)
+{
+    // The editor's pages and the test-signal dialog read them.
+    const wxColour entryBack(255, 255, 225);
+    const wxColour panelBack = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    EXPECT_EQ(Live().GetEntryBackColour(), entryBack);
+    EXPECT_EQ(Live().GetPanelBackColour(), panelBack);
+
+    wxColour shownPanelBack;
+    OnNextDialog<ConfigSet>([&](ConfigSet& shown) {
+        shownPanelBack = Find<wxPanel>(shown.GetRangePage(), ConfigRangeElement::ID_BACKPANEL)->GetBackgroundColour();
+        Click(shown.GetDiscardButton());
+    });
+    Click(settings->GetConfigButton());
+    EXPECT_EQ(shownPanelBack, panelBack);
+    EXPECT_EQ(Live().GetEntryBackColour(), entryBack);
+    EXPECT_EQ(Live().GetPanelBackColour(), panelBack);
 }
 
 }  // namespace

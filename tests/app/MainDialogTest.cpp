@@ -117,8 +117,6 @@ TEST_F(MainDialogTest, OpensInHistoryWithTheBuiltInTexts)
 
     // The user's own title is off by default: the credit label is hidden.
     EXPECT_FALSE(dialog.GetCreditLabel()->IsShown());
-    EXPECT_EQ(Settings().GetApplTitle().OriginalTitle, "Quorvelix");
-    EXPECT_EQ(Settings().GetApplTitle().OriginalVersion, "Ver. 2.01");
 
     EXPECT_FALSE(dialog.IsLogShown());
     EXPECT_FALSE(dialog.GetLogManager()->IsLogEnabled());

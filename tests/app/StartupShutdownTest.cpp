@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/settings.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
@@ -220,6 +221,7 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
     }
     wxString shownTitle;
     bool creditShown = false;
+    wxColour entryBack, panelBack;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         QuorvelDialog* dialog = wxGetApp().GetMainDialog();
@@ -227,6 +229,8 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
             timer.Stop();
             shownTitle = dialog->GetTitleLabel()->GetLabel();
             creditShown = dialog->GetCreditLabel()->IsShown();
+            entryBack = wxGetApp().GetSettings().GetEntryBackColour();
+            panelBack = wxGetApp().GetSettings().GetPanelBackColour();
             dialog->Close();
         }
     });
@@ -234,6 +238,9 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
     EXPECT_TRUE(app->OnInit());
     EXPECT_EQ(shownTitle, "Bench scope");
     EXPECT_TRUE(creditShown);
+    // Set with the settings, before any window could read them.
+    EXPECT_EQ(entryBack, wxColour(255, 255, 225));
+    EXPECT_EQ(panelBack, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 

@@ -3,7 +3,6 @@
 #include "config/ConfigRangeElement.h"
 #include "settings/BuiltinPresets.h"
 
-#include <wx/settings.h>
 #include <wx/statline.h>
 
 #include <string>
@@ -187,12 +186,16 @@ TEST_F(ConfigRangeElementTest, RowColoursFollowModeAndFixedPosition) {
     }
 }
 
-TEST_F(ConfigRangeElementTest, BuildingARowFillsTheEntryAndPanelColoursOfTheLiveSettings) {
-    Live().GetEntryBackColour() = wxNullColour;
-    Live().GetPanelBackColour() = wxNullColour;
-    new ConfigRangeElement(frame, Live());
-    EXPECT_EQ(wxColour(255, 255, 225), Live().GetEntryBackColour());
-    EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), Live().GetPanelBackColour());
+TEST_F(ConfigRangeElementTest, BuildingARowOnlyReadsTheLiveColours) {
+    // The live settings are the workers' too, and an editor the user then
+    // discards must leave them as they were.
+    Live().GetEntryBackColour() = wxColour(1, 2, 3);
+    Live().GetPanelBackColour() = wxColour(4, 5, 6);
+    auto* another = new ConfigRangeElement(frame, Live());
+    EXPECT_EQ(wxColour(1, 2, 3), Live().GetEntryBackColour());
+    EXPECT_EQ(wxColour(4, 5, 6), Live().GetPanelBackColour());
+    another->SetRowColours(false, false);
+    EXPECT_EQ(wxColour(4, 5, 6), Find<wxPanel>(another, ConfigRangeElement::ID_ENTRYPANEL)->GetBackgroundColour());
 }
 
 TEST_F(ConfigRangeElementTest, SeparatorsMarkThePartsInUseAndNeverPassTheByte) {

@@ -12,9 +12,12 @@ class RecordingHost : public ConfigHost {
 public:
     static constexpr int kCapacity = 1048576;
 
+    // As the application makes its live settings (the toolkit runs).
+    RecordingHost() { live.SetEntryAndPanelColours(); }
+
     CommonVariables& GetLiveSettings() override { return live; }
     int GetSampleCapacity() const override { return kCapacity; }
-    void ApplyTitles(ApplTitle& titles) override {
+    void ApplyTitles(const ApplTitle& titles) override {
         calls.push_back("ApplyTitles");
         shownTitle = titles.TitleChangeEnable ? titles.Title : wxString("built-in");
     }

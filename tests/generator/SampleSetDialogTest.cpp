@@ -50,7 +50,7 @@ public:
 
 class SampleSetDialogTest : public ::testing::Test {
 protected:
-    SampleSetDialogTest() : owner(*store) {}
+    SampleSetDialogTest() : owner(*store) { settings.SetEntryAndPanelColours(); }
 
     std::unique_ptr<SampleSet> Open() {
         auto dialog = std::make_unique<SampleSet>(nullptr, params, *store, owner, settings);
@@ -180,6 +180,7 @@ TEST_F(SampleSetDialogTest, RefusedEntriesTurnRedAndSetTheirBits) {
         Type(dialog.get(), c.id, "2");
         EXPECT_EQ(dialog->GetErrorBits(), 0u) << c.text;
         EXPECT_FALSE(IsRed(dialog.get(), c.id)) << c.text;
+        EXPECT_EQ(Control<wxComboBox>(dialog.get(), c.id)->GetBackgroundColour(), settings.GetEntryBackColour());
     }
     // An overflowing frequency is refused like text.
     Choose(dialog.get(), SampleSet::ID_FREQ_MULTI1, 12);

@@ -3,9 +3,7 @@
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 #include <wx/settings.h>
-#include <wx/stattext.h>
 
 #include <cmath>
 
@@ -62,6 +60,17 @@ TEST(CommonVariables, ButtonColourIsTheSystemButtonFace) {
     EXPECT_FALSE(settings.Colours[CommonVariables::kButtonColour].IsOk());
     settings.Colours[CommonVariables::kButtonColour] = wxColour(1, 2, 3);
     EXPECT_EQ(wxColour(1, 2, 3), settings.GetButtonColour());
+}
+
+TEST(CommonVariables, EntryAndPanelColoursAreTheInfoColourAndTheSystemButtonFace) {
+    // The configuration editor's ratio entries wear the info colour and its
+    // derived-values panels the button face: a valid entry and an idle panel
+    // go back to them.
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    CommonVariables settings;
+    settings.SetEntryAndPanelColours();
+    EXPECT_EQ(wxColour(255, 255, 225), settings.GetEntryBackColour());
+    EXPECT_EQ(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), settings.GetPanelBackColour());
 }
 
 TEST(CommonVariables, OnlyAFixedRangeGoesToItsFixedPosition) {
@@ -325,32 +334,18 @@ TEST(Presets, V2SegmentStatesAndMemos) {
               settings.rangeControlDefs[0].Segments[0].Elements[3].memo);
 }
 
-TEST(ApplTitle, CapturesTheBuiltInTextsOnce) {
-    ToolkitScope toolkit{Toolkit::Mode::Gui};
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "t");
-    wxStaticText* title = new wxStaticText(frame, wxID_ANY, "Built-in");
-    wxStaticText* version = new wxStaticText(frame, wxID_ANY, "v1");
-    wxStaticText* extra = new wxStaticText(frame, wxID_ANY, "x");
+TEST(ApplTitle, AssignCopiesTheChoiceAndBothTexts) {
     ApplTitle titles;
     titles.TitleChangeEnable = true;
-    titles.ApplyToWindow(title, version, extra);
-    EXPECT_EQ(wxString::FromUTF8("私のオシロ"), title->GetLabel());
-    EXPECT_EQ("Lumbrastel 2008.11.10", version->GetLabel());
-    EXPECT_TRUE(extra->IsShown());
-    titles.ApplyToWindow(title, version, extra);
-    titles.TitleChangeEnable = false;
-    titles.ApplyToWindow(title, version, extra);
-    EXPECT_EQ("Built-in", title->GetLabel());
-    EXPECT_EQ("v1", version->GetLabel());
-    EXPECT_FALSE(extra->IsShown());
-    titles.ApplyToWindow(nullptr, nullptr, nullptr);
-
+    titles.Title = "Bench";
+    titles.Version = "v1";
     ApplTitle copy;
-    copy.OriginalTitle = "kept";
-    copy.Assign(titles);
-    EXPECT_EQ("kept", copy.OriginalTitle);
-    EXPECT_FALSE(copy.TitleChangeEnable);
-    frame->Destroy();
+    EXPECT_EQ(&copy, &copy.Assign(titles));
+    EXPECT_TRUE(copy.TitleChangeEnable);
+    EXPECT_EQ("Bench", copy.Title);
+    EXPECT_EQ("v1", copy.Version);
+    copy.Assign(copy);
+    EXPECT_EQ("Bench", copy.Title);
 }
 
 }  // namespace

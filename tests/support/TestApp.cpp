@@ -50,7 +50,12 @@ void TestApp::Reset()
     QuorvelApp& app = wxGetApp();
     app.SetMainDialog(nullptr);
     app.SetClosing(false);
-    app.SetSettings(std::make_unique<CommonVariables>());
+    auto settings = std::make_unique<CommonVariables>();
+    // As QuorvelApp::OnInit makes them; the system's colours need GTK.
+    if (GetMode() == Mode::Gui) {
+        settings->SetEntryAndPanelColours();
+    }
+    app.SetSettings(std::move(settings));
 }
 
 TestAppScope::TestAppScope(TestApp::Mode mode) : app(&TestApp::Start(mode))

@@ -8,7 +8,8 @@
 //         TestAppScope app{TestApp::Mode::Gui};   // GTK started: windows allowed
 //     };
 //
-// Each TestAppScope installs a fresh settings object ("V2 default"), clears
+// Each TestAppScope installs a fresh settings object ("V2 default", in Gui
+// mode with the entry and panel colours that OnInit sets), clears
 // the closing flag and forgets any main dialog, on entry and again on exit.
 #include "app/QuorvelApp.h"
 #include "support/Toolkit.h"
@@ -19,7 +20,8 @@ public:
     // returns it. Fails the current test if the mode differs from the first.
     static QuorvelApp& Start(Mode mode);
 
-    // Fresh "V2 default" settings, closing flag false, no main dialog.
+    // Fresh "V2 default" settings (in Gui mode with the entry and panel
+    // colours), closing flag false, no main dialog.
     static void Reset();
 };
 
