@@ -538,7 +538,6 @@ void AcquisitionStateMachine::CheckForStopReply()
         return;
     }
     if (TimedOut(kTimeoutPauseMs)) {
-        commands.DiscardReceived();
         LogState("DataCollector::CheckForStopReply() StopSampling reply timeout", LogCategory::StopSampling);
         status = Idle;
     }

@@ -15,19 +15,15 @@ constexpr int kRangeSwitchPauseMs = 2;
 
 DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState,
                          const ClosingFlag& closingFlag)
-    : settings(liveSettings), state(scopeState), watcher(flags, liveSettings, scopeState), port(closingFlag)
+    : settings(liveSettings),
+      state(scopeState),
+      watcher(flags, liveSettings, scopeState),
+      port(watcher, closingFlag)
 {
     watcher.ResetSequence();
-    port.SetFrameSink(&watcher);
 }
 
 int DataHandler::DisplayMode() const { return state.panel.displayMode.load(); }
-
-void DataHandler::DiscardReceived()
-{
-    if (port.IsOpen())
-        port.DiscardReceived();
-}
 
 void DataHandler::Write(const CommandFrame& frame)
 {
@@ -119,8 +115,6 @@ void DataHandler::SendStopSampling()
         frame.bytes, frame.length);
     if (watcher.stopReq.exchange(true))
         return;  // sent once until acknowledged or another command clears it
-    if (port.IsOpen()) {
-        port.DiscardReceived();
+    if (port.IsOpen())
         Write(frame);
-    }
 }

@@ -43,7 +43,6 @@ public:
     wxString GetOpenFailure() const { return port.GetOpenFailure(); }
     unsigned GetLineLossCount() const { return port.GetLineLossCount(); }
     wxString GetLineLoss() const { return port.GetLineLoss(); }
-    void DiscardReceived() override;
 
     void SendNullMessage(unsigned count) override;
     void SendResetAll() override;

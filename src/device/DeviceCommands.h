@@ -17,6 +17,5 @@ public:
                                  std::uint8_t s2, std::uint8_t p2) = 0;
     virtual void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) = 0;
     virtual void SendStopSampling() = 0;
-    virtual void DiscardReceived() = 0;
     virtual void ResetSequence() = 0;
 };
