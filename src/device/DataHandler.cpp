@@ -43,8 +43,8 @@ void DataHandler::SendResetAll()
     const CommandFrame frame = CommandFrames::ResetAll();
     LogHub::Write("DataHandler::SendResetAll()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.inhibitRedraw = false;
-    watcher.stopReq = false;
+    watcher.ClearRedrawInhibit();
+    watcher.ClearStopRequest();
 }
 
 void DataHandler::SendGetConf()
@@ -52,7 +52,7 @@ void DataHandler::SendGetConf()
     const CommandFrame frame = CommandFrames::GetConfiguration();
     LogHub::Write("DataHandler::SendGetConf()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
 }
 
 void DataHandler::SendGetSettigns()
@@ -63,7 +63,7 @@ void DataHandler::SendGetSettigns()
         [&] { return wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()); }, frame.bytes,
         frame.length);
     Write(frame);
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
 }
 
 void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2,
@@ -86,14 +86,13 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
 
 void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count)
 {
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
     GraphControl& store = state.sampleStore;
     store.UpdateScaling(0, settings);
     store.UpdateScaling(1, settings);
     // Only samples of this run may complete it.
     store.ResetHighWater();
-    watcher.requestedCount = count;
-    watcher.expectedStart = DataWatcher::kArmed;
+    watcher.ArmRun(count);
     const CommandFrame frame =
         CommandFrames::StartSampling(static_cast<std::uint8_t>(period.Code()), tm, tl, du, delay, count);
     LogHub::WriteIfOn(
@@ -105,15 +104,13 @@ void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, i
 
 void DataHandler::SendStopSampling()
 {
-    watcher.inhibitRedraw = true;
-    watcher.requestedCount = 0;
-    watcher.expectedStart = DataWatcher::kIdle;
+    const bool alreadyRequested = watcher.RequestStop();
     const CommandFrame frame = CommandFrames::StopSampling();
     LogHub::WriteIfOn(
         LogCategory::StopSampling,
         [&] { return wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()); },
         frame.bytes, frame.length);
-    if (watcher.stopReq.exchange(true))
+    if (alreadyRequested)
         return;  // sent once until acknowledged or another command clears it
     if (port.IsOpen())
         Write(frame);

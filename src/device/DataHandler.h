@@ -28,13 +28,6 @@ public:
     void SetActivityListener(PortActivityListener* listener) { port.SetActivityListener(listener); }
     void ResetSequence() override { watcher.ResetSequence(); }
 
-    int GetRequestedCount() const { return watcher.requestedCount.load(); }
-    void SetRequestedCount(int count) { watcher.requestedCount = count; }
-    int GetExpectedStart() const { return watcher.expectedStart.load(); }
-    void SetExpectedStart(int start) { watcher.expectedStart = start; }
-    bool IsStopRequested() const { return watcher.stopReq.load(); }
-    bool IsRedrawInhibited() const { return watcher.inhibitRedraw.load(); }
-
     bool IsPortOpen() const override { return port.IsOpen(); }
     bool OpenPort(const wxString& name, int baud) { return port.Open(name, baud); }
     void ClosePort() { port.Close(); }
