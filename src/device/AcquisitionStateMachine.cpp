@@ -210,7 +210,7 @@ void AcquisitionStateMachine::CheckForIdle()
         if (HasControlType(kControlFromDevice)) {
             LogState("DataCollector::CheckForIdle() setting request", LogCategory::Settings);
             countdown = kSettingsReplySteps;
-            commands.SendGetSettigns();
+            commands.SendGetSettings();
             status = WaitSettingReply;
         }
         return;
@@ -261,7 +261,7 @@ void AcquisitionStateMachine::CheckForConfigReply()
         const bool fromPc = HasControlType(kControlFromPc);
         if (fromDevice) {
             countdown = kSettingsReplySteps;
-            commands.SendGetSettigns();
+            commands.SendGetSettings();
             status = WaitSettingReply;
         }
         if (fromPc) {

@@ -55,9 +55,10 @@ void DataHandler::SendGetConf()
     watcher.ClearStopRequest();
 }
 
-void DataHandler::SendGetSettigns()
+void DataHandler::SendGetSettings()
 {
     const CommandFrame frame = CommandFrames::GetSettings();
+    // The log line keeps the spelling that saved logs and their readers know.
     LogHub::WriteIfOn(
         LogCategory::Settings,
         [&] { return wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()); }, frame.bytes,

@@ -40,7 +40,7 @@ public:
     void SendNullMessage(unsigned count) override;
     void SendResetAll() override;
     void SendGetConf() override;
-    void SendGetSettigns() override;
+    void SendGetSettings() override;
     void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
                          std::uint8_t p2) override;
     void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) override;

@@ -12,7 +12,7 @@ public:
     virtual void SendNullMessage(unsigned count) = 0;
     virtual void SendResetAll() = 0;
     virtual void SendGetConf() = 0;
-    virtual void SendGetSettigns() = 0;
+    virtual void SendGetSettings() = 0;
     virtual void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2,
                                  std::uint8_t s2, std::uint8_t p2) = 0;
     virtual void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) = 0;

@@ -26,7 +26,7 @@ public:
     void SendNullMessage(unsigned count) override { Send("NULL" + std::to_string(count)); }
     void SendResetAll() override { Send("RESET"); }
     void SendGetConf() override { Send("GET_CONF"); }
-    void SendGetSettigns() override { Send("GET_SETTINGS"); }
+    void SendGetSettings() override { Send("GET_SETTINGS"); }
     void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
                          std::uint8_t p2) override
     {
