@@ -1,6 +1,7 @@
 #pragma once
-// The commands the acquisition engine sends to the box (DataHandler carries
-// them out on the collector thread; state-machine tests record them).
+// The commands the acquisition state machine sends to the box, as the machine
+// sees them: what to send, not how it reaches the wire, so that its steps can
+// run without a port. Called on the thread that steps the machine.
 #include <cstdint>
 
 class PeriodValue;
