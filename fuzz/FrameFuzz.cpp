@@ -31,10 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Harness& h = GetHarness();
     h.state.panel.displayMode = data[0] & 1 ? DisplayMode::kRealtime : DisplayMode::kHistory;
-    h.watcher.requestedCount = (data[1] << 16) | (data[2] << 8) | data[3];
-    h.watcher.expectedStart = ((data[4] << 16) | (data[5] << 8) | data[6]) - 2;
-    h.watcher.inhibitRedraw = data[7] & 1;
-    h.watcher.stopReq = data[7] & 2;
+    h.watcher.SetSequence({(data[1] << 16) | (data[2] << 8) | data[3],
+                           ((data[4] << 16) | (data[5] << 8) | data[6]) - 2, (data[7] & 1) != 0,
+                           (data[7] & 2) != 0});
     data += 8;
     size -= 8;
 

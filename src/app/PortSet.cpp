@@ -14,29 +14,29 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-const long PortSet::ID_STATICTEXT1 = wxWindow::NewControlId();
-const long PortSet::ID_COMPORT = wxWindow::NewControlId();
-const long PortSet::ID_OK = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT2 = wxWindow::NewControlId();
-const long PortSet::ID_BAUDRATE = wxWindow::NewControlId();
-const long PortSet::ID_CANCEL = wxWindow::NewControlId();
-const long PortSet::ID_PANEL1 = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT3 = wxWindow::NewControlId();
-const long PortSet::ID_CHECK = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT5 = wxWindow::NewControlId();
-const long PortSet::ID_TEXTCTRL1 = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT6 = wxWindow::NewControlId();
-const long PortSet::ID_TEXTCTRL2 = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT7 = wxWindow::NewControlId();
-const long PortSet::ID_TEXTCTRL3 = wxWindow::NewControlId();
-const long PortSet::ID_PANEL2 = wxWindow::NewControlId();
-const long PortSet::ID_STATICTEXT4 = wxWindow::NewControlId();
-const long PortSet::ID_RESULT = wxWindow::NewControlId();
-const long PortSet::ID_PANEL3 = wxWindow::NewControlId();
-const long PortSet::ID_TIMER1 = wxWindow::NewControlId();
-const long PortSet::ID_TIMER2 = wxWindow::NewControlId();
-
 namespace {
+const long ID_STATICTEXT1 = wxWindow::NewControlId();
+const long ID_COMPORT = wxWindow::NewControlId();
+const long ID_OK = wxWindow::NewControlId();
+const long ID_STATICTEXT2 = wxWindow::NewControlId();
+const long ID_BAUDRATE = wxWindow::NewControlId();
+const long ID_CANCEL = wxWindow::NewControlId();
+const long ID_PANEL1 = wxWindow::NewControlId();
+const long ID_STATICTEXT3 = wxWindow::NewControlId();
+const long ID_CHECK = wxWindow::NewControlId();
+const long ID_STATICTEXT5 = wxWindow::NewControlId();
+const long ID_TEXTCTRL1 = wxWindow::NewControlId();
+const long ID_STATICTEXT6 = wxWindow::NewControlId();
+const long ID_TEXTCTRL2 = wxWindow::NewControlId();
+const long ID_STATICTEXT7 = wxWindow::NewControlId();
+const long ID_TEXTCTRL3 = wxWindow::NewControlId();
+const long ID_PANEL2 = wxWindow::NewControlId();
+const long ID_STATICTEXT4 = wxWindow::NewControlId();
+const long ID_RESULT = wxWindow::NewControlId();
+const long ID_PANEL3 = wxWindow::NewControlId();
+const long ID_TIMER1 = wxWindow::NewControlId();
+const long ID_TIMER2 = wxWindow::NewControlId();
+
 
 // The rates the settings file loads, shown in kilobaud ("230.4K").
 const auto& kBaudRates = DeviceConf::kBaudRates;

@@ -27,28 +27,6 @@ public:
     static constexpr int kPortCount = 16;
     static constexpr int kDefaultPortIndex = 1;  // "COM2:"
 
-    static const long ID_STATICTEXT1;
-    static const long ID_COMPORT;
-    static const long ID_OK;
-    static const long ID_STATICTEXT2;
-    static const long ID_BAUDRATE;
-    static const long ID_CANCEL;
-    static const long ID_PANEL1;
-    static const long ID_STATICTEXT3;
-    static const long ID_CHECK;
-    static const long ID_STATICTEXT5;
-    static const long ID_TEXTCTRL1;
-    static const long ID_STATICTEXT6;
-    static const long ID_TEXTCTRL2;
-    static const long ID_STATICTEXT7;
-    static const long ID_TEXTCTRL3;
-    static const long ID_PANEL2;
-    static const long ID_STATICTEXT4;
-    static const long ID_RESULT;
-    static const long ID_PANEL3;
-    static const long ID_TIMER1;
-    static const long ID_TIMER2;
-
     // Blocks the GUI thread for the given milliseconds; replaceable so that
     // tests can see the pauses without waiting them out.
     using PauseFunction = std::function<void(int milliseconds)>;

@@ -22,16 +22,16 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-const long Settings::ID_STATICTEXT1 = wxWindow::NewControlId();
-const long Settings::ID_COM_SETTING = wxWindow::NewControlId();
-const long Settings::ID_DATASAVE = wxWindow::NewControlId();
-const long Settings::ID_DISPLAY_SETTING = wxWindow::NewControlId();
-const long Settings::ID_CONFIGSETTING = wxWindow::NewControlId();
-const long Settings::ID_BUTTON2 = wxWindow::NewControlId();
-const long Settings::ID_PANEL1 = wxWindow::NewControlId();
-const long Settings::ID_SAMPLE_SETTING = wxWindow::NewControlId();
-
 namespace {
+const long ID_STATICTEXT1 = wxWindow::NewControlId();
+const long ID_COM_SETTING = wxWindow::NewControlId();
+const long ID_DATASAVE = wxWindow::NewControlId();
+const long ID_DISPLAY_SETTING = wxWindow::NewControlId();
+const long ID_CONFIGSETTING = wxWindow::NewControlId();
+const long ID_BUTTON2 = wxWindow::NewControlId();
+const long ID_PANEL1 = wxWindow::NewControlId();
+const long ID_SAMPLE_SETTING = wxWindow::NewControlId();
+
 
 constexpr int kButtonBorder = 5;
 constexpr int kCaptionBorder = 4;

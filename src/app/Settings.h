@@ -18,14 +18,6 @@ class wxDialog;
 
 class Settings : public wxPanel {
 public:
-    static const long ID_STATICTEXT1;
-    static const long ID_COM_SETTING;
-    static const long ID_DATASAVE;
-    static const long ID_DISPLAY_SETTING;
-    static const long ID_CONFIGSETTING;
-    static const long ID_BUTTON2;
-    static const long ID_PANEL1;
-    static const long ID_SAMPLE_SETTING;
 
     // Asks for the export's file name (parent, default name); empty when
     // the user cancels. Replaceable so that tests need not block.

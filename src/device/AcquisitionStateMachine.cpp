@@ -210,7 +210,7 @@ void AcquisitionStateMachine::CheckForIdle()
         if (HasControlType(kControlFromDevice)) {
             LogState("DataCollector::CheckForIdle() setting request", LogCategory::Settings);
             countdown = kSettingsReplySteps;
-            commands.SendGetSettigns();
+            commands.SendGetSettings();
             status = WaitSettingReply;
         }
         return;
@@ -261,7 +261,7 @@ void AcquisitionStateMachine::CheckForConfigReply()
         const bool fromPc = HasControlType(kControlFromPc);
         if (fromDevice) {
             countdown = kSettingsReplySteps;
-            commands.SendGetSettigns();
+            commands.SendGetSettings();
             status = WaitSettingReply;
         }
         if (fromPc) {
@@ -538,7 +538,6 @@ void AcquisitionStateMachine::CheckForStopReply()
         return;
     }
     if (TimedOut(kTimeoutPauseMs)) {
-        commands.DiscardReceived();
         LogState("DataCollector::CheckForStopReply() StopSampling reply timeout", LogCategory::StopSampling);
         status = Idle;
     }

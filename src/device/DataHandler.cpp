@@ -15,19 +15,15 @@ constexpr int kRangeSwitchPauseMs = 2;
 
 DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState,
                          const ClosingFlag& closingFlag)
-    : settings(liveSettings), state(scopeState), watcher(flags, liveSettings, scopeState), port(closingFlag)
+    : settings(liveSettings),
+      state(scopeState),
+      watcher(flags, liveSettings, scopeState),
+      port(watcher, closingFlag)
 {
     watcher.ResetSequence();
-    port.SetFrameSink(&watcher);
 }
 
 int DataHandler::DisplayMode() const { return state.panel.displayMode.load(); }
-
-void DataHandler::DiscardReceived()
-{
-    if (port.IsOpen())
-        port.DiscardReceived();
-}
 
 void DataHandler::Write(const CommandFrame& frame)
 {
@@ -47,8 +43,8 @@ void DataHandler::SendResetAll()
     const CommandFrame frame = CommandFrames::ResetAll();
     LogHub::Write("DataHandler::SendResetAll()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.inhibitRedraw = false;
-    watcher.stopReq = false;
+    watcher.ClearRedrawInhibit();
+    watcher.ClearStopRequest();
 }
 
 void DataHandler::SendGetConf()
@@ -56,18 +52,19 @@ void DataHandler::SendGetConf()
     const CommandFrame frame = CommandFrames::GetConfiguration();
     LogHub::Write("DataHandler::SendGetConf()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
 }
 
-void DataHandler::SendGetSettigns()
+void DataHandler::SendGetSettings()
 {
     const CommandFrame frame = CommandFrames::GetSettings();
+    // The log line keeps the spelling that saved logs and their readers know.
     LogHub::WriteIfOn(
         LogCategory::Settings,
         [&] { return wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()); }, frame.bytes,
         frame.length);
     Write(frame);
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
 }
 
 void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2,
@@ -90,14 +87,13 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
 
 void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count)
 {
-    watcher.stopReq = false;
+    watcher.ClearStopRequest();
     GraphControl& store = state.sampleStore;
     store.UpdateScaling(0, settings);
     store.UpdateScaling(1, settings);
     // Only samples of this run may complete it.
     store.ResetHighWater();
-    watcher.requestedCount = count;
-    watcher.expectedStart = DataWatcher::kArmed;
+    watcher.ArmRun(count);
     const CommandFrame frame =
         CommandFrames::StartSampling(static_cast<std::uint8_t>(period.Code()), tm, tl, du, delay, count);
     LogHub::WriteIfOn(
@@ -109,18 +105,14 @@ void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, i
 
 void DataHandler::SendStopSampling()
 {
-    watcher.inhibitRedraw = true;
-    watcher.requestedCount = 0;
-    watcher.expectedStart = DataWatcher::kIdle;
+    const bool alreadyRequested = watcher.RequestStop();
     const CommandFrame frame = CommandFrames::StopSampling();
     LogHub::WriteIfOn(
         LogCategory::StopSampling,
         [&] { return wxString::Format("DataHandler::SendStopSampling() STOP_REQ mode=%d", DisplayMode()); },
         frame.bytes, frame.length);
-    if (watcher.stopReq.exchange(true))
+    if (alreadyRequested)
         return;  // sent once until acknowledged or another command clears it
-    if (port.IsOpen()) {
-        port.DiscardReceived();
+    if (port.IsOpen())
         Write(frame);
-    }
 }

@@ -28,13 +28,6 @@ public:
     void SetActivityListener(PortActivityListener* listener) { port.SetActivityListener(listener); }
     void ResetSequence() override { watcher.ResetSequence(); }
 
-    int GetRequestedCount() const { return watcher.requestedCount.load(); }
-    void SetRequestedCount(int count) { watcher.requestedCount = count; }
-    int GetExpectedStart() const { return watcher.expectedStart.load(); }
-    void SetExpectedStart(int start) { watcher.expectedStart = start; }
-    bool IsStopRequested() const { return watcher.stopReq.load(); }
-    bool IsRedrawInhibited() const { return watcher.inhibitRedraw.load(); }
-
     bool IsPortOpen() const override { return port.IsOpen(); }
     bool OpenPort(const wxString& name, int baud) { return port.Open(name, baud); }
     void ClosePort() { port.Close(); }
@@ -43,12 +36,11 @@ public:
     wxString GetOpenFailure() const { return port.GetOpenFailure(); }
     unsigned GetLineLossCount() const { return port.GetLineLossCount(); }
     wxString GetLineLoss() const { return port.GetLineLoss(); }
-    void DiscardReceived() override;
 
     void SendNullMessage(unsigned count) override;
     void SendResetAll() override;
     void SendGetConf() override;
-    void SendGetSettigns() override;
+    void SendGetSettings() override;
     void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
                          std::uint8_t p2) override;
     void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) override;

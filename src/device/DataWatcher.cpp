@@ -42,6 +42,37 @@ void DataWatcher::ResetSequence()
     channel1End = kNoChannel1Block;
 }
 
+void DataWatcher::ClearStopRequest() { stopReq = false; }
+
+void DataWatcher::ClearRedrawInhibit() { inhibitRedraw = false; }
+
+void DataWatcher::ArmRun(int count)
+{
+    requestedCount = count;
+    expectedStart = kArmed;
+}
+
+bool DataWatcher::RequestStop()
+{
+    inhibitRedraw = true;
+    requestedCount = 0;
+    expectedStart = kIdle;
+    return stopReq.exchange(true);
+}
+
+DataWatcher::Sequence DataWatcher::GetSequence() const
+{
+    return {requestedCount.load(), expectedStart.load(), inhibitRedraw.load(), stopReq.load()};
+}
+
+void DataWatcher::SetSequence(const Sequence& sequence)
+{
+    requestedCount = sequence.requestedCount;
+    expectedStart = sequence.expectedStart;
+    inhibitRedraw = sequence.inhibitRedraw;
+    stopReq = sequence.stopReq;
+}
+
 int DataWatcher::DisplayMode() const { return state.panel.displayMode.load(); }
 
 bool DataWatcher::TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name)

@@ -7,8 +7,8 @@
 // Plain class: tests and the fuzzer feed it frames directly.
 //
 // The sequence fields are shared with the collector thread (DataHandler's
-// send operations change them), hence atomic. The settings' range records are
-// read under their shared lock.
+// send operations change them through the methods below), hence atomic. The
+// settings' range records are read under their shared lock.
 #include "device/FrameSink.h"
 
 #include <wx/string.h>
@@ -32,6 +32,30 @@ public:
 
     void ResetSequence();
 
+    // The collector thread's side of the sequence, as DataHandler sends:
+    // a command other than STOP_SAMPLING withdraws a stop request;
+    void ClearStopRequest();
+    // RESET_ALL lets blocks be drawn again;
+    void ClearRedrawInhibit();
+    // START_SAMPLING of `count` samples per channel: the block at start 0
+    // begins the run;
+    void ArmRun(int count);
+    // STOP_SAMPLING: the run ends and its further blocks are not drawn.
+    // Returns whether a stop was already requested (and not yet
+    // acknowledged or withdrawn): the request is sent once.
+    bool RequestStop();
+
+    // The sequence as the replies left it; tests and the fuzzer also set it,
+    // to begin anywhere.
+    struct Sequence {
+        int requestedCount;
+        int expectedStart;
+        bool inhibitRedraw;
+        bool stopReq;
+    };
+    Sequence GetSequence() const;
+    void SetSequence(const Sequence& sequence);
+
     // frame: `count` bytes as read (byte 0 the length N, byte 1 the code).
     void DoCommand(const std::uint8_t* frame, unsigned count);
     void TakeFrame(const std::uint8_t* frame, unsigned count) override { DoCommand(frame, count); }
@@ -42,14 +66,6 @@ public:
                      std::uint8_t position2, std::uint8_t switch2, std::uint8_t level);
     void StopSampling();
 
-    std::atomic<bool> inhibitRedraw{false};
-    std::atomic<bool> stopReq{false};
-    std::atomic<int> requestedCount{0};
-    std::atomic<int> expectedStart{kIdle};
-    // One past the last sample of the channel 1 block that arrived at
-    // expectedStart; its channel 2 block is taken only when it covers as far.
-    std::atomic<int> channel1End{kNoChannel1Block};
-
 private:
     int DisplayMode() const;
     bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
@@ -58,5 +74,12 @@ private:
     ReplyFlags& replies;
     CommonVariables& settings;
     ScopeState& state;
+    std::atomic<bool> inhibitRedraw{false};
+    std::atomic<bool> stopReq{false};
+    std::atomic<int> requestedCount{0};
+    std::atomic<int> expectedStart{kIdle};
+    // One past the last sample of the channel 1 block that arrived at
+    // expectedStart; its channel 2 block is taken only when it covers as far.
+    std::atomic<int> channel1End{kNoChannel1Block};
     bool runCompleted = false;  // the block just stored was the last of its run
 };

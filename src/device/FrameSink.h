@@ -1,8 +1,9 @@
 #pragma once
-// Who takes each received frame on the serial reader thread, as soon as it is
-// cut (SerialPort::SetFrameSink). Handing a frame over in place, rather than
-// through a queue to another thread, spares a thread wake-up per burst and
-// keeps the turnaround at a run's end short.
+// Where the serial reader hands each received frame, on the reader thread, as
+// soon as it is cut; the port is given its sink when it is built. Handing a
+// frame over in place, rather than through a queue to another thread, spares
+// a thread wake-up per burst and keeps the turnaround at a run's end short;
+// the reading waits while a sink works.
 #include <cstdint>
 
 class FrameSink {

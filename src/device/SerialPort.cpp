@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
 namespace {
 constexpr int kIdleSleepMs = 10;
@@ -19,15 +18,14 @@ constexpr int kCloseGraceMs = 20;
 const wxString kDevicePrefix = "\\\\.\\";
 }  // namespace
 
-SerialPort::SerialPort(const ClosingFlag& closingFlag) : wxThread(wxTHREAD_JOINABLE), closing(closingFlag)
+SerialPort::SerialPort(FrameSink& sink, const ClosingFlag& closingFlag)
+    : wxThread(wxTHREAD_JOINABLE), frameSink(sink), closing(closingFlag)
 {
     timeouts.readIntervalTimeout = 20;
     timeouts.readTotalTimeoutMultiplier = 20;
     timeouts.readTotalTimeoutConstant = 20;
     timeouts.writeTotalTimeoutMultiplier = 2;
     timeouts.writeTotalTimeoutConstant = 2;
-    for (int i = 0; i < kPoolSize; ++i)
-        freeList.Append(new RcvBuff);
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
 }
 
@@ -39,7 +37,6 @@ SerialPort::~SerialPort()
     Close();
     if (started)
         Wait();  // joins even a thread that has already ended
-    delete heldBuffer;
 }
 
 wxString SerialPort::NormaliseName(const wxString& name)
@@ -54,7 +51,7 @@ wxString SerialPort::NormaliseName(const wxString& name)
 
 wxString SerialPort::GetPortName() const
 {
-    wxCriticalSectionLocker lock(nameLock);
+    std::lock_guard<std::mutex> lock(nameLock);
     return portName;
 }
 
@@ -63,7 +60,7 @@ bool SerialPort::Open(const wxString& name, int baud)
     std::lock_guard<std::mutex> life(lifeLock);
     CloseLocked();
     {
-        wxCriticalSectionLocker lock(nameLock);
+        std::lock_guard<std::mutex> lock(nameLock);
         portName = NormaliseName(name);
         lineLoss.clear();
     }
@@ -103,7 +100,7 @@ bool SerialPort::Open(const wxString& name, int baud)
 
 wxString SerialPort::GetOpenFailure() const
 {
-    wxCriticalSectionLocker lock(nameLock);
+    std::lock_guard<std::mutex> lock(nameLock);
     return openFailure;
 }
 
@@ -118,7 +115,7 @@ void SerialPort::RecordOpenFailure(const std::string& deviceName, int code)
                  wxString::FromUTF8(SerialDevice::ErrorText(code));
     }
     {
-        wxCriticalSectionLocker lock(nameLock);
+        std::lock_guard<std::mutex> lock(nameLock);
         openFailure = reason;
     }
     if (code != 0)
@@ -131,14 +128,14 @@ bool SerialPort::Close()
 {
     std::lock_guard<std::mutex> life(lifeLock);
     CloseLocked();
-    wxCriticalSectionLocker lock(nameLock);
+    std::lock_guard<std::mutex> lock(nameLock);
     lineLoss.clear();
     return true;
 }
 
 wxString SerialPort::GetLineLoss() const
 {
-    wxCriticalSectionLocker lock(nameLock);
+    std::lock_guard<std::mutex> lock(nameLock);
     return lineLoss;
 }
 
@@ -155,7 +152,7 @@ void SerialPort::CloseAfterLineFailure(unsigned generation, int code, const char
         CloseLocked();
         text = wxString::Format("Comm port closed:[%s] line lost, %s error: %s", GetPortName(), operation,
                                 wxString::FromUTF8(SerialDevice::ErrorText(code)));
-        wxCriticalSectionLocker lock(nameLock);
+        std::lock_guard<std::mutex> lock(nameLock);
         lineLoss = text;
     }
     ++lineLosses;
@@ -167,7 +164,6 @@ void SerialPort::CloseLocked()
     if (opened.exchange(false)) {
         wxThread::Sleep(kCloseGraceMs);
         device.Close();
-        DiscardReceived();
     }
 }
 
@@ -196,47 +192,14 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
     return true;
 }
 
-bool SerialPort::ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count)
-{
-    count = 0;
-    RcvBuff* buffer = TakeReceivedBuffer();
-    if (buffer) {
-        count = std::min<unsigned>(capacity, buffer->length);
-        std::memcpy(destination, buffer->data, count);
-        ReturnFreeBuffer(buffer);
-    }
-    if (LogHub::IsOn(LogCategory::SerialPort))
-        LogRead(destination, count);
-    return buffer != nullptr;
-}
-
 void SerialPort::LogRead(const std::uint8_t* frame, unsigned count)
 {
     LogHub::Write(wxString::Format("Serialport ReadData.  len=%d ", count) + LogHub::ByteText(frame, count, 3),
                   LogCategory::SerialPort, frame, count);
 }
 
-bool SerialPort::IsReceivedEmpty()
-{
-    wxCriticalSectionLocker lock(listLock);
-    return receivedList.IsEmpty();
-}
-
-int SerialPort::CountReceived()
-{
-    wxCriticalSectionLocker lock(listLock);
-    return static_cast<int>(receivedList.Size());
-}
-
-void SerialPort::DiscardReceived()
-{
-    while (RcvBuff* buffer = TakeReceivedBuffer())
-        ReturnFreeBuffer(buffer);
-}
-
 void SerialPort::Purge()
 {
-    DiscardReceived();
     if (IsOpen())
         device.Purge(true, true);
 }
@@ -245,39 +208,6 @@ void SerialPort::Flush()
 {
     if (IsOpen())
         device.Flush();
-}
-
-RcvBuff* SerialPort::TakeFreeBuffer()
-{
-    wxCriticalSectionLocker lock(listLock);
-    return freeList.PopFront();
-}
-
-RcvBuff* SerialPort::TakeReceivedBuffer()
-{
-    wxCriticalSectionLocker lock(listLock);
-    return receivedList.PopFront();
-}
-
-void SerialPort::ReturnFreeBuffer(RcvBuff* buffer)
-{
-    buffer->next = nullptr;
-    bool wasEmpty = false;
-    {
-        wxCriticalSectionLocker lock(listLock);
-        wasEmpty = freeList.IsEmpty();
-        freeList.Append(buffer);
-    }
-    // The reader may be waiting for a buffer.
-    if (wasEmpty)
-        readerSignal.Notify();
-}
-
-void SerialPort::PutReceivedBuffer(RcvBuff* buffer)
-{
-    buffer->next = nullptr;
-    wxCriticalSectionLocker lock(listLock);
-    receivedList.Append(buffer);
 }
 
 bool SerialPort::KeepRunning() const
@@ -318,11 +248,6 @@ void SerialPort::WaitWhileClosed()
 
 void SerialPort::WaitForInput()
 {
-    if (assembler.HasFrame()) {
-        // Every buffer is queued: wait for the consumer to give one back.
-        readerSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(kIdleSleepMs));
-        return;
-    }
     long long timeoutMs = -1;
     if (assembler.HasPartial()) {
         const auto left = assembler.SilenceEnds() - FrameAssembler::Clock::now();
@@ -338,12 +263,8 @@ void SerialPort::WaitForInput()
 void SerialPort::Pump()
 {
     while (KeepRunning() && IsOpen()) {
-        if (assembler.HasFrame()) {
-            if (FrameSink* sink = frameSink.load(std::memory_order_acquire))
-                HandOver(*sink);
-            else if (!DeliverFrame())
-                return;  // pool exhausted: leave the rest waiting
-        }
+        if (assembler.HasFrame())
+            HandOver();
         if (chunkUsed == chunkCount) {
             if (chunkCount > 0 && chunkCount < sizeof chunk) {
                 // The last read took all the driver held: wait for more
@@ -370,35 +291,11 @@ void SerialPort::Pump()
     }
 }
 
-bool SerialPort::DeliverFrame()
-{
-    if (!heldBuffer)
-        heldBuffer = TakeFreeBuffer();
-    if (!heldBuffer) {
-        if (!exhaustedLogged)
-            LogHub::Write("SerialPort::Entry() all receive buffers queued; reading paused.",
-                          LogCategory::SerialPort);
-        exhaustedLogged = true;
-        return false;
-    }
-    exhaustedLogged = false;
-    heldBuffer->length = assembler.FrameLength();
-    std::memcpy(heldBuffer->data, assembler.Frame(), heldBuffer->length);
-    assembler.Take();
-    if (logReceived)
-        LogReceived(heldBuffer->data, heldBuffer->length);
-    if (PortActivityListener* listener = activity.load())
-        listener->OnFrameReceived();
-    PutReceivedBuffer(heldBuffer);
-    heldBuffer = TakeFreeBuffer();
-    return true;
-}
-
-void SerialPort::HandOver(FrameSink& sink)
+void SerialPort::HandOver()
 {
     const std::uint8_t* frame = assembler.Frame();
     const unsigned length = assembler.FrameLength();
-    // Logged as the queue's consumer would have read it.
+    // Both lines, as the log panel has always shown a frame received and read.
     if (logReceived) {
         LogReceived(frame, length);
         LogRead(frame, length);
@@ -407,7 +304,7 @@ void SerialPort::HandOver(FrameSink& sink)
         listener->OnFrameReceived();
     // Not for a line closed or opened anew under the read.
     if (seenGeneration == openGeneration.load())
-        sink.TakeFrame(frame, length);
+        frameSink.TakeFrame(frame, length);
     assembler.Take();
 }
 

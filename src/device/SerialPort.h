@@ -1,15 +1,12 @@
 #pragma once
 // The COM port that links the PC to the acquisition box. Writes command frames
 // synchronously on the caller's thread (the collector thread) and runs a reader
-// thread that cuts the incoming bytes into length-prefixed frames. Each frame
-// goes to the frame sink on the reader thread when one is set (the
-// DataHandler's), else into a buffer of a fixed pool of 1000, queued for a
-// consumer that takes it with ReadData. It knows nothing of what the frames
-// mean. Open/Close/Purge come from the GUI thread;
+// thread that cuts the incoming bytes into length-prefixed frames and hands
+// each to its frame sink on that thread, as soon as it is cut. It knows
+// nothing of what the frames mean. Open/Close/Purge come from the GUI thread;
 // a hang-up or a read or write error closes the port from the thread that
 // met it (a box unplugged is noticed at once, not at the next write).
 #include "device/FrameAssembler.h"
-#include "device/RcvBuffList.h"
 #include "platform/ClosingFlag.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialTimeouts.h"
@@ -28,12 +25,13 @@ class PortActivityListener;
 
 class SerialPort : public wxThread {
 public:
-    static constexpr int kPoolSize = 1000;
     static constexpr std::size_t kInputQueueBytes = 256000;
     static constexpr std::size_t kOutputQueueBytes = 2400;
 
-    // closing: the program's closing flag, beside the reader's own stop flag.
-    explicit SerialPort(const ClosingFlag& closing);
+    // sink: who takes the received frames, on the reader thread; it must
+    // outlive this object (the reader thread). closing: the program's closing
+    // flag, beside the reader's own stop flag.
+    SerialPort(FrameSink& sink, const ClosingFlag& closing);
     ~SerialPort() override;
 
     bool Open(const wxString& name, int baud);
@@ -52,22 +50,8 @@ public:
     wxString GetLineLoss() const;
 
     bool WriteData(const std::uint8_t* data, int length);
-    bool ReadData(std::uint8_t* destination, unsigned capacity, unsigned& count);
-    bool IsReceivedEmpty();
-    int CountReceived();
-    void DiscardReceived();
     void Purge();
     void Flush();
-
-    RcvBuff* TakeFreeBuffer();
-    RcvBuff* TakeReceivedBuffer();
-    void ReturnFreeBuffer(RcvBuff* buffer);
-    void PutReceivedBuffer(RcvBuff* buffer);
-
-    // Who takes the received frames on the reader thread instead of the
-    // queue; null: frames are queued. Set before the port is opened; the
-    // sink must outlive the reader thread (this object).
-    void SetFrameSink(FrameSink* sink) { frameSink.store(sink); }
 
     // Who is told of frames sent and received (the scope's indicators); may
     // be null. Set from the GUI thread while the threads run.
@@ -88,27 +72,27 @@ private:
     // closes it, records the loss and logs it. Any thread.
     void CloseAfterLineFailure(unsigned generation, int code, const char* operation);
     bool KeepRunning() const;
-    // Reads what is waiting and hands over or queues every frame it
-    // completes, until the driver holds no more (or no buffer is free).
+    // Reads what is waiting and hands over every frame it completes, until
+    // the driver holds no more.
     void Pump();
-    bool DeliverFrame();
-    void HandOver(FrameSink& sink);
+    void HandOver();
     void LogReceived(const std::uint8_t* frame, unsigned length);
     static void LogRead(const std::uint8_t* frame, unsigned count);
     // The reader's waits, in place of sleeps: for the port to open, and
-    // between bursts for bytes, a partial frame's silence limit or a free
-    // buffer. Each ends at once on the stop and the closing flags.
+    // between bursts for bytes or a partial frame's silence limit. Each ends
+    // at once on the stop and the closing flags.
     void WaitWhileClosed();
     void WaitForInput();
 
+    FrameSink& frameSink;
     const ClosingFlag& closing;
     SerialDevice device;  // the handle
     // Open and Close exclude each other: a close after a failed write on the
     // collector thread must not meet a reopen from the port dialog half way.
     std::mutex lifeLock;
     SerialTimeouts timeouts;
-    wxCriticalSection listLock;
-    mutable wxCriticalSection nameLock;
+    // Taken after lifeLock when both are held.
+    mutable std::mutex nameLock;
     wxString portName;
     wxString openFailure;  // under nameLock
     wxString lineLoss;     // under nameLock
@@ -116,23 +100,18 @@ private:
     std::atomic<bool> opened{false};
     std::atomic<unsigned> openGeneration{0};
     std::atomic<int> baudRate{0};
-    RcvBuffList receivedList;
-    RcvBuffList freeList;
-    WakeSignal readerSignal{closing};  // opened, a buffer freed, stop
+    WakeSignal readerSignal{closing};  // opened, stop
     ClosingWaker lineWaker{closing, [this] { device.InterruptWait(); }};
 
     // Reader thread only.
     FrameAssembler assembler;
-    RcvBuff* heldBuffer = nullptr;
     std::uint8_t chunk[4096] = {};
     std::size_t chunkUsed = 0;
     std::size_t chunkCount = 0;
-    bool exhaustedLogged = false;
     bool logReceived = false;  // the SerialPort log category, looked at once per read
     unsigned seenGeneration = 0;
 
     std::atomic<PortActivityListener*> activity{nullptr};
-    std::atomic<FrameSink*> frameSink{nullptr};
     std::atomic<bool> stopRequested{false};
     bool started = false;
 };

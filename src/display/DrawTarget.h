@@ -1,6 +1,7 @@
 #pragma once
-// Where the drawing thread's chosen request is drawn: the Scope in the
-// program, a recording stand-in in tests. Called on the drawing thread only.
+// Where the drawing thread has the request it chose drawn, so that taking and
+// merging requests is apart from what draws them. Called on the drawing
+// thread only.
 struct DrawRequest;
 
 class DrawTarget {

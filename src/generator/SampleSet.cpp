@@ -14,80 +14,81 @@
 #include "settings/CommonVariables.h"
 #include "settings/PeriodValue.h"
 
-const wxWindowID SampleSet::ID_STATICTEXT3 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_PERIOD = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_WAVESTYLE1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_FREQ1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_FREQ_MULTI1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_LEVEL1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_PHASE1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT4 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL6 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSINX1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINEX1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN2X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE2X1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN3X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE3X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL8 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL5 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN4X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE4X1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN5X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE5X1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN6X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE6X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL9 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL7 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN7X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE7X1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN8X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE8X1 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN9X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_SINE9X1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL10 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_CHANNELSYNTHE1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT2 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_WAVESTYLE2 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_FREQ2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_FREQ_MULTI2 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_LEVEL2 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_PHASE2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT5 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL12 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSINX2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT7 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN2X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT8 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN3X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT9 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL13 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL14 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN4X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT10 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN5X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT11 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN6X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT12 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL15 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL16 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN7X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT13 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN8X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT14 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_COEFFSIN9X2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_STATICTEXT15 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL17 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_CHANNELSYNTHE2 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL2 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_BUTTON1 = wxWindow::NewControlId();
-const wxWindowID SampleSet::ID_PANEL4 = wxWindow::NewControlId();
 const wxWindowID SampleSet::ID_CANCEL = wxWindow::NewControlId();
 
 namespace {
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_SINEX1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE2X1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE3X1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL8 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_SINE4X1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE5X1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE6X1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL9 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL7 = wxWindow::NewControlId();
+const wxWindowID ID_SINE7X1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE8X1 = wxWindow::NewControlId();
+const wxWindowID ID_SINE9X1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL10 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_FREQ_MULTI2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL12 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT7 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT8 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT9 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL13 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL14 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT10 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT11 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT12 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL15 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL16 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT13 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT14 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT15 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL17 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+
 
 constexpr int kBorder = 5;
 // 120 pixels wide: GTK's drop-down button takes some 35 pixels of the box,
@@ -127,28 +128,28 @@ struct ChannelIds {
 
 const ChannelIds& IdsOf(int ch) {
     static const ChannelIds ids[2] = {
-        {SampleSet::ID_PANEL1, SampleSet::ID_STATICTEXT1, SampleSet::ID_WAVESTYLE1,
+        {ID_PANEL1, ID_STATICTEXT1, SampleSet::ID_WAVESTYLE1,
          SampleSet::ID_FREQ1, SampleSet::ID_FREQ_MULTI1, SampleSet::ID_LEVEL1,
-         SampleSet::ID_PHASE1, SampleSet::ID_STATICTEXT4, SampleSet::ID_CHANNELSYNTHE1,
-         {&SampleSet::ID_PANEL6, &SampleSet::ID_PANEL5, &SampleSet::ID_PANEL7},
-         {&SampleSet::ID_PANEL8, &SampleSet::ID_PANEL9, &SampleSet::ID_PANEL10},
+         SampleSet::ID_PHASE1, ID_STATICTEXT4, SampleSet::ID_CHANNELSYNTHE1,
+         {&ID_PANEL6, &ID_PANEL5, &ID_PANEL7},
+         {&ID_PANEL8, &ID_PANEL9, &ID_PANEL10},
          {&SampleSet::ID_COEFFSINX1, &SampleSet::ID_COEFFSIN2X1, &SampleSet::ID_COEFFSIN3X1,
           &SampleSet::ID_COEFFSIN4X1, &SampleSet::ID_COEFFSIN5X1, &SampleSet::ID_COEFFSIN6X1,
           &SampleSet::ID_COEFFSIN7X1, &SampleSet::ID_COEFFSIN8X1, &SampleSet::ID_COEFFSIN9X1},
-         {&SampleSet::ID_SINEX1, &SampleSet::ID_SINE2X1, &SampleSet::ID_SINE3X1,
-          &SampleSet::ID_SINE4X1, &SampleSet::ID_SINE5X1, &SampleSet::ID_SINE6X1,
-          &SampleSet::ID_SINE7X1, &SampleSet::ID_SINE8X1, &SampleSet::ID_SINE9X1}},
-        {SampleSet::ID_PANEL2, SampleSet::ID_STATICTEXT2, SampleSet::ID_WAVESTYLE2,
-         SampleSet::ID_FREQ2, SampleSet::ID_FREQ_MULTI2, SampleSet::ID_LEVEL2,
-         SampleSet::ID_PHASE2, SampleSet::ID_STATICTEXT5, SampleSet::ID_CHANNELSYNTHE2,
-         {&SampleSet::ID_PANEL12, &SampleSet::ID_PANEL14, &SampleSet::ID_PANEL16},
-         {&SampleSet::ID_PANEL13, &SampleSet::ID_PANEL15, &SampleSet::ID_PANEL17},
+         {&ID_SINEX1, &ID_SINE2X1, &ID_SINE3X1,
+          &ID_SINE4X1, &ID_SINE5X1, &ID_SINE6X1,
+          &ID_SINE7X1, &ID_SINE8X1, &ID_SINE9X1}},
+        {ID_PANEL2, ID_STATICTEXT2, SampleSet::ID_WAVESTYLE2,
+         SampleSet::ID_FREQ2, ID_FREQ_MULTI2, SampleSet::ID_LEVEL2,
+         SampleSet::ID_PHASE2, ID_STATICTEXT5, SampleSet::ID_CHANNELSYNTHE2,
+         {&ID_PANEL12, &ID_PANEL14, &ID_PANEL16},
+         {&ID_PANEL13, &ID_PANEL15, &ID_PANEL17},
          {&SampleSet::ID_COEFFSINX2, &SampleSet::ID_COEFFSIN2X2, &SampleSet::ID_COEFFSIN3X2,
           &SampleSet::ID_COEFFSIN4X2, &SampleSet::ID_COEFFSIN5X2, &SampleSet::ID_COEFFSIN6X2,
           &SampleSet::ID_COEFFSIN7X2, &SampleSet::ID_COEFFSIN8X2, &SampleSet::ID_COEFFSIN9X2},
-         {&SampleSet::ID_STATICTEXT7, &SampleSet::ID_STATICTEXT8, &SampleSet::ID_STATICTEXT9,
-          &SampleSet::ID_STATICTEXT10, &SampleSet::ID_STATICTEXT11, &SampleSet::ID_STATICTEXT12,
-          &SampleSet::ID_STATICTEXT13, &SampleSet::ID_STATICTEXT14, &SampleSet::ID_STATICTEXT15}},
+         {&ID_STATICTEXT7, &ID_STATICTEXT8, &ID_STATICTEXT9,
+          &ID_STATICTEXT10, &ID_STATICTEXT11, &ID_STATICTEXT12,
+          &ID_STATICTEXT13, &ID_STATICTEXT14, &ID_STATICTEXT15}},
     };
     return ids[ch];
 }

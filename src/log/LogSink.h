@@ -1,7 +1,7 @@
 #pragma once
-// Where the LogWriter thread delivers formatted text. The log panel is the
-// sink in the program; tests use a plain one. Both calls come from the writer
-// thread, so an implementation must not touch a window directly.
+// Where the LogWriter thread delivers formatted text, so that the writer
+// formats and batches without knowing where the text is shown. Both calls
+// come from the writer thread, so a sink must not touch a window directly.
 #include <wx/string.h>
 
 class LogSink {

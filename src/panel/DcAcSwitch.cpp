@@ -8,11 +8,11 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-const wxWindowID DcAcSwitch::ID_AC = wxWindow::NewControlId();
-const wxWindowID DcAcSwitch::ID_GND = wxWindow::NewControlId();
-const wxWindowID DcAcSwitch::ID_DC = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_AC = wxWindow::NewControlId();
+const wxWindowID ID_GND = wxWindow::NewControlId();
+const wxWindowID ID_DC = wxWindow::NewControlId();
+
 constexpr int kButtonWidth = 32;
 constexpr int kDcButtonHeight = 22;
 constexpr int kButtonSideBorder = 5;

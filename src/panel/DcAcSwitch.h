@@ -33,10 +33,6 @@ public:
 private:
     void ClickCoupling(int code);
 
-    static const wxWindowID ID_AC;
-    static const wxWindowID ID_GND;
-    static const wxWindowID ID_DC;
-
     CommonVariables& settings;
     PanelOwner* owner = nullptr;
     unsigned char channel = 0;

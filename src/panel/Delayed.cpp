@@ -8,11 +8,11 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
-const wxWindowID Delayed::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID Delayed::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID Delayed::ID_DELAY_TIME = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_DELAY_TIME = wxWindow::NewControlId();
+
 constexpr int kCaptionFontSize = 14;
 constexpr int kSliderWidth = 22;
 constexpr int kSliderHeight = 80;

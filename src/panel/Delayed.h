@@ -29,10 +29,6 @@ public:
 private:
     void DelayChanged();
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_DELAY_TIME;
-
     PanelState& state;
     PanelOwner* owner = nullptr;
     wxSlider* delaySlider = nullptr;

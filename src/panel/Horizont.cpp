@@ -10,21 +10,21 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
-const wxWindowID Horizont::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_TIMEBASE_PANELA = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_CHECKBOX1 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_TIMEBASE_PANELAB = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_CHECKBOX2 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_TIMEBASE_PANELB = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_CHECKBOX3 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_HOLD = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_CAPTURE = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_STATICTEXT5 = wxWindow::NewControlId();
-const wxWindowID Horizont::ID_SLIDER1 = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_TIMEBASE_PANELA = wxWindow::NewControlId();
+const wxWindowID ID_CHECKBOX1 = wxWindow::NewControlId();
+const wxWindowID ID_TIMEBASE_PANELAB = wxWindow::NewControlId();
+const wxWindowID ID_CHECKBOX2 = wxWindow::NewControlId();
+const wxWindowID ID_TIMEBASE_PANELB = wxWindow::NewControlId();
+const wxWindowID ID_CHECKBOX3 = wxWindow::NewControlId();
+const wxWindowID ID_HOLD = wxWindow::NewControlId();
+const wxWindowID ID_CAPTURE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+const wxWindowID ID_SLIDER1 = wxWindow::NewControlId();
+
 constexpr int kCaptionFontSize = 14;
 constexpr int kBodyWidth = 130;
 constexpr int kBodyHeight = 147;

@@ -51,20 +51,6 @@ public:
 private:
     void RequestMode(int mode);
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_TIMEBASE_PANELA;
-    static const wxWindowID ID_CHECKBOX1;
-    static const wxWindowID ID_TIMEBASE_PANELAB;
-    static const wxWindowID ID_CHECKBOX2;
-    static const wxWindowID ID_TIMEBASE_PANELB;
-    static const wxWindowID ID_CHECKBOX3;
-    static const wxWindowID ID_HOLD;
-    static const wxWindowID ID_CAPTURE;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT5;
-    static const wxWindowID ID_SLIDER1;
-
     PanelState& state;
     PanelOwner* owner = nullptr;
     int timebaseMode = kModeA;

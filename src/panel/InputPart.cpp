@@ -13,14 +13,14 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
-const wxWindowID InputPart::ID_INPUT_CONTROL = wxWindow::NewControlId();
-const wxWindowID InputPart::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID InputPart::ID_REGPOS = wxWindow::NewControlId();
-const wxWindowID InputPart::ID_ZEROPOSITION = wxWindow::NewControlId();
-const wxWindowID InputPart::ID_POSITION = wxWindow::NewControlId();
-const wxWindowID InputPart::ID_INIT_POS = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_INPUT_CONTROL = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_REGPOS = wxWindow::NewControlId();
+const wxWindowID ID_ZEROPOSITION = wxWindow::NewControlId();
+const wxWindowID ID_POSITION = wxWindow::NewControlId();
+const wxWindowID ID_INIT_POS = wxWindow::NewControlId();
+
 constexpr int kPanelSize = 160;
 constexpr int kLabelWidth = 141;
 constexpr int kLabelHeight = 20;

@@ -63,13 +63,6 @@ private:
     void StoreRegPosition(int value);
     void DisplayPositionChanged();
 
-    static const wxWindowID ID_INPUT_CONTROL;
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_REGPOS;
-    static const wxWindowID ID_ZEROPOSITION;
-    static const wxWindowID ID_POSITION;
-    static const wxWindowID ID_INIT_POS;
-
     PanelState& state;
     CommonVariables& settings;
     PanelOwner* owner = nullptr;

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <vector>
 
-const wxWindowID InputRange::ID_RANGEDIAL = wxWindow::NewControlId();
-const wxWindowID InputRange::ID_X2 = wxWindow::NewControlId();
-const wxWindowID InputRange::ID_GAIN = wxWindow::NewControlId();
-const wxWindowID InputRange::ID_X1 = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_RANGEDIAL = wxWindow::NewControlId();
+const wxWindowID ID_X2 = wxWindow::NewControlId();
+const wxWindowID ID_GAIN = wxWindow::NewControlId();
+const wxWindowID ID_X1 = wxWindow::NewControlId();
+
 constexpr int kPanelSize = 140;
 constexpr int kButtonWidth = 20;
 constexpr int kButtonHeight = 18;

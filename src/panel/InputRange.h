@@ -77,11 +77,6 @@ private:
     void RequestEraseRedraw();
     bool MayChangeRange() const;
 
-    static const wxWindowID ID_RANGEDIAL;
-    static const wxWindowID ID_X2;
-    static const wxWindowID ID_GAIN;
-    static const wxWindowID ID_X1;
-
     PanelState& state;
     CommonVariables& settings;
     PanelOwner* owner = nullptr;

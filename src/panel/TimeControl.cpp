@@ -11,10 +11,10 @@
 
 #include <vector>
 
-const wxWindowID TimeControl::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID TimeControl::ID_TIMEBASE = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_TIMEBASE = wxWindow::NewControlId();
+
 constexpr int kKnobSize = 200;
 constexpr int kBodyFontSize = 10;
 constexpr int kTitleFontSize = 14;

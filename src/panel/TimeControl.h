@@ -74,9 +74,6 @@ private:
     void DrawCentre(wxDC& dc, const KnobGeometry& g, wxFont& font);
     void DrawPeriodTexts(wxDC& dc, const KnobGeometry& g, const wxFont& font);
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_TIMEBASE;
-
     PanelState& state;
     const CommonVariables& settings;
     const int knobIndex;

@@ -7,10 +7,10 @@
 
 #include <wx/sizer.h>
 
-const wxWindowID TimePart::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID TimePart::ID_PANEL2 = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+
 constexpr int kInnerWidth = 116;
 constexpr int kInnerHeight = 143;
 }

@@ -45,9 +45,6 @@ public:
 private:
     TimeControl* ActiveKnob() const;
 
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_PANEL2;
-
     PanelOwner* owner = nullptr;
     wxWindow* settingsPanel = nullptr;
     TriggerControl* trigger = nullptr;

@@ -10,22 +10,22 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
-const wxWindowID TriggerControl::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_SLIDER1 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_CLEAR_LEVEL = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_TRG_AUTO = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_STATICTEXT3 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_TRG_CH1 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_TRG_CH2 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_STATICTEXT2 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_RAISE = wxWindow::NewControlId();
-const wxWindowID TriggerControl::ID_FALL = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_SLIDER1 = wxWindow::NewControlId();
+const wxWindowID ID_CLEAR_LEVEL = wxWindow::NewControlId();
+const wxWindowID ID_TRG_AUTO = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_TRG_CH1 = wxWindow::NewControlId();
+const wxWindowID ID_TRG_CH2 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_RAISE = wxWindow::NewControlId();
+const wxWindowID ID_FALL = wxWindow::NewControlId();
+
 constexpr int kPanelWidth = 163;
 constexpr int kPanelHeight = 140;
 constexpr int kCaptionFontSize = 14;

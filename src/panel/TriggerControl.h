@@ -65,21 +65,6 @@ public:
 private:
     void StoreLevel();
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_SLIDER1;
-    static const wxWindowID ID_CLEAR_LEVEL;
-    static const wxWindowID ID_TRG_AUTO;
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_STATICTEXT3;
-    static const wxWindowID ID_TRG_CH1;
-    static const wxWindowID ID_TRG_CH2;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT2;
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_RAISE;
-    static const wxWindowID ID_FALL;
-
     PanelState& state;
     CommonVariables& settings;
     PanelOwner* owner = nullptr;

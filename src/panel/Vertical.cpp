@@ -8,20 +8,20 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const wxWindowID Vertical::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_STATICTEXT2 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_CHAN_ON1 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_CHAN_INV1 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_STATICTEXT3 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_CHAN_ON2 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_CHAN_INV2 = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_VERT_NORM = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_VERT_ADD = wxWindow::NewControlId();
-const wxWindowID Vertical::ID_VERT_XY = wxWindow::NewControlId();
-
 namespace {
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_CHAN_ON1 = wxWindow::NewControlId();
+const wxWindowID ID_CHAN_INV1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_CHAN_ON2 = wxWindow::NewControlId();
+const wxWindowID ID_CHAN_INV2 = wxWindow::NewControlId();
+const wxWindowID ID_VERT_NORM = wxWindow::NewControlId();
+const wxWindowID ID_VERT_ADD = wxWindow::NewControlId();
+const wxWindowID ID_VERT_XY = wxWindow::NewControlId();
+
 constexpr int kCaptionFontSize = 14;
 constexpr int kChannelButtonWidth = 32;
 constexpr int kModeButtonWidth = 40;

@@ -44,19 +44,6 @@ private:
     void ShowState();
     void Changed();
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT2;
-    static const wxWindowID ID_CHAN_ON1;
-    static const wxWindowID ID_CHAN_INV1;
-    static const wxWindowID ID_STATICTEXT3;
-    static const wxWindowID ID_CHAN_ON2;
-    static const wxWindowID ID_CHAN_INV2;
-    static const wxWindowID ID_VERT_NORM;
-    static const wxWindowID ID_VERT_ADD;
-    static const wxWindowID ID_VERT_XY;
-
     PanelState& state;
     const CommonVariables& settings;
     PanelOwner* owner = nullptr;

@@ -26,7 +26,7 @@ public:
     void SendNullMessage(unsigned count) override { Send("NULL" + std::to_string(count)); }
     void SendResetAll() override { Send("RESET"); }
     void SendGetConf() override { Send("GET_CONF"); }
-    void SendGetSettigns() override { Send("GET_SETTINGS"); }
+    void SendGetSettings() override { Send("GET_SETTINGS"); }
     void SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2, std::uint8_t s2,
                          std::uint8_t p2) override
     {
@@ -41,7 +41,6 @@ public:
         Send("START");
     }
     void SendStopSampling() override { Send("STOP"); }
-    void DiscardReceived() override { Send("DISCARD"); }
     void ResetSequence() override {}
 
     // Recorded, then handed to onWrite as a port write (which waits for the
@@ -169,7 +168,7 @@ TEST_F(StateMachineTest, FourthTimeoutInARowReinitialises)
     }
     // Sample time-out (3000), stop time-out (200), restart, again: the fourth re-initialises.
     EXPECT_EQ(steps, 3000 + 200 + 1 + 3000 + 200);
-    EXPECT_EQ(commands.Take(), Sent({"STOP", "DISCARD", "START", "STOP", "DISCARD"}));
+    EXPECT_EQ(commands.Take(), Sent({"STOP", "START", "STOP"}));
     EXPECT_EQ(machine.GetRetries(), 4);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"NULL12", "RESET", "GET_CONF"}));
@@ -658,7 +657,7 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
     EXPECT_TRUE(returnedWhileHeld) << c.name;
 
     // The held step went on as it would have, then the calls took effect.
-    const Sent afterHeldStep = c.startRunFirst ? Sent({"STOP", "DISCARD", "START", "STOP", "DISCARD"})
+    const Sent afterHeldStep = c.startRunFirst ? Sent({"STOP", "START", "STOP"})
                                                : Sent({"NULL12", "RESET", "GET_CONF"});
     EXPECT_EQ(commands.Take(), afterHeldStep) << c.name;
     machine.SetSleeper(nullptr);

@@ -40,8 +40,7 @@ protected:
     void Arm(int count)
     {
         state.sampleStore.ResetHighWater();
-        watcher.requestedCount = count;
-        watcher.expectedStart = DataWatcher::kArmed;
+        watcher.ArmRun(count);
     }
     CommonVariables& Settings() { return world.settings; }
 
@@ -59,11 +58,11 @@ TEST_F(DataWatcherTest, BlocksInSequenceFillBothChannels)
     Arm(8);
     Send(Block(1, 0, {0x00, 0x40, 0x80, 0xFF}));
     Send(Block(2, 0, {0x10, 0x20, 0x30, 0x40}));
-    EXPECT_EQ(watcher.expectedStart.load(), 4);
+    EXPECT_EQ(watcher.GetSequence().expectedStart, 4);
     Send(Block(1, 4, {1, 2, 3, 4}));
     Send(Block(2, 4, {5, 6, 7, 8}));
     EXPECT_TRUE(flags.sampleReplied);
-    EXPECT_FALSE(watcher.inhibitRedraw);
+    EXPECT_FALSE(watcher.GetSequence().inhibitRedraw);
     EXPECT_EQ(state.sampleStore.GetHighWater(0), 8u);
     EXPECT_EQ(state.sampleStore.GetHighWater(1), 8u);
     EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 0), -1.25);
@@ -75,7 +74,7 @@ TEST_F(DataWatcherTest, BlocksInSequenceFillBothChannels)
     Send(Block(1, 8, {9}));
     Send(Block(2, 8, {9}));
     EXPECT_EQ(state.sampleStore.GetHighWater(1), 9u);
-    EXPECT_TRUE(watcher.inhibitRedraw);
+    EXPECT_TRUE(watcher.GetSequence().inhibitRedraw);
 }
 
 TEST_F(DataWatcherTest, RepliesThatEndAWaitWakeTheCollector)
@@ -110,7 +109,7 @@ TEST_F(DataWatcherTest, SecondChannelOneBlockOverwritesAndDoesNotAdvance)
     Arm(100);
     Send(Block(1, 0, {0x00}));
     Send(Block(1, 0, {0xC0}));
-    EXPECT_EQ(watcher.expectedStart.load(), 0);
+    EXPECT_EQ(watcher.GetSequence().expectedStart, 0);
     EXPECT_DOUBLE_EQ(state.sampleStore.GetAt(0, 0), Volts(0xC0));
 }
 
@@ -129,7 +128,7 @@ TEST_F(DataWatcherTest, OutOfSequenceBlocksAreDroppedUntilTheNextStart)
     Send(Block(1, 6, {3, 4}));  // expected 2
     Send(Block(1, 2, {3, 4}));
     EXPECT_EQ(state.sampleStore.GetHighWater(0), 2u);
-    EXPECT_TRUE(watcher.inhibitRedraw);
+    EXPECT_TRUE(watcher.GetSequence().inhibitRedraw);
     EXPECT_TRUE(flags.sampleReplied);  // blocks still count as replies
 }
 
@@ -168,7 +167,7 @@ TEST_F(DataWatcherTest, ChannelTwoBlockWithoutItsWholeChannelOneBlockStopsTheSeq
                 wrong += store.GetAt(ch, i) != Volts(0x40);
             EXPECT_EQ(wrong, 0u) << "channel " << ch + 1 << " below " << filled;
         }
-        EXPECT_TRUE(watcher.inhibitRedraw);
+        EXPECT_TRUE(watcher.GetSequence().inhibitRedraw);
         EXPECT_TRUE(log.Contains("==Illegal Sequence.== channel2"));
     }
 
@@ -178,31 +177,61 @@ TEST_F(DataWatcherTest, ChannelTwoBlockWithoutItsWholeChannelOneBlockStopsTheSeq
     Send(Block(2, 0, {1, 2, 3, 4}));
     Send(Block(1, 4, {5, 6, 7, 8}));
     Send(Block(2, 4, {5, 6, 7, 8}));
-    EXPECT_FALSE(watcher.inhibitRedraw);
+    EXPECT_FALSE(watcher.GetSequence().inhibitRedraw);
     EXPECT_EQ(state.sampleStore.GetHighWater(1), 8u);
 }
 
 TEST_F(DataWatcherTest, BlocksWhileStopPendingAreDisposed)
 {
     Arm(100);
-    watcher.stopReq = true;
+    watcher.SetSequence({100, DataWatcher::kArmed, false, true});
     Send(Block(1, 0, {1, 2}));
     EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
     EXPECT_TRUE(flags.sampleReplied);
     EXPECT_TRUE(log.Contains("under STOP_REQ === disposed."));
     Send(Frame({0xBA}));
     EXPECT_TRUE(flags.stopReplied);
-    EXPECT_FALSE(watcher.stopReq);
-    EXPECT_EQ(watcher.expectedStart.load(), DataWatcher::kIdle);
+    EXPECT_FALSE(watcher.GetSequence().stopReq);
+    EXPECT_EQ(watcher.GetSequence().expectedStart, DataWatcher::kIdle);
+}
+
+// What the collector's sends do to the sequence: a stop ends the run and is
+// requested once until the box acknowledges it or another command withdraws
+// it; a new start arms the next run.
+TEST_F(DataWatcherTest, AStopIsRequestedOnceUntilAcknowledgedOrWithdrawn)
+{
+    Arm(8);
+    Send(Block(1, 0, {1, 2}));
+    EXPECT_FALSE(watcher.RequestStop());
+    const DataWatcher::Sequence stopped = watcher.GetSequence();
+    EXPECT_EQ(stopped.requestedCount, 0);
+    EXPECT_EQ(stopped.expectedStart, DataWatcher::kIdle);
+    EXPECT_TRUE(stopped.inhibitRedraw);
+    EXPECT_TRUE(stopped.stopReq);
+    EXPECT_TRUE(watcher.RequestStop()) << "still pending";
+    Send(Block(2, 0, {1, 2}));
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 0u) << "a block after the stop";
+
+    Send(Frame({0xBA}));  // acknowledged
+    EXPECT_FALSE(watcher.RequestStop());
+    watcher.ClearStopRequest();  // withdrawn by the next command
+    EXPECT_FALSE(watcher.RequestStop());
+
+    watcher.ClearStopRequest();
+    watcher.ClearRedrawInhibit();
+    EXPECT_FALSE(watcher.GetSequence().inhibitRedraw);
+    Arm(4);
+    Send(Block(1, 0, {1, 2, 3, 4}));
+    Send(Block(2, 0, {1, 2, 3, 4}));
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 4u);
+    EXPECT_EQ(watcher.GetSequence().expectedStart, 4);
 }
 
 TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
 {
     const int capacity = static_cast<int>(GraphControl::GetCapacity());
     for (int start : {capacity - 3, capacity, 0xFFFFFF}) {
-        watcher.requestedCount = 0x7FFFFFFF;
-        watcher.expectedStart = start;
-        watcher.inhibitRedraw = false;
+        watcher.SetSequence({0x7FFFFFFF, start, false, false});
         Send(Block(1, start, std::vector<std::uint8_t>(250, 0xC0)));
         Send(Block(2, start, std::vector<std::uint8_t>(250, 0xC0)));
     }
@@ -216,7 +245,7 @@ TEST_F(DataWatcherTest, ChannelOtherThanOneOrTwoIsIgnored)
     Arm(100);
     Send(Block(3, 0, {1}));
     Send(Block(0, 0, {1}));
-    EXPECT_EQ(watcher.expectedStart.load(), DataWatcher::kArmed);
+    EXPECT_EQ(watcher.GetSequence().expectedStart, DataWatcher::kArmed);
     EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
 }
 

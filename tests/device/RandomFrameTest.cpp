@@ -30,12 +30,14 @@ TEST(RandomFrames, HundredThousandFramesThroughReaderAndHandler)
     for (int i = 0; i < 100000; ++i) {
         if (i % 1000 == 0) {
             // Arm a run now and then, with counts up to the 24-bit limit.
-            watcher.requestedCount = next(1 << 24);
-            watcher.expectedStart = DataWatcher::kArmed;
-            watcher.stopReq = next(4) == 0;
+            DataWatcher::Sequence sequence = watcher.GetSequence();
+            sequence.requestedCount = next(1 << 24);
+            sequence.expectedStart = DataWatcher::kArmed;
+            sequence.stopReq = next(4) == 0;
+            if (i % 5000 == 0)
+                sequence.expectedStart = next(1 << 24);  // resume anywhere, even past the store
+            watcher.SetSequence(sequence);
         }
-        if (i % 5000 == 0)
-            watcher.expectedStart = next(1 << 24);  // resume anywhere, even past the store
 
         std::vector<std::uint8_t> frame(1 + next(256));
         frame[0] = static_cast<std::uint8_t>(next(5) == 0 ? next(256) : frame.size() - 1);

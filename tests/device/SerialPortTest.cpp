@@ -2,6 +2,7 @@
 
 #include "device/FrameSink.h"
 #include "device/PortActivityListener.h"
+#include "log/LogCategory.h"
 #include "platform/ClosingFlag.h"
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
@@ -21,16 +22,7 @@
 #include <vector>
 
 namespace {
-std::vector<int> ReadFrame(SerialPort& port, unsigned capacity = 256)
-{
-    std::uint8_t buffer[256] = {};
-    unsigned count = 0;
-    if (!port.ReadData(buffer, capacity, count))
-        return {};
-    return std::vector<int>(buffer, buffer + count);
-}
-
-int QueuedFrames(SerialPort& port) { return port.CountReceived(); }
+using Frames = std::vector<std::vector<int>>;
 
 class ActivityCounter : public PortActivityListener {
 public:
@@ -53,6 +45,11 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return frames.size();
     }
+    Frames Taken()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
 
     std::mutex lock;
     std::vector<std::vector<int>> frames;
@@ -62,16 +59,17 @@ public:
 class SerialPortTest : public ::testing::Test {
 protected:
     bool OpenPty(int baud = 460800) { return port.Open(pty.Win32Name(), baud); }
-    bool WaitQueued(int frames, int timeoutMs = 3000)
+    bool WaitTaken(std::size_t frames, int timeoutMs = 3000)
     {
-        return Toolkit::WaitFor([&] { return QueuedFrames(port) >= frames; }, timeoutMs);
+        return Toolkit::WaitFor([&] { return sink.Count() >= frames; }, timeoutMs);
     }
 
     ToolkitScope toolkit;
     LogCapture log;
     ClosingFlag closing;
     PtyPair pty;
-    SerialPort port{closing};
+    RecordingSink sink;  // outlives the port's reader thread
+    SerialPort port{sink, closing};
 };
 }  // namespace
 
@@ -105,16 +103,17 @@ TEST_F(SerialPortTest, OpensThroughAComSymlinkBesideTheSettings)
     port.Close();
 }
 
-TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
+// A failed open closes the line it replaces: a frame half read on it is not
+// completed by the bytes of the line opened next.
+TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsThePartialFrame)
 {
     ASSERT_TRUE(OpenPty());
-    ASSERT_TRUE(pty.Write({0x01, 0xBA}));
-    ASSERT_TRUE(WaitQueued(1));
+    ASSERT_TRUE(pty.Write({0x01, 0xBA, 0x03, 0xB9}));  // a frame, and two bytes of the next
+    ASSERT_TRUE(WaitTaken(1));
     EXPECT_TRUE(port.GetOpenFailure().empty());
     EXPECT_FALSE(port.Open("\\\\.\\/nonexistent/tty", 38400));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.GetBaudRate(), 38400);
-    EXPECT_TRUE(port.IsReceivedEmpty());
     EXPECT_EQ(port.GetOpenFailure(), "/nonexistent/tty: No such file or directory");
     EXPECT_TRUE(log.Contains("Serialport Open failed. [\\\\.\\/nonexistent/tty] /nonexistent/tty: No such file "
                              "or directory (error code = 2)"));
@@ -122,6 +121,9 @@ TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsQueuedFrames)
     EXPECT_EQ(port.GetOpenFailure(), "(no device name): No such file or directory");
     ASSERT_TRUE(OpenPty());
     EXPECT_TRUE(port.GetOpenFailure().empty());
+    ASSERT_TRUE(pty.Write({0x01, 0xBB}));
+    ASSERT_TRUE(WaitTaken(2));
+    EXPECT_EQ(sink.Taken(), Frames({{0x01, 0xBA}, {0x01, 0xBB}}));
 }
 
 TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
@@ -137,25 +139,15 @@ TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
         stream.push_back(static_cast<unsigned char>(i));
     }
     ASSERT_TRUE(pty.Write(stream));
-    ASSERT_TRUE(WaitQueued(53));
-    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x00}));
-    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x01, 0x32}));
-    const std::vector<int> big = ReadFrame(port);
-    ASSERT_EQ(big.size(), 256u);
-    EXPECT_EQ(big[255], 0xA5);
+    ASSERT_TRUE(WaitTaken(53));
+    const Frames taken = sink.Taken();
+    ASSERT_EQ(taken.size(), 53u);
+    EXPECT_EQ(taken[0], std::vector<int>({0x00}));
+    EXPECT_EQ(taken[1], std::vector<int>({0x01, 0x32}));
+    ASSERT_EQ(taken[2].size(), 256u);
+    EXPECT_EQ(taken[2][255], 0xA5);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(ReadFrame(port), std::vector<int>({0x02, 0xB9, i}));
-    EXPECT_TRUE(ReadFrame(port).empty());
-    EXPECT_TRUE(log.Contains("Serialport ReadData.  len=0 "));
-}
-
-TEST_F(SerialPortTest, ReadDataCopiesAtMostItsCapacity)
-{
-    ASSERT_TRUE(OpenPty());
-    ASSERT_TRUE(pty.Write({0x04, 0xB2, 1, 2, 3}));
-    ASSERT_TRUE(WaitQueued(1));
-    EXPECT_EQ(ReadFrame(port, 3), std::vector<int>({0x04, 0xB2, 1}));
-    EXPECT_TRUE(port.IsReceivedEmpty());
+        EXPECT_EQ(taken[3 + i], std::vector<int>({0x02, 0xB9, i})) << i;
 }
 
 TEST_F(SerialPortTest, PartialFrameIsDroppedAfterSilence)
@@ -165,29 +157,10 @@ TEST_F(SerialPortTest, PartialFrameIsDroppedAfterSilence)
     // The silence alone drops it: the next frame comes only after that.
     ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("partial frame dropped"); }, 3000));
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
-    ASSERT_TRUE(WaitQueued(1));
-    EXPECT_EQ(ReadFrame(port), std::vector<int>({0x01, 0xBA}));
+    ASSERT_TRUE(WaitTaken(1));
+    EXPECT_EQ(sink.Taken(), Frames({{0x01, 0xBA}}));
     EXPECT_EQ(log.Count("partial frame dropped"), 1);
-}
-
-TEST_F(SerialPortTest, ExhaustedPoolLeavesBytesWaitingAndLosesNothing)
-{
-    ASSERT_TRUE(OpenPty());
-    std::vector<unsigned char> stream;
-    for (int i = 0; i < 1100; ++i) {
-        stream.push_back(0x02);
-        stream.push_back(0xB9);
-        stream.push_back(static_cast<unsigned char>(i & 0xFF));
-    }
-    ASSERT_TRUE(pty.Write(stream));
-    ASSERT_TRUE(WaitQueued(SerialPort::kPoolSize));
-    // The reader has met the empty pool and paused with frames still waiting.
-    ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("all receive buffers queued; reading paused."); }));
-    EXPECT_EQ(QueuedFrames(port), SerialPort::kPoolSize);
-    for (int i = 0; i < 1100; ++i) {
-        ASSERT_TRUE(Toolkit::WaitFor([&] { return !port.IsReceivedEmpty(); })) << i;
-        ASSERT_EQ(ReadFrame(port), std::vector<int>({0x02, 0xB9, i & 0xFF})) << i;
-    }
+    EXPECT_TRUE(log.Contains("SerialPort::Entry() partial frame dropped after silence. recievedLength=3"));
 }
 
 TEST_F(SerialPortTest, WritesFramesAndSignalsActivity)
@@ -201,7 +174,7 @@ TEST_F(SerialPortTest, WritesFramesAndSignalsActivity)
     EXPECT_EQ(owner.framesSent.load(), 1);
     EXPECT_TRUE(log.Contains("SerialPort::WriteData() Serialport WriteData.  len=2 [01][32]"));
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
-    ASSERT_TRUE(WaitQueued(1));
+    ASSERT_TRUE(WaitTaken(1));
     EXPECT_EQ(owner.framesReceived.load(), 1);
     port.SetActivityListener(nullptr);
 }
@@ -238,7 +211,8 @@ TEST_F(SerialPortTest, HangUpClosesThePortWithoutAWrite)
     ASSERT_TRUE(port.Open(second.Win32Name(), 460800));
     EXPECT_TRUE(port.GetLineLoss().empty());
     ASSERT_TRUE(second.Write({0x01, 0xBA}));
-    ASSERT_TRUE(WaitQueued(1));
+    ASSERT_TRUE(WaitTaken(1));
+    EXPECT_EQ(sink.Taken(), Frames({{0x01, 0xBA}}));
     EXPECT_TRUE(port.IsOpen());
     // Closing by the user is no loss.
     port.Close();
@@ -276,12 +250,13 @@ TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
     // and the closing flag ends the wait.
     for (const bool open : {false, true}) {
         ClosingFlag programClosing;
-        SerialPort reader(programClosing);
+        RecordingSink frames;
+        SerialPort reader(frames, programClosing);
         if (open) {
             ASSERT_TRUE(reader.Open(pty.Win32Name(), 460800));
             // Frames still arrive while it waits on the line.
             ASSERT_TRUE(pty.Write({0x01, 0xBA}));
-            ASSERT_TRUE(Toolkit::WaitFor([&] { return reader.CountReceived() == 1; }));
+            ASSERT_TRUE(Toolkit::WaitFor([&] { return frames.Count() == 1; }));
         }
         ASSERT_TRUE(reader.IsAlive());
         programClosing.Set(true);
@@ -289,17 +264,13 @@ TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
     }
 }
 
-// With a frame sink, every frame goes to it on the reader thread, whole and
-// in order, also where frames straddle two reads; nothing is queued, and
-// each is logged as the queue's consumer would have read it.
-TEST_F(SerialPortTest, AFrameSinkTakesEveryFrameInOrderOnTheReaderThread)
+// Every frame goes to the sink on the reader thread, whole and in order,
+// also where frames straddle two reads, and is logged as received and read.
+TEST_F(SerialPortTest, TheSinkTakesEveryFrameInOrderOnTheReaderThread)
 {
-    RecordingSink sink;  // outlives the reader below
     ActivityCounter owner;
-    SerialPort reader(closing);
-    reader.SetFrameSink(&sink);
-    reader.SetActivityListener(&owner);
-    ASSERT_TRUE(reader.Open(pty.Win32Name(), 460800));
+    port.SetActivityListener(&owner);
+    ASSERT_TRUE(OpenPty());
 
     std::vector<std::vector<int>> sent;
     std::vector<unsigned char> stream;
@@ -313,18 +284,35 @@ TEST_F(SerialPortTest, AFrameSinkTakesEveryFrameInOrderOnTheReaderThread)
         sent.push_back(frame);
     }
     ASSERT_TRUE(pty.Write(stream));
-    ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Count() >= sent.size(); }, 5000));
-    reader.SetActivityListener(nullptr);
+    ASSERT_TRUE(WaitTaken(sent.size(), 5000));
+    port.SetActivityListener(nullptr);
     std::lock_guard<std::mutex> guard(sink.lock);
     ASSERT_EQ(sink.frames.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         ASSERT_EQ(sink.frames[i], sent[i]) << i;
         ASSERT_NE(sink.threads[i], std::this_thread::get_id()) << i;
     }
-    EXPECT_TRUE(reader.IsReceivedEmpty());
     EXPECT_EQ(owner.framesReceived.load(), 300);
     EXPECT_EQ(log.Count("Serialport Recieve new message."), 300);
     EXPECT_EQ(log.Count("Serialport ReadData.  len="), 300);
     EXPECT_TRUE(log.Contains("Serialport ReadData.  len=2 [01][00]"));
 }
 
+// What the log panel shows of each frame received: the frame's arrival, then
+// its reading, both with the frame's bytes; nothing else of the reader.
+TEST_F(SerialPortTest, EachFrameIsLoggedAsReceivedThenRead)
+{
+    ASSERT_TRUE(OpenPty());
+    log.Clear();
+    ASSERT_TRUE(pty.Write({0x00, 0x01, 0xBA, 0x05, 0x81, 1, 2, 3, 4}));
+    ASSERT_TRUE(WaitTaken(3));
+    const std::vector<wxString> expected = {
+        "Serialport Recieve new message. recievedLength=1 msg=[00]",
+        "Serialport ReadData.  len=1 [00]",
+        "Serialport Recieve new message. recievedLength=2 msg=[01][BA]",
+        "Serialport ReadData.  len=2 [01][BA]",
+        "Serialport Recieve new message. recievedLength=6 msg=[05][81][01][02]",
+        "Serialport ReadData.  len=6 [05][81][01]",
+    };
+    EXPECT_EQ(log.Lines(LogCategory::SerialPort), expected);
+}

@@ -257,6 +257,35 @@ TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
     EXPECT_FALSE(device.IsOpen());
 }
 
+// The port dialog closes the port on the GUI thread: a write that waits for
+// room (a box that takes nothing, no write time-out) must end at the close,
+// not keep the close waiting.
+TEST_F(SerialDeviceTest, CloseWhileAWriterWaitsForRoomEndsTheWrite)
+{
+    ASSERT_TRUE(device.SetTimeouts(SerialTimeouts{}));  // no write limit
+    constexpr std::size_t kBytes = 1 << 20;  // far more than the line holds
+    std::promise<std::pair<bool, int>> result;
+    std::atomic<int> writerId{0};
+    std::size_t written = 0;
+    std::thread writer([&] {
+        const std::vector<unsigned char> bytes(kBytes, 0x55);
+        writerId = ThreadWatch::CurrentThreadId();
+        bool ok = device.Write(bytes.data(), bytes.size(), written);
+        result.set_value({ok, SerialDevice::LastError()});
+    });
+    // The close comes while the write waits for room, part of it written.
+    EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(writerId); }));
+    EXPECT_TRUE(device.Close());
+    auto future = result.get_future();
+    ASSERT_EQ(std::future_status::ready, future.wait_for(5s));
+    writer.join();
+    const auto [ok, error] = future.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(EBADF, error);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, kBytes);
+}
+
 TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
 {
     std::atomic<bool> stop{false};
