@@ -4,8 +4,8 @@
 // store. The main dialog owns one for the whole run and hands it by reference
 // to the scope, its drawing thread and the acquisition engine when it builds
 // them; tests build their own. Every field is safe to read from any thread.
-#include "display/GraphControl.h"
 #include "panel/PanelState.h"
+#include "store/GraphControl.h"
 
 #include <atomic>
 

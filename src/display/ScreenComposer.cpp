@@ -1,13 +1,13 @@
 #include "display/ScreenComposer.h"
 
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/GridPainter.h"
 #include "display/ScopeGeometry.h"
 #include "display/TracePlotter.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "store/GraphControl.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "display/GraphControl.h"
+#include "store/GraphControl.h"
 
 #include <cmath>
 

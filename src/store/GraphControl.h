@@ -5,9 +5,9 @@
 // main window for the whole run. The device handler writes it, the collector
 // watches the high-water counts, the drawing thread and the CSV export read
 // it, the generator refills it; see ChannelControl for the ordering rules.
-#include "display/ChannelControl.h"
 #include "settings/PeriodValue.h"
 #include "settings/SharedPeriod.h"
+#include "store/ChannelControl.h"
 
 #include <wx/datetime.h>
 
