@@ -12,11 +12,11 @@
 #include "config/ConfigHost.h"
 #include "device/CollectorOwner.h"
 #include "display/ScopeOwner.h"
-#include "display/ScopeState.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSetParams.h"
-#include "panel/PanelModes.h"
 #include "panel/PanelOwner.h"
+#include "store/PanelModes.h"
+#include "store/ScopeState.h"
 
 #include <wx/dialog.h>
 

@@ -2,10 +2,10 @@
 
 #include "device/CollectorOwner.h"
 #include "device/DeviceCommands.h"
-#include "display/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "store/ScopeState.h"
 
 #include <wx/datetime.h>
 

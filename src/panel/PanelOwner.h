@@ -4,8 +4,8 @@
 // in a recording stand-in. Every call comes from the GUI thread. A panel
 // whose owner is still null does nothing that needs one. The display mode is
 // read from PanelState.
-#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
+#include "store/PanelModes.h"
 
 class TimeControl;
 

@@ -3,9 +3,9 @@
 // settings, the ScopeState (a real sample store and panel mirrors), a closing
 // flag, and an owner that counts what the engine asked of the main window.
 #include "device/CollectorOwner.h"
-#include "display/ScopeState.h"
 #include "platform/ClosingFlag.h"
 #include "settings/CommonVariables.h"
+#include "store/ScopeState.h"
 #include "support/LogCapture.h"
 
 #include <atomic>
