@@ -50,8 +50,8 @@ public:
           wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~Scope() override;
 
-    // Hands the main window to the scope; from then on requests are accepted
-    // and drawn.
+    // Hands the scope its owner; from then on requests are accepted and
+    // drawn.
     void SetOwner(ScopeOwner* newOwner);
     // The one entry for redraws, any thread (DisplayFeed): an erase-and-redraw
     // request (false, 0, 0) or a partial one for the new samples [startX,

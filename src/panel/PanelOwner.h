@@ -1,9 +1,10 @@
 #pragma once
-// What the front-panel controls call back in the main window. The main dialog
-// implements it and hands itself to each panel (SetOwner / Init); tests hand
-// in a recording stand-in. Every call comes from the GUI thread. A panel
-// whose owner is still null does nothing that needs one. The display mode is
-// read from PanelState.
+// What a front-panel control asks of whoever ties the panels to the scope and
+// the acquisition: mode requests, timebase decisions that involve both knobs,
+// redraws and restarts. The owner is handed to each panel (SetOwner / Init);
+// tests hand in a recording stand-in. Every call comes from the GUI thread. A
+// panel whose owner is still null does nothing that needs one. The display
+// mode is read from PanelState.
 #include "settings/PeriodValue.h"
 #include "store/PanelModes.h"
 
@@ -13,16 +14,17 @@ class PanelOwner {
 public:
     virtual ~PanelOwner() = default;
 
-    // The one start/stop entry (QuorvelDialog::ChangeMode).
+    // The one start/stop entry: mode 1 REALTIME, 2 HISTORY, 3 HOLD, 4 SINGLE;
+    // length is the run's length argument (0 REALTIME, -1 SINGLE).
     virtual void ChangeMode(int mode, int length, bool redraw, bool quiet) = 0;
     // A horizontal-mode request from Horizont (1 A, 2 A inten'd by B, 3 B).
     virtual void ChangeTimebaseMode(unsigned int mode) = 0;
     // A knob asks for a new time per division; the owner decides and sets it
     // back through TimeControl::SetValue.
     virtual void OnTimeControlChanged(TimeControl* knob, const PeriodValue& value, bool redraw) = 0;
-    // Scope::RequestDraw(false, 0, 0).
+    // The scope erases and redraws what it shows.
     virtual void RequestEraseRedraw() = 0;
-    // DataCollector::rangeSwitchNeeded := true (a value the box applies changed).
+    // A value the box applies changed: the next start switches ranges first.
     virtual void SetRangeSwitchNeeded() = 0;
     // Sample period of the data held in the sample store (GraphControl::GetPeriod).
     virtual PeriodValue GetHeldSamplePeriod() const = 0;
