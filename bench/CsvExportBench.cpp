@@ -9,7 +9,7 @@
 // so that a burst of load on the machine does not decide the figure. Run it
 // under `taskset -c 0,1` to see a two-processor machine.
 #include "app/CsvExporter.h"
-#include "display/GraphControl.h"
+#include "store/GraphControl.h"
 #include "support/Toolkit.h"
 
 #include <benchmark/benchmark.h>

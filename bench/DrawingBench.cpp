@@ -2,12 +2,12 @@
 // samples and every one of them is on the 1000 x 700 screen. Compares an
 // erase-and-redraw with a plain sequential pass over the same samples, and
 // times a partial drawing of 250 new samples.
-#include "display/ChannelControl.h"
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/RasterImage.h"
 #include "display/ScreenComposer.h"
 #include "settings/CommonVariables.h"
+#include "store/ChannelControl.h"
+#include "store/GraphControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "device/DataWatcher.h"
 #include "device/FrameAssembler.h"
 #include "device/ReplyFlags.h"
-#include "display/ScopeState.h"
+#include "store/ScopeState.h"
 #include "settings/CommonVariables.h"
 
 #include <cstddef>

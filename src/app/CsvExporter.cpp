@@ -2,7 +2,7 @@
 
 #include "app/CsvPageFile.h"
 #include "app/ExponentFormat.h"
-#include "display/GraphControl.h"
+#include "store/GraphControl.h"
 
 #include <wx/strconv.h>
 

@@ -3,8 +3,8 @@
 // window: what a mode request, a horizontal-mode change or a new knob value
 // must do, given the state it meets. QuorvelDialog asks them on the GUI thread
 // and carries the answers out on its panels and its collector.
-#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
+#include "store/PanelModes.h"
 
 class DisplayModeRules {
 public:

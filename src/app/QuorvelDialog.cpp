@@ -110,7 +110,7 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     state.startPending.store(false);
     sampleSetParams = SampleSetParams();
 
-    dataCollector = std::make_unique<DataCollector>(settings, state, closing);
+    dataCollector = std::make_unique<DataCollector>(settings, state, *scope, closing);
     WireControls();
     // Last, so that the collector thread never meets a half-wired window.
     dataCollector->SetOwner(this);
@@ -364,11 +364,6 @@ void QuorvelDialog::RequestEraseRedraw()
     scope->RequestDraw(false, 0, 0);
 }
 
-void QuorvelDialog::RequestDraw(bool partial, int startX, int length)
-{
-    scope->RequestDraw(partial, startX, length);
-}
-
 void QuorvelDialog::SetRangeSwitchNeeded()
 {
     dataCollector->SetRangeSwitchNeeded(true);
@@ -553,16 +548,6 @@ void QuorvelDialog::ApplyDeviceSettingsToControls(bool redrawRangeDials)
             channelPanels[1]->GetRange()->Redraw();
         }
     });
-}
-
-void QuorvelDialog::OnFrameSent()
-{
-    scope->OnFrameSent();
-}
-
-void QuorvelDialog::OnFrameReceived()
-{
-    scope->OnFrameReceived();
 }
 
 bool QuorvelDialog::StopAcquisitionAndWaitForIdle()

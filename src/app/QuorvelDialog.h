@@ -4,7 +4,8 @@
 // sample store and the acquisition engine, wires them together, keeps the
 // display mode and decides what mode requests and timebase changes do.
 // The state the workers read (ScopeState), the settings and the closing flag
-// are handed to each part when it is built.
+// are handed to each part when it is built; the collector is also handed the
+// scope, which hears its draw requests and the port's frames directly.
 // Constructor, destructor, handlers and the PanelOwner / GeneratorOwner /
 // ScopeOwner / ConfigHost calls run on the GUI thread. The CollectorOwner
 // calls may come from any thread: the ones that change windows hand the
@@ -12,11 +13,11 @@
 #include "config/ConfigHost.h"
 #include "device/CollectorOwner.h"
 #include "display/ScopeOwner.h"
-#include "display/ScopeState.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSetParams.h"
-#include "panel/PanelModes.h"
 #include "panel/PanelOwner.h"
+#include "store/PanelModes.h"
+#include "store/ScopeState.h"
 
 #include <wx/dialog.h>
 
@@ -133,11 +134,8 @@ public:
 
     // CollectorOwner (worker threads).
     void SetDisplayMode(int mode) override { ApplyMode(mode); }
-    void RequestDraw(bool partial, int startX, int length) override;
     void OnSingleShotStarted(int heldPeriodCode) override;
     void ApplyDeviceSettingsToControls(bool redrawRangeDials) override;
-    void OnFrameSent() override;
-    void OnFrameReceived() override;
 
     // PanelOwner (GUI thread).
     void RequestEraseRedraw() override;

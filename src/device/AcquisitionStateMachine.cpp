@@ -2,10 +2,11 @@
 
 #include "device/CollectorOwner.h"
 #include "device/DeviceCommands.h"
-#include "display/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "store/DisplayFeed.h"
+#include "store/ScopeState.h"
 
 #include <wx/datetime.h>
 
@@ -22,8 +23,9 @@ std::uint8_t LowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF)
 }  // namespace
 
 AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, ReplyFlags& flags,
-                                                 CommonVariables& liveSettings, ScopeState& scopeState)
-    : commands(commandSink), replies(flags), settings(liveSettings), state(scopeState)
+                                                 CommonVariables& liveSettings, ScopeState& scopeState,
+                                                 DisplayFeed& displayFeed)
+    : commands(commandSink), replies(flags), settings(liveSettings), state(scopeState), display(displayFeed)
 {
 }
 
@@ -422,7 +424,6 @@ void AcquisitionStateMachine::SendStop(int holdOff)
 
 void AcquisitionStateMachine::CheckForSampleReply()
 {
-    CollectorOwner& current = *owner.load();
     --restartGuard;
     if (requestPending) {
         if (restartGuard > 0)
@@ -433,7 +434,7 @@ void AcquisitionStateMachine::CheckForSampleReply()
         return;
     }
     if (replies.sampleReplied) {
-        TakeSampleReply(current);
+        TakeSampleReply();
     } else if (TimedOut(kSampleTimeoutPauseMs)) {
         LogState("DataCollector::CheckForSampleReply() StartSampling reply timeout", LogCategory::StartSampling);
         SendStop(settings.GetDispControl().HoldOff.load());
@@ -446,7 +447,7 @@ void AcquisitionStateMachine::CheckForSampleReply()
     }
 }
 
-void AcquisitionStateMachine::TakeSampleReply(CollectorOwner& current)
+void AcquisitionStateMachine::TakeSampleReply()
 {
     retries = 0;
     replies.sampleReplied = false;
@@ -467,9 +468,9 @@ void AcquisitionStateMachine::TakeSampleReply(CollectorOwner& current)
     const bool completeRun = received >= requestedCount;
     if (completeRun || drawFrom < received) {
         if (drawFrom == 0)
-            current.RequestDraw(false, 0, 0);
+            display.RequestDraw(false, 0, 0);
         else
-            current.RequestDraw(true, drawFrom, received - drawFrom);
+            display.RequestDraw(true, drawFrom, received - drawFrom);
         drawn1 = received1;
         drawn2 = received2;
     }
@@ -492,8 +493,7 @@ bool AcquisitionStateMachine::IsFreeRunning() const
 
 void AcquisitionStateMachine::StepOnReply()
 {
-    CollectorOwner* current = owner.load();
-    if (!current)
+    if (!owner.load())
         return;
     TakeGuiRequests();
     switch (status.load()) {
@@ -507,7 +507,7 @@ void AcquisitionStateMachine::StepOnReply()
         break;
     case WaitSampleReply:
         if (replies.sampleReplied && IsRunComplete())
-            TakeSampleReply(*current);
+            TakeSampleReply();
         break;
     case WaitStopReply:
         if (replies.stopReplied)

@@ -11,7 +11,9 @@
 // rest of the machine's state is the collector thread's own; what other
 // threads may read of it is atomic.
 // It reads the settings (non-atomic range records under their shared lock)
-// and the ScopeState it is built with; the owner only hears what it must do.
+// and the ScopeState it is built with, and posts its draw requests to the
+// DisplayFeed it is built with; the owner only hears what it must do to the
+// controls.
 #include "device/CollectorStatus.h"
 #include "device/ReplyFlags.h"
 #include "device/SampleRequest.h"
@@ -26,6 +28,7 @@
 class CollectorOwner;
 class CommonVariables;
 class DeviceCommands;
+class DisplayFeed;
 struct ScopeState;
 
 class AcquisitionStateMachine {
@@ -48,7 +51,7 @@ public:
     static constexpr int kFreeRunIdleSteps = 2;
 
     AcquisitionStateMachine(DeviceCommands& commands, ReplyFlags& flags, CommonVariables& settings,
-                            ScopeState& state);
+                            ScopeState& state, DisplayFeed& display);
 
     // Once, before the steps act (they do nothing until it is set); the
     // owner outlives the machine's use of it.
@@ -111,7 +114,7 @@ private:
     void CheckForSwitchWait();
     void CheckForSampleReply();
     void CheckForStopReply();
-    void TakeSampleReply(CollectorOwner& current);
+    void TakeSampleReply();
     bool IsRunComplete() const;
     bool IsFreeRunning() const;
     void RequestRangeSwitch();
@@ -134,6 +137,7 @@ private:
     ReplyFlags& replies;
     CommonVariables& settings;
     ScopeState& state;
+    DisplayFeed& display;
     std::function<void(int)> sleep;
 
     mutable std::mutex guiRequestsLock;  // held only to queue, take or count requests

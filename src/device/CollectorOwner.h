@@ -1,24 +1,22 @@
 #pragma once
-// What the acquisition engine calls back in the main window. The main dialog
-// implements it; tests record the calls. The state the engine reads (panel
-// mirrors, display mode, start-pending flag, sample store) comes from the
-// ScopeState it is built with, not from here.
+// What the acquisition engine needs of whoever holds the front panel's
+// controls: the display mode it sets, the knob a single shot raises, the
+// controls a settings reply moves. The engine is built with the rest: the
+// ScopeState it reads (panel mirrors, display mode, start-pending flag,
+// sample store) and the DisplayFeed that hears its draw requests and the
+// port's activity.
 //
 // Every method is called from worker threads (the collector thread, the
 // serial reader), so each must be thread-safe and must not touch a window
-// directly: the calls that change controls are handed to the GUI thread
-// (GuiHop) by the implementation, and return at once.
-#include "device/PortActivityListener.h"
-
-class CollectorOwner : public PortActivityListener {
+// directly: the calls that change controls hand the change to the GUI
+// thread (GuiHop) and return at once.
+class CollectorOwner {
 public:
-    // Sets the display mode at once (the value worker threads read) and has
-    // the GUI thread show it on the buttons (QuorvelDialog::ApplyMode).
-    virtual void SetDisplayMode(int mode) = 0;
+    virtual ~CollectorOwner() = default;
 
-    // Scope::RequestDraw: erase-and-redraw (false, 0, 0) or a partial draw of
-    // the new samples [startX, startX + length). Any thread.
-    virtual void RequestDraw(bool partial, int startX, int length) = 0;
+    // Sets the display mode at once (the value worker threads read) and has
+    // the GUI thread show it on the mode buttons.
+    virtual void SetDisplayMode(int mode) = 0;
 
     // A SINGLE run has just started (display mode already HISTORY): on the
     // GUI thread, raise knob B to the held data's sample period (as it was

@@ -1,19 +1,21 @@
 #include "device/DataCollector.h"
 
-#include "device/CollectorOwner.h"
 #include "platform/ClosingFlag.h"
 #include "platform/DisplayFrame.h"
 #include "platform/ThreadName.h"
+#include "store/DisplayFeed.h"
 
 #include <algorithm>
 #include <chrono>
 
-DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closingFlag)
+DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, DisplayFeed& display,
+                             const ClosingFlag& closingFlag)
     : wxThread(wxTHREAD_JOINABLE),
       closing(closingFlag),
       handler(replies, settings, state, closingFlag),
-      machine(handler, replies, settings, state)
+      machine(handler, replies, settings, state, display)
 {
+    handler.SetActivityListener(&display);
     replies.collector = &wake;
     machine.SetSleeper([](int milliseconds) { wxThread::Sleep(milliseconds); });
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
@@ -29,7 +31,6 @@ DataCollector::~DataCollector()
 
 void DataCollector::SetOwner(CollectorOwner* owner)
 {
-    handler.SetActivityListener(owner);
     machine.SetOwner(owner);
 }
 

@@ -12,7 +12,9 @@
 //
 // Destroying it stops and joins both threads (also while the
 // program is not closing) and closes the port. Its threads read the settings
-// and the ScopeState it is built with and end early once closing is set.
+// and the ScopeState it is built with, tell the DisplayFeed it is built with
+// what to draw and what went over the line, and end early once closing is
+// set.
 #include "device/AcquisitionStateMachine.h"
 #include "device/CollectorStatus.h"
 #include "device/DataHandler.h"
@@ -27,13 +29,16 @@
 class ClosingFlag;
 class CollectorOwner;
 class CommonVariables;
+class DisplayFeed;
 struct ScopeState;
 
 class DataCollector : public wxThread {
 public:
     static constexpr int kStepMs = 10;
 
-    DataCollector(CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);
+    // The display outlives the collector (it hears of frames from the start).
+    DataCollector(CommonVariables& settings, ScopeState& state, DisplayFeed& display,
+                  const ClosingFlag& closing);
     ~DataCollector() override;
 
     // The steps begin once the owner is set (last, when the window is wired).

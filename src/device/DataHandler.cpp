@@ -2,7 +2,7 @@
 
 #include "device/CommandFrames.h"
 #include "device/DeviceProtocol.h"
-#include "display/ScopeState.h"
+#include "store/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/PeriodValue.h"

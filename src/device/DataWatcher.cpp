@@ -3,7 +3,7 @@
 #include "device/DeviceProtocol.h"
 #include "device/ReplyFlags.h"
 #include "device/SampleConverter.h"
-#include "display/ScopeState.h"
+#include "store/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"

@@ -1,8 +1,8 @@
 #include "device/SampleRequest.h"
 
-#include "panel/PanelState.h"
 #include "settings/DispControl.h"
 #include "settings/PeriodTable.h"
+#include "store/PanelState.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "device/SerialPort.h"
 
 #include "device/FrameSink.h"
-#include "device/PortActivityListener.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
 #include "platform/SerialLineSettings.h"
 #include "platform/ThreadName.h"
+#include "store/PortActivityListener.h"
 
 #include <algorithm>
 #include <cerrno>

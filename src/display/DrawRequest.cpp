@@ -1,8 +1,8 @@
 #include "display/DrawRequest.h"
 
 #include "display/PixelMath.h"
-#include "display/ScopeState.h"
 #include "settings/CommonVariables.h"
+#include "store/ScopeState.h"
 
 void DrawRequest::Clear() { *this = DrawRequest(); }
 

@@ -4,8 +4,8 @@
 // atomic sources (the ScopeState's panel mirrors, display mode and sample
 // store period, the settings' atomic fields), so any thread may build a
 // request. Plain copyable value.
-#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
+#include "store/PanelModes.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 #include "display/GraphWriter.h"
 
 #include "display/DrawTarget.h"
-#include "display/ScopeState.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
 #include "platform/DisplayFrame.h"
 #include "platform/ThreadName.h"
+#include "store/ScopeState.h"
 
 #include <chrono>
 

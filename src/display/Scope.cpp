@@ -3,9 +3,9 @@
 #include "display/DrawRequest.h"
 #include "display/GraphWriter.h"
 #include "display/ScopeOwner.h"
-#include "display/ScopeState.h"
 #include "platform/GuiHop.h"
 #include "settings/CommonVariables.h"
+#include "store/ScopeState.h"
 
 #include <wx/graphics.h>
 #include <wx/radiobut.h>

@@ -13,10 +13,10 @@
 // are out and no frame waits, and a worker with news wakes it (GuiHop).
 //
 // Threads: construction, handlers and the display tick run on the GUI
-// thread; RequestDraw and the PortActivityListener calls come from any
-// thread; DrawOnCanvas/DrawScope run on the drawing thread. What the drawing
-// reads comes from the ScopeState and the settings the scope is built with.
-#include "device/PortActivityListener.h"
+// thread; the DisplayFeed calls (RequestDraw, the port activity) come from
+// any thread; DrawOnCanvas/DrawScope run on the drawing thread. What the
+// drawing reads comes from the ScopeState and the settings the scope is
+// built with.
 #include "display/DrawTarget.h"
 #include "display/FrameExchange.h"
 #include "display/PortMonitor.h"
@@ -25,6 +25,7 @@
 #include "display/ScreenComposer.h"
 #include "platform/DisplayFrame.h"
 #include "platform/FrameTicker.h"
+#include "store/DisplayFeed.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
@@ -42,20 +43,21 @@ class GraphWriter;
 class ScopeOwner;
 struct ScopeState;
 
-class Scope : public wxPanel, public DrawTarget, public PortActivityListener {
+class Scope : public wxPanel, public DrawTarget, public DisplayFeed {
 public:
     // closing: the program's closing flag, handed on to the drawing thread.
     Scope(wxWindow* parent, ScopeState& state, const CommonVariables& settings, const ClosingFlag& closing,
           wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~Scope() override;
 
-    // Hands the main window to the scope; from then on requests are accepted
-    // and drawn.
+    // Hands the scope its owner; from then on requests are accepted and
+    // drawn.
     void SetOwner(ScopeOwner* newOwner);
-    // The one entry for redraws, any thread: an erase-and-redraw request
-    // (false, 0, 0) or a partial one for the new samples [startX, startX +
-    // length). Ignored while there is no owner or the program is closing.
-    void RequestDraw(bool partial, int startX, int length);
+    // The one entry for redraws, any thread (DisplayFeed): an erase-and-redraw
+    // request (false, 0, 0) or a partial one for the new samples [startX,
+    // startX + length). Ignored while there is no owner or the program is
+    // closing.
+    void RequestDraw(bool partial, int startX, int length) override;
 
     // Ends the drawing thread and joins it; later requests are ignored. GUI
     // thread, once no other thread posts requests (the main window's
@@ -66,7 +68,8 @@ public:
     void DrawOnCanvas(const DrawRequest& request) override;
     void DrawScope(const DrawRequest& request);
 
-    // Serial port threads (PortActivityListener): light SEND / RECIEVE.
+    // Serial port threads (DisplayFeed's PortActivityListener): light SEND /
+    // RECIEVE.
     void OnFrameSent() override;
     void OnFrameReceived() override;
 

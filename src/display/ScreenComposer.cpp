@@ -1,12 +1,13 @@
 #include "display/ScreenComposer.h"
 
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/GridPainter.h"
 #include "display/ScopeGeometry.h"
+#include "display/TracePlotter.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "settings/CommonVariables.h"
+#include "store/GraphControl.h"
 
 #include <algorithm>
 
@@ -140,7 +141,8 @@ ScreenComposer::Result ScreenComposer::Compose(RasterImage& screen, int canvasWi
 
     const TraceColours colours = TakeColours(settings);
     screen.SetClip(clip);
-    store.GraphDraw(screen, numData, gridX, gridY, plot, clip, r, colours, closing);
+    TracePlotter plotter(store, colours, TracePlotter::Mode::Columns, closing);
+    plotter.Plot(screen, numData, gridX, gridY, plot, clip, r);
     screen.ResetClip();
 
     result.dirty = r.partial ? clip.Intersect(screen.Bounds()) : screen.Bounds();

@@ -1,11 +1,11 @@
 #include "display/TracePlotter.h"
 
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/PixelMath.h"
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "platform/ClosingFlag.h"
+#include "store/GraphControl.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,10 @@
 #pragma once
-// What the test-signal dialog needs of the main window around a generation.
-// The main window implements it; the dialog calls it on the GUI thread from
-// its GENERATE handler (and the CSV export uses the same wait).
+// What the test-signal dialog needs, around a generation, from whoever runs
+// the acquisition and holds the timebase knobs: the acquisition stopped
+// before the store is replaced, and the knobs read and set to the new data's
+// period.
+// The dialog calls it on the GUI thread from its GENERATE handler (the CSV
+// export uses the same wait).
 class PeriodValue;
 
 class GeneratorOwner {
@@ -18,11 +21,13 @@ public:
     // is then refused.
     virtual bool StopAcquisitionAndWaitForIdle() = 0;
 
-    // Knob "TIMEBASE A" (kTimebaseA) or "TIMEBASE B" (kTimebaseB).
-    // TimeControl::GetValue of the knob.
+    // Knob "TIMEBASE A" (kTimebaseA) or "TIMEBASE B" (kTimebaseB): its time
+    // per division.
     virtual PeriodValue GetTimebase(int knob) const = 0;
-    // TimeControl::SetValue(value, false) of the knob.
+    // Sets the knob to value without redrawing it and without the rules
+    // between the two knobs (the knob itself still refuses, in HISTORY, a
+    // value below the held data's sample period).
     virtual void SetTimebase(int knob, const PeriodValue& value) = 0;
-    // TimeControl::Redraw of the knob.
+    // Redraws the knob.
     virtual void RedrawTimebase(int knob) = 0;
 };

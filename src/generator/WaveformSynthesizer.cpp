@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "display/GraphControl.h"
 #include "generator/SampleSetTables.h"
 #include "settings/PeriodTable.h"
 #include "settings/PeriodValue.h"
+#include "store/GraphControl.h"
 
 namespace {
 

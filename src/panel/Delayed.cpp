@@ -2,7 +2,7 @@
 
 #include "panel/PanelLook.h"
 #include "panel/PanelOwner.h"
-#include "panel/PanelState.h"
+#include "store/PanelState.h"
 
 #include <wx/sizer.h>
 #include <wx/slider.h>

@@ -2,9 +2,9 @@
 
 #include "panel/PanelLook.h"
 #include "panel/PanelOwner.h"
-#include "panel/PanelState.h"
 #include "panel/VariableGain.h"
 #include "settings/CommonVariables.h"
+#include "store/PanelState.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>

@@ -5,8 +5,8 @@
 // handed its owner (SetOwner / Init), so no panel reaches another. Every call
 // comes from the GUI thread. A panel whose owner is still null does nothing
 // that needs one. The display mode is read from PanelState.
-#include "panel/PanelModes.h"
 #include "settings/PeriodValue.h"
+#include "store/PanelModes.h"
 
 class TimeControl;
 
@@ -14,7 +14,8 @@ class PanelOwner {
 public:
     virtual ~PanelOwner() = default;
 
-    // The one start/stop entry: mode 1 REALTIME, 2 HISTORY, 3 HOLD, 4 SINGLE.
+    // The one start/stop entry: mode 1 REALTIME, 2 HISTORY, 3 HOLD, 4 SINGLE;
+    // length is the run's length argument (0 REALTIME, -1 SINGLE).
     virtual void ChangeMode(int mode, int length, bool redraw, bool quiet) = 0;
     // A horizontal-mode request from Horizont (1 A, 2 A inten'd by B, 3 B).
     virtual void ChangeTimebaseMode(unsigned int mode) = 0;

@@ -2,8 +2,8 @@
 
 #include "panel/PanelLook.h"
 #include "panel/PanelOwner.h"
-#include "panel/PanelState.h"
 #include "settings/CommonVariables.h"
+#include "store/PanelState.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -7,8 +7,8 @@
 #include "app/CsvSeries.h"
 #include "app/ExponentFormat.h"
 
-#include "display/GraphControl.h"
 #include "settings/CommonVariables.h"
+#include "store/GraphControl.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 #include "support/ThreadWatch.h"

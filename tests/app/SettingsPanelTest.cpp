@@ -9,10 +9,10 @@
 #include "config/ConfigSet.h"
 #include "config/DispSet.h"
 #include "device/DataCollector.h"
-#include "display/GraphControl.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
+#include "store/GraphControl.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 

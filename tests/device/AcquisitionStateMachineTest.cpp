@@ -129,9 +129,10 @@ protected:
     EngineWorld world;
     ScopeState& state = world.state;
     TestCollectorOwner& owner = world.owner;
+    RecordingDisplay& display = world.display;
     RecordingCommands commands;
     ReplyFlags flags;
-    AcquisitionStateMachine machine{commands, flags, world.settings, world.state};
+    AcquisitionStateMachine machine{commands, flags, world.settings, world.state, world.display};
 };
 }  // namespace
 
@@ -226,7 +227,7 @@ TEST_F(StateMachineTest, RealtimeRunDrawsBatchesAndRestartsAfterHoldOff)
     Receive(1500);
     machine.Step();
     EXPECT_EQ(machine.GetStatus(), Idle);
-    const auto draws = owner.Draws();
+    const auto draws = display.Draws();
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_FALSE(draws[0].partial);  // first batch: erase and redraw
     EXPECT_TRUE(draws[1].partial);
@@ -265,7 +266,7 @@ TEST_F(StateMachineTest, StaleSamplesCannotCompleteWhileStartPending)
     Receive(1500);
     machine.Step();
     EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
-    EXPECT_TRUE(owner.Draws().empty());
+    EXPECT_TRUE(display.Draws().empty());
     EXPECT_EQ(machine.GetCountdown(), 200);
 }
 
@@ -344,7 +345,7 @@ TEST_F(StateMachineTest, GuiCallsActInTheirOrderAtTheNextStep)
         {"R0H", {}},               {"H0H1", {"NULL12", "RESET", "GET_CONF"}},
     };
     for (const Case& c : cases) {
-        AcquisitionStateMachine fresh{commands, flags, world.settings, world.state};
+        AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
         fresh.SetOwner(&owner);
         for (const char* call = c.calls; *call != '\0'; ++call) {
             // As the window's mode buttons: the mode first, then the call.
@@ -489,15 +490,15 @@ protected:
     // A run that ends: one block that does not end it, then the last one.
     void EndRun()
     {
-        const std::size_t drawsBefore = owner.Draws().size();
+        const std::size_t drawsBefore = display.Draws().size();
         Receive(1000);
         machine.StepOnReply();  // not the last block: partial draws wait for the step
         EXPECT_EQ(machine.GetStatus(), WaitSampleReply);
-        EXPECT_EQ(owner.Draws().size(), drawsBefore);
+        EXPECT_EQ(display.Draws().size(), drawsBefore);
         Receive(1500);
         machine.StepOnReply();
-        ASSERT_EQ(owner.Draws().size(), drawsBefore + 1);
-        EXPECT_FALSE(owner.Draws().back().partial);  // the run's one drawing
+        ASSERT_EQ(display.Draws().size(), drawsBefore + 1);
+        EXPECT_FALSE(display.Draws().back().partial);  // the run's one drawing
     }
 };
 }  // namespace

@@ -31,12 +31,12 @@ protected:
         state.sampleStore.ResetHighWater();  // no test pattern: counts show what arrived
         state.panel.timebaseCode[0] = 0x18;      // 100 uS/div
         state.panel.samplePeriodCode[0] = 0x16;  // 1 uS: 1500 samples
-        collector = std::make_unique<DataCollector>(settings, state, world.closing);
+        collector = std::make_unique<DataCollector>(settings, state, world.display, world.closing);
         collector->SetOwner(&owner);
     }
     ~DataCollectorTest() override
     {
-        collector.reset();  // joins the three threads before the owner goes
+        collector.reset();  // joins the three threads before the owner and the display go
     }
     bool Open()
     {
@@ -94,6 +94,7 @@ protected:
     CommonVariables& settings = world.settings;
     ScopeState& state = world.state;
     TestCollectorOwner& owner = world.owner;
+    RecordingDisplay& display = world.display;
     std::unique_ptr<DataCollector> collector;
 };
 
@@ -116,8 +117,8 @@ TEST_F(DataCollectorTest, InitialisationSendsNullResetAndGetConfigurationInOrder
     EXPECT_EQ(settings.GetDeviceConf().ADCs.load(), 4);
     EXPECT_EQ(settings.GetDispControl().HighBuffSize.load(), 3840);
     EXPECT_DOUBLE_EQ(settings.GetRangeControl(0).Vref.load(), 3.3);
-    EXPECT_GT(owner.framesSent.load(), 0);
-    EXPECT_GT(owner.framesReceived.load(), 0);
+    EXPECT_GT(display.framesSent.load(), 0);
+    EXPECT_GT(display.framesReceived.load(), 0);
 }
 
 // A box that reports a buffer of 0 samples and a fastest period outside the
@@ -173,7 +174,7 @@ TEST_F(DataCollectorTest, RealtimeRunStoresEverySampleAndRestarts)
             ASSERT_DOUBLE_EQ(store.GetAt(ch, i), v) << "channel " << ch << " index " << i;
         }
     }
-    const auto draws = owner.Draws();
+    const auto draws = display.Draws();
     ASSERT_FALSE(draws.empty());
     EXPECT_FALSE(draws.front().partial);
 

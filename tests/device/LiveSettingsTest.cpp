@@ -53,13 +53,13 @@ public:
     std::atomic<int> drawings{0};
 };
 
-// Draw requests of the engine go to the drawing thread, as the main window's do.
-class DrawingOwner : public TestCollectorOwner {
+// Draw requests of the engine go to the drawing thread, as the scope's do.
+class DrawingDisplay : public RecordingDisplay {
 public:
-    DrawingOwner(ScopeState& state, GraphWriter& writer) : TestCollectorOwner(state), writer(writer) {}
+    explicit DrawingDisplay(GraphWriter& writer) : writer(writer) {}
     void RequestDraw(bool partial, int startX, int length) override
     {
-        TestCollectorOwner::RequestDraw(partial, startX, length);
+        RecordingDisplay::RequestDraw(partial, startX, length);
         writer.PostRequest(partial, startX, length);
     }
     GraphWriter& writer;
@@ -146,8 +146,9 @@ TEST(LiveSettings, EditorAndDisplayAppliesWhileAcquisitionAndDrawingRun)
     GraphWriter writer(world.state, live, world.closing);
     writer.SetTarget(&target);
     ASSERT_EQ(writer.Run(), wxTHREAD_NO_ERROR);
-    DrawingOwner owner(world.state, writer);
-    auto collector = std::make_unique<DataCollector>(live, world.state, world.closing);
+    DrawingDisplay display(writer);
+    TestCollectorOwner& owner = world.owner;
+    auto collector = std::make_unique<DataCollector>(live, world.state, display, world.closing);
     collector->SetOwner(&owner);
     ASSERT_TRUE(collector->OpenPort("\\\\.\\" + wxString::FromUTF8(folder.path) + "/COM3", 460800));
 

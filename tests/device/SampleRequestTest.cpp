@@ -1,7 +1,7 @@
 #include "device/SampleRequest.h"
 
-#include "panel/PanelState.h"
 #include "settings/DispControl.h"
+#include "store/PanelState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "device/SerialPort.h"
 
 #include "device/FrameSink.h"
-#include "device/PortActivityListener.h"
 #include "log/LogCategory.h"
 #include "platform/ClosingFlag.h"
+#include "store/PortActivityListener.h"
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"

@@ -1,11 +1,13 @@
 #pragma once
 // What the acquisition engine runs with in a test, without a window: the live
 // settings, the ScopeState (a real sample store and panel mirrors), a closing
-// flag, and an owner that counts what the engine asked of the main window.
+// flag, an owner that counts what the engine asked of the controls, and a
+// display that records the draw requests and counts the port's frames.
 #include "device/CollectorOwner.h"
-#include "display/ScopeState.h"
 #include "platform/ClosingFlag.h"
 #include "settings/CommonVariables.h"
+#include "store/DisplayFeed.h"
+#include "store/ScopeState.h"
 #include "support/LogCapture.h"
 
 #include <atomic>
@@ -14,21 +16,10 @@
 
 class TestCollectorOwner : public CollectorOwner {
 public:
-    struct Draw {
-        bool partial;
-        int startX;
-        int length;
-    };
-
     explicit TestCollectorOwner(ScopeState& scopeState) : state(scopeState) {}
 
     // As the main window does: the value the workers read changes at once.
     void SetDisplayMode(int mode) override { state.panel.displayMode = mode; }
-    void RequestDraw(bool partial, int startX, int length) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        draws.push_back({partial, startX, length});
-    }
     void OnSingleShotStarted(int heldPeriodCode) override
     {
         singleShots++;
@@ -40,6 +31,27 @@ public:
         if (redrawRangeDials)
             rangeDialRedraws++;
     }
+
+    ScopeState& state;
+    std::atomic<int> singleShots{0};
+    std::atomic<int> lastHeldPeriodCode{-1};
+    std::atomic<int> settingsApplied{0};
+    std::atomic<int> rangeDialRedraws{0};
+};
+
+class RecordingDisplay : public DisplayFeed {
+public:
+    struct Draw {
+        bool partial;
+        int startX;
+        int length;
+    };
+
+    void RequestDraw(bool partial, int startX, int length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        draws.push_back({partial, startX, length});
+    }
     void OnFrameSent() override { framesSent++; }
     void OnFrameReceived() override { framesReceived++; }
 
@@ -49,11 +61,6 @@ public:
         return draws;
     }
 
-    ScopeState& state;
-    std::atomic<int> singleShots{0};
-    std::atomic<int> lastHeldPeriodCode{-1};
-    std::atomic<int> settingsApplied{0};
-    std::atomic<int> rangeDialRedraws{0};
     std::atomic<int> framesSent{0};
     std::atomic<int> framesReceived{0};
 
@@ -71,4 +78,5 @@ struct EngineWorld {
     ScopeState state;
     ClosingFlag closing;
     TestCollectorOwner owner{state};
+    RecordingDisplay display;
 };

@@ -3,10 +3,10 @@
 // 602 x 402 canvas, GridX 10, GridY 8, 20 mV per division, 1000 samples per
 // screen (timebase A 100 uS, held period 1 uS).
 #include "display/DrawRequest.h"
-#include "display/GraphControl.h"
 #include "display/RasterImage.h"
 #include "display/ScopeGeometry.h"
 #include "display/TracePlotter.h"
+#include "store/GraphControl.h"
 
 #include <set>
 #include <utility>

@@ -3,9 +3,9 @@
 // closing flag the scope is built with, and a count of the wheel steps the
 // scope passes back.
 #include "display/ScopeOwner.h"
-#include "display/ScopeState.h"
 #include "platform/ClosingFlag.h"
 #include "settings/CommonVariables.h"
+#include "store/ScopeState.h"
 
 #include <atomic>
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "display/GraphControl.h"
 #include "generator/GeneratorOwner.h"
 #include "generator/SampleSet.h"
 #include "generator/SampleSetParams.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
+#include "store/GraphControl.h"
 #include "support/Toolkit.h"
 
 namespace {

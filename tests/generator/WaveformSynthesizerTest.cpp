@@ -7,12 +7,12 @@
 #include <cmath>
 #include <memory>
 
-#include "display/GraphControl.h"
 #include "generator/SampleSetModel.h"
 #include "generator/SampleSetParams.h"
 #include "generator/SampleSetTables.h"
 #include "generator/WaveformSynthesizer.h"
 #include "settings/PeriodTable.h"
+#include "store/GraphControl.h"
 
 namespace {
 

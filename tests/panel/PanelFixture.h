@@ -3,8 +3,8 @@
 // the test's own ("V2 default"), a hidden frame to hold the panel under test,
 // its PanelState (display mode HISTORY) and a recording owner.
 #include "RecordingOwner.h"
-#include "panel/PanelState.h"
 #include "settings/CommonVariables.h"
+#include "store/PanelState.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>

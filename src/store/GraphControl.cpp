@@ -1,6 +1,4 @@
-#include "display/GraphControl.h"
-
-#include "display/TracePlotter.h"
+#include "store/GraphControl.h"
 
 #include <cmath>
 
@@ -36,12 +34,4 @@ wxDateTime GraphControl::GetStartTime() const {
 void GraphControl::ResetHighWater() {
     channels[0].Clear(false);
     channels[1].Clear(false);
-}
-
-void GraphControl::GraphDraw(RasterImage& dc, int numData, int gridX, int gridY,
-                             const PixelRect& plot, const PixelRect& clip,
-                             const DrawRequest& request, const TraceColours& colours,
-                             const ClosingFlag* closing) {
-    TracePlotter plotter(*this, colours, TracePlotter::Mode::Columns, closing);
-    plotter.Plot(dc, numData, gridX, gridY, plot, clip, request);
 }

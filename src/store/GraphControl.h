@@ -5,9 +5,9 @@
 // main window for the whole run. The device handler writes it, the collector
 // watches the high-water counts, the drawing thread and the CSV export read
 // it, the generator refills it; see ChannelControl for the ordering rules.
-#include "display/ChannelControl.h"
 #include "settings/PeriodValue.h"
 #include "settings/SharedPeriod.h"
+#include "store/ChannelControl.h"
 
 #include <wx/datetime.h>
 
@@ -16,11 +16,6 @@
 #include <mutex>
 
 class CommonVariables;
-class ClosingFlag;
-class RasterImage;
-struct PixelRect;
-struct DrawRequest;
-struct TraceColours;
 
 class GraphControl {
 public:
@@ -71,17 +66,12 @@ public:
     // Held by each sequential reader from its SetReadPos to its last ReadNext.
     std::mutex& GetReaderLock() { return readerLock; }
 
-    // Set by every erase-and-redraw post; cleared and polled by GraphDraw.
+    // Set by every erase-and-redraw post; cleared and polled by the trace
+    // plotter.
     void RequestAbortDraw() { abortDraw.store(true, std::memory_order_release); }
     bool IsAbortDrawRequested() const { return abortDraw.load(std::memory_order_acquire); }
     void ClearAbortDraw() { abortDraw.store(false, std::memory_order_release); }
     const std::atomic<bool>& AbortDrawFlag() const { return abortDraw; }
-
-    // The trace plotter (TracePlotter), drawing thread only; it stops early
-    // once closing (when given) is set.
-    void GraphDraw(RasterImage& dc, int numData, int gridX, int gridY, const PixelRect& plot,
-                   const PixelRect& clip, const DrawRequest& request, const TraceColours& colours,
-                   const ClosingFlag* closing = nullptr);
 
 private:
     void AppendTestPattern();

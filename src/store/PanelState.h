@@ -6,7 +6,7 @@
 // acquisition threads read it without touching a window. Periods travel as
 // their one-byte PeriodValue code. One object lives in the main dialog's
 // ScopeState; tests may build their own.
-#include "panel/PanelModes.h"
+#include "store/PanelModes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The sample store: capacity, high-water counts, sequential reads, the test
 // pattern, scaling and the START reset.
-#include "display/GraphControl.h"
 #include "settings/CommonVariables.h"
+#include "store/GraphControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 #pragma once
-// What the worker threads read of the main window: the front panel's atomic
-// mirrors (with the display mode), the start-pending flag and the sample
-// store. The main dialog owns one for the whole run and hands it by reference
-// to the scope, its drawing thread and the acquisition engine when it builds
+// The oscilloscope's run state that the link's workers, the display and the
+// front panel share: the panel's atomic mirrors (with the display mode), the
+// start-pending flag and the sample store. The main dialog owns one for the
+// whole run and hands it by reference to the scope, its drawing thread and
+// the acquisition engine (the panels get its PanelState) when it builds
 // them; tests build their own. Every field is safe to read from any thread.
-#include "display/GraphControl.h"
-#include "panel/PanelState.h"
+#include "store/GraphControl.h"
+#include "store/PanelState.h"
 
 #include <atomic>
 

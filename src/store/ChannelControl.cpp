@@ -1,4 +1,4 @@
-#include "display/ChannelControl.h"
+#include "store/ChannelControl.h"
 
 #include "settings/CommonVariables.h"
 
