@@ -241,7 +241,12 @@ TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
     EXPECT_TRUE(port.IsOpen());
     const std::uint8_t frame[] = {0x01, 0x33};
     EXPECT_TRUE(port.WriteData(frame, 2));
-    EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
+    // The reader may have seen the line go and closed the port before the
+    // sender wrote: its frame then went out on the reopened port, first.
+    std::vector<unsigned char> received = second.Read(2, 1000);
+    if (received == std::vector<unsigned char>({0x01, 0x32}))
+        received = second.Read(2, 1000);
+    EXPECT_EQ(received, std::vector<unsigned char>({0x01, 0x33}));
 }
 
 TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
