@@ -3,12 +3,13 @@
 // the voltage axis, the line style of the major and minor grid lines and the
 // axis ticks, each stored into the DispControl record the moment the user
 // picks an item. GUI thread.
+#include "config/PageBindings.h"
+
 #include <wx/panel.h>
 
 class CommonVariables;
 class DispControl;
 class wxChoice;
-class wxCommandEvent;
 
 class ConfigAxisPanel : public wxPanel {
 public:
@@ -26,21 +27,10 @@ public:
     void SetData(DispControl* record);
     // Reloads every choice from the record; changes nothing in it.
     void ShowValues();
-    // Nothing is left to collect: every pick is stored at once.
-    void CollectValues() {}
 
     // The divisions of the item shown, -1 when none is.
     int GetGridX() const;
     int GetGridY() const;
-    // Shows the item of the lookup for the count, or none outside it.
-    void SelectGridX(int count);
-    void SelectGridY(int count);
-
-    void OnAxisXSelect(wxCommandEvent& event);
-    void OnAxisYSelect(wxCommandEvent& event);
-    void OnMajorDivSelect(wxCommandEvent& event);
-    void OnMinorDivSelect(wxCommandEvent& event);
-    void OnScaleDivSelect(wxCommandEvent& event);
 
     wxChoice* GetAxisXChoice() const { return axisX; }
     wxChoice* GetAxisYChoice() const { return axisY; }
@@ -50,6 +40,7 @@ public:
 
 private:
     DispControl* record = nullptr;
+    PageBindings bindings;
     wxChoice* axisX = nullptr;
     wxChoice* axisY = nullptr;
     wxChoice* majorDiv = nullptr;
