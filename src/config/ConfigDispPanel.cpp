@@ -165,7 +165,6 @@ void ConfigDispPanel::ShowValues() {
 }
 
 void ConfigDispPanel::CollectValues() {
-    buffSetPanel->CollectValues();
     // A choice showing no item (a stored index outside the items) keeps the record's value.
     const int item = samplesPerDiv->GetSelection();
     if (record != nullptr && item != wxNOT_FOUND)

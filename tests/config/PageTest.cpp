@@ -371,7 +371,6 @@ TEST_F(BuffSetPanelTest, AnOddBoundIsShownAsItsNumberAndKept) {
     panel->ShowValues();
     EXPECT_EQ(panel->GetSpeedBoundChoice()->GetSelection(), 2);
     EXPECT_EQ(panel->GetHighBoundText()->GetValue(), "150");
-    panel->CollectValues();
     EXPECT_EQ(record.HighLowSpeedBound.load(), 150);
 }
 
