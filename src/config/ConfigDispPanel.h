@@ -6,6 +6,7 @@
 // and the whole content of the display settings dialog on a copy of the live
 // record. GUI thread.
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 #include "settings/DispControl.h"
 
 #include <wx/panel.h>
@@ -14,7 +15,6 @@ class CommonVariables;
 class ConfigAxisPanel;
 class ConfigBuffSetPanel;
 class wxChoice;
-class wxCommandEvent;
 class wxSpinButton;
 class wxSpinEvent;
 class wxTextCtrl;
@@ -45,7 +45,6 @@ public:
     void ShowValues() override;
     void CollectValues() override;
 
-    void OnHoldOffTextChange(wxCommandEvent& event);
     void OnHoldOffSpin(wxSpinEvent& event);
 
     ConfigAxisPanel* GetAxisPanel() const { return axisPanel; }
@@ -55,13 +54,10 @@ public:
     wxChoice* GetSamplesPerDivChoice() const { return samplesPerDiv; }
 
 private:
-    // The hold-off entry's validator: a valid count is stored and moves the
-    // spin button, an invalid text turns the entry red.
-    void CheckHoldOff();
-    void ShowHoldOffText(int value);
-
-    CommonVariables& live;
     DispControl* record = nullptr;
+    PageBindings bindings;
+    // A valid count is stored and moves the spin button.
+    BoundEntry<std::atomic<int>>* holdOff = nullptr;
     ConfigAxisPanel* axisPanel = nullptr;
     ConfigBuffSetPanel* buffSetPanel = nullptr;
     wxTextCtrl* holdOffEntry = nullptr;
