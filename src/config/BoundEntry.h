@@ -30,12 +30,13 @@ public:
     // The text that shows a value.
     using Format = std::function<wxString(const Value& value)>;
 
-    // An entry's Enter checks its text again.
+    // An entry that reports Enter (wxTE_PROCESS_ENTER) checks its text again then.
     BoundEntry(wxTextCtrl* entry, FieldOf<Field> field, Rule rule, Format format)
         : BoundEntry(static_cast<wxWindow*>(entry), entry, std::move(field), std::move(rule), std::move(format)) {
         textCtrl = entry;
         textCtrl->Bind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
-        textCtrl->Bind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+        if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
+            textCtrl->Bind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
     }
     // A combo box's pick from its list is checked as a typed text.
     BoundEntry(wxComboBox* entry, FieldOf<Field> field, Rule rule, Format format)
@@ -47,7 +48,8 @@ public:
     ~BoundEntry() override {
         if (textCtrl != nullptr) {
             textCtrl->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
-            textCtrl->Unbind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+            if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
+                textCtrl->Unbind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
         } else {
             comboBox->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
             comboBox->Unbind(wxEVT_COMBOBOX, &BoundEntry::OnEdit, this);

@@ -94,6 +94,23 @@ TEST_F(FieldBindingTest, ATypedTextIsCheckedStoredAndColouredAtOnce) {
     EXPECT_EQ(entry->GetBackgroundColour(), kValid);
 }
 
+TEST_F(FieldBindingTest, AnEntryThatReportsNoEnterIsBoundWithoutTheToolkitsComplaint) {
+    // The toolkit refuses a handler of Enter on such an entry.
+    static int complaints = 0;
+    complaints = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++complaints; });
+    auto* plain = new wxTextCtrl(frame, wxID_ANY);
+    {
+        PageBindings own;
+        own.Entry(plain, MemberOf(record, &Record::count), AcceptCount, CountText);
+        Type(plain, "42");
+    }
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(complaints, 0);
+    EXPECT_EQ(stored.count.load(), 42);
+}
+
 TEST_F(FieldBindingTest, AComboBoxChecksItsPicksAsTypedTexts) {
     bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
     PickItem(combo, "42");
