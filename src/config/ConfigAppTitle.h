@@ -5,6 +5,7 @@
 // collected. Each entry holds at all times the one line that the settings
 // file loads back (TitleEntryRule). GUI thread.
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 
 #include <wx/panel.h>
 
@@ -25,9 +26,9 @@ public:
 
     void SetData(ApplTitle* record);
     void ShowValues() override;
+    // The two texts, as the one line each entry keeps.
     void CollectValues() override;
 
-    void OnTitleEnableSelect(wxCommandEvent& event);
     // Keeps the edited entry's text one valid line. Typing stores nothing:
     // the texts reach the record through CollectValues.
     void OnTitleTextChange(wxCommandEvent& event);
@@ -44,6 +45,7 @@ private:
     static void KeepOneLine(wxTextCtrl* entry, wxString& kept);
 
     ApplTitle* record = nullptr;
+    PageBindings bindings;
     // What each entry held after its last edit (always a valid line).
     wxString titleKept;
     wxString versionKept;
