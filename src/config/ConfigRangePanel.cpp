@@ -213,10 +213,8 @@ void ConfigRangePanel::ShowValues() {
 void ConfigRangePanel::CollectValues() {
     if (!range)
         return;
-    for (int p = 0; p < kRows; ++p) {
-        rows[p]->CollectValues();
+    for (int p = 0; p < kRows; ++p)
         range->Elements[p].Assign(rows[p]->Element());
-    }
 }
 
 void ConfigRangePanel::ShowPartSeparators() {
