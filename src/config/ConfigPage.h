@@ -8,7 +8,9 @@ public:
     virtual ~ConfigPage() = default;
 
     virtual void ShowValues() = 0;
-    virtual void CollectValues() = 0;
+    // A page whose controls all store their values as they change has
+    // nothing to collect.
+    virtual void CollectValues() {}
 
     // The working copy is about to be replaced as a whole (a preset, a file
     // read): forget what the controls hold without collecting it, so that

@@ -3,9 +3,11 @@
 // range control byte and the states of each part. The part count, the bit
 // counts (with the first bits and masks they give), the memos and the stage
 // flags are stored as they change; the open part's states are edited by
-// eight state editors. GUI thread.
+// eight state editors, which store as they change too: nothing is left to
+// collect. GUI thread.
 #include "config/BitColumns.h"
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 
 #include <wx/colour.h>
 #include <wx/panel.h>
@@ -73,14 +75,10 @@ public:
     ConfigRangeControlPanel(wxWindow* parent, CommonVariables& live);
 
     void SetData(RangeControlDefs& defs);
-    // The definition into the part rows; closes the edit area (collecting
-    // the part that was open first).
+    // The definition into the part rows; closes the edit area, its editors
+    // pointed at no state (so that nothing of theirs reaches contents that
+    // replaced the working copy's since).
     void ShowValues() override;
-    // The open part's state choices and stage flags into the definition.
-    void CollectValues() override;
-    // The working copy was replaced: close the open part without collecting
-    // it, so its controls cannot write into the new states.
-    void DropPendingEdits() override;
 
     void FitHeight(int height) override;
 
@@ -92,18 +90,15 @@ private:
     wxWindow* BuildEditArea(wxWindow* parent);
     void LineUpEditHeader();
 
-    void CollectStatePanels();
+    void BindControls();
+    void ClosePart();
     void ShowPart(int part, bool visible);
     void ShowPartMask(int row, int mask, int colourIndex, bool clearOthers);
     void EditPart(int part);
     const wxColour& PartColour(int colourIndex) const;
     void Relayout();
 
-    void OnNumDivideSelect();
-    void OnNumBitSelect(int part);
     void OnAssignPartClick(int part);
-    void OnStageEnableClick(int stage);
-    void OnMemoChange(int part);
 
     CommonVariables& live;
     RangeControlDefs* defs = nullptr;
@@ -130,4 +125,7 @@ private:
     std::array<wxCheckBox*, kStages> stageEnables;
     RowScroller* scroller;
     std::array<ConfigControlBitAssign*, kStateEditors> editors;
+    PageBindings bindings;
+    // Of the open part, shown when it opens.
+    std::array<BoundCheckBox<bool>*, kStages> stageFlags{};
 };

@@ -38,13 +38,4 @@ BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::functio
         .StoresWhatItShows();
 }
 
-bool Check(wxTextCtrl* entry, RangeControlElement& element, int stage, const wxColour& validBackground) {
-    double value = 0;
-    const bool valid = RangeEntryRules::ParseRatio(entry->GetValue(), &value);
-    if (valid)
-        RangeEntryRules::StageRatio(element, stage) = value;
-    EditorLook::ShowValidity(entry, valid, validBackground);
-    return valid;
-}
-
 }  // namespace RatioEntry

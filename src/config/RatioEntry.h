@@ -25,8 +25,4 @@ wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& b
 BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::function<RangeControlElement*()> element,
                          int stage, const wxColour& validBackground);
 
-// Checks the entry's text: when it is a ratio, the stage of element takes it
-// and the entry the valid background; else the entry turns red. True when valid.
-bool Check(wxTextCtrl* entry, RangeControlElement& element, int stage, const wxColour& validBackground);
-
 }  // namespace RatioEntry
