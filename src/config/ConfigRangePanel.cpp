@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -163,17 +164,45 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     title->LineUpWith(*rows[0]);
     scroller->FitAllRows();
 
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControlTypeSelect(); }, ID_CONTROLTYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnRangeTypeSelect(); }, ID_RANGETYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFixedTypeSelect(); }, ID_FIXEDTYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumPositionSelect(); }, ID_NUMPOSITION);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnAssignTypeSelect(); }, ID_ASSIGNTYPE);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnVrefModClick(); }, ID_VREFMOD);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnVrefChange(); }, ID_VREF);
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnVrefChange(); }, ID_VREF);
+    BindControls();
 
     // What the box reported when the page was built; never updated.
     vrefAuto->ChangeValue(VrefText(live.GetDeviceConf().GetAref()));
+}
+
+void ConfigRangePanel::BindControls() {
+    choices.Choice(numPosition, MemberOf(range, &RangeControl::NumPosition))
+        .Items([](int item) { return std::optional<int>(item + kFewestPositions); },
+               [](int positions) { return positions - kFewestPositions; })
+        .Then([this] {
+            // More positions may run past the table's last row, fewer may leave
+            // the fixed position out: both are brought back as the loader brings them.
+            range->KeepIndicesInTable();
+            rangeTypeChoice->Show();
+            NumberRows();
+        });
+    rangeTypeChoice = &choices.Choice(rangeType, MemberOf(range, &RangeControl::RangeType)).Then([this] {
+        range->KeepIndicesInTable();
+        rangeTypeChoice->Show();
+        UpdateRangeLabels();
+    });
+    // Its items are the labels of the positions in use (UpdateRangeLabels).
+    fixedTypeChoice =
+        &choices.Choice(fixedType, MemberOf(range, &RangeControl::FixedType)).Then([this] { ShowFixedRange(); });
+    choices.Choice(controlType, MemberOf(range, &RangeControl::ControlType)).Then([this] { ShowByControlType(); });
+    choices.Choice(assignType, MemberOf(range, &RangeControl::AssignType)).Then([this] { ShowAssignType(); });
+
+    // Cleared, the override gives way to the box's voltage whatever it is.
+    vrefModified = &vrefBindings.CheckBox(vrefMod, MemberOf(range, &RangeControl::VrefModified)).Then([this] {
+        if (!range->VrefModified)
+            range->AdoptDeviceVref(live.GetDeviceConf().GetAref());
+        ShowVref();
+    });
+    // Every valid voltage gives every row its derived values again.
+    vref = &vrefBindings.Entry(vrefEntry, MemberOf(range, &RangeControl::Vref), RangeEntryRules::ParseVref, VrefText)
+                .Colours(live.GetEntryBackColour())
+                .StoresWhatItShows()
+                .Then([this](double) { UpdateRangeLabels(); });
 }
 
 void ConfigRangePanel::FitHeight(int height) {
@@ -199,11 +228,7 @@ void ConfigRangePanel::ShowValues() {
         rows[p]->Element().Assign(range->Elements[p]);
         rows[p]->ShowValues();
     }
-    ConfigChoice::Select(numPosition, range->NumPosition - kFewestPositions);
-    ConfigChoice::Select(rangeType, range->RangeType);
-    ConfigChoice::Select(fixedType, range->FixedType);
-    ConfigChoice::Select(controlType, range->ControlType);
-    ConfigChoice::Select(assignType, range->AssignType);
+    choices.Show();
     ShowByControlType();
     ShowVref();
     ShowAssignType();
@@ -251,13 +276,13 @@ int ConfigRangePanel::VisibleRows() const { return std::clamp(range->NumPosition
 void ConfigRangePanel::ShowVref() {
     const bool modified = range->VrefModified;
     vrefEntry->SetEditable(modified);
-    vrefEntry->ChangeValue(VrefText(range->GetVref()));
-    // Checked and stored back as shown; a refused text keeps its red.
-    if (CheckVref()) {
+    // Stored back as shown, three decimals; a refused text keeps its red.
+    vref->Show();
+    if (vref->IsAccepted()) {
         vrefEntry->SetBackgroundColour(modified ? live.GetInfoBackColour() : *wxWHITE);
         vrefEntry->Refresh();
     }
-    vrefMod->SetValue(modified);
+    vrefModified->Show();
 }
 
 void ConfigRangePanel::ShowByControlType() {
@@ -310,7 +335,7 @@ void ConfigRangePanel::UpdateRangeLabels() {
 }
 
 void ConfigRangePanel::ShowFixedRange() {
-    ConfigChoice::Select(fixedType, range->FixedType);
+    fixedTypeChoice->Show();
     SetAllRowColours();
 }
 
@@ -328,74 +353,3 @@ void ConfigRangePanel::SetAllRowColours() {
 }
 
 bool ConfigRangePanel::IsManualSelected() const { return assignType->GetSelection() == RangeControl::kManualAssign; }
-
-void ConfigRangePanel::OnControlTypeSelect() {
-    const int selection = controlType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->ControlType = selection;
-    ShowByControlType();
-}
-
-void ConfigRangePanel::OnRangeTypeSelect() {
-    const int selection = rangeType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->RangeType = selection;
-    range->KeepIndicesInTable();
-    ConfigChoice::Select(rangeType, range->RangeType);
-    UpdateRangeLabels();
-}
-
-void ConfigRangePanel::OnFixedTypeSelect() {
-    const int selection = fixedType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->FixedType = selection;
-    ShowFixedRange();
-}
-
-void ConfigRangePanel::OnNumPositionSelect() {
-    const int selection = numPosition->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->NumPosition = selection + kFewestPositions;
-    // More positions may run past the table's last row, fewer may leave the
-    // fixed position out: both are brought back as the loader brings them.
-    range->KeepIndicesInTable();
-    ConfigChoice::Select(rangeType, range->RangeType);
-    NumberRows();
-}
-
-void ConfigRangePanel::OnAssignTypeSelect() {
-    const int selection = assignType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->AssignType = selection;
-    ShowAssignType();
-}
-
-void ConfigRangePanel::OnVrefModClick() {
-    if (!range)
-        return;
-    range->VrefModified = vrefMod->GetValue();
-    if (!range->VrefModified)
-        range->AdoptDeviceVref(live.GetDeviceConf().GetAref());
-    ShowVref();
-}
-
-void ConfigRangePanel::OnVrefChange() {
-    if (range)
-        CheckVref();
-}
-
-bool ConfigRangePanel::CheckVref() {
-    double volts = 0;
-    const bool valid = RangeEntryRules::ParseVref(vrefEntry->GetValue(), &volts);
-    if (valid)
-        range->Vref = volts;
-    EditorLook::ShowValidity(vrefEntry, valid, live.GetEntryBackColour());
-    if (valid)
-        UpdateRangeLabels();
-    return valid;
-}

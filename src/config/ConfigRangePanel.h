@@ -6,6 +6,7 @@
 // takes back. GUI thread.
 #include "config/ConfigPage.h"
 #include "config/ConfigRangeElement.h"
+#include "config/PageBindings.h"
 #include "config/PartDecodingSnapshot.h"
 
 #include <wx/panel.h>
@@ -71,9 +72,8 @@ public:
     ConfigRangeElement& Row(int index) { return *rows[index]; }
 
 private:
+    void BindControls();
     void ShowVref();
-    // The reference-voltage entry's text: stored when valid, red when not.
-    bool CheckVref();
     void ShowByControlType();
     void NumberRows();
     void UpdateRangeLabels();
@@ -83,14 +83,6 @@ private:
     bool IsManualSelected() const;
     int VisibleRows() const;
     bool DecodeAgainIfPartsChanged();
-
-    void OnControlTypeSelect();
-    void OnRangeTypeSelect();
-    void OnFixedTypeSelect();
-    void OnNumPositionSelect();
-    void OnAssignTypeSelect();
-    void OnVrefModClick();
-    void OnVrefChange();
 
     CommonVariables& live;
     RangeControl* range = nullptr;
@@ -111,4 +103,13 @@ private:
     ConfigRangeTitle* title;
     RowScroller* scroller;
     std::array<ConfigRangeElement*, kRows> rows{};
+
+    // The five choices of the settings area, shown in this order.
+    PageBindings choices;
+    BoundChoice<int>* rangeTypeChoice = nullptr;
+    BoundChoice<int>* fixedTypeChoice = nullptr;
+    // The reference voltage and its override, shown by ShowVref.
+    PageBindings vrefBindings;
+    BoundEntry<std::atomic<double>>* vref = nullptr;
+    BoundCheckBox<std::atomic<bool>>* vrefModified = nullptr;
 };
