@@ -248,7 +248,7 @@ void ConfigRangePanel::ShowPartSeparators() {
         row->ShowPartSeparators();
 }
 
-void ConfigRangePanel::AfterCollectAll() {
+void ConfigRangePanel::FollowChangedBitFields() {
     if (DecodeAgainIfPartsChanged())
         CollectValues();
 }

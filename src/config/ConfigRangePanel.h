@@ -63,9 +63,10 @@ public:
     // rows in assign mode first decode their bytes again when the bit fields
     // changed since the rows last decoded them.
     void ShowPartSeparators();
-    // Before the editor applies or writes: rows in assign mode follow bit
-    // fields changed since they were shown, and the record takes them.
-    void AfterCollectAll() override;
+    // Once every page is collected, before the editor applies or writes:
+    // rows in assign mode follow bit fields changed since they were shown,
+    // and the record takes them.
+    void FollowChangedBitFields();
 
     void FitHeight(int height) override;
 

@@ -242,7 +242,6 @@ TEST_F(ConfigRangeControlPanelTest, APresetIsNotOverwrittenByTheChoicesOfThePart
     // "V1 default" as the editor applies it: reset, preset, then the pages.
     Defs().Assign(RangeControlDefs());
     ApplyV1Defaults(work);
-    page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
         EXPECT_EQ(0, Defs().Segments[2].Elements[state].SignedData) << state;
@@ -264,7 +263,6 @@ TEST_F(ConfigRangeControlPanelTest, AFileReadIsNotOverwrittenByTheChoicesOfThePa
     Open();
     OpenPart(2);
     ASSERT_TRUE(work.Load(file));
-    page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
         EXPECT_EQ(0, Defs().Segments[2].Elements[state].SignedData) << state;
