@@ -12,12 +12,12 @@
 
 #include <optional>
 
-const wxWindowID ConfigAppTitle::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPTITLEENABLE = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPTITLE = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPVERSION = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_APPTITLEENABLE = wxWindow::NewControlId();
+const wxWindowID ID_APPTITLE = wxWindow::NewControlId();
+const wxWindowID ID_APPVERSION = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kHeadingPoints = 16;

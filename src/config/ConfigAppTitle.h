@@ -17,11 +17,6 @@ class wxWindowCreateEvent;
 
 class ConfigAppTitle : public wxPanel, public ConfigPage {
 public:
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_APPTITLEENABLE;
-    static const wxWindowID ID_APPTITLE;
-    static const wxWindowID ID_APPVERSION;
-
     explicit ConfigAppTitle(wxWindow* parent, wxWindowID id = wxID_ANY);
 
     void SetData(ApplTitle* record);

@@ -12,15 +12,15 @@
 #include <functional>
 #include <optional>
 
-const wxWindowID ConfigAxisPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_AXISX = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_AXISY = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_MAJORDIV = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_MINORDIV = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_SCALEDIV = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_AXISX = wxWindow::NewControlId();
+const wxWindowID ID_AXISY = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_MAJORDIV = wxWindow::NewControlId();
+const wxWindowID ID_MINORDIV = wxWindow::NewControlId();
+const wxWindowID ID_SCALEDIV = wxWindow::NewControlId();
 
 constexpr int kLabelBorder = 5;
 constexpr int kChoiceBorder = 3;

@@ -13,14 +13,6 @@ class wxChoice;
 
 class ConfigAxisPanel : public wxPanel {
 public:
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_AXISX;
-    static const wxWindowID ID_AXISY;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_MAJORDIV;
-    static const wxWindowID ID_MINORDIV;
-    static const wxWindowID ID_SCALEDIV;
-
     // live: the application's settings object (the input-field colour).
     ConfigAxisPanel(wxWindow* parent, CommonVariables& live, wxWindowID id = wxID_ANY);
 

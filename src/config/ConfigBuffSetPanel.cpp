@@ -16,24 +16,24 @@
 #include <optional>
 #include <utility>
 
-const wxWindowID ConfigBuffSetPanel::ID_PANEL12 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHLOWBOUND = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL13 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHBOUNF = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHBUFFSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHSINGLESIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHXYSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL14 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWBOUND = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWBUFFSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWSINGLESIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWXYSIZE = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_PANEL12 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHLOWBOUND = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL13 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHBOUNF = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ID_HIGHSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ID_HIGHXYSIZE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL14 = wxWindow::NewControlId();
+const wxWindowID ID_LOWBOUND = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_LOWBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ID_LOWSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ID_LOWXYSIZE = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kHeadingPoints = 16;

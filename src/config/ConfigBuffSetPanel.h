@@ -17,23 +17,6 @@ class wxTextCtrl;
 
 class ConfigBuffSetPanel : public wxPanel {
 public:
-    static const wxWindowID ID_PANEL12;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_HIGHLOWBOUND;
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_PANEL13;
-    static const wxWindowID ID_HIGHBOUNF;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_HIGHBUFFSIZE;
-    static const wxWindowID ID_HIGHSINGLESIZE;
-    static const wxWindowID ID_HIGHXYSIZE;
-    static const wxWindowID ID_PANEL14;
-    static const wxWindowID ID_LOWBOUND;
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_LOWBUFFSIZE;
-    static const wxWindowID ID_LOWSINGLESIZE;
-    static const wxWindowID ID_LOWXYSIZE;
-
     // Smallest count any entry accepts.
     static constexpr int kSmallestCount = 240;
 

@@ -29,20 +29,21 @@ constexpr int kSpacerWidth = 16;
 constexpr int kSpacerHeight = 20;
 constexpr int kMemoWidth = 224;
 
+const wxWindowID ID_RANGEPOSITION = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_ATTNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_MEMO = wxWindow::NewControlId();
+
 }  // namespace
 
-const wxWindowID ConfigControlBitAssign::ID_RANGEPOSITION = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_PANEL2 = wxWindow::NewControlId();
 const ConfigControlBitAssign::SeparatorIds ConfigControlBitAssign::ID_DIGITSEP = NewControlIds<kSeparators>();
 const ConfigControlBitAssign::BitIds ConfigControlBitAssign::ID_HEXDIGIT = NewControlIds<kBits>();
 const wxWindowID ConfigControlBitAssign::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigControlBitAssign::ID_SIGNEDDATA = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_ATTNPANEL = wxWindow::NewControlId();
 const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<kRatioStages>();
-const wxWindowID ConfigControlBitAssign::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_MEMO = wxWindow::NewControlId();
 
 ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL) {

@@ -46,18 +46,11 @@ public:
     using BitIds = std::array<wxWindowID, kBits>;
     using RatioIds = std::array<wxWindowID, kRatioStages>;
     // Shared by the eight editors; each handles the events of its own controls.
-    static const wxWindowID ID_RANGEPOSITION;
-    static const wxWindowID ID_PANEL2;
     static const SeparatorIds ID_DIGITSEP;  // by bit boundary 0..8
     static const BitIds ID_HEXDIGIT;        // by bit 0..7
     static const wxWindowID ID_POLARITY;
     static const wxWindowID ID_SIGNEDDATA;
-    static const wxWindowID ID_ATTNPANEL;
     static const RatioIds ID_RATIO;         // ID_ATTN1..3, ID_GAIN1..3
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_MEMO;
 
     // live: the application's settings object (colours).
     ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id = wxID_ANY);

@@ -15,18 +15,18 @@
 
 #include <algorithm>
 
-const wxWindowID ConfigDispPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_HOLDOFFTIMER = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_HOLDOFFUPDOWN = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL5 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL6 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL7 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_CHOICE1 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL2 = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_HOLDOFFTIMER = wxWindow::NewControlId();
+const wxWindowID ID_HOLDOFFUPDOWN = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL7 = wxWindow::NewControlId();
+const wxWindowID ID_CHOICE1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kNoteBorder = 1;

@@ -21,17 +21,6 @@ class wxTextCtrl;
 
 class ConfigDispPanel : public wxPanel, public ConfigPage {
 public:
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_HOLDOFFTIMER;
-    static const wxWindowID ID_HOLDOFFUPDOWN;
-    static const wxWindowID ID_PANEL5;
-    static const wxWindowID ID_PANEL6;
-    static const wxWindowID ID_PANEL7;
-    static const wxWindowID ID_CHOICE1;
-    static const wxWindowID ID_PANEL2;
-
     // Largest hold-off count the entry and the spin button accept (the
     // settings file loads the same 0..200).
     static constexpr int kHoldOffMax = DispControl::kHoldOffMax;

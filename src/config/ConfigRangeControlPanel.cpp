@@ -82,42 +82,47 @@ std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeCo
 
 const wxColour ConfigRangeControlPanel::kNoPartColour(192, 192, 192);
 
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT2 = wxWindow::NewControlId();
+namespace {
+
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const ConfigRangeControlPanel::PartIds ID_PARTLABEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_BITSPACER = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_BUTTONSPACER = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_INDICATORPANEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_MEMOLABEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT20 = wxWindow::NewControlId();
+const wxWindowID ID_ATTNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT14 = wxWindow::NewControlId();
+const std::array<wxWindowID, 3> ID_ATTNNUMBER = NewControlIds<3>();
+const wxWindowID ID_AMPPANEL = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT15 = wxWindow::NewControlId();
+const std::array<wxWindowID, 3> ID_AMPNUMBER = NewControlIds<3>();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const std::array<wxWindowID, ConfigRangeControlPanel::kStateEditors> ID_STATEEDITOR =
+    NewControlIds<ConfigRangeControlPanel::kStateEditors>();
+
+}  // namespace
+
 const wxWindowID ConfigRangeControlPanel::ID_NUMDIVIDE = wxWindow::NewControlId();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_PART = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_PARTLABEL = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_NUMBIT = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_BITSPACER = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_ASSIGNPART = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_BUTTONSPACER = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_INDICATORPANEL = NewControlIds<kParts>();
 const std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts>
     ConfigRangeControlPanel::ID_BIT = NewBitIds();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_MEMOLABEL = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_MEMO = NewControlIds<kParts>();
 const wxWindowID ConfigRangeControlPanel::ID_PARTASSIGNPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeControlPanel::ID_PARTTITLEPLATE = wxWindow::NewControlId();
 const wxWindowID ConfigRangeControlPanel::ID_PARTTITLE = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL3 = wxWindow::NewControlId();
 const std::array<wxWindowID, ConfigRangeControlPanel::kSeparators> ConfigRangeControlPanel::ID_BASEP =
     NewControlIds<kSeparators>();
 const std::array<wxWindowID, ConfigRangeControlPanel::kBits> ConfigRangeControlPanel::ID_BITASSIGN =
     NewControlIds<kBits>();
 const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT19 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT20 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_ATTNPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT14 = wxWindow::NewControlId();
-const std::array<wxWindowID, 3> ConfigRangeControlPanel::ID_ATTNNUMBER = NewControlIds<3>();
 const std::array<wxWindowID, ConfigRangeControlPanel::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
     NewControlIds<kStages>();
-const wxWindowID ConfigRangeControlPanel::ID_AMPPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT15 = wxWindow::NewControlId();
-const std::array<wxWindowID, 3> ConfigRangeControlPanel::ID_AMPNUMBER = NewControlIds<3>();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL4 = wxWindow::NewControlId();
-const std::array<wxWindowID, ConfigRangeControlPanel::kStateEditors> ConfigRangeControlPanel::ID_STATEEDITOR =
-    NewControlIds<kStateEditors>();
 
 ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY"),

@@ -39,37 +39,19 @@ public:
     static const wxColour kNoPartColour;
 
     using PartIds = std::array<wxWindowID, kParts>;
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_STATICTEXT2;
     static const wxWindowID ID_NUMDIVIDE;
     static const PartIds ID_PART;          // the part rows
-    static const PartIds ID_PARTLABEL;     // "ID_STATICTEXT3".."ID_STATICTEXT6"
     static const PartIds ID_NUMBIT;
-    static const PartIds ID_BITSPACER;     // "ID_PANEL11", "ID_PANEL8", "ID_PANEL9", "ID_PANEL10"
     static const PartIds ID_ASSIGNPART;
-    static const PartIds ID_BUTTONSPACER;  // "ID_PANEL12".."ID_PANEL15"
-    static const PartIds ID_INDICATORPANEL;  // "ID_PANEL5", "ID_PANEL16", "ID_PANEL25", "ID_PANEL34"
     static const std::array<std::array<wxWindowID, kBits>, kParts> ID_BIT;  // [part][bit]
-    static const PartIds ID_MEMOLABEL;     // "ID_STATICTEXT18", "ID_STATICTEXT16", "ID_STATICTEXT17", "ID_STATICTEXT8"
     static const PartIds ID_MEMO;          // "ID_MEMO1", "ID_MEMO2", "ID_MEMO3", "ID_MEMO4L1"
     static const wxWindowID ID_PARTASSIGNPANEL;
     static const wxWindowID ID_PARTTITLEPLATE;
     static const wxWindowID ID_PARTTITLE;
-    static const wxWindowID ID_PANEL3;
     static const std::array<wxWindowID, kSeparators> ID_BASEP;  // by bit boundary 0..8
     static const std::array<wxWindowID, kBits> ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_STATICTEXT19;
-    static const wxWindowID ID_STATICTEXT20;
-    static const wxWindowID ID_ATTNPANEL;
-    static const wxWindowID ID_STATICTEXT14;
-    static const std::array<wxWindowID, 3> ID_ATTNNUMBER;  // "ID_STATICTEXT7", "ID_STATICTEXT10", "ID_STATICTEXT9"
     static const std::array<wxWindowID, kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
-    static const wxWindowID ID_AMPPANEL;
-    static const wxWindowID ID_STATICTEXT15;
-    static const std::array<wxWindowID, 3> ID_AMPNUMBER;   // "ID_STATICTEXT11".."ID_STATICTEXT13"
-    static const wxWindowID ID_PANEL4;
-    static const std::array<wxWindowID, kStateEditors> ID_STATEEDITOR;
 
     // live: the application's settings object (colours).
     ConfigRangeControlPanel(wxWindow* parent, CommonVariables& live);

@@ -32,10 +32,12 @@ constexpr int kResolutionWidth = 60;
 constexpr int kDynamicRangeWidth = 70;
 constexpr int kEntryHeight = 22;
 
+const wxWindowID ID_DISPRANGE = wxWindow::NewControlId();
+
 }  // namespace
 
 const wxWindowID ConfigRangeElement::ID_RANGEPOSITION = wxWindow::NewControlId();
-const wxWindowID ConfigRangeElement::ID_DISPRANGE = wxWindow::NewControlId();
+
 const wxWindowID ConfigRangeElement::ID_PANEL1 = wxWindow::NewControlId();
 const ConfigRangeElement::SeparatorIds ConfigRangeElement::ID_BASEP = NewControlIds<kSeparators>();
 const ConfigRangeElement::BitIds ConfigRangeElement::ID_BITASSIGN = NewControlIds<kBits>();

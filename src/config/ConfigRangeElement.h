@@ -39,7 +39,6 @@ public:
 
     // Shared by the twelve rows; each row handles the events of its own controls.
     static const wxWindowID ID_RANGEPOSITION;
-    static const wxWindowID ID_DISPRANGE;
     static const wxWindowID ID_PANEL1;
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;

@@ -51,27 +51,28 @@ wxArrayString RangeLabels(int count) {
 
 wxString VrefText(double volts) { return FixedText::Format(volts, kVrefDecimals, kVrefWidthChars); }
 
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
+
 }  // namespace
 
-const wxWindowID ConfigRangePanel::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL1 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_CONTROLTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT3 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_RANGETYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL3 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_FIXEDTEXT = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_FIXEDTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT2 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_NUMPOSITION = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_ASSIGNTEXT = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_ASSIGNTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL5 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREFMOD = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREF = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT5 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREFAUTO = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT6 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_PANEL4 = wxWindow::NewControlId();
 
 ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettings)

@@ -29,25 +29,16 @@ public:
     // The position choice lists 5..12.
     static constexpr int kFewestPositions = 5;
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
     static const wxWindowID ID_CONTROLTYPE;
-    static const wxWindowID ID_STATICTEXT3;
     static const wxWindowID ID_RANGETYPE;
-    static const wxWindowID ID_PANEL3;
     static const wxWindowID ID_FIXEDTEXT;
     static const wxWindowID ID_FIXEDTYPE;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT2;
     static const wxWindowID ID_NUMPOSITION;
     static const wxWindowID ID_ASSIGNTEXT;
     static const wxWindowID ID_ASSIGNTYPE;
-    static const wxWindowID ID_PANEL5;
     static const wxWindowID ID_VREFMOD;
     static const wxWindowID ID_VREF;
-    static const wxWindowID ID_STATICTEXT5;
     static const wxWindowID ID_VREFAUTO;
-    static const wxWindowID ID_STATICTEXT6;
     static const wxWindowID ID_PANEL4;
 
     // live: the application's settings object (colours, the box's reference

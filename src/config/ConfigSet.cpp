@@ -28,23 +28,23 @@
 #include <algorithm>
 #include <climits>
 
-const wxWindowID ConfigSet::ID_V1DEFAULT = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_V2DEFAULT = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_FILEWRITE = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_FILEREAD = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_SAVECHANGES = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_DISCARD = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_USERDEFINITION = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_TITLEPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_DISPSETPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_INPUTPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL5 = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL6 = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_RANGEPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_BITASSSIGNPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL1 = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_V1DEFAULT = wxWindow::NewControlId();
+const wxWindowID ID_V2DEFAULT = wxWindow::NewControlId();
+const wxWindowID ID_FILEWRITE = wxWindow::NewControlId();
+const wxWindowID ID_FILEREAD = wxWindow::NewControlId();
+const wxWindowID ID_SAVECHANGES = wxWindow::NewControlId();
+const wxWindowID ID_DISCARD = wxWindow::NewControlId();
+const wxWindowID ID_USERDEFINITION = wxWindow::NewControlId();
+const wxWindowID ID_TITLEPANEL = wxWindow::NewControlId();
+const wxWindowID ID_DISPSETPANEL = wxWindow::NewControlId();
+const wxWindowID ID_INPUTPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_RANGEPANEL = wxWindow::NewControlId();
+const wxWindowID ID_BITASSSIGNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kButtonBorder = 2;

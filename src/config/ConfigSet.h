@@ -30,22 +30,6 @@ struct SettingsSaveProblem;
 
 class ConfigSet : public wxDialog {
 public:
-    static const wxWindowID ID_V1DEFAULT;
-    static const wxWindowID ID_V2DEFAULT;
-    static const wxWindowID ID_FILEWRITE;
-    static const wxWindowID ID_FILEREAD;
-    static const wxWindowID ID_SAVECHANGES;
-    static const wxWindowID ID_DISCARD;
-    static const wxWindowID ID_USERDEFINITION;
-    static const wxWindowID ID_TITLEPANEL;
-    static const wxWindowID ID_DISPSETPANEL;
-    static const wxWindowID ID_INPUTPANEL;
-    static const wxWindowID ID_PANEL5;
-    static const wxWindowID ID_PANEL6;
-    static const wxWindowID ID_RANGEPANEL;
-    static const wxWindowID ID_BITASSSIGNPANEL;
-    static const wxWindowID ID_PANEL1;
-
     static constexpr int kResultSaved = 1;
     static constexpr int kResultDiscarded = 0;
     static constexpr int kPageCount = 6;
