@@ -10,12 +10,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-const wxWindowID ConfigAppTitle::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPTITLEENABLE = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPTITLE = wxWindow::NewControlId();
-const wxWindowID ConfigAppTitle::ID_APPVERSION = wxWindow::NewControlId();
+#include <optional>
 
 namespace {
+
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_APPTITLEENABLE = wxWindow::NewControlId();
+const wxWindowID ID_APPTITLE = wxWindow::NewControlId();
+const wxWindowID ID_APPVERSION = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kHeadingPoints = 16;
@@ -66,7 +68,18 @@ ConfigAppTitle::ConfigAppTitle(wxWindow* parent, wxWindowID)
     column->Add(box, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
     SetSizer(column);
 
-    enableChoice->Bind(wxEVT_CHOICE, &ConfigAppTitle::OnTitleEnableSelect, this);
+    // The choice is stored at once and shows the record again: text typed
+    // since the page last showed or collected it gives way to the stored one.
+    bindings.Choice(enableChoice, MemberOf(record, &ApplTitle::TitleChangeEnable))
+        .Items([](int item) { return std::optional<bool>(item != 0); }, [](bool enable) { return enable ? kItemSet : 0; })
+        .Then([this] { ShowValues(); });
+    // A pasted line break would make a text the settings file refuses.
+    const auto oneLine = [](const wxString& text, wxString* value) {
+        *value = ApplTitle::ToValidText(text);
+        return true;
+    };
+    bindings.Entry(titleEntry, MemberOf(record, &ApplTitle::Title), oneLine, ApplTitle::ToValidText).OnCollect();
+    bindings.Entry(versionEntry, MemberOf(record, &ApplTitle::Version), oneLine, ApplTitle::ToValidText).OnCollect();
     titleEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
     versionEntry->Bind(wxEVT_TEXT, &ConfigAppTitle::OnTitleTextChange, this);
     titleEntry->Bind(wxEVT_CREATE, &ConfigAppTitle::OnEntryRealised, this);
@@ -97,30 +110,14 @@ void ConfigAppTitle::ShowValues() {
         return;
     // A record holding more than a line (never from the settings file)
     // shows the line that it keeps.
-    titleKept = ApplTitle::ToValidText(record->Title);
-    versionKept = ApplTitle::ToValidText(record->Version);
-    titleEntry->ChangeValue(titleKept);
+    bindings.Show();
+    titleKept = titleEntry->GetValue();
+    versionKept = versionEntry->GetValue();
     titleEntry->Enable(record->TitleChangeEnable);
-    versionEntry->ChangeValue(versionKept);
     versionEntry->Enable(record->TitleChangeEnable);
-    enableChoice->SetSelection(record->TitleChangeEnable ? kItemSet : 0);
 }
 
-void ConfigAppTitle::CollectValues() {
-    if (record == nullptr)
-        return;
-    record->TitleChangeEnable = enableChoice->GetSelection() != 0;
-    // A pasted line break would make a text the settings file refuses.
-    record->Title = ApplTitle::ToValidText(titleEntry->GetValue());
-    record->Version = ApplTitle::ToValidText(versionEntry->GetValue());
-}
-
-void ConfigAppTitle::OnTitleEnableSelect(wxCommandEvent&) {
-    if (record == nullptr)
-        return;
-    record->TitleChangeEnable = enableChoice->GetSelection() != 0;
-    ShowValues();
-}
+void ConfigAppTitle::CollectValues() { bindings.Collect(); }
 
 void ConfigAppTitle::OnTitleTextChange(wxCommandEvent& event) {
     if (event.GetEventObject() == titleEntry)

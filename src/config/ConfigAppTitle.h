@@ -5,6 +5,7 @@
 // collected. Each entry holds at all times the one line that the settings
 // file loads back (TitleEntryRule). GUI thread.
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 
 #include <wx/panel.h>
 
@@ -16,18 +17,13 @@ class wxWindowCreateEvent;
 
 class ConfigAppTitle : public wxPanel, public ConfigPage {
 public:
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_APPTITLEENABLE;
-    static const wxWindowID ID_APPTITLE;
-    static const wxWindowID ID_APPVERSION;
-
     explicit ConfigAppTitle(wxWindow* parent, wxWindowID id = wxID_ANY);
 
     void SetData(ApplTitle* record);
     void ShowValues() override;
+    // The two texts, as the one line each entry keeps.
     void CollectValues() override;
 
-    void OnTitleEnableSelect(wxCommandEvent& event);
     // Keeps the edited entry's text one valid line. Typing stores nothing:
     // the texts reach the record through CollectValues.
     void OnTitleTextChange(wxCommandEvent& event);
@@ -44,6 +40,7 @@ private:
     static void KeepOneLine(wxTextCtrl* entry, wxString& kept);
 
     ApplTitle* record = nullptr;
+    PageBindings bindings;
     // What each entry held after its last edit (always a valid line).
     wxString titleKept;
     wxString versionKept;

@@ -9,15 +9,18 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const wxWindowID ConfigAxisPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_AXISX = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_AXISY = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_MAJORDIV = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_MINORDIV = wxWindow::NewControlId();
-const wxWindowID ConfigAxisPanel::ID_SCALEDIV = wxWindow::NewControlId();
+#include <functional>
+#include <optional>
 
 namespace {
+
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_AXISX = wxWindow::NewControlId();
+const wxWindowID ID_AXISY = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_MAJORDIV = wxWindow::NewControlId();
+const wxWindowID ID_MINORDIV = wxWindow::NewControlId();
+const wxWindowID ID_SCALEDIV = wxWindow::NewControlId();
 
 constexpr int kLabelBorder = 5;
 constexpr int kChoiceBorder = 3;
@@ -43,6 +46,16 @@ wxStaticText* MakeLabel(wxWindow* parent, const char* text, const char* name, co
     if (size != wxDefaultSize)
         EditorLook::KeepDesignedWidth(label, size);
     return label;
+}
+
+// An axis item's number of divisions; nothing for no item.
+std::function<std::optional<int>(int)> DivisionsOfItem(int (*divisionsOf)(int item)) {
+    return [divisionsOf](int item) -> std::optional<int> {
+        const int divisions = divisionsOf(item);
+        if (divisions > 0)
+            return divisions;
+        return std::nullopt;
+    };
 }
 
 // A label and its choice on one line; the label may take the spare width.
@@ -96,54 +109,22 @@ ConfigAxisPanel::ConfigAxisPanel(wxWindow* parent, CommonVariables& live, wxWind
     column->Add(box, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kLabelBorder);
     SetSizer(column);
 
-    axisX->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnAxisXSelect, this);
-    axisY->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnAxisYSelect, this);
-    majorDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnMajorDivSelect, this);
-    minorDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnMinorDivSelect, this);
-    scaleDiv->Bind(wxEVT_CHOICE, &ConfigAxisPanel::OnScaleDivSelect, this);
+    // The axis items stand for their numbers of divisions.
+    bindings.Choice(axisX, MemberOf(record, &DispControl::GridX)).Items(DivisionsOfItem(GridLookup::GridXOfItem),
+                                                                         GridLookup::ItemForGridX);
+    bindings.Choice(axisY, MemberOf(record, &DispControl::GridY)).Items(DivisionsOfItem(GridLookup::GridYOfItem),
+                                                                         GridLookup::ItemForGridY);
+    bindings.Choice(majorDiv, MemberOf(record, &DispControl::MajorScale));
+    bindings.Choice(minorDiv, MemberOf(record, &DispControl::MinorScale));
+    bindings.Choice(scaleDiv, MemberOf(record, &DispControl::DivScale));
 }
 
 void ConfigAxisPanel::SetData(DispControl* displayRecord) { record = displayRecord; }
 
 void ConfigAxisPanel::ShowValues() {
-    if (record == nullptr)
-        return;
-    SelectGridX(record->GridX.load());
-    SelectGridY(record->GridY.load());
-    ConfigChoice::Select(majorDiv, record->MajorScale.load());
-    ConfigChoice::Select(minorDiv, record->MinorScale.load());
-    ConfigChoice::Select(scaleDiv, record->DivScale.load());
+    if (record != nullptr)
+        bindings.Show();
 }
 
 int ConfigAxisPanel::GetGridX() const { return GridLookup::GridXOfItem(axisX->GetSelection()); }
 int ConfigAxisPanel::GetGridY() const { return GridLookup::GridYOfItem(axisY->GetSelection()); }
-
-void ConfigAxisPanel::SelectGridX(int count) { ConfigChoice::Select(axisX, GridLookup::ItemForGridX(count)); }
-void ConfigAxisPanel::SelectGridY(int count) { ConfigChoice::Select(axisY, GridLookup::ItemForGridY(count)); }
-
-void ConfigAxisPanel::OnAxisXSelect(wxCommandEvent&) {
-    const int divisions = GetGridX();
-    if (record != nullptr && divisions > 0)
-        record->GridX = divisions;
-}
-
-void ConfigAxisPanel::OnAxisYSelect(wxCommandEvent&) {
-    const int divisions = GetGridY();
-    if (record != nullptr && divisions > 0)
-        record->GridY = divisions;
-}
-
-void ConfigAxisPanel::OnMajorDivSelect(wxCommandEvent&) {
-    if (record != nullptr && majorDiv->GetSelection() != wxNOT_FOUND)
-        record->MajorScale = majorDiv->GetSelection();
-}
-
-void ConfigAxisPanel::OnMinorDivSelect(wxCommandEvent&) {
-    if (record != nullptr && minorDiv->GetSelection() != wxNOT_FOUND)
-        record->MinorScale = minorDiv->GetSelection();
-}
-
-void ConfigAxisPanel::OnScaleDivSelect(wxCommandEvent&) {
-    if (record != nullptr && scaleDiv->GetSelection() != wxNOT_FOUND)
-        record->DivScale = scaleDiv->GetSelection();
-}

@@ -3,44 +3,26 @@
 // the voltage axis, the line style of the major and minor grid lines and the
 // axis ticks, each stored into the DispControl record the moment the user
 // picks an item. GUI thread.
+#include "config/PageBindings.h"
+
 #include <wx/panel.h>
 
 class CommonVariables;
 class DispControl;
 class wxChoice;
-class wxCommandEvent;
 
 class ConfigAxisPanel : public wxPanel {
 public:
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_AXISX;
-    static const wxWindowID ID_AXISY;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_MAJORDIV;
-    static const wxWindowID ID_MINORDIV;
-    static const wxWindowID ID_SCALEDIV;
-
     // live: the application's settings object (the input-field colour).
     ConfigAxisPanel(wxWindow* parent, CommonVariables& live, wxWindowID id = wxID_ANY);
 
     void SetData(DispControl* record);
     // Reloads every choice from the record; changes nothing in it.
     void ShowValues();
-    // Nothing is left to collect: every pick is stored at once.
-    void CollectValues() {}
 
     // The divisions of the item shown, -1 when none is.
     int GetGridX() const;
     int GetGridY() const;
-    // Shows the item of the lookup for the count, or none outside it.
-    void SelectGridX(int count);
-    void SelectGridY(int count);
-
-    void OnAxisXSelect(wxCommandEvent& event);
-    void OnAxisYSelect(wxCommandEvent& event);
-    void OnMajorDivSelect(wxCommandEvent& event);
-    void OnMinorDivSelect(wxCommandEvent& event);
-    void OnScaleDivSelect(wxCommandEvent& event);
 
     wxChoice* GetAxisXChoice() const { return axisX; }
     wxChoice* GetAxisYChoice() const { return axisY; }
@@ -50,6 +32,7 @@ public:
 
 private:
     DispControl* record = nullptr;
+    PageBindings bindings;
     wxChoice* axisX = nullptr;
     wxChoice* axisY = nullptr;
     wxChoice* majorDiv = nullptr;

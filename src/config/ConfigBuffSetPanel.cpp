@@ -13,25 +13,27 @@
 
 #include <initializer_list>
 #include <iterator>
-
-const wxWindowID ConfigBuffSetPanel::ID_PANEL12 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHLOWBOUND = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL13 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHBOUNF = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHBUFFSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHSINGLESIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_HIGHXYSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL14 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWBOUND = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWBUFFSIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWSINGLESIZE = wxWindow::NewControlId();
-const wxWindowID ConfigBuffSetPanel::ID_LOWXYSIZE = wxWindow::NewControlId();
+#include <optional>
+#include <utility>
 
 namespace {
+
+const wxWindowID ID_PANEL12 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHLOWBOUND = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL13 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHBOUNF = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_HIGHBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ID_HIGHSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ID_HIGHXYSIZE = wxWindow::NewControlId();
+const wxWindowID ID_PANEL14 = wxWindow::NewControlId();
+const wxWindowID ID_LOWBOUND = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_LOWBUFFSIZE = wxWindow::NewControlId();
+const wxWindowID ID_LOWSINGLESIZE = wxWindow::NewControlId();
+const wxWindowID ID_LOWXYSIZE = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kHeadingPoints = 16;
@@ -115,24 +117,14 @@ void LayOutSpeedClass(wxWindow* box, wxWindow* heading, wxSizer* boundLine, wxWi
 }  // namespace
 
 ConfigBuffSetPanel::ConfigBuffSetPanel(wxWindow* parent, CommonVariables& live, int capacity, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), sampleCapacity(capacity) {
-    BuildControls(live.GetInfoBackColour());
-
-    speedBound->Bind(wxEVT_CHOICE, &ConfigBuffSetPanel::OnSpeedBoundSelect, this);
-    highXYSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnHighXYSizeChange, this);
-    highXYSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnHighXYSizeChange, this);
-    lowBuffSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowBuffSizeChange, this);
-    lowBuffSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowBuffSizeChange, this);
-    lowSingleSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowSingleSizeChange, this);
-    lowSingleSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowSingleSizeChange, this);
-    lowXYSize->Bind(wxEVT_COMBOBOX, &ConfigBuffSetPanel::OnLowXYSizeChange, this);
-    lowXYSize->Bind(wxEVT_TEXT, &ConfigBuffSetPanel::OnLowXYSizeChange, this);
-
-    highXYNormal = highXYSize->GetBackgroundColour();
-    lowNormal = lowBuffSize->GetBackgroundColour();
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
+      sampleCapacity(capacity),
+      fieldBack(live.GetInfoBackColour()) {
+    BuildControls();
+    BindControls();
 }
 
-void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
+void ConfigBuffSetPanel::BuildControls() {
     auto* heading = new wxStaticText(this, wxID_ANY, Text("データ収集サイズの設定"), wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_CENTRE_HORIZONTAL, "ID_STATICTEXT13");
     EditorLook::SetHeadingFont(heading, EditorLook::ArialFont(kHeadingPoints));
@@ -202,66 +194,52 @@ void ConfigBuffSetPanel::BuildControls(const wxColour& fieldBack) {
     SetSizerOf(this, column);
 }
 
+void ConfigBuffSetPanel::BindControls() {
+    // The bound's items stand for their microseconds; a stored bound that no
+    // item shows leaves the choice as it was.
+    bindings.Choice(speedBound, MemberOf(record, &DispControl::HighLowSpeedBound))
+        .Items(
+            [](int item) -> std::optional<int> {
+                if (item >= 0 && item < kSpeedBoundCount)
+                    return kSpeedBounds[item];
+                return std::nullopt;
+            },
+            [this](int bound) {
+                for (int item = 0; item < kSpeedBoundCount; ++item)
+                    if (bound == kSpeedBounds[item])
+                        return item;
+                return speedBound->GetSelection();
+            })
+        .Then([this] { ShowValues(); });
+    // The X-Y count of high-speed sampling stays within the box's buffer.
+    bindings
+        .Entry(highXYSize, MemberOf(record, &DispControl::HighXySize),
+               [this](const wxString& text, int* value) {
+                   return CountRule{kSmallestCount, record->HighBuffSize.load()}.Accept(text, value);
+               },
+               Number)
+        .Colours(fieldBack);
+    const CountRule lowSpeed{kSmallestCount, sampleCapacity};
+    const auto acceptLowSpeed = [lowSpeed](const wxString& text, int* value) { return lowSpeed.Accept(text, value); };
+    for (const auto& count : {std::make_pair(lowBuffSize, &DispControl::LowBuffSize),
+                              std::make_pair(lowSingleSize, &DispControl::LowSingleSize),
+                              std::make_pair(lowXYSize, &DispControl::LowXySize)})
+        bindings.Entry(count.first, MemberOf(record, count.second), acceptLowSpeed, Number).Colours(fieldBack);
+}
+
 void ConfigBuffSetPanel::SetData(DispControl* displayRecord) { record = displayRecord; }
 
 void ConfigBuffSetPanel::ShowValues() {
     if (record == nullptr)
         return;
-    const int bound = record->HighLowSpeedBound.load();
-    for (int item = 0; item < kSpeedBoundCount; ++item)
-        if (bound == kSpeedBounds[item])
-            speedBound->SetSelection(item);
-    highBound->ChangeValue(Number(bound));
-    lowBound->ChangeValue(Number(bound));
-    // ChangeValue: showing a count is not an edit (a combo box's SetValue
-    // raises a text event on GTK).
+    // The bound's item and the four counts; ChangeValue: showing a count is
+    // not an edit (a combo box's SetValue raises a text event on GTK).
+    bindings.Show();
+    const wxString bound = Number(record->HighLowSpeedBound.load());
+    highBound->ChangeValue(bound);
+    lowBound->ChangeValue(bound);
     highBuffSize->ChangeValue(Number(record->HighBuffSize.load()));
     highSingleSize->ChangeValue(Number(record->HighSingleSize.load()));
-    highXYSize->ChangeValue(Number(record->HighXySize.load()));
-    lowBuffSize->ChangeValue(Number(record->LowBuffSize.load()));
-    lowSingleSize->ChangeValue(Number(record->LowSingleSize.load()));
-    lowXYSize->ChangeValue(Number(record->LowXySize.load()));
 }
 
 void ConfigBuffSetPanel::EnableSpeedBoundChoice(bool enable) { speedBound->Enable(enable); }
-
-void ConfigBuffSetPanel::OnSpeedBoundSelect(wxCommandEvent&) {
-    const int item = speedBound->GetSelection();
-    if (record == nullptr || item < 0 || item >= kSpeedBoundCount)
-        return;
-    record->HighLowSpeedBound = kSpeedBounds[item];
-    ShowValues();
-}
-
-void ConfigBuffSetPanel::OnHighXYSizeChange(wxCommandEvent& event) {
-    if (record == nullptr)
-        return;
-    const CountRule rule{kSmallestCount, record->HighBuffSize.load()};
-    CheckCount(highXYSize, event.GetString(), rule, record->HighXySize, highXYNormal);
-}
-
-void ConfigBuffSetPanel::OnLowBuffSizeChange(wxCommandEvent& event) {
-    if (record != nullptr)
-        CheckCount(lowBuffSize, event.GetString(), LowSpeedRule(), record->LowBuffSize, lowNormal);
-}
-
-void ConfigBuffSetPanel::OnLowSingleSizeChange(wxCommandEvent& event) {
-    if (record != nullptr)
-        CheckCount(lowSingleSize, event.GetString(), LowSpeedRule(), record->LowSingleSize, lowNormal);
-}
-
-void ConfigBuffSetPanel::OnLowXYSizeChange(wxCommandEvent& event) {
-    if (record != nullptr)
-        CheckCount(lowXYSize, event.GetString(), LowSpeedRule(), record->LowXySize, lowNormal);
-}
-
-CountRule ConfigBuffSetPanel::LowSpeedRule() const { return CountRule{kSmallestCount, sampleCapacity}; }
-
-void ConfigBuffSetPanel::CheckCount(wxComboBox* entry, const wxString& text, const CountRule& rule,
-                                    std::atomic<int>& field, const wxColour& normal) {
-    int value = 0;
-    const bool valid = rule.Accept(text, &value);
-    if (valid)
-        field = value;
-    EditorLook::ShowValidity(entry, valid, normal);
-}

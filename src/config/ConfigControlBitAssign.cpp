@@ -4,9 +4,7 @@
 #include "config/ConfigChoice.h"
 #include "config/EditorLook.h"
 #include "config/ControlIds.h"
-#include "config/FixedText.h"
 #include "config/PartLayout.h"
-#include "config/RangeEntryRules.h"
 #include "config/RatioEntry.h"
 #include "settings/CommonVariables.h"
 #include "settings/RangeControlElement.h"
@@ -31,24 +29,24 @@ constexpr int kSpacerWidth = 16;
 constexpr int kSpacerHeight = 20;
 constexpr int kMemoWidth = 224;
 
+const wxWindowID ID_RANGEPOSITION = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_ATTNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_MEMO = wxWindow::NewControlId();
+
 }  // namespace
 
-const wxWindowID ConfigControlBitAssign::ID_RANGEPOSITION = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_PANEL2 = wxWindow::NewControlId();
 const ConfigControlBitAssign::SeparatorIds ConfigControlBitAssign::ID_DIGITSEP = NewControlIds<kSeparators>();
 const ConfigControlBitAssign::BitIds ConfigControlBitAssign::ID_HEXDIGIT = NewControlIds<kBits>();
 const wxWindowID ConfigControlBitAssign::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigControlBitAssign::ID_SIGNEDDATA = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_ATTNPANEL = wxWindow::NewControlId();
 const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<kRatioStages>();
-const wxWindowID ConfigControlBitAssign::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigControlBitAssign::ID_MEMO = wxWindow::NewControlId();
 
-ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& liveSettings, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL),
-      live(liveSettings) {
+ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL) {
     const wxColour info = live.GetInfoBackColour();
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
@@ -110,40 +108,25 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     line->Add(memo, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
     SetSizerAndFit(line);
 
-    for (int stage = 0; stage < kRatioStages; ++stage) {
-        Bind(wxEVT_TEXT, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
-        Bind(wxEVT_TEXT_ENTER, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
-    }
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnMemoChange(); }, ID_MEMO);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPolaritySelect(); }, ID_POLARITY);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSignedDataSelect(); }, ID_SIGNEDDATA);
+    for (int stage = 0; stage < kRatioStages; ++stage)
+        RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return element; }, stage, live.GetEntryBackColour());
+    bindings.Choice(signedData, MemberOf(element, &RangeControlElement::SignedData));
+    bindings.Choice(polarity, MemberOf(element, &RangeControlElement::Polarity));
+    // The memo as typed, at every keystroke.
+    bindings.Entry(
+        memo, MemberOf(element, &RangeControlElement::memo),
+        [](const wxString& text, wxString* value) {
+            *value = text;
+            return true;
+        },
+        [](const wxString& value) { return value; });
 }
 
 void ConfigControlBitAssign::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
 
 void ConfigControlBitAssign::ShowValues() {
-    if (!element)
-        return;
-    for (int stage = 0; stage < kRatioStages; ++stage) {
-        // Shown as the user would have typed it: checked and stored back as shown.
-        ratioEntries[stage]->ChangeValue(FixedText::Format(RangeEntryRules::StageRatio(*element, stage), 2, 3));
-        OnRatioChange(stage);
-    }
-    ConfigChoice::Select(signedData, element->SignedData);
-    ConfigChoice::Select(polarity, element->Polarity);
-    memo->ChangeValue(element->memo);
-    OnMemoChange();
-}
-
-void ConfigControlBitAssign::CollectValues() {
-    if (!element)
-        return;
-    // A choice left without a selection (a stored value outside its items)
-    // keeps the stored value.
-    if (signedData->GetSelection() != wxNOT_FOUND)
-        element->SignedData = signedData->GetSelection();
-    if (polarity->GetSelection() != wxNOT_FOUND)
-        element->Polarity = polarity->GetSelection();
+    if (element)
+        bindings.Show();
 }
 
 void ConfigControlBitAssign::ShowControlBits(int firstBit, int state, int mask) {
@@ -177,24 +160,4 @@ ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {
     }
     lineup.stagePanelBorder = attnPanel->GetWindowBorderSize().x / 2;
     return lineup;
-}
-
-void ConfigControlBitAssign::OnRatioChange(int stage) {
-    if (element)
-        RatioEntry::Check(ratioEntries[stage], *element, stage, live.GetEntryBackColour());
-}
-
-void ConfigControlBitAssign::OnMemoChange() {
-    if (element)
-        element->memo = memo->GetValue();
-}
-
-void ConfigControlBitAssign::OnPolaritySelect() {
-    if (element && polarity->GetSelection() != wxNOT_FOUND)
-        element->Polarity = polarity->GetSelection();
-}
-
-void ConfigControlBitAssign::OnSignedDataSelect() {
-    if (element && signedData->GetSelection() != wxNOT_FOUND)
-        element->SignedData = signedData->GetSelection();
 }

@@ -2,9 +2,10 @@
 // One state of an open part on the bit assignment page: the bit pattern that
 // selects it in the control byte (display only), its polarity, data sign,
 // the ratios of the stages the part switches, and its memo. Edits the state
-// record of the working copy in place; the page points it at the record.
-// GUI thread.
+// record of the working copy in place, each control the moment it changes;
+// the page points it at the record. GUI thread.
 #include "config/BitColumns.h"
+#include "config/PageBindings.h"
 
 #include <wx/panel.h>
 
@@ -45,18 +46,11 @@ public:
     using BitIds = std::array<wxWindowID, kBits>;
     using RatioIds = std::array<wxWindowID, kRatioStages>;
     // Shared by the eight editors; each handles the events of its own controls.
-    static const wxWindowID ID_RANGEPOSITION;
-    static const wxWindowID ID_PANEL2;
     static const SeparatorIds ID_DIGITSEP;  // by bit boundary 0..8
     static const BitIds ID_HEXDIGIT;        // by bit 0..7
     static const wxWindowID ID_POLARITY;
     static const wxWindowID ID_SIGNEDDATA;
-    static const wxWindowID ID_ATTNPANEL;
     static const RatioIds ID_RATIO;         // ID_ATTN1..3, ID_GAIN1..3
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_MEMO;
 
     // live: the application's settings object (colours).
     ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id = wxID_ANY);
@@ -67,10 +61,8 @@ public:
     void SetPositionLabel(const wxString& text);
 
     // The record into the controls; the ratios are checked and stored back as
-    // shown (two decimals), the memo stored back unchanged.
+    // shown (two decimals).
     void ShowValues();
-    // Polarity and data sign from the choices (the rest is stored as edited).
-    void CollectValues();
     // Shows the part's bits of the control byte (mask) holding state.
     void ShowControlBits(int firstBit, int state, int mask);
     // Stage 0..5: the entry can be edited; a disabled entry keeps its value.
@@ -81,13 +73,8 @@ public:
     Lineup GetLineup() const;
 
 private:
-    void OnRatioChange(int stage);
-    void OnMemoChange();
-    void OnPolaritySelect();
-    void OnSignedDataSelect();
-
-    CommonVariables& live;
     RangeControlElement* element = nullptr;
+    PageBindings bindings;
 
     wxStaticText* positionLabel;
     std::array<wxCheckBox*, kBits> bitCells;

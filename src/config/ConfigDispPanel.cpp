@@ -15,18 +15,18 @@
 
 #include <algorithm>
 
-const wxWindowID ConfigDispPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL4 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_HOLDOFFTIMER = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_HOLDOFFUPDOWN = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL5 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL6 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL7 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_CHOICE1 = wxWindow::NewControlId();
-const wxWindowID ConfigDispPanel::ID_PANEL2 = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const wxWindowID ID_HOLDOFFTIMER = wxWindow::NewControlId();
+const wxWindowID ID_HOLDOFFUPDOWN = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL7 = wxWindow::NewControlId();
+const wxWindowID ID_CHOICE1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kNoteBorder = 1;
@@ -67,9 +67,8 @@ wxBoxSizer* HeadedBox(wxWindow* heading, wxWindow* inner) {
 
 }  // namespace
 
-ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& liveSettings, int sampleCapacity,
-                                 wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), live(liveSettings) {
+ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sampleCapacity, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
     const wxColour& fieldBack = live.GetInfoBackColour();
 
     wxPanel* axisBox = MakeBox(this, ID_PANEL1, "ID_PANEL1");
@@ -139,8 +138,16 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& liveSettings
     column->Add(buffBox, 0, wxALL | wxALIGN_LEFT, kBorder);
     SetSizerOf(this, column);
 
-    holdOffEntry->Bind(wxEVT_TEXT, &ConfigDispPanel::OnHoldOffTextChange, this);
-    holdOffEntry->Bind(wxEVT_TEXT_ENTER, &ConfigDispPanel::OnHoldOffTextChange, this);
+    holdOff = &bindings
+                   .Entry(holdOffEntry, MemberOf(record, &DispControl::HoldOff),
+                          [](const wxString& text, int* value) { return kHoldOffRule.Accept(text, value); },
+                          [](int value) { return wxString::Format("%d", value); })
+                   .Colours(fieldBack)
+                   // A stored count outside the limits (never from the settings
+                   // file, which refuses one) shows normal until it is edited.
+                   .ShowsValid()
+                   .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, 0, kHoldOffMax)); });
+    bindings.Choice(samplesPerDiv, MemberOf(record, &DispControl::NumSamplesPerDiv)).OnCollect();
     holdOffSpin->Bind(wxEVT_SPIN, &ConfigDispPanel::OnHoldOffSpin, this);
 }
 
@@ -153,48 +160,16 @@ void ConfigDispPanel::SetData(DispControl* displayRecord) {
 void ConfigDispPanel::ShowValues() {
     if (record == nullptr)
         return;
-    const int holdOff = record->HoldOff.load();
-    ShowHoldOffText(holdOff);
-    // A stored count outside the limits (never from the settings file, which
-    // refuses one) shows on the normal background until it is edited.
-    holdOffEntry->SetBackgroundColour(live.GetInfoBackColour());
-    holdOffSpin->SetValue(std::clamp(holdOff, 0, kHoldOffMax));
+    bindings.Show();
+    holdOffSpin->SetValue(std::clamp(record->HoldOff.load(), 0, kHoldOffMax));
     axisPanel->ShowValues();
     buffSetPanel->ShowValues();
-    ConfigChoice::Select(samplesPerDiv, record->NumSamplesPerDiv.load());
 }
 
-void ConfigDispPanel::CollectValues() {
-    axisPanel->CollectValues();
-    buffSetPanel->CollectValues();
-    // A choice showing no item (a stored index outside the items) keeps the record's value.
-    const int item = samplesPerDiv->GetSelection();
-    if (record != nullptr && item != wxNOT_FOUND)
-        record->NumSamplesPerDiv = item;
-}
-
-void ConfigDispPanel::OnHoldOffTextChange(wxCommandEvent&) { CheckHoldOff(); }
+void ConfigDispPanel::CollectValues() { bindings.Collect(); }
 
 void ConfigDispPanel::OnHoldOffSpin(wxSpinEvent&) {
-    if (record == nullptr)
-        return;
-    record->HoldOff = holdOffSpin->GetValue();
-    ShowHoldOffText(holdOffSpin->GetValue());
-}
-
-void ConfigDispPanel::ShowHoldOffText(int value) {
-    // ChangeValue and one explicit check: the validation does not depend on
-    // whether the toolkit reports a text set from the program.
-    holdOffEntry->ChangeValue(wxString::Format("%d", value));
-    CheckHoldOff();
-}
-
-void ConfigDispPanel::CheckHoldOff() {
-    int value = 0;
-    const bool valid = kHoldOffRule.Accept(holdOffEntry->GetValue(), &value);
-    if (valid && record != nullptr) {
-        record->HoldOff = value;
-        holdOffSpin->SetValue(std::clamp(value, 0, kHoldOffMax));
-    }
-    EditorLook::ShowValidity(holdOffEntry, valid, live.GetInfoBackColour());
+    // The count as its text: the entry checks and stores it as typed.
+    if (record != nullptr)
+        holdOff->EnterText(wxString::Format("%d", holdOffSpin->GetValue()));
 }

@@ -6,6 +6,7 @@
 // and the whole content of the display settings dialog on a copy of the live
 // record. GUI thread.
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 #include "settings/DispControl.h"
 
 #include <wx/panel.h>
@@ -14,24 +15,12 @@ class CommonVariables;
 class ConfigAxisPanel;
 class ConfigBuffSetPanel;
 class wxChoice;
-class wxCommandEvent;
 class wxSpinButton;
 class wxSpinEvent;
 class wxTextCtrl;
 
 class ConfigDispPanel : public wxPanel, public ConfigPage {
 public:
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_PANEL4;
-    static const wxWindowID ID_HOLDOFFTIMER;
-    static const wxWindowID ID_HOLDOFFUPDOWN;
-    static const wxWindowID ID_PANEL5;
-    static const wxWindowID ID_PANEL6;
-    static const wxWindowID ID_PANEL7;
-    static const wxWindowID ID_CHOICE1;
-    static const wxWindowID ID_PANEL2;
-
     // Largest hold-off count the entry and the spin button accept (the
     // settings file loads the same 0..200).
     static constexpr int kHoldOffMax = DispControl::kHoldOffMax;
@@ -45,7 +34,6 @@ public:
     void ShowValues() override;
     void CollectValues() override;
 
-    void OnHoldOffTextChange(wxCommandEvent& event);
     void OnHoldOffSpin(wxSpinEvent& event);
 
     ConfigAxisPanel* GetAxisPanel() const { return axisPanel; }
@@ -55,13 +43,10 @@ public:
     wxChoice* GetSamplesPerDivChoice() const { return samplesPerDiv; }
 
 private:
-    // The hold-off entry's validator: a valid count is stored and moves the
-    // spin button, an invalid text turns the entry red.
-    void CheckHoldOff();
-    void ShowHoldOffText(int value);
-
-    CommonVariables& live;
     DispControl* record = nullptr;
+    PageBindings bindings;
+    // A valid count is stored and moves the spin button.
+    BoundEntry<std::atomic<int>>* holdOff = nullptr;
     ConfigAxisPanel* axisPanel = nullptr;
     ConfigBuffSetPanel* buffSetPanel = nullptr;
     wxTextCtrl* holdOffEntry = nullptr;

@@ -1,7 +1,11 @@
 #pragma once
-// What the configuration editor and the display settings dialog need of the
-// main window. The main dialog implements it; tests hand in a recording
-// stand-in. Every call comes from the GUI thread.
+// The one way from the configuration editor and the display settings dialog
+// to the running system: the live settings they copy and overwrite, the
+// size of the sample store, and what must follow once edited settings are
+// live (labels, buttons, dials and knobs shown again, the screen redrawn,
+// the control bytes sent again). The dialogs say what changed; whoever
+// hands them a host decides how to show it, so no dialog reaches a window
+// of the main screen. Every call comes from the GUI thread.
 class ApplTitle;
 class CommonVariables;
 

@@ -1,22 +1,21 @@
 #pragma once
-// What the configuration editor (ConfigSet) calls on each of its six pages.
-// A page edits a part of the editor's working copy that it is handed with
-// its own SetData (never owned); ShowValues puts that part into the page's
-// controls, CollectValues takes back what the controls still hold. GUI thread.
+// The contract between the configuration editor and each of its pages. A
+// page edits a part of the editor's working copy that it is handed with its
+// own SetData (never owned). Its controls store their values by one route
+// each: most the moment the user changes them, a few when the page is
+// collected. Showing puts the record into the controls and never writes it
+// (but for the entries that store back what they show, rounded). The editor
+// shows every page after building and after the working copy was replaced
+// as a whole (a preset, a file read), and collects every page before it
+// applies the copy or writes a file. GUI thread.
 class ConfigPage {
 public:
     virtual ~ConfigPage() = default;
 
     virtual void ShowValues() = 0;
-    virtual void CollectValues() = 0;
-
-    // The working copy is about to be replaced as a whole (a preset, a file
-    // read): forget what the controls hold without collecting it, so that
-    // nothing stale is written into the new contents.
-    virtual void DropPendingEdits() {}
-    // Every page has been collected (before the editor applies the working
-    // copy or writes a file): bring values that derive from other pages in line.
-    virtual void AfterCollectAll() {}
+    // A page whose controls all store their values as they change has
+    // nothing to collect.
+    virtual void CollectValues() {}
     // The editor does not fit the screen: a page whose rows can scroll lets
     // them, so that the page is at most height high (with what stands above
     // the rows still in view); a height the page fits shows every row.

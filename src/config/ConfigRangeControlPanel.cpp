@@ -82,42 +82,47 @@ std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeCo
 
 const wxColour ConfigRangeControlPanel::kNoPartColour(192, 192, 192);
 
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT2 = wxWindow::NewControlId();
+namespace {
+
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const ConfigRangeControlPanel::PartIds ID_PARTLABEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_BITSPACER = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_BUTTONSPACER = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_INDICATORPANEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const ConfigRangeControlPanel::PartIds ID_MEMOLABEL = NewControlIds<ConfigRangeControlPanel::kParts>();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT20 = wxWindow::NewControlId();
+const wxWindowID ID_ATTNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT14 = wxWindow::NewControlId();
+const std::array<wxWindowID, 3> ID_ATTNNUMBER = NewControlIds<3>();
+const wxWindowID ID_AMPPANEL = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT15 = wxWindow::NewControlId();
+const std::array<wxWindowID, 3> ID_AMPNUMBER = NewControlIds<3>();
+const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
+const std::array<wxWindowID, ConfigRangeControlPanel::kStateEditors> ID_STATEEDITOR =
+    NewControlIds<ConfigRangeControlPanel::kStateEditors>();
+
+}  // namespace
+
 const wxWindowID ConfigRangeControlPanel::ID_NUMDIVIDE = wxWindow::NewControlId();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_PART = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_PARTLABEL = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_NUMBIT = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_BITSPACER = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_ASSIGNPART = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_BUTTONSPACER = NewControlIds<kParts>();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_INDICATORPANEL = NewControlIds<kParts>();
 const std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts>
     ConfigRangeControlPanel::ID_BIT = NewBitIds();
-const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_MEMOLABEL = NewControlIds<kParts>();
 const ConfigRangeControlPanel::PartIds ConfigRangeControlPanel::ID_MEMO = NewControlIds<kParts>();
 const wxWindowID ConfigRangeControlPanel::ID_PARTASSIGNPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeControlPanel::ID_PARTTITLEPLATE = wxWindow::NewControlId();
 const wxWindowID ConfigRangeControlPanel::ID_PARTTITLE = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL3 = wxWindow::NewControlId();
 const std::array<wxWindowID, ConfigRangeControlPanel::kSeparators> ConfigRangeControlPanel::ID_BASEP =
     NewControlIds<kSeparators>();
 const std::array<wxWindowID, ConfigRangeControlPanel::kBits> ConfigRangeControlPanel::ID_BITASSIGN =
     NewControlIds<kBits>();
 const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT19 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT20 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_ATTNPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT14 = wxWindow::NewControlId();
-const std::array<wxWindowID, 3> ConfigRangeControlPanel::ID_ATTNNUMBER = NewControlIds<3>();
 const std::array<wxWindowID, ConfigRangeControlPanel::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
     NewControlIds<kStages>();
-const wxWindowID ConfigRangeControlPanel::ID_AMPPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT15 = wxWindow::NewControlId();
-const std::array<wxWindowID, 3> ConfigRangeControlPanel::ID_AMPNUMBER = NewControlIds<3>();
-const wxWindowID ConfigRangeControlPanel::ID_PANEL4 = wxWindow::NewControlId();
-const std::array<wxWindowID, ConfigRangeControlPanel::kStateEditors> ConfigRangeControlPanel::ID_STATEEDITOR =
-    NewControlIds<kStateEditors>();
 
 ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY"),
@@ -152,15 +157,39 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
     LineUpEditHeader();
     scroller->FitAllRows();
 
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumDivideSelect(); }, ID_NUMDIVIDE);
-    for (int part = 0; part < kParts; ++part) {
-        Bind(wxEVT_CHOICE, [this, part](wxCommandEvent&) { OnNumBitSelect(part); }, ID_NUMBIT[part]);
+    for (int part = 0; part < kParts; ++part)
         Bind(wxEVT_BUTTON, [this, part](wxCommandEvent&) { OnAssignPartClick(part); }, ID_ASSIGNPART[part]);
-        Bind(wxEVT_TEXT, [this, part](wxCommandEvent&) { OnMemoChange(part); }, ID_MEMO[part]);
-        Bind(wxEVT_TEXT_ENTER, [this, part](wxCommandEvent&) { OnMemoChange(part); }, ID_MEMO[part]);
+    BindControls();
+}
+
+void ConfigRangeControlPanel::BindControls() {
+    // A new part count or bit count shows the page again (closing the open part).
+    bindings.Choice(numDivide, MemberOf(defs, &RangeControlDefs::NumControlDevide)).Then([this] { ShowValues(); });
+    for (int part = 0; part < kParts; ++part) {
+        bindings.Choice(numBits[part], [this, part] { return defs ? &defs->Segments[part].numControlBits : nullptr; })
+            .Then([this] {
+                PartLayout::AssignPartBits(*defs);
+                ShowValues();
+            });
+        // The memo as typed, at every keystroke.
+        bindings.Entry(
+            memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; },
+            [](const wxString& text, wxString* value) {
+                *value = text;
+                return true;
+            },
+            [](const wxString& value) { return value; });
     }
+    // A stage flag of the open part enables or disables its ratio in every editor.
     for (int stage = 0; stage < kStages; ++stage)
-        Bind(wxEVT_CHECKBOX, [this, stage](wxCommandEvent&) { OnStageEnableClick(stage); }, ID_STAGEENABLE[stage]);
+        stageFlags[stage] =
+            &bindings
+                 .CheckBox(stageEnables[stage],
+                           [this, stage] { return defs && openPart >= 0 ? &StageFlag(defs->Segments[openPart], stage) : nullptr; })
+                 .Then([this, stage] {
+                     for (ConfigControlBitAssign* editor : editors)
+                         editor->EnableRatio(stage, stageEnables[stage]->GetValue());
+                 });
 }
 
 void ConfigRangeControlPanel::BuildPartRows(wxWindow* parent, wxSizer* column) {
@@ -333,47 +362,28 @@ void ConfigRangeControlPanel::SetData(RangeControlDefs& defsRecord) { defs = &de
 void ConfigRangeControlPanel::ShowValues() {
     if (!defs)
         return;
-    CollectStatePanels();
-    openPart = -1;
-    for (wxButton* button : assignButtons) {
-        button->SetBackgroundColour(live.GetButtonColour());
-        button->Refresh();
-    }
-    editArea->Hide();
-    ConfigChoice::Select(numDivide, defs->NumControlDevide);
+    ClosePart();
+    // The part count, each part's bit count and memo; no part is open, so no stage flag.
+    bindings.Show();
     for (int part = 0; part < kParts; ++part)
         ShowPart(part, part < defs->NumControlDevide);
     Relayout();
 }
 
-void ConfigRangeControlPanel::CollectValues() {
-    if (!defs || openPart < 0)
-        return;
-    CollectStatePanels();
-    for (int stage = 0; stage < kStages; ++stage)
-        StageFlag(defs->Segments[openPart], stage) = stageEnables[stage]->GetValue();
-}
-
-void ConfigRangeControlPanel::DropPendingEdits() {
+void ConfigRangeControlPanel::ClosePart() {
     openPart = -1;
     for (ConfigControlBitAssign* editor : editors)
         editor->SetElement(nullptr);
+    for (wxButton* button : assignButtons) {
+        button->SetBackgroundColour(live.GetButtonColour());
+        button->Refresh();
+    }
     editArea->Hide();
 }
 
-void ConfigRangeControlPanel::CollectStatePanels() {
-    if (openPart < 0)
-        return;
-    for (ConfigControlBitAssign* editor : editors)
-        editor->CollectValues();
-}
-
 void ConfigRangeControlPanel::ShowPart(int part, bool visible) {
-    const RangeControlSeg& segment = defs->Segments[part];
-    ConfigChoice::Select(numBits[part], segment.numControlBits);
-    ShowPartMask(part, segment.controlBitMask, part, true);
+    ShowPartMask(part, defs->Segments[part].controlBitMask, part, true);
     partRows[part]->Show(visible);
-    memos[part]->ChangeValue(segment.memo);
 }
 
 void ConfigRangeControlPanel::ShowPartMask(int row, int mask, int colourIndex, bool clearOthers) {
@@ -388,7 +398,6 @@ void ConfigRangeControlPanel::ShowPartMask(int row, int mask, int colourIndex, b
 }
 
 void ConfigRangeControlPanel::EditPart(int part) {
-    CollectStatePanels();
     titlePlate->SetBackgroundColour(PartColour(part));
     titlePlate->Refresh(true);
     openPart = part;
@@ -409,8 +418,8 @@ void ConfigRangeControlPanel::EditPart(int part) {
     RangeControlSeg& segment = defs->Segments[part];
     // The states on show follow the part's stored bit count, never a choice's selection.
     const int states = PartLayout::StateCount(segment.numControlBits);
-    for (int stage = 0; stage < kStages; ++stage)
-        stageEnables[stage]->SetValue(StageFlag(segment, stage));
+    for (BoundCheckBox<bool>* flag : stageFlags)
+        flag->Show();
     for (int state = 0; state < kStateEditors; ++state) {
         ConfigControlBitAssign* editor = editors[state];
         editor->SetPositionLabel(wxString::Format("%d", state));
@@ -438,23 +447,6 @@ void ConfigRangeControlPanel::Relayout() {
     Layout();
 }
 
-void ConfigRangeControlPanel::OnNumDivideSelect() {
-    const int selection = numDivide->GetSelection();
-    if (!defs || selection == wxNOT_FOUND)
-        return;
-    defs->NumControlDevide = selection;
-    ShowValues();
-}
-
-void ConfigRangeControlPanel::OnNumBitSelect(int part) {
-    const int selection = numBits[part]->GetSelection();
-    if (!defs || selection == wxNOT_FOUND)
-        return;
-    defs->Segments[part].numControlBits = selection;
-    PartLayout::AssignPartBits(*defs);
-    ShowValues();
-}
-
 void ConfigRangeControlPanel::OnAssignPartClick(int part) {
     if (!defs)
         return;
@@ -465,17 +457,4 @@ void ConfigRangeControlPanel::OnAssignPartClick(int part) {
         button->Refresh();
     }
     EditPart(part);
-}
-
-void ConfigRangeControlPanel::OnStageEnableClick(int stage) {
-    const bool enabled = stageEnables[stage]->GetValue();
-    for (ConfigControlBitAssign* editor : editors)
-        editor->EnableRatio(stage, enabled);
-    if (defs && openPart >= 0)
-        StageFlag(defs->Segments[openPart], stage) = enabled;
-}
-
-void ConfigRangeControlPanel::OnMemoChange(int part) {
-    if (defs)
-        defs->Segments[part].memo = memos[part]->GetValue();
 }

@@ -3,9 +3,11 @@
 // range control byte and the states of each part. The part count, the bit
 // counts (with the first bits and masks they give), the memos and the stage
 // flags are stored as they change; the open part's states are edited by
-// eight state editors. GUI thread.
+// eight state editors, which store as they change too: nothing is left to
+// collect. GUI thread.
 #include "config/BitColumns.h"
 #include "config/ConfigPage.h"
+#include "config/PageBindings.h"
 
 #include <wx/colour.h>
 #include <wx/panel.h>
@@ -37,50 +39,28 @@ public:
     static const wxColour kNoPartColour;
 
     using PartIds = std::array<wxWindowID, kParts>;
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_STATICTEXT2;
     static const wxWindowID ID_NUMDIVIDE;
     static const PartIds ID_PART;          // the part rows
-    static const PartIds ID_PARTLABEL;     // "ID_STATICTEXT3".."ID_STATICTEXT6"
     static const PartIds ID_NUMBIT;
-    static const PartIds ID_BITSPACER;     // "ID_PANEL11", "ID_PANEL8", "ID_PANEL9", "ID_PANEL10"
     static const PartIds ID_ASSIGNPART;
-    static const PartIds ID_BUTTONSPACER;  // "ID_PANEL12".."ID_PANEL15"
-    static const PartIds ID_INDICATORPANEL;  // "ID_PANEL5", "ID_PANEL16", "ID_PANEL25", "ID_PANEL34"
     static const std::array<std::array<wxWindowID, kBits>, kParts> ID_BIT;  // [part][bit]
-    static const PartIds ID_MEMOLABEL;     // "ID_STATICTEXT18", "ID_STATICTEXT16", "ID_STATICTEXT17", "ID_STATICTEXT8"
     static const PartIds ID_MEMO;          // "ID_MEMO1", "ID_MEMO2", "ID_MEMO3", "ID_MEMO4L1"
     static const wxWindowID ID_PARTASSIGNPANEL;
     static const wxWindowID ID_PARTTITLEPLATE;
     static const wxWindowID ID_PARTTITLE;
-    static const wxWindowID ID_PANEL3;
     static const std::array<wxWindowID, kSeparators> ID_BASEP;  // by bit boundary 0..8
     static const std::array<wxWindowID, kBits> ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_STATICTEXT19;
-    static const wxWindowID ID_STATICTEXT20;
-    static const wxWindowID ID_ATTNPANEL;
-    static const wxWindowID ID_STATICTEXT14;
-    static const std::array<wxWindowID, 3> ID_ATTNNUMBER;  // "ID_STATICTEXT7", "ID_STATICTEXT10", "ID_STATICTEXT9"
     static const std::array<wxWindowID, kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
-    static const wxWindowID ID_AMPPANEL;
-    static const wxWindowID ID_STATICTEXT15;
-    static const std::array<wxWindowID, 3> ID_AMPNUMBER;   // "ID_STATICTEXT11".."ID_STATICTEXT13"
-    static const wxWindowID ID_PANEL4;
-    static const std::array<wxWindowID, kStateEditors> ID_STATEEDITOR;
 
     // live: the application's settings object (colours).
     ConfigRangeControlPanel(wxWindow* parent, CommonVariables& live);
 
     void SetData(RangeControlDefs& defs);
-    // The definition into the part rows; closes the edit area (collecting
-    // the part that was open first).
+    // The definition into the part rows; closes the edit area, its editors
+    // pointed at no state (so that nothing of theirs reaches contents that
+    // replaced the working copy's since).
     void ShowValues() override;
-    // The open part's state choices and stage flags into the definition.
-    void CollectValues() override;
-    // The working copy was replaced: close the open part without collecting
-    // it, so its controls cannot write into the new states.
-    void DropPendingEdits() override;
 
     void FitHeight(int height) override;
 
@@ -92,18 +72,15 @@ private:
     wxWindow* BuildEditArea(wxWindow* parent);
     void LineUpEditHeader();
 
-    void CollectStatePanels();
+    void BindControls();
+    void ClosePart();
     void ShowPart(int part, bool visible);
     void ShowPartMask(int row, int mask, int colourIndex, bool clearOthers);
     void EditPart(int part);
     const wxColour& PartColour(int colourIndex) const;
     void Relayout();
 
-    void OnNumDivideSelect();
-    void OnNumBitSelect(int part);
     void OnAssignPartClick(int part);
-    void OnStageEnableClick(int stage);
-    void OnMemoChange(int part);
 
     CommonVariables& live;
     RangeControlDefs* defs = nullptr;
@@ -130,4 +107,7 @@ private:
     std::array<wxCheckBox*, kStages> stageEnables;
     RowScroller* scroller;
     std::array<ConfigControlBitAssign*, kStateEditors> editors;
+    PageBindings bindings;
+    // Of the open part, shown when it opens.
+    std::array<BoundCheckBox<bool>*, kStages> stageFlags{};
 };

@@ -4,10 +4,8 @@
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
 #include "config/EditorLook.h"
-#include "config/FixedText.h"
 #include "config/PartLayout.h"
 #include "config/RangeDerivedValues.h"
-#include "config/RangeEntryRules.h"
 #include "config/RatioEntry.h"
 #include "settings/CommonVariables.h"
 #include "settings/RangeControlDefs.h"
@@ -34,10 +32,12 @@ constexpr int kResolutionWidth = 60;
 constexpr int kDynamicRangeWidth = 70;
 constexpr int kEntryHeight = 22;
 
+const wxWindowID ID_DISPRANGE = wxWindow::NewControlId();
+
 }  // namespace
 
 const wxWindowID ConfigRangeElement::ID_RANGEPOSITION = wxWindow::NewControlId();
-const wxWindowID ConfigRangeElement::ID_DISPRANGE = wxWindow::NewControlId();
+
 const wxWindowID ConfigRangeElement::ID_PANEL1 = wxWindow::NewControlId();
 const ConfigRangeElement::SeparatorIds ConfigRangeElement::ID_BASEP = NewControlIds<kSeparators>();
 const ConfigRangeElement::BitIds ConfigRangeElement::ID_BITASSIGN = NewControlIds<kBits>();
@@ -124,12 +124,12 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
 
     for (int bit = 0; bit < kBits; ++bit)
         Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnBitChanged(); }, ID_BITASSIGN[bit]);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPolaritySelect(); }, ID_POLARITY);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSignedDataSelect(); }, ID_SIGNEDDATA);
-    for (int stage = 0; stage < kRatioStages; ++stage) {
-        Bind(wxEVT_TEXT, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
-        Bind(wxEVT_TEXT_ENTER, [this, stage](wxCommandEvent&) { OnRatioChange(stage); }, ID_RATIO[stage]);
-    }
+    bindings.Choice(polarity, [this] { return &element.Polarity; });
+    // The sign and every valid ratio change the derived texts: shown at once.
+    bindings.Choice(signedData, [this] { return &element.SignedData; }).Then([this] { UpdateDerived(); });
+    for (int stage = 0; stage < kRatioStages; ++stage)
+        RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return &element; }, stage, live.GetEntryBackColour())
+            .Then([this](double) { UpdateDerived(); });
 }
 
 void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bitFields; }
@@ -137,10 +137,7 @@ void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bit
 void ConfigRangeElement::ShowValues() {
     for (int bit = kBits - 1; bit >= 0; --bit)
         bitBoxes[bit]->SetValue(((element.ControlByte >> bit) & 1) != 0);
-    ConfigChoice::Select(polarity, element.Polarity);
-    ConfigChoice::Select(signedData, element.SignedData);
-    for (int stage = 0; stage < kRatioStages; ++stage)
-        SetRatioText(stage, RangeEntryRules::StageRatio(element, stage));
+    bindings.Show();
     ShowPartSeparators();
 }
 
@@ -208,30 +205,4 @@ void ConfigRangeElement::OnBitChanged() {
     element.ControlByte = controlByte;
     if (assignMode)
         DecodeControlByte();
-}
-
-void ConfigRangeElement::OnPolaritySelect() {
-    const int selection = polarity->GetSelection();
-    if (selection != wxNOT_FOUND)
-        element.Polarity = selection;
-}
-
-void ConfigRangeElement::OnSignedDataSelect() {
-    const int selection = signedData->GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
-    element.SignedData = selection;
-    // The sign changes every derived text: show them at once.
-    UpdateDerived();
-}
-
-void ConfigRangeElement::OnRatioChange(int stage) {
-    if (RatioEntry::Check(ratioEntries[stage], element, stage, live.GetEntryBackColour()))
-        UpdateDerived();
-}
-
-void ConfigRangeElement::SetRatioText(int stage, double value) {
-    // Shown as the user would have typed it: checked and stored back as shown.
-    ratioEntries[stage]->ChangeValue(FixedText::Format(value, 2, 3, '0'));
-    OnRatioChange(stage);
 }

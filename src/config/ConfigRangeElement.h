@@ -7,6 +7,7 @@
 // record in and out and sets what the row cannot know (reference voltage,
 // volts per division, mode, labels). GUI thread.
 #include "config/BitColumns.h"
+#include "config/PageBindings.h"
 #include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
@@ -38,7 +39,6 @@ public:
 
     // Shared by the twelve rows; each row handles the events of its own controls.
     static const wxWindowID ID_RANGEPOSITION;
-    static const wxWindowID ID_DISPRANGE;
     static const wxWindowID ID_PANEL1;
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
@@ -59,10 +59,9 @@ public:
 
     void SetData(const RangeControlDefs* defs);
     // The copy into the controls; the ratio entries are checked and stored
-    // back as shown (two decimals), the derived values recomputed.
+    // back as shown (two decimals), the derived values recomputed. The
+    // controls keep the copy current as they change; the page copies it out.
     void ShowValues();
-    // Nothing to do: the handlers keep the copy current.
-    void CollectValues() {}
     // Separators at the boundaries of the parts in use (0 and 8 always).
     void ShowPartSeparators();
     // manual: entries enabled; fixed: this row is the fixed range position.
@@ -91,10 +90,6 @@ public:
 
 private:
     void OnBitChanged();
-    void OnPolaritySelect();
-    void OnSignedDataSelect();
-    void OnRatioChange(int stage);
-    void SetRatioText(int stage, double value);
 
     CommonVariables& live;
     double vref = 2.495;
@@ -102,6 +97,7 @@ private:
     RangeControlElement element;
     bool assignMode = false;
     const RangeControlDefs* defs = nullptr;
+    PageBindings bindings;
 
     wxStaticText* positionLabel;
     wxTextCtrl* rangeLabel;

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -50,27 +51,28 @@ wxArrayString RangeLabels(int count) {
 
 wxString VrefText(double volts) { return FixedText::Format(volts, kVrefDecimals, kVrefWidthChars); }
 
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
+
 }  // namespace
 
-const wxWindowID ConfigRangePanel::ID_STATICTEXT1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL1 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_CONTROLTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT3 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_RANGETYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL3 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_FIXEDTEXT = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_FIXEDTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT2 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_NUMPOSITION = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_ASSIGNTEXT = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_ASSIGNTYPE = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_PANEL5 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREFMOD = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREF = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT5 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_VREFAUTO = wxWindow::NewControlId();
-const wxWindowID ConfigRangePanel::ID_STATICTEXT6 = wxWindow::NewControlId();
 const wxWindowID ConfigRangePanel::ID_PANEL4 = wxWindow::NewControlId();
 
 ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettings)
@@ -163,17 +165,45 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
     title->LineUpWith(*rows[0]);
     scroller->FitAllRows();
 
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControlTypeSelect(); }, ID_CONTROLTYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnRangeTypeSelect(); }, ID_RANGETYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFixedTypeSelect(); }, ID_FIXEDTYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumPositionSelect(); }, ID_NUMPOSITION);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnAssignTypeSelect(); }, ID_ASSIGNTYPE);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnVrefModClick(); }, ID_VREFMOD);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnVrefChange(); }, ID_VREF);
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnVrefChange(); }, ID_VREF);
+    BindControls();
 
     // What the box reported when the page was built; never updated.
     vrefAuto->ChangeValue(VrefText(live.GetDeviceConf().GetAref()));
+}
+
+void ConfigRangePanel::BindControls() {
+    choices.Choice(numPosition, MemberOf(range, &RangeControl::NumPosition))
+        .Items([](int item) { return std::optional<int>(item + kFewestPositions); },
+               [](int positions) { return positions - kFewestPositions; })
+        .Then([this] {
+            // More positions may run past the table's last row, fewer may leave
+            // the fixed position out: both are brought back as the loader brings them.
+            range->KeepIndicesInTable();
+            rangeTypeChoice->Show();
+            NumberRows();
+        });
+    rangeTypeChoice = &choices.Choice(rangeType, MemberOf(range, &RangeControl::RangeType)).Then([this] {
+        range->KeepIndicesInTable();
+        rangeTypeChoice->Show();
+        UpdateRangeLabels();
+    });
+    // Its items are the labels of the positions in use (UpdateRangeLabels).
+    fixedTypeChoice =
+        &choices.Choice(fixedType, MemberOf(range, &RangeControl::FixedType)).Then([this] { ShowFixedRange(); });
+    choices.Choice(controlType, MemberOf(range, &RangeControl::ControlType)).Then([this] { ShowByControlType(); });
+    choices.Choice(assignType, MemberOf(range, &RangeControl::AssignType)).Then([this] { ShowAssignType(); });
+
+    // Cleared, the override gives way to the box's voltage whatever it is.
+    vrefModified = &vrefBindings.CheckBox(vrefMod, MemberOf(range, &RangeControl::VrefModified)).Then([this] {
+        if (!range->VrefModified)
+            range->AdoptDeviceVref(live.GetDeviceConf().GetAref());
+        ShowVref();
+    });
+    // Every valid voltage gives every row its derived values again.
+    vref = &vrefBindings.Entry(vrefEntry, MemberOf(range, &RangeControl::Vref), RangeEntryRules::ParseVref, VrefText)
+                .Colours(live.GetEntryBackColour())
+                .StoresWhatItShows()
+                .Then([this](double) { UpdateRangeLabels(); });
 }
 
 void ConfigRangePanel::FitHeight(int height) {
@@ -199,11 +229,7 @@ void ConfigRangePanel::ShowValues() {
         rows[p]->Element().Assign(range->Elements[p]);
         rows[p]->ShowValues();
     }
-    ConfigChoice::Select(numPosition, range->NumPosition - kFewestPositions);
-    ConfigChoice::Select(rangeType, range->RangeType);
-    ConfigChoice::Select(fixedType, range->FixedType);
-    ConfigChoice::Select(controlType, range->ControlType);
-    ConfigChoice::Select(assignType, range->AssignType);
+    choices.Show();
     ShowByControlType();
     ShowVref();
     ShowAssignType();
@@ -213,10 +239,8 @@ void ConfigRangePanel::ShowValues() {
 void ConfigRangePanel::CollectValues() {
     if (!range)
         return;
-    for (int p = 0; p < kRows; ++p) {
-        rows[p]->CollectValues();
+    for (int p = 0; p < kRows; ++p)
         range->Elements[p].Assign(rows[p]->Element());
-    }
 }
 
 void ConfigRangePanel::ShowPartSeparators() {
@@ -225,7 +249,7 @@ void ConfigRangePanel::ShowPartSeparators() {
         row->ShowPartSeparators();
 }
 
-void ConfigRangePanel::AfterCollectAll() {
+void ConfigRangePanel::FollowChangedBitFields() {
     if (DecodeAgainIfPartsChanged())
         CollectValues();
 }
@@ -253,13 +277,13 @@ int ConfigRangePanel::VisibleRows() const { return std::clamp(range->NumPosition
 void ConfigRangePanel::ShowVref() {
     const bool modified = range->VrefModified;
     vrefEntry->SetEditable(modified);
-    vrefEntry->ChangeValue(VrefText(range->GetVref()));
-    // Checked and stored back as shown; a refused text keeps its red.
-    if (CheckVref()) {
+    // Stored back as shown, three decimals; a refused text keeps its red.
+    vref->Show();
+    if (vref->IsAccepted()) {
         vrefEntry->SetBackgroundColour(modified ? live.GetInfoBackColour() : *wxWHITE);
         vrefEntry->Refresh();
     }
-    vrefMod->SetValue(modified);
+    vrefModified->Show();
 }
 
 void ConfigRangePanel::ShowByControlType() {
@@ -312,7 +336,7 @@ void ConfigRangePanel::UpdateRangeLabels() {
 }
 
 void ConfigRangePanel::ShowFixedRange() {
-    ConfigChoice::Select(fixedType, range->FixedType);
+    fixedTypeChoice->Show();
     SetAllRowColours();
 }
 
@@ -330,74 +354,3 @@ void ConfigRangePanel::SetAllRowColours() {
 }
 
 bool ConfigRangePanel::IsManualSelected() const { return assignType->GetSelection() == RangeControl::kManualAssign; }
-
-void ConfigRangePanel::OnControlTypeSelect() {
-    const int selection = controlType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->ControlType = selection;
-    ShowByControlType();
-}
-
-void ConfigRangePanel::OnRangeTypeSelect() {
-    const int selection = rangeType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->RangeType = selection;
-    range->KeepIndicesInTable();
-    ConfigChoice::Select(rangeType, range->RangeType);
-    UpdateRangeLabels();
-}
-
-void ConfigRangePanel::OnFixedTypeSelect() {
-    const int selection = fixedType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->FixedType = selection;
-    ShowFixedRange();
-}
-
-void ConfigRangePanel::OnNumPositionSelect() {
-    const int selection = numPosition->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->NumPosition = selection + kFewestPositions;
-    // More positions may run past the table's last row, fewer may leave the
-    // fixed position out: both are brought back as the loader brings them.
-    range->KeepIndicesInTable();
-    ConfigChoice::Select(rangeType, range->RangeType);
-    NumberRows();
-}
-
-void ConfigRangePanel::OnAssignTypeSelect() {
-    const int selection = assignType->GetSelection();
-    if (!range || selection == wxNOT_FOUND)
-        return;
-    range->AssignType = selection;
-    ShowAssignType();
-}
-
-void ConfigRangePanel::OnVrefModClick() {
-    if (!range)
-        return;
-    range->VrefModified = vrefMod->GetValue();
-    if (!range->VrefModified)
-        range->AdoptDeviceVref(live.GetDeviceConf().GetAref());
-    ShowVref();
-}
-
-void ConfigRangePanel::OnVrefChange() {
-    if (range)
-        CheckVref();
-}
-
-bool ConfigRangePanel::CheckVref() {
-    double volts = 0;
-    const bool valid = RangeEntryRules::ParseVref(vrefEntry->GetValue(), &volts);
-    if (valid)
-        range->Vref = volts;
-    EditorLook::ShowValidity(vrefEntry, valid, live.GetEntryBackColour());
-    if (valid)
-        UpdateRangeLabels();
-    return valid;
-}

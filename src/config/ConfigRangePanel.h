@@ -6,6 +6,7 @@
 // takes back. GUI thread.
 #include "config/ConfigPage.h"
 #include "config/ConfigRangeElement.h"
+#include "config/PageBindings.h"
 #include "config/PartDecodingSnapshot.h"
 
 #include <wx/panel.h>
@@ -28,25 +29,16 @@ public:
     // The position choice lists 5..12.
     static constexpr int kFewestPositions = 5;
 
-    static const wxWindowID ID_STATICTEXT1;
-    static const wxWindowID ID_PANEL1;
     static const wxWindowID ID_CONTROLTYPE;
-    static const wxWindowID ID_STATICTEXT3;
     static const wxWindowID ID_RANGETYPE;
-    static const wxWindowID ID_PANEL3;
     static const wxWindowID ID_FIXEDTEXT;
     static const wxWindowID ID_FIXEDTYPE;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT2;
     static const wxWindowID ID_NUMPOSITION;
     static const wxWindowID ID_ASSIGNTEXT;
     static const wxWindowID ID_ASSIGNTYPE;
-    static const wxWindowID ID_PANEL5;
     static const wxWindowID ID_VREFMOD;
     static const wxWindowID ID_VREF;
-    static const wxWindowID ID_STATICTEXT5;
     static const wxWindowID ID_VREFAUTO;
-    static const wxWindowID ID_STATICTEXT6;
     static const wxWindowID ID_PANEL4;
 
     // live: the application's settings object (colours, the box's reference
@@ -62,18 +54,18 @@ public:
     // rows in assign mode first decode their bytes again when the bit fields
     // changed since the rows last decoded them.
     void ShowPartSeparators();
-    // Before the editor applies or writes: rows in assign mode follow bit
-    // fields changed since they were shown, and the record takes them.
-    void AfterCollectAll() override;
+    // Once every page is collected, before the editor applies or writes:
+    // rows in assign mode follow bit fields changed since they were shown,
+    // and the record takes them.
+    void FollowChangedBitFields();
 
     void FitHeight(int height) override;
 
     ConfigRangeElement& Row(int index) { return *rows[index]; }
 
 private:
+    void BindControls();
     void ShowVref();
-    // The reference-voltage entry's text: stored when valid, red when not.
-    bool CheckVref();
     void ShowByControlType();
     void NumberRows();
     void UpdateRangeLabels();
@@ -83,14 +75,6 @@ private:
     bool IsManualSelected() const;
     int VisibleRows() const;
     bool DecodeAgainIfPartsChanged();
-
-    void OnControlTypeSelect();
-    void OnRangeTypeSelect();
-    void OnFixedTypeSelect();
-    void OnNumPositionSelect();
-    void OnAssignTypeSelect();
-    void OnVrefModClick();
-    void OnVrefChange();
 
     CommonVariables& live;
     RangeControl* range = nullptr;
@@ -111,4 +95,13 @@ private:
     ConfigRangeTitle* title;
     RowScroller* scroller;
     std::array<ConfigRangeElement*, kRows> rows{};
+
+    // The five choices of the settings area, shown in this order.
+    PageBindings choices;
+    BoundChoice<int>* rangeTypeChoice = nullptr;
+    BoundChoice<int>* fixedTypeChoice = nullptr;
+    // The reference voltage and its override, shown by ShowVref.
+    PageBindings vrefBindings;
+    BoundEntry<std::atomic<double>>* vref = nullptr;
+    BoundCheckBox<std::atomic<bool>>* vrefModified = nullptr;
 };

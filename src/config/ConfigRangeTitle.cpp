@@ -21,26 +21,27 @@ constexpr int kResolutionWidth = 68;
 
 using EditorLook::Text;
 
+const wxWindowID ID_RANGEPOSITION = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT6 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT1 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT14 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT2 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT4 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL3 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT7 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT8 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT9 = wxWindow::NewControlId();
+const wxWindowID ID_STATICTEXT13 = wxWindow::NewControlId();
+
 }  // namespace
 
-const wxWindowID ConfigRangeTitle::ID_RANGEPOSITION = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT6 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_PANEL1 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT1 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_STATICTEXT15 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT14 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_PANEL2 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT2 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_STATICTEXT3 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT4 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT5 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_PANEL3 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT7 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT8 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT9 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_STATICTEXT10 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_STATICTEXT11 = wxWindow::NewControlId();
-const wxWindowID ConfigRangeTitle::ID_STATICTEXT13 = wxWindow::NewControlId();
 const wxWindowID ConfigRangeTitle::ID_STATICTEXT12 = wxWindow::NewControlId();
 
 ConfigRangeTitle::ConfigRangeTitle(wxWindow* parent)

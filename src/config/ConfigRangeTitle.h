@@ -14,24 +14,11 @@ class wxStaticText;
 
 class ConfigRangeTitle : public wxPanel {
 public:
-    static const wxWindowID ID_RANGEPOSITION;
-    static const wxWindowID ID_STATICTEXT6;
     static const wxWindowID ID_PANEL1;
-    static const wxWindowID ID_STATICTEXT1;
     static const wxWindowID ID_STATICTEXT15;
-    static const wxWindowID ID_STATICTEXT14;
-    static const wxWindowID ID_PANEL2;
-    static const wxWindowID ID_STATICTEXT2;
     static const wxWindowID ID_STATICTEXT3;
-    static const wxWindowID ID_STATICTEXT4;
-    static const wxWindowID ID_STATICTEXT5;
-    static const wxWindowID ID_PANEL3;
-    static const wxWindowID ID_STATICTEXT7;
-    static const wxWindowID ID_STATICTEXT8;
-    static const wxWindowID ID_STATICTEXT9;
     static const wxWindowID ID_STATICTEXT10;
     static const wxWindowID ID_STATICTEXT11;
-    static const wxWindowID ID_STATICTEXT13;
     static const wxWindowID ID_STATICTEXT12;
 
     explicit ConfigRangeTitle(wxWindow* parent);

@@ -28,23 +28,23 @@
 #include <algorithm>
 #include <climits>
 
-const wxWindowID ConfigSet::ID_V1DEFAULT = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_V2DEFAULT = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_FILEWRITE = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_FILEREAD = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_SAVECHANGES = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_DISCARD = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_USERDEFINITION = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_TITLEPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_DISPSETPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_INPUTPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL5 = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL6 = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_RANGEPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_BITASSSIGNPANEL = wxWindow::NewControlId();
-const wxWindowID ConfigSet::ID_PANEL1 = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_V1DEFAULT = wxWindow::NewControlId();
+const wxWindowID ID_V2DEFAULT = wxWindow::NewControlId();
+const wxWindowID ID_FILEWRITE = wxWindow::NewControlId();
+const wxWindowID ID_FILEREAD = wxWindow::NewControlId();
+const wxWindowID ID_SAVECHANGES = wxWindow::NewControlId();
+const wxWindowID ID_DISCARD = wxWindow::NewControlId();
+const wxWindowID ID_USERDEFINITION = wxWindow::NewControlId();
+const wxWindowID ID_TITLEPANEL = wxWindow::NewControlId();
+const wxWindowID ID_DISPSETPANEL = wxWindow::NewControlId();
+const wxWindowID ID_INPUTPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL5 = wxWindow::NewControlId();
+const wxWindowID ID_PANEL6 = wxWindow::NewControlId();
+const wxWindowID ID_RANGEPANEL = wxWindow::NewControlId();
+const wxWindowID ID_BITASSSIGNPANEL = wxWindow::NewControlId();
+const wxWindowID ID_PANEL1 = wxWindow::NewControlId();
 
 constexpr int kBorder = 5;
 constexpr int kButtonBorder = 2;
@@ -157,18 +157,19 @@ void ConfigSet::BuildControls() {
     notebook = new wxNotebook(this, ID_USERDEFINITION, wxDefaultPosition, wxDefaultSize, 0, "ID_USERDEFINITION");
     notebook->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 
+    // The six pages in notebook order.
     CommonVariables& live = host.GetLiveSettings();
     wxScrolledWindow* panel = AddPage(kTitlePage, ID_TITLEPANEL, "ID_TITLEPANEL", "アプリケーションタイトル設定");
-    titlePage = new ConfigAppTitle(panel);
+    pages[kTitlePage] = titlePage = new ConfigAppTitle(panel);
     panel->GetSizer()->Add(titlePage, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
 
     panel = AddPage(kDisplayPage, ID_DISPSETPANEL, "ID_DISPSETPANEL", "表示設定");
-    displayPage = new ConfigDispPanel(panel, live, host.GetSampleCapacity());
+    pages[kDisplayPage] = displayPage = new ConfigDispPanel(panel, live, host.GetSampleCapacity());
     panel->GetSizer()->Add(displayPage, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
 
     panel = AddPage(kSwitchPage, ID_INPUTPANEL, "ID_INPUTPANEL", "入力切替制御設定");
     auto* leftFiller = new wxPanel(panel, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL5");
-    switchPage = new ConfigSwitchPanel(panel, live);
+    pages[kSwitchPage] = switchPage = new ConfigSwitchPanel(panel, live);
     auto* rightFiller = new wxPanel(panel, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PANEL6");
     auto* switchRow = new wxBoxSizer(wxHORIZONTAL);
     switchRow->Add(leftFiller, 1, wxEXPAND);
@@ -177,28 +178,21 @@ void ConfigSet::BuildControls() {
     panel->GetSizer()->Add(switchRow, 1, wxEXPAND);
 
     panel = AddPage(kRangePage, ID_RANGEPANEL, "ID_RANGEPANEL", "レンジ制御設定");
-    rangePage = new ConfigRangePanel(panel, live);
+    pages[kRangePage] = rangePage = new ConfigRangePanel(panel, live);
     panel->GetSizer()->Add(rangePage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
 
     panel = AddPage(kBitAssignPage, ID_BITASSSIGNPANEL, "ID_BITASSSIGNPANEL", "レンジ制御ビット割当");
-    bitAssignPage = new ConfigRangeControlPanel(panel, live);
+    pages[kBitAssignPage] = bitAssignPage = new ConfigRangeControlPanel(panel, live);
     panel->GetSizer()->Add(bitAssignPage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
 
     panel = AddPage(kTimebasePage, ID_PANEL1, "ID_PANEL1", "タイムベース設定");
-    timebasePage = new ConfigTimebasePanel(panel, live);
+    pages[kTimebasePage] = timebasePage = new ConfigTimebasePanel(panel, live);
     panel->GetSizer()->Add(timebasePage, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, kBorder);
 
     // Added once filled: a page added empty is laid out at the notebook's
     // initial size, which squeezes GTK's entries below their minimum.
     for (int page = 0; page < kPageCount; ++page)
         notebook->AddPage(pagePanels[page], pageTitles[page], false);
-
-    pages[kTitlePage] = titlePage;
-    pages[kDisplayPage] = displayPage;
-    pages[kSwitchPage] = switchPage;
-    pages[kRangePage] = rangePage;
-    pages[kBitAssignPage] = bitAssignPage;
-    pages[kTimebasePage] = timebasePage;
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(EditorLook::StackedPair(v1Button, v2Button, kButtonBorder), 0, wxALIGN_CENTER_VERTICAL);
@@ -287,29 +281,46 @@ wxSize ConfigSet::MeasurePages(const wxRect& area, wxSize (&content)[kPageCount]
     return ScreenFit::Excess(ClientToWindowSize(GetSizer()->GetMinSize()), area);
 }
 
+// ---- How the pages hang together: the order they show in, what turning to
+// a page brings in line, what follows the collection. Nothing else ties one
+// page to another.
+
 void ConfigSet::ShowAllPages() {
     // The bit fields (page 4) before the range rows (page 3) that decode through them.
     for (int page : {kTitlePage, kDisplayPage, kSwitchPage, kBitAssignPage, kRangePage, kTimebasePage})
         pages[page]->ShowValues();
 }
 
+void ConfigSet::TurnTo(int page) {
+    switch (page) {
+    case kRangePage:
+        // The rows' copies go into the record; then the rows show (and, in
+        // assign mode, decode through) the bit fields as page 4 left them.
+        rangePage->CollectValues();
+        rangePage->ShowPartSeparators();
+        break;
+    case kTimebasePage:
+        // The dials derive their periods with the samples per division of the
+        // display page, which reach the record when it is collected.
+        displayPage->CollectValues();
+        timebasePage->SetSamplesPerDivIndex(working->GetDispControl().NumSamplesPerDiv.load());
+        break;
+    default:
+        break;
+    }
+}
+
 void ConfigSet::CollectAllPages() {
     for (ConfigPage* page : pages)
         page->CollectValues();
-    for (ConfigPage* page : pages)
-        page->AfterCollectAll();
-}
-
-void ConfigSet::ReloadPages() {
-    for (ConfigPage* page : pages)
-        page->DropPendingEdits();
-    ShowAllPages();
+    // Rows in assign mode follow bit fields changed since they were shown.
+    rangePage->FollowChangedBitFields();
 }
 
 void ConfigSet::ApplyPreset(bool v1) {
     WorkingCopy::ApplyPreset(*working, v1 ? WorkingCopy::Preset::V1 : WorkingCopy::Preset::V2,
                              host.GetLiveSettings().GetDeviceConf());
-    ReloadPages();
+    ShowAllPages();
 }
 
 void ConfigSet::OnV1Default(wxCommandEvent&) { ApplyPreset(true); }
@@ -339,7 +350,7 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
         return;
     }
     WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());
-    ReloadPages();
+    ShowAllPages();
     if (!refused.IsEmpty())
         showMessage(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
                         Text("\n\nこれらの項目は読み込む前の値のままです。"),
@@ -363,20 +374,8 @@ void ConfigSet::OnDiscard(wxCommandEvent&) { Finish(kResultDiscarded); }
 
 void ConfigSet::OnPageChanged(wxBookCtrlEvent& event) {
     event.Skip();
-    if (event.GetEventObject() != notebook)
-        return;
-    switch (event.GetSelection()) {
-    case kRangePage:
-        rangePage->CollectValues();
-        rangePage->ShowPartSeparators();
-        break;
-    case kTimebasePage:
-        displayPage->CollectValues();
-        timebasePage->SetSamplesPerDivIndex(working->GetDispControl().NumSamplesPerDiv.load());
-        break;
-    default:
-        break;
-    }
+    if (event.GetEventObject() == notebook)
+        TurnTo(event.GetSelection());
 }
 
 void ConfigSet::OnCharHook(wxKeyEvent& event) {

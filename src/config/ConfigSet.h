@@ -30,22 +30,6 @@ struct SettingsSaveProblem;
 
 class ConfigSet : public wxDialog {
 public:
-    static const wxWindowID ID_V1DEFAULT;
-    static const wxWindowID ID_V2DEFAULT;
-    static const wxWindowID ID_FILEWRITE;
-    static const wxWindowID ID_FILEREAD;
-    static const wxWindowID ID_SAVECHANGES;
-    static const wxWindowID ID_DISCARD;
-    static const wxWindowID ID_USERDEFINITION;
-    static const wxWindowID ID_TITLEPANEL;
-    static const wxWindowID ID_DISPSETPANEL;
-    static const wxWindowID ID_INPUTPANEL;
-    static const wxWindowID ID_PANEL5;
-    static const wxWindowID ID_PANEL6;
-    static const wxWindowID ID_RANGEPANEL;
-    static const wxWindowID ID_BITASSSIGNPANEL;
-    static const wxWindowID ID_PANEL1;
-
     static constexpr int kResultSaved = 1;
     static constexpr int kResultDiscarded = 0;
     static constexpr int kPageCount = 6;
@@ -66,8 +50,9 @@ public:
 
     CommonVariables& GetWorkingCopy() { return *working; }
 
-    // The page protocol over all six pages.
+    // Every page shows the working copy, in the order the pages need.
     void ShowAllPages();
+    // Every page's collection, then what follows it.
     void CollectAllPages();
     // Makes the working copy live and brings the main window in line.
     void ApplySettings();
@@ -111,9 +96,8 @@ private:
     // Each page panel's content size into content and its minimum; returns
     // how much the dialog would then exceed area.
     wxSize MeasurePages(const wxRect& area, wxSize (&content)[kPageCount]);
-    // After a preset or a file read: the pages forget what they still hold
-    // and show the new contents.
-    void ReloadPages();
+    // What turning to page brings in line with the other pages.
+    void TurnTo(int page);
     void ApplyPreset(bool v1);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;

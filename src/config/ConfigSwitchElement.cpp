@@ -10,6 +10,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const wxWindowID ID_CONTROLTYPE = wxWindow::NewControlId();
@@ -32,6 +37,28 @@ constexpr int kMargin = 5;
 const wxSize kSpacerSize(10, 20);
 const wxSize kHeadingSize(120, 14);
 const char* const kNoteText = "（制御できない）";
+
+// A control byte editor bound to its byte: the editor keeps its own value
+// while the user clicks, and the byte takes it when the page is collected.
+class BoundByte : public FieldBinding {
+public:
+    BoundByte(ConfigHex* editor, FieldOf<std::atomic<int>> field) : editor(editor), field(std::move(field)) {}
+
+    void Show() override {
+        if (std::atomic<int>* byte = field()) {
+            editor->Value = byte->load();
+            editor->ShowValues();
+        }
+    }
+    void Collect() override {
+        if (std::atomic<int>* byte = field())
+            *byte = editor->Value;
+    }
+
+private:
+    ConfigHex* const editor;
+    const FieldOf<std::atomic<int>> field;
+};
 
 wxPanel* Spacer(wxWindow* parent, wxWindowID id, const char* name) {
     auto* spacer = new wxPanel(parent, id, wxDefaultPosition, kSpacerSize, wxBORDER_NONE | wxTAB_TRAVERSAL, name);
@@ -75,7 +102,27 @@ ConfigSwitchElement::ConfigSwitchElement(wxWindow* parent, const wxColour& infoB
     SetSizer(outer);
     outer->SetSizeHints(this);
 
-    controlType->Bind(wxEVT_CHOICE, &ConfigSwitchElement::OnControlTypeSelect, this);
+    // The control type is stored at once and shows the record again: clicks
+    // and a coupling chosen since the element was last shown or collected
+    // give way to the stored ones.
+    bindings.Choice(controlType, MemberOf(record, &InputSwitchControl::ControlType)).Then([this] { ShowValues(); });
+    // The fixed-coupling choice lists AC first: its items are not the codes.
+    bindings.Choice(fixedType, MemberOf(record, &InputSwitchControl::FixedType))
+        .Items(
+            [](int item) {
+                const int code = SwitchElementRules::CodeOfItem(item);
+                return code >= 0 ? std::optional<int>(code) : std::nullopt;
+            },
+            SwitchElementRules::ItemOfCode)
+        .OnCollect();
+    const struct {
+        Row row;
+        std::atomic<int> InputSwitchControl::*byte;
+    } bytes[] = {{kRowDC, &InputSwitchControl::ControlByteDC},
+                 {kRowAC, &InputSwitchControl::ControlByteAC},
+                 {kRowGND, &InputSwitchControl::ControlByteGND}};
+    for (const auto& byte : bytes)
+        bindings.Add(std::make_unique<BoundByte>(editors[byte.row], MemberOf(record, byte.byte)));
 }
 
 void ConfigSwitchElement::BuildRow(Row row, wxWindowID panelId, const char* panelName, wxWindowID labelId,
@@ -104,31 +151,11 @@ void ConfigSwitchElement::ShowValues() {
     if (record == nullptr)
         return;
     // A code outside the items leaves its choice without a selection.
-    const int type = record->ControlType.load();
-    ConfigChoice::Select(controlType, type);
-    ConfigChoice::Select(fixedType, SwitchElementRules::ItemOfCode(record->FixedType.load()));
-    const int bytes[kRows] = {record->ControlByteDC.load(), record->ControlByteGND.load(),
-                              record->ControlByteAC.load()};
-    for (int row = 0; row < kRows; ++row) {
-        editors[row]->Value = bytes[row];
-        editors[row]->ShowValues();
-    }
-    ApplyVisibility(type);
+    bindings.Show();
+    ApplyVisibility(record->ControlType.load());
 }
 
-void ConfigSwitchElement::CollectValues() {
-    if (record == nullptr)
-        return;
-    const int type = controlType->GetSelection();
-    if (type != wxNOT_FOUND)
-        record->ControlType = type;
-    const int code = SwitchElementRules::CodeOfItem(fixedType->GetSelection());
-    if (code >= 0)
-        record->FixedType = code;
-    record->ControlByteDC = editors[kRowDC]->Value;
-    record->ControlByteAC = editors[kRowAC]->Value;
-    record->ControlByteGND = editors[kRowGND]->Value;
-}
+void ConfigSwitchElement::CollectValues() { bindings.Collect(); }
 
 void ConfigSwitchElement::ApplyVisibility(int type) {
     const auto shown = SwitchElementRules::VisibilityFor(type);
@@ -143,13 +170,4 @@ void ConfigSwitchElement::ApplyVisibility(int type) {
     fixedType->Show(shown->fixedControls);
     heading->Show(shown->heading);
     Layout();
-}
-
-void ConfigSwitchElement::OnControlTypeSelect(wxCommandEvent&) {
-    if (record == nullptr)
-        return;
-    const int type = controlType->GetSelection();
-    if (type != wxNOT_FOUND)
-        record->ControlType = type;
-    ShowValues();
 }

@@ -2,8 +2,10 @@
 // One channel's input switching on the editor's page 2: who controls the
 // coupling, the coupling when it is fixed, and the DC / GND / AC control
 // bytes (rows in that order) when the PC sets it. The control type reaches
-// the record at once; the fixed coupling and the bytes wait for
-// CollectValues. GUI thread.
+// the record at once (and the element shows the record again); the fixed
+// coupling and the bytes wait for CollectValues. GUI thread.
+#include "config/PageBindings.h"
+
 #include <wx/colour.h>
 #include <wx/panel.h>
 
@@ -12,7 +14,6 @@
 class ConfigHex;
 class InputSwitchControl;
 class wxChoice;
-class wxCommandEvent;
 class wxStaticText;
 
 class ConfigSwitchElement : public wxPanel {
@@ -39,9 +40,9 @@ private:
     void BuildRow(Row row, wxWindowID panelId, const char* panelName, wxWindowID labelId, const char* labelName,
                   const char* label, wxWindowID noteId, const char* noteName, const wxColour& infoBack);
     void ApplyVisibility(int type);
-    void OnControlTypeSelect(wxCommandEvent& event);
 
     InputSwitchControl* record = nullptr;
+    PageBindings bindings;
     wxChoice* controlType = nullptr;
     wxStaticText* fixedLabel = nullptr;
     wxChoice* fixedType = nullptr;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -112,12 +113,7 @@ ConfigTimebasePanel::ConfigTimebasePanel(wxWindow* parent, CommonVariables& live
 
     numPositions->Bind(wxEVT_TEXT, &ConfigTimebasePanel::OnNumPositionsText, this);
     numPositions->Bind(wxEVT_SPINCTRL, &ConfigTimebasePanel::OnNumPositionsChange, this);
-    slowestPeriod->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnSlowestPeriodSelect, this);
-    fastestPeriod->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnFastestPeriodSelect, this);
-    enableChange->Bind(wxEVT_CHECKBOX, &ConfigTimebasePanel::OnEnableChangeClick, this);
-    enableWheel->Bind(wxEVT_CHECKBOX, &ConfigTimebasePanel::OnEnableWheelClick, this);
-    slowestTimebase->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnSlowestTimebaseSelect, this);
-    fastestTimebase->Bind(wxEVT_CHOICE, &ConfigTimebasePanel::OnFastestTimebaseSelect, this);
+    BindControls();
     slowDial->Bind(wxEVT_PAINT, &ConfigTimebasePanel::OnSlowerDialPaint, this);
     fastDial->Bind(wxEVT_PAINT, &ConfigTimebasePanel::OnFasterDialPaint, this);
     slowDial->Bind(wxEVT_LEFT_DOWN, &ConfigTimebasePanel::OnSlowerDialLeftDown, this);
@@ -228,11 +224,36 @@ void ConfigTimebasePanel::SelectCode(wxChoice* choice, const PeriodChoiceTable& 
     choice->SetSelection(FindCodeIndex(code, table.Codes().data(), table.Count()));
 }
 
-const PeriodValue* ConfigTimebasePanel::SelectedPeriod(const wxChoice* choice, const PeriodChoiceTable& table) {
-    const int item = choice->GetSelection();
-    if (item < 0 || item >= table.Count())
-        return nullptr;
-    return PeriodTable::Find(table.At(item).code);
+void ConfigTimebasePanel::BindControls() {
+    // A period choice's items stand for the table entries of their codes; a
+    // pick repaints the dial under it.
+    const struct {
+        wxChoice* choice;
+        PeriodValue TimebaseControlDefs::*field;
+        const PeriodChoiceTable& table;
+        bool fast;
+    } periods[] = {
+        {slowestTimebase, &TimebaseControlDefs::SlowSpeedMax, PeriodChoiceTable::SlowestTimebase(), false},
+        {fastestTimebase, &TimebaseControlDefs::FastSpeedStart, PeriodChoiceTable::FastestTimebase(), true},
+        {slowestPeriod, &TimebaseControlDefs::SlowestPeriod, PeriodChoiceTable::SlowestPeriod(), false},
+        {fastestPeriod, &TimebaseControlDefs::FastestPeriod, PeriodChoiceTable::FastestPeriod(), true},
+    };
+    for (const auto& period : periods) {
+        const PeriodChoiceTable& table = period.table;
+        const bool fast = period.fast;
+        bindings.Choice(period.choice, MemberOf(defs, period.field))
+            .Items(
+                [&table](int item) -> std::optional<PeriodValue> {
+                    const PeriodValue* value = item < table.Count() ? PeriodTable::Find(table.At(item).code) : nullptr;
+                    return value != nullptr ? std::optional<PeriodValue>(*value) : std::nullopt;
+                },
+                [&table](PeriodValue value) { return FindCodeIndex(value.Code(), table.Codes().data(), table.Count()); })
+            .Then([this, fast] { RedrawDial(fast); });
+    }
+    bindings.CheckBox(enableChange, MemberOf(defs, &TimebaseControlDefs::ChangeEnable)).Then([this] {
+        slowestTimebase->Enable(defs->ChangeEnable);
+    });
+    bindings.CheckBox(enableWheel, MemberOf(defs, &TimebaseControlDefs::ContiguousEnable));
 }
 
 int ConfigTimebasePanel::FindCodeIndex(int code, const int* table, int count) {
@@ -252,19 +273,12 @@ void ConfigTimebasePanel::ShowValues() {
     shownPositions = std::clamp(defs->NumPosition, kMinPositions, kMaxPositions);
     numPositions->SetValue(shownPositions);
     EditorLook::ShowValidity(numPositions, true, positionsBackground);
-    SelectCode(slowestTimebase, PeriodChoiceTable::SlowestTimebase(), defs->SlowSpeedMax.Code());
-    SelectCode(fastestTimebase, PeriodChoiceTable::FastestTimebase(), defs->FastSpeedStart.Code());
-    enableChange->SetValue(defs->ChangeEnable);
-    enableWheel->SetValue(defs->ContiguousEnable);
+    bindings.Show();
     slowestTimebase->Enable(defs->ChangeEnable);
-    SelectCode(slowestPeriod, PeriodChoiceTable::SlowestPeriod(), defs->SlowestPeriod.Code());
-    SelectCode(fastestPeriod, PeriodChoiceTable::FastestPeriod(), defs->FastestPeriod.Code());
     // Each dial highlights the limit chosen under it.
     fastCursor = 0;
     slowCursor = defs->NumPosition - 1;
 }
-
-void ConfigTimebasePanel::CollectValues() {}
 
 void ConfigTimebasePanel::SetSamplesPerDivIndex(int index) { samplesPerDivIndex = index; }
 
@@ -356,49 +370,6 @@ void ConfigTimebasePanel::OnNumPositionsChange(wxSpinEvent&) {
     // The value GTK stepped to, or read from the text through ReadNumPositions.
     EditorLook::ShowValidity(numPositions, true, positionsBackground);
     TakeNumPositions(numPositions->GetValue());
-}
-
-void ConfigTimebasePanel::OnSlowestPeriodSelect(wxCommandEvent&) {
-    const PeriodValue* period = SelectedPeriod(slowestPeriod, PeriodChoiceTable::SlowestPeriod());
-    if (defs == nullptr || period == nullptr)
-        return;
-    defs->SlowestPeriod = *period;
-    RedrawDial(false);
-}
-
-void ConfigTimebasePanel::OnFastestPeriodSelect(wxCommandEvent&) {
-    const PeriodValue* period = SelectedPeriod(fastestPeriod, PeriodChoiceTable::FastestPeriod());
-    if (defs == nullptr || period == nullptr)
-        return;
-    defs->FastestPeriod = *period;
-    RedrawDial(true);
-}
-
-void ConfigTimebasePanel::OnEnableChangeClick(wxCommandEvent&) {
-    slowestTimebase->Enable(enableChange->GetValue());
-    if (defs != nullptr)
-        defs->ChangeEnable = enableChange->GetValue();
-}
-
-void ConfigTimebasePanel::OnEnableWheelClick(wxCommandEvent&) {
-    if (defs != nullptr)
-        defs->ContiguousEnable = enableWheel->GetValue();
-}
-
-void ConfigTimebasePanel::OnSlowestTimebaseSelect(wxCommandEvent&) {
-    const PeriodValue* period = SelectedPeriod(slowestTimebase, PeriodChoiceTable::SlowestTimebase());
-    if (defs == nullptr || period == nullptr)
-        return;
-    defs->SlowSpeedMax = *period;
-    RedrawDial(false);
-}
-
-void ConfigTimebasePanel::OnFastestTimebaseSelect(wxCommandEvent&) {
-    const PeriodValue* period = SelectedPeriod(fastestTimebase, PeriodChoiceTable::FastestTimebase());
-    if (defs == nullptr || period == nullptr)
-        return;
-    defs->FastSpeedStart = *period;
-    RedrawDial(true);
 }
 
 void ConfigTimebasePanel::OnSlowerDialPaint(wxPaintEvent&) {

@@ -11,6 +11,7 @@
 // repaints the dial it affects at once (Refresh + Update). GUI thread.
 #include "config/ConfigPage.h"
 #include "config/CountRule.h"
+#include "config/PageBindings.h"
 #include "config/TimebaseDialModel.h"
 
 #include <wx/colour.h>
@@ -43,8 +44,6 @@ public:
 
     void SetData(TimebaseControlDefs* defs);
     void ShowValues() override;
-    // Nothing is left to collect: every control has stored its value.
-    void CollectValues() override;
     // The display page's samples-per-division index (0..7), which the
     // preview uses to derive sample periods; the editor hands it over each
     // time the page is turned to.
@@ -83,8 +82,7 @@ private:
     static wxChoice* MakePeriodChoice(wxWindow* parent, wxWindowID id, const char* name,
                                       const PeriodChoiceTable& table, int initialCode);
     static void SelectCode(wxChoice* choice, const PeriodChoiceTable& table, int code);
-    // The period of the selected item, or nullptr without a selection.
-    static const PeriodValue* SelectedPeriod(const wxChoice* choice, const PeriodChoiceTable& table);
+    void BindControls();
     int& Cursor(bool fast) { return fast ? fastCursor : slowCursor; }
     void ClickDial(bool fast, const wxPoint& point);
     void TurnDial(bool fast, wxMouseEvent& event);
@@ -97,12 +95,6 @@ private:
     void TakeNumPositions(int value);
     void OnNumPositionsText(wxCommandEvent& event);
     void OnNumPositionsChange(wxSpinEvent& event);
-    void OnSlowestPeriodSelect(wxCommandEvent& event);
-    void OnFastestPeriodSelect(wxCommandEvent& event);
-    void OnEnableChangeClick(wxCommandEvent& event);
-    void OnEnableWheelClick(wxCommandEvent& event);
-    void OnSlowestTimebaseSelect(wxCommandEvent& event);
-    void OnFastestTimebaseSelect(wxCommandEvent& event);
     void OnSlowerDialPaint(wxPaintEvent& event);
     void OnFasterDialPaint(wxPaintEvent& event);
     void OnSlowerDialLeftDown(wxMouseEvent& event);
@@ -116,6 +108,8 @@ private:
 
     CommonVariables& live;
     TimebaseControlDefs* defs = nullptr;
+    // The four period choices and the two check boxes.
+    PageBindings bindings;
     int samplesPerDivIndex = 0;
     // The last valid number the positions field held (what it shows when
     // the record holds one outside the field's range).

@@ -12,10 +12,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const wxWindowID DispSet::ID_OKBUTTON = wxWindow::NewControlId();
-const wxWindowID DispSet::ID_CANCELBUTTON = wxWindow::NewControlId();
-
 namespace {
+
+const wxWindowID ID_OKBUTTON = wxWindow::NewControlId();
+const wxWindowID ID_CANCELBUTTON = wxWindow::NewControlId();
+
 constexpr int kBorder = 5;
 constexpr int kButtonBorder = 2;
 constexpr int kHeadingPoints = 14;

@@ -16,9 +16,6 @@ class wxCommandEvent;
 
 class DispSet : public wxDialog {
 public:
-    static const wxWindowID ID_OKBUTTON;
-    static const wxWindowID ID_CANCELBUTTON;
-
     static constexpr int kResultOk = 1;
     static constexpr int kResultCancel = 0;
 

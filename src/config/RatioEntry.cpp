@@ -1,6 +1,7 @@
 #include "config/RatioEntry.h"
 
 #include "config/EditorLook.h"
+#include "config/FixedText.h"
 #include "config/RangeEntryRules.h"
 
 #include <wx/textctrl.h>
@@ -10,6 +11,8 @@ namespace RatioEntry {
 namespace {
 constexpr int kDesignedWidth = 40;
 constexpr int kDesignedHeight = 22;
+// A ratio as the entries show it ("%3.2f": two decimals never need the width).
+constexpr int kDecimals = 2;
 const char* const kNames[RangeEntryRules::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
                                                       "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
 }  // namespace
@@ -22,13 +25,17 @@ wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& b
     return entry;
 }
 
-bool Check(wxTextCtrl* entry, RangeControlElement& element, int stage, const wxColour& validBackground) {
-    double value = 0;
-    const bool valid = RangeEntryRules::ParseRatio(entry->GetValue(), &value);
-    if (valid)
-        RangeEntryRules::StageRatio(element, stage) = value;
-    EditorLook::ShowValidity(entry, valid, validBackground);
-    return valid;
+BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::function<RangeControlElement*()> element,
+                         int stage, const wxColour& validBackground) {
+    return bindings
+        .Entry(entry,
+               [element, stage]() -> double* {
+                   RangeControlElement* shown = element();
+                   return shown != nullptr ? &RangeEntryRules::StageRatio(*shown, stage) : nullptr;
+               },
+               RangeEntryRules::ParseRatio, [](double ratio) { return FixedText::Format(ratio, kDecimals); })
+        .Colours(validBackground)
+        .StoresWhatItShows();
 }
 
 }  // namespace RatioEntry

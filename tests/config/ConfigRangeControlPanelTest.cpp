@@ -180,16 +180,24 @@ TEST_F(ConfigRangeControlPanelTest, ThePartCountHidesRowsAndClosesTheEditAreaBut
     EXPECT_EQ(0x0C, Defs().Segments[1].controlBitMask);
 }
 
-TEST_F(ConfigRangeControlPanelTest, OpeningAnotherPartCollectsTheOpenOnesChoicesFirst) {
+TEST_F(ConfigRangeControlPanelTest, AStateEditorsPickIsStoredAtOnceAndNothingElseWritesTheStates) {
     Open();
     OpenPart(0);
-    // Shown, not chosen: only a collection takes it.
-    EditorChoice(0, ConfigControlBitAssign::ID_POLARITY)->SetSelection(1);
-    EditorChoice(2, ConfigControlBitAssign::ID_SIGNEDDATA)->SetSelection(1);
-    EXPECT_EQ(0, Defs().Segments[0].Elements[0].Polarity);
-    OpenPart(1);
+    Pick(EditorChoice(0, ConfigControlBitAssign::ID_POLARITY), 1);
+    Pick(EditorChoice(2, ConfigControlBitAssign::ID_SIGNEDDATA), 1);
     EXPECT_EQ(1, Defs().Segments[0].Elements[0].Polarity);
     EXPECT_EQ(1, Defs().Segments[0].Elements[2].SignedData);
+
+    // A selection the user did not make is no edit: opening another part,
+    // collecting or showing the page writes nothing of it.
+    EditorChoice(1, ConfigControlBitAssign::ID_POLARITY)->SetSelection(1);
+    OpenPart(1);
+    page->CollectValues();
+    page->ShowValues();
+    EXPECT_EQ(0, Defs().Segments[0].Elements[1].Polarity);
+    EXPECT_EQ(1, Defs().Segments[0].Elements[0].Polarity);
+    EXPECT_EQ(nullptr, page->StateEditor(0).GetElement()) << "a closed page's editors point at no state";
+    OpenPart(1);
     EXPECT_EQ(&Defs().Segments[1].Elements[0], page->StateEditor(0).GetElement());
 }
 
@@ -211,9 +219,10 @@ TEST_F(ConfigRangeControlPanelTest, StageFlagsEnableTheirEntriesInEveryEditorAnd
     // A disabled entry still shows its value.
     EXPECT_EQ("10.00", entry(3, 3)->GetValue());
 
+    // The click was the one route: collecting writes nothing again.
     Defs().Segments[0].controlFlag_2 = false;
     page->CollectValues();
-    EXPECT_TRUE(Defs().Segments[0].controlFlag_2);
+    EXPECT_FALSE(Defs().Segments[0].controlFlag_2);
 }
 
 TEST_F(ConfigRangeControlPanelTest, MemosAreStoredAsTypedAndShownAgain) {
@@ -233,7 +242,6 @@ TEST_F(ConfigRangeControlPanelTest, APresetIsNotOverwrittenByTheChoicesOfThePart
     // "V1 default" as the editor applies it: reset, preset, then the pages.
     Defs().Assign(RangeControlDefs());
     ApplyV1Defaults(work);
-    page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
         EXPECT_EQ(0, Defs().Segments[2].Elements[state].SignedData) << state;
@@ -255,15 +263,14 @@ TEST_F(ConfigRangeControlPanelTest, AFileReadIsNotOverwrittenByTheChoicesOfThePa
     Open();
     OpenPart(2);
     ASSERT_TRUE(work.Load(file));
-    page->DropPendingEdits();
     page->ShowValues();
     for (int state = 0; state < 8; ++state) {
         EXPECT_EQ(0, Defs().Segments[2].Elements[state].SignedData) << state;
         EXPECT_EQ(1, Defs().Segments[2].Elements[state].Polarity) << state;
     }
-    // Part changes inside the page still collect.
+    // A pick inside the page is stored at once and stays through a new showing.
     OpenPart(2);
-    EditorChoice(1, ConfigControlBitAssign::ID_SIGNEDDATA)->SetSelection(1);
+    Pick(EditorChoice(1, ConfigControlBitAssign::ID_SIGNEDDATA), 1);
     page->ShowValues();
     EXPECT_EQ(1, Defs().Segments[2].Elements[1].SignedData);
 }

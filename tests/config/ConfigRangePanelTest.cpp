@@ -292,7 +292,7 @@ TEST_F(ConfigRangePanelTest, AssignModeRowsFollowChangedBitFieldsOnEnteringThePa
     // Before applying or writing: collected, then brought in line.
     defs.Segments[2].Elements[1].AmpGain3 = 100;  // position 1 selects part 3's state 1
     page->CollectValues();
-    page->AfterCollectAll();
+    page->FollowChangedBitFields();
     EXPECT_DOUBLE_EQ(100, Range().Elements[0].AmpGain3);
 }
 
@@ -304,7 +304,7 @@ TEST_F(ConfigRangePanelTest, UnchangedBitFieldsLeaveTheRowsAsShown) {
     page->CollectValues();
     page->ShowPartSeparators();
     page->CollectValues();
-    page->AfterCollectAll();
+    page->FollowChangedBitFields();
     EXPECT_DOUBLE_EQ(7, Range().Elements[0].AmpGain2);
 }
 
@@ -314,7 +314,7 @@ TEST_F(ConfigRangePanelTest, ManualRowsKeepTheirValuesWhenTheBitFieldsChange) {
     work.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1 = 20;
     page->ShowPartSeparators();
     page->CollectValues();
-    page->AfterCollectAll();
+    page->FollowChangedBitFields();
     EXPECT_DOUBLE_EQ(10, Range().Elements[0].AmpGain1);
 }
 
@@ -380,12 +380,10 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     // Page 4: the attenuator part's state 1 now gives amplifier stage 2 a gain of 8.
     Click(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
     Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
-    // "V2 default" again: the pages drop what they hold and show the preset.
+    // "V2 default" again: the pages show the preset, and nothing they held reaches it.
     work.rangeControlDefs[0].Assign(RangeControlDefs());
     work.rangeControl[0].Assign(RangeControl());
     ApplyV2Defaults(work);
-    for (ConfigPage* page : pages)
-        page->DropPendingEdits();
     bitPage->ShowValues();
     rangePage->ShowValues();
     EXPECT_EQ(4, work.rangeControlDefs[0].Segments[1].Elements[1].AmpGain2);
@@ -394,10 +392,9 @@ TEST_F(ConfigRangePanelTest, BothRangePagesFollowTheEditorsProtocolIntoTheWritte
     Click(Find<wxButton>(bitPage, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
     Type(Find<wxTextCtrl>(&bitPage->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "8");
     Pick(Find<wxChoice>(rangePage, ConfigRangePanel::ID_NUMPOSITION), 5);  // "10"
-    rangePage->CollectValues();
-    bitPage->CollectValues();
     for (ConfigPage* page : pages)
-        page->AfterCollectAll();
+        page->CollectValues();
+    rangePage->FollowChangedBitFields();
     EXPECT_DOUBLE_EQ(8, Range().Elements[0].AmpGain2);
 
     // "保存して終了" makes channel 2 a copy of channel 1 before it writes.

@@ -220,7 +220,6 @@ TEST_F(AxisPanelTest, StylesOutsideTheItemsShowNoneAndStayStored) {
     EXPECT_EQ(panel->GetMajorDivChoice()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(panel->GetMinorDivChoice()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(panel->GetScaleDivChoice()->GetSelection(), 2);
-    panel->CollectValues();
     EXPECT_EQ(record.MajorScale.load(), 3);
     EXPECT_EQ(record.MinorScale.load(), -1);
 }
@@ -372,7 +371,6 @@ TEST_F(BuffSetPanelTest, AnOddBoundIsShownAsItsNumberAndKept) {
     panel->ShowValues();
     EXPECT_EQ(panel->GetSpeedBoundChoice()->GetSelection(), 2);
     EXPECT_EQ(panel->GetHighBoundText()->GetValue(), "150");
-    panel->CollectValues();
     EXPECT_EQ(record.HighLowSpeedBound.load(), 150);
 }
 

@@ -1,0 +1,163 @@
+#pragma once
+// A text entry (or an editable combo box) bound to its field, with the rule
+// that decides which texts the field takes and the entry's colours. Every
+// change of the text (typing, Enter, an item picked from a combo box's
+// list) is checked at once: a text the rule accepts is stored, the entry
+// takes its valid colour and Then's action follows; any other text stores
+// nothing and turns the entry the toolkit's stock red. An entry bound
+// without Colours keeps its colour, and an OnCollect entry checks nothing
+// until the page is collected.
+//
+// Showing puts the field's text (Format) into the entry and writes nothing,
+// except with StoresWhatItShows: then the shown text is checked as a typed
+// one, so the field keeps the value as the entry shows it (the ratios with
+// two decimals, the reference voltage with three). GUI thread.
+#include "config/EditorLook.h"
+#include "config/FieldBinding.h"
+
+#include <wx/colour.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <utility>
+
+template <typename Field>
+class BoundEntry : public FieldBinding {
+public:
+    using Value = FieldValueOf<Field>;
+    // True and *value set when the rule accepts the text; else *value untouched.
+    using Rule = std::function<bool(const wxString& text, Value* value)>;
+    // The text that shows a value.
+    using Format = std::function<wxString(const Value& value)>;
+
+    // An entry that reports Enter (wxTE_PROCESS_ENTER) checks its text again then.
+    BoundEntry(wxTextCtrl* entry, FieldOf<Field> field, Rule rule, Format format)
+        : BoundEntry(static_cast<wxWindow*>(entry), entry, std::move(field), std::move(rule), std::move(format)) {
+        textCtrl = entry;
+        textCtrl->Bind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
+        if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
+            textCtrl->Bind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+    }
+    // A combo box's pick from its list is checked as a typed text.
+    BoundEntry(wxComboBox* entry, FieldOf<Field> field, Rule rule, Format format)
+        : BoundEntry(static_cast<wxWindow*>(entry), entry, std::move(field), std::move(rule), std::move(format)) {
+        comboBox = entry;
+        comboBox->Bind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
+        comboBox->Bind(wxEVT_COMBOBOX, &BoundEntry::OnEdit, this);
+    }
+    ~BoundEntry() override {
+        if (textCtrl != nullptr) {
+            textCtrl->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
+            if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
+                textCtrl->Unbind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+        } else {
+            comboBox->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
+            comboBox->Unbind(wxEVT_COMBOBOX, &BoundEntry::OnEdit, this);
+        }
+    }
+
+    // The entry's background while its text is accepted; a refused text turns it red.
+    BoundEntry& Colours(const wxColour& validBackground) {
+        valid = &validBackground;
+        return *this;
+    }
+    // Showing gives the entry its valid colour, whatever the field holds: a
+    // value the rule would refuse (never from the settings file) looks
+    // normal until it is edited.
+    BoundEntry& ShowsValid() {
+        showing = Showing::kValidColour;
+        return *this;
+    }
+    // Showing checks the shown text as a typed one (see above).
+    BoundEntry& StoresWhatItShows() {
+        showing = Showing::kStoredBack;
+        return *this;
+    }
+    // The text waits for the page's collection.
+    BoundEntry& OnCollect() {
+        route = Route::OnCollect;
+        return *this;
+    }
+    // What follows a text that was stored.
+    BoundEntry& Then(std::function<void(const Value& value)> action) {
+        after = std::move(action);
+        return *this;
+    }
+
+    void Show() override {
+        Field* target = field();
+        if (target == nullptr)
+            return;
+        const Value current = *target;
+        const wxString shown = format(current);
+        if (showing == Showing::kStoredBack) {
+            EnterText(shown);
+            return;
+        }
+        text->ChangeValue(shown);
+        if (showing == Showing::kValidColour && valid != nullptr) {
+            accepted = true;
+            EditorLook::ShowValidity(window, true, *valid);
+        }
+    }
+
+    void Collect() override {
+        Field* target = field();
+        Value value{};
+        if (route == Route::OnCollect && target != nullptr && rule(text->GetValue(), &value))
+            *target = value;
+    }
+
+    // Checks text as a typed one: stored when the rule accepts it, the entry
+    // coloured, Then's action run. True when accepted. Nothing happens while
+    // the page edits no record.
+    bool Check(const wxString& typed) {
+        Field* target = field();
+        if (target == nullptr)
+            return false;
+        Value value{};
+        accepted = rule(typed, &value);
+        if (accepted)
+            *target = value;
+        if (valid != nullptr)
+            EditorLook::ShowValidity(window, accepted, *valid);
+        if (accepted && after)
+            after(value);
+        return accepted;
+    }
+    // Puts a text into the entry as the user's typing would, and checks it.
+    bool EnterText(const wxString& typed) {
+        text->ChangeValue(typed);
+        return Check(typed);
+    }
+    // Whether the entry's text was accepted when it was last checked.
+    bool IsAccepted() const { return accepted; }
+
+private:
+    enum class Showing { kKeepsColour, kValidColour, kStoredBack };
+
+    BoundEntry(wxWindow* window, wxTextEntry* text, FieldOf<Field> field, Rule rule, Format format)
+        : window(window), text(text), field(std::move(field)), rule(std::move(rule)), format(std::move(format)) {}
+
+    void OnEdit(wxCommandEvent& event) {
+        if (route != Route::AtOnce) {
+            event.Skip();
+            return;
+        }
+        // A combo box's event carries its text, or the item picked from its list.
+        Check(comboBox != nullptr ? event.GetString() : text->GetValue());
+    }
+
+    wxWindow* const window;
+    wxTextEntry* const text;
+    wxTextCtrl* textCtrl = nullptr;
+    wxComboBox* comboBox = nullptr;
+    const FieldOf<Field> field;
+    const Rule rule;
+    const Format format;
+    const wxColour* valid = nullptr;
+    Showing showing = Showing::kKeepsColour;
+    Route route = Route::AtOnce;
+    std::function<void(const Value& value)> after;
+    bool accepted = true;
+};

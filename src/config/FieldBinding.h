@@ -1,0 +1,53 @@
+#pragma once
+// One control of an editor page bound to one field of the record the page
+// edits. A value takes one route into the record, named where its control
+// is bound: most controls write their field the moment the user changes
+// them; a few keep what the user did until the page is collected (a title
+// text, the samples per division, an input's coupling bytes). No value
+// takes both. Showing puts the field into the control and never writes it
+// (an entry bound with BoundEntry::StoresWhatItShows is the one exception).
+// GUI thread.
+#include <atomic>
+#include <functional>
+
+class FieldBinding {
+public:
+    enum class Route {
+        AtOnce,     // the control writes its field when the user changes it
+        OnCollect,  // the page's collection takes what the control holds
+    };
+
+    FieldBinding() = default;
+    FieldBinding(const FieldBinding&) = delete;
+    FieldBinding& operator=(const FieldBinding&) = delete;
+    virtual ~FieldBinding() = default;
+
+    // The field into the control.
+    virtual void Show() = 0;
+    // What the control holds into the field, for Route::OnCollect.
+    virtual void Collect() {}
+};
+
+// The field a binding edits, looked up at each use: nullptr while the page
+// edits no record (before its SetData, or a state editor pointed at none).
+template <typename Field>
+using FieldOf = std::function<Field*()>;
+
+// The field member of the record that record points at, while it points at one.
+template <typename Record, typename Field>
+FieldOf<Field> MemberOf(Record* const& record, Field Record::*member) {
+    return [&record, member]() -> Field* { return record != nullptr ? &(record->*member) : nullptr; };
+}
+
+// The value a field holds: an atomic field of a record shared with the
+// workers holds its plain type.
+template <typename Field>
+struct FieldValue {
+    using type = Field;
+};
+template <typename T>
+struct FieldValue<std::atomic<T>> {
+    using type = T;
+};
+template <typename Field>
+using FieldValueOf = typename FieldValue<Field>::type;

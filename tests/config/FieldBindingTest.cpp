@@ -1,0 +1,282 @@
+// The binding of an editor control to its field, on plain controls in a
+// frame: one route per value, showing that never writes (but for an entry
+// that stores what it shows), the rule and colours of an entry, a choice
+// that may have no selection, and no record.
+#include "ConfigPageHost.h"
+#include "config/FieldBinding.h"
+#include "config/FixedText.h"
+#include "config/PageBindings.h"
+#include "settings/EntryNumber.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct Record {
+    std::atomic<int> count{7};
+    int item = 1;
+    double ratio = 1.0;
+    bool flag = false;
+    wxString text = "kept";
+};
+
+const wxColour kValid(10, 20, 30);
+
+bool AcceptCount(const wxString& text, int* value) {
+    long parsed = 0;
+    if (!text.ToLong(&parsed) || parsed < 0 || parsed > 100)
+        return false;
+    *value = static_cast<int>(parsed);
+    return true;
+}
+
+bool AcceptRatio(const wxString& text, double* value) {
+    double parsed = 0;
+    if (!EntryNumber::Parse(text, &parsed) || parsed < 0.2)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+wxString CountText(int value) { return wxString::Format("%d", value); }
+
+class FieldBindingTest : public ConfigPageHost {
+protected:
+    FieldBindingTest()
+        : entry(new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER)),
+          combo(new wxComboBox(frame, wxID_ANY)),
+          choice(new wxChoice(frame, wxID_ANY)),
+          box(new wxCheckBox(frame, wxID_ANY, "box")) {
+        choice->Append("zero");
+        choice->Append("one");
+        choice->Append("two");
+        combo->Append("42");
+        combo->Append("420");
+    }
+
+    Record stored;
+    Record* record = &stored;
+    wxTextCtrl* entry;
+    wxComboBox* combo;
+    wxChoice* choice;
+    wxCheckBox* box;
+    PageBindings bindings;
+};
+
+TEST_F(FieldBindingTest, ATypedTextIsCheckedStoredAndColouredAtOnce) {
+    int afterStore = 0;
+    bindings.Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText)
+        .Colours(kValid)
+        .Then([&afterStore](int value) { afterStore = value; });
+    Type(entry, "42");
+    EXPECT_EQ(stored.count.load(), 42);
+    EXPECT_EQ(afterStore, 42);
+    EXPECT_EQ(entry->GetBackgroundColour(), kValid);
+
+    afterStore = 0;
+    for (const char* refused : {"101", "4x", ""}) {
+        Type(entry, refused);
+        EXPECT_TRUE(IsRed(entry)) << refused;
+        EXPECT_EQ(stored.count.load(), 42) << refused;
+    }
+    EXPECT_EQ(afterStore, 0) << "nothing follows a refused text";
+
+    entry->ChangeValue("9");
+    PressEnter(entry);
+    EXPECT_EQ(stored.count.load(), 9);
+    EXPECT_EQ(entry->GetBackgroundColour(), kValid);
+}
+
+TEST_F(FieldBindingTest, AnEntryThatReportsNoEnterIsBoundWithoutTheToolkitsComplaint) {
+    // The toolkit refuses a handler of Enter on such an entry.
+    static int complaints = 0;
+    complaints = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++complaints; });
+    auto* plain = new wxTextCtrl(frame, wxID_ANY);
+    {
+        PageBindings own;
+        own.Entry(plain, MemberOf(record, &Record::count), AcceptCount, CountText);
+        Type(plain, "42");
+    }
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(complaints, 0);
+    EXPECT_EQ(stored.count.load(), 42);
+}
+
+TEST_F(FieldBindingTest, AComboBoxChecksItsPicksAsTypedTexts) {
+    bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
+    PickItem(combo, "42");
+    EXPECT_EQ(stored.count.load(), 42);
+    PickItem(combo, "420");
+    EXPECT_TRUE(IsRed(combo));
+    EXPECT_EQ(stored.count.load(), 42);
+}
+
+TEST_F(FieldBindingTest, ShowingAnEntryWritesNothingAndKeepsOrResetsItsColour) {
+    auto& kept = bindings.Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
+    Type(entry, "abc");
+    ASSERT_TRUE(IsRed(entry));
+    stored.count = 250;  // the rule refuses it
+    kept.Show();
+    EXPECT_EQ(entry->GetValue(), "250");
+    EXPECT_TRUE(IsRed(entry)) << "showing is not an edit";
+    EXPECT_EQ(stored.count.load(), 250);
+
+    auto& valid =
+        bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).ShowsValid();
+    Type(combo, "abc");
+    ASSERT_TRUE(IsRed(combo));
+    valid.Show();
+    EXPECT_EQ(combo->GetValue(), "250");
+    EXPECT_EQ(combo->GetBackgroundColour(), kValid);
+    EXPECT_EQ(stored.count.load(), 250);
+}
+
+TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
+    int recomputed = 0;
+    auto& ratio = bindings
+                      .Entry(entry, MemberOf(record, &Record::ratio), AcceptRatio,
+                             [](double value) { return FixedText::Format(value, 2); })
+                      .Colours(kValid)
+                      .StoresWhatItShows()
+                      .Then([&recomputed](double) { ++recomputed; });
+    stored.ratio = 12.345678;
+    ratio.Show();
+    EXPECT_EQ(entry->GetValue(), "12.35");
+    EXPECT_DOUBLE_EQ(stored.ratio, 12.35);
+    EXPECT_TRUE(ratio.IsAccepted());
+    EXPECT_EQ(recomputed, 1);
+
+    // A value the rule refuses is shown red and stays as it was.
+    stored.ratio = 0.1;
+    ratio.Show();
+    EXPECT_EQ(entry->GetValue(), "0.10");
+    EXPECT_TRUE(IsRed(entry));
+    EXPECT_FALSE(ratio.IsAccepted());
+    EXPECT_DOUBLE_EQ(stored.ratio, 0.1);
+    EXPECT_EQ(recomputed, 1);
+}
+
+TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {
+    bindings.Entry(entry, MemberOf(record, &Record::text),
+                   [](const wxString& text, wxString* value) {
+                       *value = text;
+                       return true;
+                   },
+                   [](const wxString& value) { return value; })
+        .OnCollect();
+    bindings.Show();
+    EXPECT_EQ(entry->GetValue(), "kept");
+    Type(entry, "typed");
+    EXPECT_EQ(stored.text, "kept");
+    bindings.Collect();
+    EXPECT_EQ(stored.text, "typed");
+}
+
+TEST_F(FieldBindingTest, APickIsStoredAtOnceAndNoSelectionKeepsTheStoredValue) {
+    int picks = 0;
+    bindings.Choice(choice, MemberOf(record, &Record::count)).Then([&picks] { ++picks; });
+    Pick(choice, 2);
+    EXPECT_EQ(stored.count.load(), 2);
+    EXPECT_EQ(picks, 1);
+
+    stored.count = 9;  // no item shows it
+    bindings.Show();
+    EXPECT_EQ(choice->GetSelection(), wxNOT_FOUND);
+    bindings.Collect();
+    EXPECT_EQ(stored.count.load(), 9);
+    // The toolkit's event for a choice left without a selection.
+    wxCommandEvent none(wxEVT_CHOICE, choice->GetId());
+    none.SetEventObject(choice);
+    none.SetInt(wxNOT_FOUND);
+    choice->ProcessWindowEvent(none);
+    EXPECT_EQ(stored.count.load(), 9);
+    EXPECT_EQ(picks, 1) << "nothing stored, nothing follows";
+}
+
+TEST_F(FieldBindingTest, ItemsMayStandForOtherValuesOrForNone) {
+    // Item i stands for 10 * i; item 0 for no value.
+    bindings.Choice(choice, MemberOf(record, &Record::count))
+        .Items([](int item) { return item > 0 ? std::optional<int>(10 * item) : std::nullopt; },
+               [](int value) { return value % 10 == 0 ? value / 10 : wxNOT_FOUND; });
+    stored.count = 20;
+    bindings.Show();
+    EXPECT_EQ(choice->GetSelection(), 2);
+    Pick(choice, 1);
+    EXPECT_EQ(stored.count.load(), 10);
+    Pick(choice, 0);
+    EXPECT_EQ(stored.count.load(), 10);
+    stored.count = 15;
+    bindings.Show();
+    EXPECT_EQ(choice->GetSelection(), wxNOT_FOUND);
+}
+
+TEST_F(FieldBindingTest, AChoiceOnTheCollectionRouteStoresOnlyWhenCollected) {
+    bindings.Choice(choice, MemberOf(record, &Record::item)).OnCollect();
+    bindings.Show();
+    EXPECT_EQ(choice->GetSelection(), 1);
+    Pick(choice, 2);
+    EXPECT_EQ(stored.item, 1);
+    bindings.Collect();
+    EXPECT_EQ(stored.item, 2);
+}
+
+TEST_F(FieldBindingTest, ACheckBoxStoresItsClickAndShowsTheField) {
+    int clicks = 0;
+    bindings.CheckBox(box, MemberOf(record, &Record::flag)).Then([&clicks] { ++clicks; });
+    Tick(box, true);
+    EXPECT_TRUE(stored.flag);
+    EXPECT_EQ(clicks, 1);
+    stored.flag = false;
+    bindings.Show();
+    EXPECT_FALSE(box->GetValue());
+}
+
+TEST_F(FieldBindingTest, WithoutARecordNothingIsStoredShownOrColoured) {
+    record = nullptr;
+    int follows = 0;
+    bindings.Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText)
+        .Colours(kValid)
+        .Then([&follows](int) { ++follows; });
+    bindings.Choice(choice, MemberOf(record, &Record::item)).Then([&follows] { ++follows; });
+    bindings.CheckBox(box, MemberOf(record, &Record::flag)).Then([&follows] { ++follows; });
+    const wxColour before = entry->GetBackgroundColour();
+    entry->ChangeValue("shown before");
+    bindings.Show();
+    EXPECT_EQ(entry->GetValue(), "shown before");
+    Type(entry, "x");
+    Pick(choice, 2);
+    Tick(box, true);
+    EXPECT_EQ(entry->GetBackgroundColour(), before);
+    EXPECT_EQ(follows, 0);
+    EXPECT_EQ(stored.count.load(), 7);
+    EXPECT_EQ(stored.item, 1);
+    EXPECT_FALSE(stored.flag);
+}
+
+TEST_F(FieldBindingTest, BindingsGoneBeforeTheirControlsLeaveNoHandlerBehind) {
+    // A page's bindings go before its controls: a late event must not reach them.
+    auto owned = std::make_unique<PageBindings>();
+    owned->Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
+    owned->Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText);
+    owned->Choice(choice, MemberOf(record, &Record::item));
+    owned->CheckBox(box, MemberOf(record, &Record::flag));
+    owned.reset();
+    Type(entry, "42");
+    PickItem(combo, "42");
+    Pick(choice, 2);
+    Tick(box, true);
+    EXPECT_EQ(stored.count.load(), 7);
+    EXPECT_EQ(stored.item, 1);
+    EXPECT_FALSE(stored.flag);
+}
+
+}  // namespace
