@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <poll.h>
 #include <pty.h>
@@ -67,6 +68,30 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         return waiting;
+    }
+
+    // Runs a call that waits (for a byte, for room) on a thread of its own,
+    // closes the device once that thread sleeps in the call, and gives what
+    // the call returned with the error it left.
+    std::pair<bool, int> CloseWhileWaitingIn(const std::function<bool()>& call)
+    {
+        std::promise<std::pair<bool, int>> result;
+        std::atomic<int> callerId{0};
+        std::thread caller([&] {
+            callerId = ThreadWatch::CurrentThreadId();
+            const bool ok = call();
+            result.set_value({ok, SerialDevice::LastError()});
+        });
+        // The close comes while the call waits, not before it began.
+        EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(callerId); }));
+        EXPECT_TRUE(device.Close());
+        auto future = result.get_future();
+        const bool ended = future.wait_for(5s) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "the call outlived the close";
+        if (!ended)
+            std::abort();  // the caller cannot be joined: better a clear end than a hang
+        caller.join();
+        return future.get();
     }
 
     PtyPair line;
@@ -236,22 +261,11 @@ TEST_F(SerialDeviceTest, WriteThatTheTimeOutCutsShortFails)
 TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
 {
     ASSERT_TRUE(device.SetTimeouts(SerialTimeouts{}));   // wait for ever
-    std::promise<std::pair<bool, int>> result;
-    std::atomic<int> readerId{0};
-    std::thread reader([&] {
-        readerId = ThreadWatch::CurrentThreadId();
+    const auto [ok, error] = CloseWhileWaitingIn([&] {
         unsigned char byte;
         std::size_t n = 0;
-        bool ok = device.Read(&byte, 1, n);
-        result.set_value({ok, SerialDevice::LastError()});
+        return device.Read(&byte, 1, n);
     });
-    // The close comes while the read waits for a byte, not before it began.
-    EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(readerId); }));
-    EXPECT_TRUE(device.Close());
-    auto future = result.get_future();
-    ASSERT_EQ(std::future_status::ready, future.wait_for(5s));
-    reader.join();
-    const auto [ok, error] = future.get();
     EXPECT_FALSE(ok);
     EXPECT_EQ(EBADF, error);
     EXPECT_FALSE(device.IsOpen());
@@ -263,27 +277,14 @@ TEST_F(SerialDeviceTest, CloseWhileAReaderWaitsEndsTheRead)
 TEST_F(SerialDeviceTest, CloseWhileAWriterWaitsForRoomEndsTheWrite)
 {
     ASSERT_TRUE(device.SetTimeouts(SerialTimeouts{}));  // no write limit
-    constexpr std::size_t kBytes = 1 << 20;  // far more than the line holds
-    std::promise<std::pair<bool, int>> result;
-    std::atomic<int> writerId{0};
+    const std::vector<unsigned char> bytes(1 << 20, 0x55);  // far more than the line holds
     std::size_t written = 0;
-    std::thread writer([&] {
-        const std::vector<unsigned char> bytes(kBytes, 0x55);
-        writerId = ThreadWatch::CurrentThreadId();
-        bool ok = device.Write(bytes.data(), bytes.size(), written);
-        result.set_value({ok, SerialDevice::LastError()});
-    });
-    // The close comes while the write waits for room, part of it written.
-    EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(writerId); }));
-    EXPECT_TRUE(device.Close());
-    auto future = result.get_future();
-    ASSERT_EQ(std::future_status::ready, future.wait_for(5s));
-    writer.join();
-    const auto [ok, error] = future.get();
+    const auto [ok, error] = CloseWhileWaitingIn([&] { return device.Write(bytes.data(), bytes.size(), written); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(EBADF, error);
+    // The close came while the write waited for room, part of it written.
     EXPECT_GT(written, 0u);
-    EXPECT_LT(written, kBytes);
+    EXPECT_LT(written, bytes.size());
 }
 
 TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
