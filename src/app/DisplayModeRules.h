@@ -8,8 +8,6 @@
 
 class DisplayModeRules {
 public:
-
-
     // What ChangeMode does, step by step, in this order.
     struct ModeChange {
         int mode = 0;                     // the request after "HOLD outside REALTIME starts REALTIME"

@@ -37,7 +37,6 @@ const long ID_PANEL3 = wxWindow::NewControlId();
 const long ID_TIMER1 = wxWindow::NewControlId();
 const long ID_TIMER2 = wxWindow::NewControlId();
 
-
 // The rates the settings file loads, shown in kilobaud ("230.4K").
 const auto& kBaudRates = DeviceConf::kBaudRates;
 constexpr int kDefaultBaudIndex = 3;  // "230.4K"

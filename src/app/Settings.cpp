@@ -32,7 +32,6 @@ const long ID_BUTTON2 = wxWindow::NewControlId();
 const long ID_PANEL1 = wxWindow::NewControlId();
 const long ID_SAMPLE_SETTING = wxWindow::NewControlId();
 
-
 constexpr int kButtonBorder = 5;
 constexpr int kCaptionBorder = 4;
 constexpr int kCaptionPoints = 14;

@@ -15,7 +15,6 @@
 #include "config/TimebaseDialModel.h"
 
 #include <wx/colour.h>
-
 #include <wx/panel.h>
 
 class CommonVariables;

@@ -89,7 +89,6 @@ const wxWindowID ID_PANEL17 = wxWindow::NewControlId();
 const wxWindowID ID_PANEL2 = wxWindow::NewControlId();
 const wxWindowID ID_PANEL4 = wxWindow::NewControlId();
 
-
 constexpr int kBorder = 5;
 // 120 pixels wide: GTK's drop-down button takes some 35 pixels of the box,
 // and "-0.500000" must stay readable in what is left.

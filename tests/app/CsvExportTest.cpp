@@ -120,8 +120,6 @@ TEST(ExponentFormat, WritesIntegersAsPrintfDoes)
     }
 }
 
-
-
 std::vector<std::string> Lines(const std::string& bytes)
 {
     std::vector<std::string> lines;

@@ -38,7 +38,6 @@ public:
     }
     std::vector<wxString> Lines() { return SplitLines(Text()); }
 
-
     std::atomic<bool> withMessage{false};
 
 private:

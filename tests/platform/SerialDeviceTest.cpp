@@ -492,7 +492,6 @@ TEST(SerialDeviceOpen, FailsForMissingPathsAndNonTerminals)
     EXPECT_FALSE(device.IsOpen());
 }
 
-
 TEST(SerialDeviceResolvePath, MapsWin32NamesToPaths)
 {
     ScratchFolder folder;
