@@ -50,4 +50,14 @@ quorvelix_build() {
   cmake --build "$QUORVELIX_ROOT/$dir" -j "$(nproc)"
 }
 
+# quorvelix_build_program DIR [cmake options...]: builds the program and what it
+# links, nothing else (the tests are test.sh's). Only a new tree is configured: an
+# existing one re-runs CMake by itself when a CMake file changed, so a tree that
+# is up to date starts the program without any build step.
+quorvelix_build_program() {
+  local dir=$1
+  [ -f "$QUORVELIX_ROOT/$dir/CMakeCache.txt" ] || quorvelix_configure "$@"
+  cmake --build "$QUORVELIX_ROOT/$dir" -j "$(nproc)" --target quorvelix
+}
+
 QUORVELIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
