@@ -84,20 +84,23 @@ bool AcquisitionStateMachine::IsIdle() const
 {
     {
         std::lock_guard<std::mutex> guard(guiRequestsLock);
-        if (!guiRequests.empty())
+        if (!guiRequests.empty() || guiRequestsInHand)
             return false;
     }
+    // The step that took the last requests has ended: the status shows any
+    // run it started (set before EndGuiRequests, read after the lock).
     return status.load() == Idle;
 }
 
-void AcquisitionStateMachine::TakeGuiRequests()
+bool AcquisitionStateMachine::TakeGuiRequests()
 {
     std::vector<GuiRequest> taken;
     {
         std::lock_guard<std::mutex> guard(guiRequestsLock);
         if (guiRequests.empty())
-            return;
+            return false;
         taken.swap(guiRequests);
+        guiRequestsInHand = true;
     }
     for (const GuiRequest& request : taken) {
         switch (request.kind) {
@@ -106,6 +109,13 @@ void AcquisitionStateMachine::TakeGuiRequests()
         case GuiRequest::kReset: ApplyReset(request.initialise); break;
         }
     }
+    return true;
+}
+
+void AcquisitionStateMachine::EndGuiRequests()
+{
+    std::lock_guard<std::mutex> guard(guiRequestsLock);
+    guiRequestsInHand = false;
 }
 
 void AcquisitionStateMachine::ApplySampleRequest(const SampleRequest& request)
@@ -140,7 +150,7 @@ void AcquisitionStateMachine::Step()
 {
     if (!owner.load())
         return;
-    TakeGuiRequests();
+    const bool tookRequests = TakeGuiRequests();
     switch (status.load()) {
     case Idle: CheckForIdle(); break;
     case WaitConfigReply: CheckForConfigReply(); break;
@@ -149,6 +159,8 @@ void AcquisitionStateMachine::Step()
     case WaitSampleReply: CheckForSampleReply(); break;
     case WaitStopReply: CheckForStopReply(); break;
     }
+    if (tookRequests)
+        EndGuiRequests();
 }
 
 int AcquisitionStateMachine::DisplayMode() const { return state.panel.displayMode.load(); }
@@ -495,7 +507,7 @@ void AcquisitionStateMachine::StepOnReply()
 {
     if (!owner.load())
         return;
-    TakeGuiRequests();
+    const bool tookRequests = TakeGuiRequests();
     switch (status.load()) {
     case WaitConfigReply:
         if (replies.configReplied)
@@ -520,6 +532,8 @@ void AcquisitionStateMachine::StepOnReply()
     // the start) wait for nothing.
     for (int step = 0; step < kFreeRunIdleSteps && status.load() == Idle && IsFreeRunning(); ++step)
         CheckForIdle();
+    if (tookRequests)
+        EndGuiRequests();
 }
 
 void AcquisitionStateMachine::CheckForStopReply()
