@@ -31,8 +31,6 @@ AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, Re
 
 void AcquisitionStateMachine::SetOwner(CollectorOwner* newOwner)
 {
-    // The sequence first: a step that sees the owner may send at once.
-    commands.ResetSequence();
     owner = newOwner;
 }
 
@@ -59,6 +57,7 @@ void AcquisitionStateMachine::Reset(bool initialise)
 {
     GuiRequest request(GuiRequest::kReset);
     request.initialise = initialise;
+    request.line = commands.GetOpenLine();
     Queue(request);
 }
 
@@ -106,7 +105,7 @@ bool AcquisitionStateMachine::TakeGuiRequests()
         switch (request.kind) {
         case GuiRequest::kSample: ApplySampleRequest(request.sample); break;
         case GuiRequest::kCancel: ApplyCancel(); break;
-        case GuiRequest::kReset: ApplyReset(request.initialise); break;
+        case GuiRequest::kReset: ApplyReset(request.initialise, request.line); break;
         }
     }
     return true;
@@ -134,9 +133,11 @@ void AcquisitionStateMachine::ApplyCancel()
     conditionChanged = false;
 }
 
-void AcquisitionStateMachine::ApplyReset(bool initialise)
+void AcquisitionStateMachine::ApplyReset(bool initialise, unsigned line)
 {
-    commands.ResetSequence();
+    // The reply sequence needs no reset here: the serial reader resets it
+    // as it begins each line, before the line's first frame.
+    commands.UseLine(line);
     status = Idle;
     requestPending = false;
     continuous = false;

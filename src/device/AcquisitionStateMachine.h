@@ -63,6 +63,8 @@ public:
     // GUI thread; each returns at once and acts at the next step.
     void RequestSampling(int lengthArgument);
     void CancelSampling();
+    // Back to Idle; the commands from then on are for the port's line open
+    // at this call (DeviceCommands::GetOpenLine).
     void Reset(bool initialise);
     CollectorStatus GetStatus() const { return status.load(); }
     // Idle, with every request made so far acted on: none waits in the
@@ -100,6 +102,7 @@ private:
         Kind kind;
         SampleRequest sample;     // kSample: built when the call was made
         bool initialise = false;  // kReset
+        unsigned line = 0;        // kReset: the line open at the call
     };
     void Queue(const GuiRequest& request);
     // Collector thread: what the queued calls do, in the order they were
@@ -109,7 +112,7 @@ private:
     void EndGuiRequests();
     void ApplySampleRequest(const SampleRequest& request);
     void ApplyCancel();
-    void ApplyReset(bool initialise);
+    void ApplyReset(bool initialise, unsigned line);
 
     void CheckForIdle();
     void CheckForConfigReply();

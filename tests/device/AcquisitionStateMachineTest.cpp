@@ -24,6 +24,8 @@ namespace {
 class RecordingCommands : public DeviceCommands {
 public:
     bool IsPortOpen() const override { return true; }
+    unsigned GetOpenLine() const override { return 1; }
+    void UseLine(unsigned) override {}
     void SendNullMessage(unsigned count) override { Send("NULL" + std::to_string(count)); }
     void SendResetAll() override { Send("RESET"); }
     void SendGetConf() override { Send("GET_CONF"); }
@@ -42,7 +44,6 @@ public:
         Send("START");
     }
     void SendStopSampling() override { Send("STOP"); }
-    void ResetSequence() override {}
 
     // Recorded, then handed to onWrite as a port write (which waits for the
     // output to drain) would take its time.
