@@ -6,6 +6,7 @@
 #include "settings/CommonVariables.h"
 #include "support/LogCapture.h"
 #include "support/ScreenGrab.h"
+#include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
 #include "TestScopeOwner.h"
@@ -17,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -272,12 +274,32 @@ TEST_F(ScopeTest, WheelStepsTheTimebase) {
     EXPECT_EQ(owner.stepsDown.load(), 2);
 }
 
+// A worker (the collector's stand-in) posts requests without pause while the
+// drawing thread draws them; it stops only just before the scope goes (no
+// thread may post into a scope being destroyed), so the drawing thread is
+// still at work on them when the scope is destroyed. The destruction joins
+// it, and what it left for the GUI thread finds no scope.
 TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     scope->SetOwner(&owner);
-    for (int n = 0; n < 20; ++n) scope->RequestDraw(n % 3 != 0, n * 10, 10);
+    ASSERT_NE(ThreadWatch::ThreadNamed("qv-draw"), 0);
+    std::atomic<bool> stopPosting{false};
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+        for (int n = 0; !stopPosting.load(); ++n) {
+            scope->RequestDraw(n % 3 != 0, n % 70 * 10, 10);
+            posted.fetch_add(1);
+        }
+    });
+    const unsigned drawnBefore = scope->GetDrawCount();
+    const bool flowing =
+        Toolkit::WaitFor([&] { return scope->GetDrawCount() >= drawnBefore + 3 && posted.load() > 100; });
+    stopPosting = true;
+    worker.join();
     frame->Destroy();
     Toolkit::ProcessPending();
     frame = new wxFrame(nullptr, wxID_ANY, "again");  // for the fixture's teardown
+    ASSERT_TRUE(flowing);
+    EXPECT_EQ(ThreadWatch::ThreadNamed("qv-draw"), 0);
 }
 
 }  // namespace
