@@ -56,7 +56,7 @@ public:
 
     // Opens the port, then asks the next step to reset the machine (without
     // re-initialising the box) for the line it opened: until that step, the
-    // machine's commands were for the line before and go out on none.
+    // machine's commands are still for the line before and go out on none.
     bool OpenPort(const wxString& name, int baud);
     void ClosePort() { handler.ClosePort(); }
     bool IsPortOpen() const { return handler.IsPortOpen(); }
