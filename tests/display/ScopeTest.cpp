@@ -274,25 +274,27 @@ TEST_F(ScopeTest, WheelStepsTheTimebase) {
     EXPECT_EQ(owner.stepsDown.load(), 2);
 }
 
-// A worker (the collector's stand-in) posts requests without pause while the
-// drawing thread draws them; it stops only just before the scope goes (no
-// thread may post into a scope being destroyed), so the drawing thread is
-// still at work on them when the scope is destroyed. The destruction joins
-// it, and what it left for the GUI thread finds no scope.
+// A worker (the collector's stand-in) posts requests as the drawing thread
+// draws them: a batch, then the next once a drawing has been shown. It
+// stops only just before the scope goes (no thread may post into a scope
+// being destroyed), and its last act is a batch, so the drawing thread is at
+// work on it when the scope is destroyed. The destruction joins the drawing
+// thread, and what that left for the GUI thread finds no scope.
 TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     scope->SetOwner(&owner);
     ASSERT_NE(ThreadWatch::ThreadNamed("qv-draw"), 0);
     std::atomic<bool> stopPosting{false};
-    std::atomic<int> posted{0};
+    std::atomic<int> batches{0};
     std::thread worker([&] {
-        for (int n = 0; !stopPosting.load(); ++n) {
-            scope->RequestDraw(n % 3 != 0, n % 70 * 10, 10);
-            posted.fetch_add(1);
+        for (int n = 0;; ++n) {
+            const unsigned drawn = scope->GetDrawCount();
+            for (int k = 0; k < 5; ++k) scope->RequestDraw(k != 0, (n * 5 + k) % 70 * 10, 10);
+            batches.fetch_add(1);
+            if (stopPosting.load()) break;
+            while (scope->GetDrawCount() == drawn && !stopPosting.load()) std::this_thread::yield();
         }
     });
-    const unsigned drawnBefore = scope->GetDrawCount();
-    const bool flowing =
-        Toolkit::WaitFor([&] { return scope->GetDrawCount() >= drawnBefore + 3 && posted.load() > 100; });
+    const bool flowing = Toolkit::WaitFor([&] { return batches.load() > 5; });
     stopPosting = true;
     worker.join();
     frame->Destroy();
