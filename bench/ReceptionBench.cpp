@@ -44,11 +44,17 @@ void Receive(benchmark::State& state, int baud)
     EngineWorld world;
     GraphControl& store = world.state.sampleStore;
     ReplyFlags flags;
-    DataHandler handler(flags, world.settings, world.state, world.closing);
+    DataHandler handler(flags, world.settings, world.state, nullptr, world.closing);
     if (!handler.OpenPort("\\\\.\\" + box.SlavePath(), 460800)) {
         state.SkipWithError("the simulated box did not open");
         return;
     }
+    // As the collector does: commands once the reader has begun the line.
+    if (!Toolkit::WaitFor([&] { return handler.IsLineReady(); })) {
+        state.SkipWithError("the serial reader did not begin the line");
+        return;
+    }
+    handler.UseLine(handler.GetOpenLine());
     long bad = 0;
     double seconds = 0;
     for (auto _ : state) {

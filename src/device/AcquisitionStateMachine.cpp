@@ -31,8 +31,6 @@ AcquisitionStateMachine::AcquisitionStateMachine(DeviceCommands& commandSink, Re
 
 void AcquisitionStateMachine::SetOwner(CollectorOwner* newOwner)
 {
-    // The sequence first: a step that sees the owner may send at once.
-    commands.ResetSequence();
     owner = newOwner;
 }
 
@@ -59,6 +57,7 @@ void AcquisitionStateMachine::Reset(bool initialise)
 {
     GuiRequest request(GuiRequest::kReset);
     request.initialise = initialise;
+    request.line = commands.GetOpenLine();
     Queue(request);
 }
 
@@ -84,28 +83,38 @@ bool AcquisitionStateMachine::IsIdle() const
 {
     {
         std::lock_guard<std::mutex> guard(guiRequestsLock);
-        if (!guiRequests.empty())
+        if (!guiRequests.empty() || guiRequestsInHand)
             return false;
     }
+    // The step that took the last requests has ended: the status shows any
+    // run it started (set before EndGuiRequests, read after the lock).
     return status.load() == Idle;
 }
 
-void AcquisitionStateMachine::TakeGuiRequests()
+bool AcquisitionStateMachine::TakeGuiRequests()
 {
     std::vector<GuiRequest> taken;
     {
         std::lock_guard<std::mutex> guard(guiRequestsLock);
         if (guiRequests.empty())
-            return;
+            return false;
         taken.swap(guiRequests);
+        guiRequestsInHand = true;
     }
     for (const GuiRequest& request : taken) {
         switch (request.kind) {
         case GuiRequest::kSample: ApplySampleRequest(request.sample); break;
         case GuiRequest::kCancel: ApplyCancel(); break;
-        case GuiRequest::kReset: ApplyReset(request.initialise); break;
+        case GuiRequest::kReset: ApplyReset(request.initialise, request.line); break;
         }
     }
+    return true;
+}
+
+void AcquisitionStateMachine::EndGuiRequests()
+{
+    std::lock_guard<std::mutex> guard(guiRequestsLock);
+    guiRequestsInHand = false;
 }
 
 void AcquisitionStateMachine::ApplySampleRequest(const SampleRequest& request)
@@ -124,9 +133,11 @@ void AcquisitionStateMachine::ApplyCancel()
     conditionChanged = false;
 }
 
-void AcquisitionStateMachine::ApplyReset(bool initialise)
+void AcquisitionStateMachine::ApplyReset(bool initialise, unsigned line)
 {
-    commands.ResetSequence();
+    // The reply sequence needs no reset here: the serial reader resets it
+    // as it begins each line, before the line's first frame.
+    commands.UseLine(line);
     status = Idle;
     requestPending = false;
     continuous = false;
@@ -140,7 +151,7 @@ void AcquisitionStateMachine::Step()
 {
     if (!owner.load())
         return;
-    TakeGuiRequests();
+    const bool tookRequests = TakeGuiRequests();
     switch (status.load()) {
     case Idle: CheckForIdle(); break;
     case WaitConfigReply: CheckForConfigReply(); break;
@@ -149,6 +160,8 @@ void AcquisitionStateMachine::Step()
     case WaitSampleReply: CheckForSampleReply(); break;
     case WaitStopReply: CheckForStopReply(); break;
     }
+    if (tookRequests)
+        EndGuiRequests();
 }
 
 int AcquisitionStateMachine::DisplayMode() const { return state.panel.displayMode.load(); }
@@ -495,7 +508,7 @@ void AcquisitionStateMachine::StepOnReply()
 {
     if (!owner.load())
         return;
-    TakeGuiRequests();
+    const bool tookRequests = TakeGuiRequests();
     switch (status.load()) {
     case WaitConfigReply:
         if (replies.configReplied)
@@ -520,6 +533,8 @@ void AcquisitionStateMachine::StepOnReply()
     // the start) wait for nothing.
     for (int step = 0; step < kFreeRunIdleSteps && status.load() == Idle && IsFreeRunning(); ++step)
         CheckForIdle();
+    if (tookRequests)
+        EndGuiRequests();
 }
 
 void AcquisitionStateMachine::CheckForStopReply()

@@ -63,11 +63,14 @@ public:
     // GUI thread; each returns at once and acts at the next step.
     void RequestSampling(int lengthArgument);
     void CancelSampling();
+    // Back to Idle; the commands from then on are for the port's line open
+    // at this call (DeviceCommands::GetOpenLine).
     void Reset(bool initialise);
     CollectorStatus GetStatus() const { return status.load(); }
-    // Idle, with every request made so far taken by a step: a step that
-    // began before the request (and may still start a run the request
-    // forbids) has ended. Any thread; what a wait for the idle collector asks.
+    // Idle, with every request made so far acted on: none waits in the
+    // queue, none has been taken by a step that has not yet ended (that step
+    // may still start the run a request asked for), and no run is under
+    // way. Any thread; what a wait for the idle collector asks.
     bool IsIdle() const;
     // Set by the front-panel handlers when a value the box applies changed.
     void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
@@ -85,7 +88,6 @@ public:
     // State a test or the log may look at.
     int GetRetries() const { return retries.load(); }
     bool IsContinuous() const { return continuous.load(); }
-    bool IsRequestPending() const { return requestPending.load(); }
     bool IsInitRequested() const { return initRequested.load(); }
     int GetHoldOffCount() const { return holdOffCount.load(); }
     int GetCountdown() const { return countdown.load(); }
@@ -100,13 +102,17 @@ private:
         Kind kind;
         SampleRequest sample;     // kSample: built when the call was made
         bool initialise = false;  // kReset
+        unsigned line = 0;        // kReset: the line open at the call
     };
     void Queue(const GuiRequest& request);
-    // Collector thread: what the queued calls do, in the order they were made.
-    void TakeGuiRequests();
+    // Collector thread: what the queued calls do, in the order they were
+    // made. Returns whether it took any: the step then ends with
+    // EndGuiRequests, and until then the machine does not count as idle.
+    bool TakeGuiRequests();
+    void EndGuiRequests();
     void ApplySampleRequest(const SampleRequest& request);
     void ApplyCancel();
-    void ApplyReset(bool initialise);
+    void ApplyReset(bool initialise, unsigned line);
 
     void CheckForIdle();
     void CheckForConfigReply();
@@ -140,25 +146,30 @@ private:
     DisplayFeed& display;
     std::function<void(int)> sleep;
 
-    mutable std::mutex guiRequestsLock;  // held only to queue, take or count requests
+    mutable std::mutex guiRequestsLock;  // held only to queue, take or look at requests
     std::vector<GuiRequest> guiRequests;
+    bool guiRequestsInHand = false;  // taken by the step under way; under the lock
 
-    SampleRequest pending;  // the last request taken, until a run starts with it
-    SampleRequest active;
-    std::atomic<bool> requestPending{false};
+    // What other threads may read (the getters above, the owner and the
+    // range-switch flag the GUI thread sets): atomic.
     std::atomic<bool> continuous{false};
     std::atomic<bool> initRequested{false};
-    std::atomic<bool> conditionChanged{false};
     std::atomic<bool> rangeSwitchNeeded{false};
     std::atomic<CollectorOwner*> owner{nullptr};
     std::atomic<CollectorStatus> status{Idle};
     std::atomic<int> retries{0};
-    std::atomic<int> restartGuard{0};
     std::atomic<int> countdown{0};
     std::atomic<int> firstReplyTimeout{kFirstBlockSteps};
     std::atomic<int> nextReplyTimeout{kNextBlockSteps};
-    std::atomic<int> idleTicks{0};
     std::atomic<int> holdOffCount{0};
+    // The stepping thread's own (the collector thread; a test's own thread
+    // when it steps the machine): nothing else reads or writes them.
+    SampleRequest pending;  // the last request taken, until a run starts with it
+    SampleRequest active;
+    bool requestPending = false;
+    bool conditionChanged = false;
+    int restartGuard = 0;
+    int idleTicks = 0;
     int requestedCount = 0;
     int drawFrom = 0;
     int drawn1 = 0;

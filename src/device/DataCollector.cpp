@@ -12,10 +12,9 @@ DataCollector::DataCollector(CommonVariables& settings, ScopeState& state, Displ
                              const ClosingFlag& closingFlag)
     : wxThread(wxTHREAD_JOINABLE),
       closing(closingFlag),
-      handler(replies, settings, state, closingFlag),
+      handler(replies, settings, state, &display, closingFlag),
       machine(handler, replies, settings, state, display)
 {
-    handler.SetActivityListener(&display);
     replies.collector = &wake;
     machine.SetSleeper([](int milliseconds) { wxThread::Sleep(milliseconds); });
     started = Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
@@ -36,8 +35,8 @@ void DataCollector::SetOwner(CollectorOwner* owner)
 
 bool DataCollector::OpenPort(const wxString& name, int baud)
 {
-    machine.Reset(false);
     const bool opened = handler.OpenPort(name, baud);
+    machine.Reset(false);
     wake.Notify();
     return opened;
 }
@@ -52,15 +51,16 @@ wxThread::ExitCode DataCollector::Entry()
     const int stepsPerFrame = std::max(1, kDisplayFrameMilliseconds / kStepMs);
     WakeSignal::Clock::time_point nextStep = WakeSignal::Clock::now() + step;
     while (!stopRequested.load() && !closing.IsSet()) {
-        if (!handler.IsPortOpen()) {
-            // No steps while the port is closed: wait until it opens.
+        if (!handler.IsLineReady()) {
+            // No steps while the port is closed: wait until it opens and the
+            // reader has begun its line (the reader's news wakes us).
             wake.Wait();
             nextStep = WakeSignal::Clock::now() + step;
             continue;
         }
         const bool awaitingBlocks = machine.GetStatus() == WaitSampleReply;
         const bool replied = wake.WaitUntil(awaitingBlocks ? nextStep + (stepsPerFrame - 1) * step : nextStep);
-        if (stopRequested.load() || closing.IsSet() || !handler.IsPortOpen())
+        if (stopRequested.load() || closing.IsSet() || !handler.IsLineReady())
             continue;
         if (replied)
             machine.StepOnReply();
@@ -74,7 +74,7 @@ wxThread::ExitCode DataCollector::Entry()
             nextStep += step;
         } while (nextStep <= now && machine.GetStatus() == WaitSampleReply && !closing.IsSet());
         // Steps keep their 10 ms rhythm; after a step that overran (its
-        // pauses), the next comes a full step later, as before.
+        // pauses), the next comes a full step after it ends, not at once.
         if (nextStep <= now)
             nextStep = WakeSignal::Clock::now() + step;
     }

@@ -2,7 +2,8 @@
 // The acquisition engine: a worker thread that runs one step of the
 // acquisition state machine every 10 ms while the serial port is open, and
 // acts on a reply that ends a wait as soon as it arrives (StepOnReply). With
-// the port closed it waits for the port to open. It
+// the port closed it waits for the port to open and for the serial reader to
+// begin the new line (DataHandler::IsLineReady). It
 // contains the DataHandler (which contains the SerialPort), so constructing
 // it starts the serial reader thread (which also handles the replies) and
 // then the collector thread. The main dialog owns it and calls the public
@@ -49,10 +50,13 @@ public:
     void RequestSampling(int lengthArgument) { machine.RequestSampling(lengthArgument); }
     // HISTORY: no further run; a run in progress goes on. Sends nothing.
     void CancelSampling() { machine.CancelSampling(); }
-    // Back to Idle; with initialise, the next step re-initialises the box.
+    // Back to Idle, for the line open now; with initialise, the next step
+    // re-initialises the box.
     void Reset(bool initialise) { machine.Reset(initialise); }
 
-    // Resets (without re-initialising) and opens the port.
+    // Opens the port, then asks the next step to reset the machine (without
+    // re-initialising the box) for the line it opened: until that step, the
+    // machine's commands are still for the line before and go out on none.
     bool OpenPort(const wxString& name, int baud);
     void ClosePort() { handler.ClosePort(); }
     bool IsPortOpen() const { return handler.IsPortOpen(); }
@@ -66,7 +70,7 @@ public:
     wxString GetLineLoss() const { return handler.GetLineLoss(); }
 
     CollectorStatus GetStatus() const { return machine.GetStatus(); }
-    // Idle once the requests made so far have been taken by a step: after
+    // Idle once the requests made so far have been acted on by a step: after
     // CancelSampling, no run starts any more (AcquisitionStateMachine::IsIdle).
     bool IsIdle() const { return machine.IsIdle(); }
 

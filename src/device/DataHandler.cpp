@@ -14,25 +14,36 @@ constexpr int kRangeSwitchPauseMs = 2;
 }  // namespace
 
 DataHandler::DataHandler(ReplyFlags& flags, CommonVariables& liveSettings, ScopeState& scopeState,
-                         const ClosingFlag& closingFlag)
+                         PortActivityListener* activity, const ClosingFlag& closingFlag)
     : settings(liveSettings),
       state(scopeState),
       watcher(flags, liveSettings, scopeState),
-      port(watcher, closingFlag)
+      port(watcher, activity, closingFlag)
 {
-    watcher.ResetSequence();
+}
+
+bool DataHandler::IsLineReady() const
+{
+    const unsigned line = port.GetLine();
+    return line != SerialDevice::kNoLine && watcher.GetBegunLine() == line;
+}
+
+bool DataHandler::OnCommandLine() const
+{
+    return commandLine != SerialDevice::kNoLine && port.GetLine() == commandLine;
 }
 
 int DataHandler::DisplayMode() const { return state.panel.displayMode.load(); }
 
 void DataHandler::Write(const CommandFrame& frame)
 {
-    if (port.IsOpen())
-        port.WriteData(frame.bytes, static_cast<int>(frame.length));
+    port.WriteOnLine(commandLine, frame.bytes, static_cast<int>(frame.length));
 }
 
 void DataHandler::SendNullMessage(unsigned count)
 {
+    if (!OnCommandLine())
+        return;
     const CommandFrame frame = CommandFrames::NullMessage(count);
     LogHub::Write("DataHandler::SendNullMessage()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
@@ -40,6 +51,8 @@ void DataHandler::SendNullMessage(unsigned count)
 
 void DataHandler::SendResetAll()
 {
+    if (!OnCommandLine())
+        return;
     const CommandFrame frame = CommandFrames::ResetAll();
     LogHub::Write("DataHandler::SendResetAll()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
@@ -49,6 +62,8 @@ void DataHandler::SendResetAll()
 
 void DataHandler::SendGetConf()
 {
+    if (!OnCommandLine())
+        return;
     const CommandFrame frame = CommandFrames::GetConfiguration();
     LogHub::Write("DataHandler::SendGetConf()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
@@ -57,6 +72,8 @@ void DataHandler::SendGetConf()
 
 void DataHandler::SendGetSettings()
 {
+    if (!OnCommandLine())
+        return;
     const CommandFrame frame = CommandFrames::GetSettings();
     // The log line keeps the spelling that saved logs and their readers know.
     LogHub::WriteIfOn(
@@ -70,6 +87,8 @@ void DataHandler::SendGetSettings()
 void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2,
                                   std::uint8_t s2, std::uint8_t p2)
 {
+    if (!OnCommandLine())
+        return;
     const CommandFrame frame = CommandFrames::RangeSwitch(r1, s1, p1, r2, s2, p2);
     LogHub::WriteIfOn(
         LogCategory::Settings,
@@ -79,14 +98,14 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
                                     DisplayMode(), r1, s1, p1, r2, s2, p2);
         },
         frame.bytes, frame.length);
-    if (port.IsOpen()) {
-        Write(frame);
-        wxThread::Sleep(kRangeSwitchPauseMs);
-    }
+    Write(frame);
+    wxThread::Sleep(kRangeSwitchPauseMs);
 }
 
 void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count)
 {
+    if (!OnCommandLine())
+        return;
     watcher.ClearStopRequest();
     GraphControl& store = state.sampleStore;
     store.UpdateScaling(0, settings);
@@ -105,6 +124,8 @@ void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, i
 
 void DataHandler::SendStopSampling()
 {
+    if (!OnCommandLine())
+        return;
     const bool alreadyRequested = watcher.RequestStop();
     const CommandFrame frame = CommandFrames::StopSampling();
     LogHub::WriteIfOn(
@@ -113,6 +134,5 @@ void DataHandler::SendStopSampling()
         frame.bytes, frame.length);
     if (alreadyRequested)
         return;  // sent once until acknowledged or another command clears it
-    if (port.IsOpen())
-        Write(frame);
+    Write(frame);
 }

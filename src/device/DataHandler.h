@@ -6,6 +6,10 @@
 // collector one wake-up sooner). Also forwards the port operations the
 // collector offers the port dialog (GUI thread). What it reads (settings,
 // display mode, sample store) comes from the objects it is built with.
+//
+// Its commands are for one line of the port (UseLine): a command for a line
+// that has been lost or replaced changes nothing, neither the reply sequence
+// nor the store, and goes out on no line.
 #include "device/DataWatcher.h"
 #include "device/DeviceCommands.h"
 #include "device/SerialPort.h"
@@ -21,14 +25,18 @@ struct ScopeState;
 
 class DataHandler : public DeviceCommands {
 public:
-    // closing: the program's closing flag, handed on to the serial reader.
-    DataHandler(ReplyFlags& flags, CommonVariables& settings, ScopeState& state, const ClosingFlag& closing);
-
-    // Who is told of frames sent and received; may be null.
-    void SetActivityListener(PortActivityListener* listener) { port.SetActivityListener(listener); }
-    void ResetSequence() override { watcher.ResetSequence(); }
+    // activity: who is told of frames sent and received (may be null); it
+    // and the objects above outlive the handler. closing: the program's
+    // closing flag, handed on to the serial reader.
+    DataHandler(ReplyFlags& flags, CommonVariables& settings, ScopeState& state, PortActivityListener* activity,
+                const ClosingFlag& closing);
 
     bool IsPortOpen() const override { return port.IsOpen(); }
+    unsigned GetOpenLine() const override { return port.GetLine(); }
+    void UseLine(unsigned line) override { commandLine = line; }
+    // The port is open and the reader has begun its line (the reply
+    // sequence is reset for it): commands may go out. Any thread.
+    bool IsLineReady() const;
     bool OpenPort(const wxString& name, int baud) { return port.Open(name, baud); }
     void ClosePort() { port.Close(); }
     int GetBaudRate() const { return port.GetBaudRate(); }
@@ -47,6 +55,8 @@ public:
     void SendStopSampling() override;
 
 private:
+    // The line the commands are for is still the open one.
+    bool OnCommandLine() const;
     void Write(const CommandFrame& frame);
     int DisplayMode() const;
 
@@ -56,4 +66,5 @@ private:
     // ends before the watcher goes.
     DataWatcher watcher;
     SerialPort port;
+    unsigned commandLine = SerialDevice::kNoLine;  // the stepping thread's own
 };

@@ -33,6 +33,13 @@ DataWatcher::DataWatcher(ReplyFlags& flags, CommonVariables& liveSettings, Scope
 {
 }
 
+void DataWatcher::BeginLine(unsigned line)
+{
+    ResetSequence();
+    begunLine = line;
+    replies.WakeCollector();
+}
+
 void DataWatcher::ResetSequence()
 {
     inhibitRedraw = false;

@@ -30,7 +30,6 @@ public:
     // and the sample store the data blocks go to.
     DataWatcher(ReplyFlags& flags, CommonVariables& settings, ScopeState& state);
 
-    void ResetSequence();
 
     // The collector thread's side of the sequence, as DataHandler sends:
     // a command other than STOP_SAMPLING withdraws a stop request;
@@ -59,6 +58,13 @@ public:
     // frame: `count` bytes as read (byte 0 the length N, byte 1 the code).
     void DoCommand(const std::uint8_t* frame, unsigned count);
     void TakeFrame(const std::uint8_t* frame, unsigned count) override { DoCommand(frame, count); }
+    // A new line starts with no run and no stop request, before it can
+    // deliver a frame; then the line counts as begun and the collector is
+    // woken: its steps wait for that, so no command of theirs reaches the
+    // sequence before the reset.
+    void BeginLine(unsigned line) override;
+    // The line the sequence was last reset for (0: none yet). Any thread.
+    unsigned GetBegunLine() const { return begunLine.load(); }
     void UpdateGraph(int channel, int start, int count, const std::uint8_t* samples);
     void SetConfiguration(int channels, int adcs, int arefMillivolts, std::uint8_t slowestCode,
                           std::uint8_t fastestCode, int bufferSize);
@@ -67,6 +73,7 @@ public:
     void StopSampling();
 
 private:
+    void ResetSequence();
     int DisplayMode() const;
     bool TooShort(const std::uint8_t* frame, unsigned count, unsigned minimumN, const char* name);
     void LogKept(const char* field, int received, const wxString& why, int kept);
@@ -81,5 +88,6 @@ private:
     // One past the last sample of the channel 1 block that arrived at
     // expectedStart; its channel 2 block is taken only when it covers as far.
     std::atomic<int> channel1End{kNoChannel1Block};
+    std::atomic<unsigned> begunLine{0};
     bool runCompleted = false;  // the block just stored was the last of its run
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The commands the acquisition state machine sends to the box, as the machine
 // sees them: what to send, not how it reaches the wire, so that its steps can
-// run without a port. Called on the thread that steps the machine.
+// run without a port. Called on the thread that steps the machine, except
+// GetOpenLine.
 #include <cstdint>
 
 class PeriodValue;
@@ -10,6 +11,14 @@ class DeviceCommands {
 public:
     virtual ~DeviceCommands() = default;
     virtual bool IsPortOpen() const = 0;
+    // Each opening of the port is a new line, numbered (0: none). The line
+    // open now; any thread: a reset asked for on the GUI thread is for the
+    // line open then.
+    virtual unsigned GetOpenLine() const = 0;
+    // The commands from now on are for `line`: once it is lost or the port
+    // opened anew, they change nothing and go out on no line, until the next
+    // reset names the new one.
+    virtual void UseLine(unsigned line) = 0;
     virtual void SendNullMessage(unsigned count) = 0;
     virtual void SendResetAll() = 0;
     virtual void SendGetConf() = 0;
@@ -18,5 +27,4 @@ public:
                                  std::uint8_t s2, std::uint8_t p2) = 0;
     virtual void SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count) = 0;
     virtual void SendStopSampling() = 0;
-    virtual void ResetSequence() = 0;
 };

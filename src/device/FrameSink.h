@@ -12,4 +12,9 @@ public:
     // frame: `count` bytes, byte 0 the length N (count = N + 1); valid during
     // the call only.
     virtual void TakeFrame(const std::uint8_t* frame, unsigned count) = 0;
+    // The port has opened a new line (its SerialDevice line number): every
+    // frame from now on comes from it, none from the line before. On the
+    // reader thread, before the line's first frame, so that whatever the sink
+    // keeps of a line starts afresh.
+    virtual void BeginLine(unsigned line) = 0;
 };

@@ -18,8 +18,8 @@ constexpr int kCloseGraceMs = 20;
 const wxString kDevicePrefix = "\\\\.\\";
 }  // namespace
 
-SerialPort::SerialPort(FrameSink& sink, const ClosingFlag& closingFlag)
-    : wxThread(wxTHREAD_JOINABLE), frameSink(sink), closing(closingFlag)
+SerialPort::SerialPort(FrameSink& sink, PortActivityListener* activityListener, const ClosingFlag& closingFlag)
+    : wxThread(wxTHREAD_JOINABLE), frameSink(sink), closing(closingFlag), activity(activityListener)
 {
     timeouts.readIntervalTimeout = 20;
     timeouts.readTotalTimeoutMultiplier = 20;
@@ -70,7 +70,6 @@ bool SerialPort::Open(const wxString& name, int baud)
     int failure = 0;
     const std::string deviceName(GetPortName().utf8_str());
     if (device.Open(deviceName)) {
-        ++openGeneration;
         opened.store(true, std::memory_order_release);
         device.SetupQueues(kInputQueueBytes, kOutputQueueBytes);
         SerialLineSettings line;
@@ -139,7 +138,14 @@ wxString SerialPort::GetLineLoss() const
     return lineLoss;
 }
 
-void SerialPort::CloseAfterLineFailure(unsigned generation, int code, const char* operation)
+unsigned SerialPort::GetLine() const
+{
+    // The flag first: once it shows the port open, the device's line is that
+    // line or a later one.
+    return IsOpen() ? device.GetLine() : SerialDevice::kNoLine;
+}
+
+void SerialPort::CloseAfterLineFailure(unsigned line, int code, const char* operation)
 {
     if (code == EBADF)
         return;  // closed under the call: by the user, a reopen or an earlier failure
@@ -147,7 +153,7 @@ void SerialPort::CloseAfterLineFailure(unsigned generation, int code, const char
     {
         // Only the line that failed: the port may have been opened anew meanwhile.
         std::lock_guard<std::mutex> life(lifeLock);
-        if (openGeneration.load() != generation || !IsOpen())
+        if (GetLine() != line)
             return;
         CloseLocked();
         text = wxString::Format("Comm port closed:[%s] line lost, %s error: %s", GetPortName(), operation,
@@ -169,8 +175,17 @@ void SerialPort::CloseLocked()
 
 bool SerialPort::WriteData(const std::uint8_t* data, int length)
 {
-    if (PortActivityListener* listener = activity.load())
-        listener->OnFrameSent();
+    return WriteOnLine(GetLine(), data, length);
+}
+
+bool SerialPort::WriteOnLine(unsigned line, const std::uint8_t* data, int length)
+{
+    if (line == SerialDevice::kNoLine) {
+        LogWriteFailure(EBADF);  // closed before the call
+        return false;
+    }
+    if (activity != nullptr)
+        activity->OnFrameSent();
     const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
     LogHub::WriteIfOn(
         LogCategory::SerialPort,
@@ -179,17 +194,23 @@ bool SerialPort::WriteData(const std::uint8_t* data, int length)
                    LogHub::ByteText(data, size, 3);
         },
         data, size);
-    const unsigned generation = openGeneration.load();
     std::size_t written = 0;
-    if (!device.Write(data, size, written)) {
+    // The device refuses a line other than `line`: a frame meant for a line
+    // that was lost never goes out on the one opened after it.
+    if (!device.WriteOnLine(line, data, size, written)) {
         const int code = SerialDevice::LastError();
-        CloseAfterLineFailure(generation, code, "write");
-        LogHub::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
-                      LogCategory::SerialPort);
+        CloseAfterLineFailure(line, code, "write");
+        LogWriteFailure(code);
         return false;
     }
     device.Flush();
     return true;
+}
+
+void SerialPort::LogWriteFailure(int code)
+{
+    LogHub::Write(wxString::Format("SerialPort::WriteData() WriteFile Error:error code = %d", code),
+                  LogCategory::SerialPort);
 }
 
 void SerialPort::LogRead(const std::uint8_t* frame, unsigned count)
@@ -219,13 +240,18 @@ wxThread::ExitCode SerialPort::Entry()
 {
     NameThisThread("qv-serial");
     while (KeepRunning()) {
-        if (!IsOpen() || seenGeneration != openGeneration.load()) {
-            // Whatever was half read belongs to a link that is gone.
+        const unsigned line = GetLine();
+        if (line != readingLine) {
+            // Whatever was half read belongs to a line that is gone; the
+            // sink hears of a new line before the first frame it hands over.
             assembler.Reset();
             chunkUsed = chunkCount = 0;
-            seenGeneration = openGeneration.load();
-            if (!IsOpen())
-                WaitWhileClosed();
+            readingLine = line;
+            if (line != SerialDevice::kNoLine)
+                frameSink.BeginLine(line);
+        }
+        if (line == SerialDevice::kNoLine) {
+            WaitWhileClosed();
             continue;
         }
         Pump();
@@ -272,13 +298,12 @@ void SerialPort::Pump()
                 chunkUsed = chunkCount = 0;
                 return;
             }
-            const unsigned generation = openGeneration.load();
             std::size_t got = 0;
             // One read's worth at a time: frames are handled while the box
             // still sends, not after a whole burst has been queued.
             if (!device.ReadWaiting(chunk, sizeof chunk, got)) {
                 // A hang-up shows only once every byte that came before is queued.
-                CloseAfterLineFailure(generation, SerialDevice::LastError(), "read");
+                CloseAfterLineFailure(readingLine, SerialDevice::LastError(), "read");
                 return;
             }
             chunkUsed = 0;
@@ -295,15 +320,16 @@ void SerialPort::HandOver()
 {
     const std::uint8_t* frame = assembler.Frame();
     const unsigned length = assembler.FrameLength();
-    // Both lines, as the log panel has always shown a frame received and read.
+    // Each frame is logged twice: as cut from the stream (with its first
+    // four bytes) and as handed over (with its first three).
     if (logReceived) {
         LogReceived(frame, length);
         LogRead(frame, length);
     }
-    if (PortActivityListener* listener = activity.load())
-        listener->OnFrameReceived();
+    if (activity != nullptr)
+        activity->OnFrameReceived();
     // Not for a line closed or opened anew under the read.
-    if (seenGeneration == openGeneration.load())
+    if (readingLine == GetLine())
         frameSink.TakeFrame(frame, length);
     assembler.Take();
 }

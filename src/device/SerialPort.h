@@ -28,15 +28,20 @@ public:
     static constexpr std::size_t kInputQueueBytes = 256000;
     static constexpr std::size_t kOutputQueueBytes = 2400;
 
-    // sink: who takes the received frames, on the reader thread; it must
-    // outlive this object (the reader thread). closing: the program's closing
-    // flag, beside the reader's own stop flag.
-    SerialPort(FrameSink& sink, const ClosingFlag& closing);
+    // sink: who takes the received frames, on the reader thread. activity:
+    // who is told of each frame sent (on the writing thread) and received
+    // (on the reader thread), for the scope's indicators; may be null. Both
+    // are fixed for the port's life and must outlive it (the reader thread).
+    // closing: the program's closing flag, beside the reader's own stop flag.
+    SerialPort(FrameSink& sink, PortActivityListener* activity, const ClosingFlag& closing);
     ~SerialPort() override;
 
     bool Open(const wxString& name, int baud);
     bool Close();
     bool IsOpen() const { return opened.load(std::memory_order_acquire); }
+    // Each opening is a new line (SerialDevice::GetLine): the line open now,
+    // SerialDevice::kNoLine while closed. Any thread.
+    unsigned GetLine() const;
     wxString GetPortName() const;
     int GetBaudRate() const { return baudRate.load(); }
     // Why the last Open failed: "<device path it led to>: <system's error
@@ -49,13 +54,15 @@ public:
     unsigned GetLineLossCount() const { return lineLosses.load(); }
     wxString GetLineLoss() const;
 
+    // Writes a frame on the line open at the call, and on no other: when
+    // that line is lost and the port opened anew meanwhile, the frame is
+    // dropped (false). False also when the port is closed.
     bool WriteData(const std::uint8_t* data, int length);
+    // The same on `line` (a GetLine value): the caller's frames go only to
+    // the line it has been talking to.
+    bool WriteOnLine(unsigned line, const std::uint8_t* data, int length);
     void Purge();
     void Flush();
-
-    // Who is told of frames sent and received (the scope's indicators); may
-    // be null. Set from the GUI thread while the threads run.
-    void SetActivityListener(PortActivityListener* listener) { activity.store(listener); }
 
     // The name as Open normalises it: "\\.\" in front unless it starts with a
     // backslash, a trailing ':' removed.
@@ -67,10 +74,10 @@ protected:
 private:
     void CloseLocked();  // lifeLock held
     void RecordOpenFailure(const std::string& deviceName, int code);  // code 0: opened
-    // A read or write on the line `generation` failed with `code`: unless the
-    // port was closed or opened anew under the call (EBADF, a newer line),
-    // closes it, records the loss and logs it. Any thread.
-    void CloseAfterLineFailure(unsigned generation, int code, const char* operation);
+    // A read or write on `line` failed with `code`: unless the port was
+    // closed or opened anew under the call (EBADF, a newer line), closes it,
+    // records the loss and logs it. Any thread.
+    void CloseAfterLineFailure(unsigned line, int code, const char* operation);
     bool KeepRunning() const;
     // Reads what is waiting and hands over every frame it completes, until
     // the driver holds no more.
@@ -78,6 +85,7 @@ private:
     void HandOver();
     void LogReceived(const std::uint8_t* frame, unsigned length);
     static void LogRead(const std::uint8_t* frame, unsigned count);
+    static void LogWriteFailure(int code);
     // The reader's waits, in place of sleeps: for the port to open, and
     // between bursts for bytes or a partial frame's silence limit. Each ends
     // at once on the stop and the closing flags.
@@ -98,7 +106,6 @@ private:
     wxString lineLoss;     // under nameLock
     std::atomic<unsigned> lineLosses{0};
     std::atomic<bool> opened{false};
-    std::atomic<unsigned> openGeneration{0};
     std::atomic<int> baudRate{0};
     WakeSignal readerSignal{closing};  // opened, stop
     ClosingWaker lineWaker{closing, [this] { device.InterruptWait(); }};
@@ -109,9 +116,9 @@ private:
     std::size_t chunkUsed = 0;
     std::size_t chunkCount = 0;
     bool logReceived = false;  // the SerialPort log category, looked at once per read
-    unsigned seenGeneration = 0;
+    unsigned readingLine = SerialDevice::kNoLine;  // whose bytes the assembler holds
 
-    std::atomic<PortActivityListener*> activity{nullptr};
+    PortActivityListener* const activity;
     std::atomic<bool> stopRequested{false};
     bool started = false;
 };

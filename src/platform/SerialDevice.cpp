@@ -129,8 +129,9 @@ bool Exists(const std::string& path)
 // Keeps the device open for one operation; Close waits until none runs.
 class SerialDevice::Operation {
 public:
-    explicit Operation(SerialDevice& device, SerialTimeouts* timeoutsNow = nullptr)
-        : device(device), started(device.BeginOperation(timeoutsNow)) {}
+    explicit Operation(SerialDevice& device, SerialTimeouts* timeoutsNow = nullptr,
+                       unsigned onLine = SerialDevice::kNoLine)
+        : device(device), started(device.BeginOperation(timeoutsNow, onLine)) {}
     ~Operation()
     {
         if (started)
@@ -211,6 +212,7 @@ bool SerialDevice::Open(const std::string& win32Name)
     std::lock_guard<std::mutex> state(stateMutex);
     fd = newFd;
     wakeFd = newWakeFd;
+    line = ++linesOpened;
     closing = false;
     path = resolved;
     baudRate = RateOf(cfgetospeed(&tio));
@@ -244,6 +246,7 @@ bool SerialDevice::Close()
 void SerialDevice::CloseLocked(std::unique_lock<std::mutex>& state)
 {
     closing = true;
+    line = kNoLine;
     const std::uint64_t one = 1;
     // A failed wake-up write can only mean the counter is saturated, i.e. woken.
     [[maybe_unused]] ssize_t written = ::write(wakeFd, &one, sizeof one);
@@ -259,10 +262,10 @@ void SerialDevice::CloseLocked(std::unique_lock<std::mutex>& state)
     queueCount = 0;
 }
 
-bool SerialDevice::BeginOperation(SerialTimeouts* timeoutsNow)
+bool SerialDevice::BeginOperation(SerialTimeouts* timeoutsNow, unsigned onLine)
 {
     std::lock_guard<std::mutex> state(stateMutex);
-    if (fd < 0 || closing)
+    if (fd < 0 || closing || (onLine != kNoLine && onLine != line.load()))
         return Fail(EBADF);
     ++activeOperations;
     if (timeoutsNow)
@@ -613,9 +616,14 @@ bool SerialDevice::Read(void* buffer, std::size_t length, std::size_t& bytesRead
 
 bool SerialDevice::Write(const void* data, std::size_t length, std::size_t& bytesWritten)
 {
+    return WriteOnLine(kNoLine, data, length, bytesWritten);
+}
+
+bool SerialDevice::WriteOnLine(unsigned onLine, const void* data, std::size_t length, std::size_t& bytesWritten)
+{
     bytesWritten = 0;
     SerialTimeouts limits;
-    Operation op(*this, &limits);
+    Operation op(*this, &limits, onLine);
     if (!op)
         return false;
     std::lock_guard<std::mutex> writer(writeMutex);

@@ -16,6 +16,7 @@
 #include "platform/SerialLineSettings.h"
 #include "platform/SerialTimeouts.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -36,6 +37,11 @@ public:
     // line is put in raw mode at once; the input queue starts at 4096 bytes.
     bool Open(const std::string& win32Name);
     bool IsOpen() const;
+    // Each successful Open begins a new line, numbered from 1 up: a caller
+    // that names the line it means (WriteOnLine) never reaches one opened
+    // after it. The line open now; kNoLine while closed. Any thread.
+    static constexpr unsigned kNoLine = 0;
+    unsigned GetLine() const { return line.load(); }
 
     // SetupComm: sizes the user-space input queue (bytes queued are kept up to
     // the new size). The output queue size is accepted and not used: the
@@ -75,6 +81,10 @@ public:
     // bytesWritten telling how far it got, so a caller never takes half a
     // frame for a sent one. A write after the other side closed fails (EIO).
     bool Write(const void* data, std::size_t length, std::size_t& bytesWritten);
+    // Write, only while `onLine` is the line open: a line closed or opened
+    // anew before the write begins gets none of it (EBADF), and Close waits
+    // for a write under way, so nothing reaches a later line.
+    bool WriteOnLine(unsigned onLine, const void* data, std::size_t length, std::size_t& bytesWritten);
 
     // FlushFileBuffers: waits until the output has left the driver, at most
     // the time the queued bytes take at the line rate plus 100 ms (ETIMEDOUT).
@@ -124,7 +134,8 @@ public:
 private:
     class Operation;                      // one read, write, ... in progress
 
-    bool BeginOperation(SerialTimeouts* timeoutsNow = nullptr);
+    // Fails (EBADF) when closed, or when onLine is not kNoLine and not the line open.
+    bool BeginOperation(SerialTimeouts* timeoutsNow = nullptr, unsigned onLine = kNoLine);
     void EndOperation();
     void CloseLocked(std::unique_lock<std::mutex>& state);
     bool FillQueue(bool& hungUp);         // caller holds queueMutex; false on a hard error
@@ -143,6 +154,8 @@ private:
     bool closing = false;
     int activeOperations = 0;
     std::string path;
+    std::atomic<unsigned> line{kNoLine};  // changed under stateMutex, read anywhere
+    unsigned linesOpened = 0;
     SerialTimeouts timeouts;
     int baudRate = 9600;
     SerialDtrControl dtrControl = SerialDtrControl::Enable;

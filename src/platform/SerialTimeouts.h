@@ -1,6 +1,7 @@
 #pragma once
-// Read and write time-outs of a serial device, in milliseconds, with the meaning
-// of the Win32 COMMTIMEOUTS record the frame reader was written against.
+// Read and write time-outs of a serial device, in milliseconds: the fields and
+// rules of the Windows COMMTIMEOUTS record, in which SerialPort states its
+// reader's and writer's limits.
 #include <cstdint>
 
 struct SerialTimeouts {

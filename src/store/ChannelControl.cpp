@@ -82,12 +82,6 @@ unsigned ChannelControl::SetReadPos(unsigned index) {
     return readPos.load(std::memory_order_relaxed);
 }
 
-unsigned ChannelControl::Advance(unsigned n) {
-    const std::uint32_t pos = readPos.load(std::memory_order_relaxed);
-    if (pos < GetHighWater()) readPos.store(pos + n, std::memory_order_relaxed);
-    return readPos.load(std::memory_order_relaxed);
-}
-
 bool ChannelControl::ReadNext(double* out) {
     const std::uint32_t pos = readPos.load(std::memory_order_relaxed);
     if (pos >= GetHighWater()) return false;

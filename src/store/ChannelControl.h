@@ -63,7 +63,6 @@ public:
     unsigned GetHighWater() const { return highWater.load(std::memory_order_acquire); }
     // Accepted when index <= highWater; returns the read position.
     unsigned SetReadPos(unsigned index);
-    unsigned Advance(unsigned n);
     bool ReadNext(double* out);
     // Up to maxCount samples from the read position, stopping at the end of
     // its block or at the high-water count; advances the read position past

@@ -3,6 +3,7 @@
 // in REALTIME, HISTORY and SINGLE, and the CSV export of what the box sent.
 #include "support/ScratchFolder.h"
 #include "GuiTestHelpers.h"
+#include "PrintfE.h"
 
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
@@ -30,16 +31,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-std::string PrintfE(double value)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const locale_t previous = uselocale(cLocale);
-    char text[64];
-    std::snprintf(text, sizeof text, "%e", value);
-    uselocale(previous);
-    return text;
-}
 
 std::vector<std::string> CsvRecords(const ScratchFolder& folder, const std::string& base)
 {

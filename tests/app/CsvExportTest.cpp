@@ -7,6 +7,8 @@
 #include "app/CsvSeries.h"
 #include "app/ExponentFormat.h"
 
+#include "PrintfE.h"
+
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"
 #include "support/ScratchFolder.h"
@@ -42,17 +44,6 @@
 #include <locale.h>
 
 namespace {
-
-// printf("%e") in the C locale, whatever locale the toolkit installed.
-std::string PrintfE(double value)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const locale_t previous = uselocale(cLocale);
-    char text[64];
-    std::snprintf(text, sizeof text, "%e", value);
-    uselocale(previous);
-    return text;
-}
 
 std::string FastE(double value)
 {

@@ -3,6 +3,7 @@
 #include "TestCollectorOwner.h"
 #include "device/DeviceCommands.h"
 #include "settings/CommonVariables.h"
+#include "support/ThreadHold.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ namespace {
 class RecordingCommands : public DeviceCommands {
 public:
     bool IsPortOpen() const override { return true; }
+    unsigned GetOpenLine() const override { return 1; }
+    void UseLine(unsigned) override {}
     void SendNullMessage(unsigned count) override { Send("NULL" + std::to_string(count)); }
     void SendResetAll() override { Send("RESET"); }
     void SendGetConf() override { Send("GET_CONF"); }
@@ -41,7 +44,6 @@ public:
         Send("START");
     }
     void SendStopSampling() override { Send("STOP"); }
-    void ResetSequence() override {}
 
     // Recorded, then handed to onWrite as a port write (which waits for the
     // output to drain) would take its time.
@@ -329,6 +331,53 @@ TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
     EXPECT_TRUE(commands.Take().empty());
 }
 
+namespace {
+// An owner whose single shot holds the stepping thread where the run starts.
+class SingleShotHoldingOwner : public TestCollectorOwner {
+public:
+    SingleShotHoldingOwner(ScopeState& scopeState, ThreadHold& singleShotHold)
+        : TestCollectorOwner(scopeState), hold(singleShotHold)
+    {
+    }
+    void OnSingleShotStarted(int heldPeriodCode) override
+    {
+        TestCollectorOwner::OnSingleShotStarted(heldPeriodCode);
+        hold.Arrive();
+    }
+
+private:
+    ThreadHold& hold;
+};
+}  // namespace
+
+// A sample request and HISTORY taken by one step still start the request's
+// run (its hold-off of 100 is over at once). While that step starts it, the
+// queue is empty and the status not yet changed: the machine must not count
+// as idle then, or the window waiting for it would touch the store under a
+// run.
+TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
+{
+    ThreadHold hold;
+    SingleShotHoldingOwner holdingOwner(state, hold);
+    AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
+    fresh.SetOwner(&holdingOwner);
+    state.panel.displayMode = DisplayMode::kSingle;
+    fresh.RequestSampling(-1);
+    fresh.CancelSampling();
+    ASSERT_FALSE(fresh.IsIdle());
+
+    std::thread stepper([&] { fresh.Step(); });
+    const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
+    const bool idleWhileStarting = fresh.IsIdle();
+    hold.Release();
+    stepper.join();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(idleWhileStarting);
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+    EXPECT_EQ(fresh.GetStatus(), WaitSampleReply);
+    EXPECT_FALSE(fresh.IsIdle());
+}
+
 // The GUI's calls act at the next step in the order they were made, also
 // when several wait (a queue that drops what a later call makes moot).
 TEST_F(StateMachineTest, GuiCallsActInTheirOrderAtTheNextStep)
@@ -561,40 +610,6 @@ TEST_F(StateMachineTest, StepOnReplyCountsNoTimeAndTakesOnlyTheAwaitedReply)
 }
 
 namespace {
-// Keeps the stepping thread inside one pause or port write until released.
-class StepHold {
-public:
-    void Arrive()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [this] { return released; });
-    }
-    bool WaitUntilHeld(std::chrono::seconds bound)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, bound, [this] { return held; });
-    }
-    bool IsHeld()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return held;
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        released = true;
-        changed.notify_all();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool held = false;
-    bool released = false;
-};
-
 // Where the step is held: the nth pause or the write of a frame.
 struct HoldCase {
     const char* name;
@@ -609,7 +624,8 @@ class GuiCallsDuringAStepTest : public StateMachineTest, public ::testing::WithP
 
 // The front panel's HISTORY and REALTIME and the port dialog's reset come
 // from the GUI thread while a step pauses or writes to the port: they return
-// at once and act at the next step, and the step's frames go out as before.
+// at once and act at the next step, and the step's frames go out as they
+// would without the calls.
 TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
 {
     const HoldCase& c = GetParam();
@@ -618,7 +634,7 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
     else
         machine.Reset(true);
 
-    StepHold hold;
+    ThreadHold hold;
     int seen = 0;
     const auto arrive = [&](const std::string& event) {
         if (event == c.holdAt && ++seen == c.nth)

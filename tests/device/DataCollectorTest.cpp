@@ -345,6 +345,41 @@ TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
     EXPECT_EQ(collector->GetStatus(), frozen);  // frozen until the port is reopened
 }
 
+// The port dialog closes the port and opens another line while a step is
+// writing the START of a run (held there): the new line's frames meet a
+// reply sequence reset for that line from its first frame on, not from the
+// collector's next step, so a block at start 0 from the box on the new line
+// does not pass for the first block of that run; and the START, meant for
+// the line that was closed, goes out on neither line.
+TEST_F(DataCollectorTest, AStepUnderWayAcrossAReopenTouchesNeitherTheNewLineNorItsFrames)
+{
+    OpenAndInitialise();
+    ThreadHold hold;
+    display.holdNextSent = &hold;
+    StartRealtime();
+    ASSERT_TRUE(hold.WaitUntilHeld(std::chrono::seconds(30)));
+    collector->ClosePort();
+
+    SimulatedBox other;
+    ASSERT_TRUE(other.LinkAs(folder.path, "COM4"));
+    ASSERT_TRUE(collector->OpenPort("\\\\.\\" + wxString::FromUTF8(folder.path) + "/COM4", 460800));
+    const int received = display.framesReceived.load();
+    // One sample per channel at start 0, then a stop acknowledge to wait for.
+    other.SendRaw({0x06, 0xB9, 0x01, 0, 0, 0, 0x55, 0x06, 0xB9, 0x02, 0, 0, 0, 0x55, 0x01, 0xBA});
+    const bool taken = Toolkit::WaitFor([&] { return display.framesReceived.load() >= received + 3; });
+    hold.Release();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 0u);
+
+    // The held step ends, the next one takes the reset for the new line.
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
+    EXPECT_EQ(box.CountFrames(SimulatedBox::kStartSampling), 0);
+    // Absence, with no later event to wait for: a START written on the new
+    // line reaches its box within milliseconds.
+    EXPECT_FALSE(other.WaitForFrame(SimulatedBox::kStartSampling, 300ms).has_value());
+}
+
 TEST_F(DataCollectorTest, WithThePortClosedNoStepIsTakenAndClosingEndsTheThreads)
 {
     StartRealtime();

@@ -227,6 +227,26 @@ TEST_F(DataWatcherTest, AStopIsRequestedOnceUntilAcknowledgedOrWithdrawn)
     EXPECT_EQ(watcher.GetSequence().expectedStart, 4);
 }
 
+// A new line starts with no run and no stop request, whatever the line
+// before left: its first block at start 0 is not taken for the first block
+// of a run asked of the line before.
+TEST_F(DataWatcherTest, ANewLineStartsWithNoRunAndNoStopRequest)
+{
+    Arm(100);
+    watcher.SetSequence({100, DataWatcher::kArmed, true, true});
+    watcher.BeginLine(2);
+    const DataWatcher::Sequence fresh = watcher.GetSequence();
+    EXPECT_EQ(fresh.requestedCount, 0);
+    EXPECT_EQ(fresh.expectedStart, DataWatcher::kIdle);
+    EXPECT_FALSE(fresh.inhibitRedraw);
+    EXPECT_FALSE(fresh.stopReq);
+    EXPECT_EQ(watcher.GetBegunLine(), 2u);
+    Send(Block(1, 0, {1, 2}));
+    Send(Block(2, 0, {1, 2}));
+    EXPECT_EQ(state.sampleStore.GetHighWater(0), 0u);
+    EXPECT_EQ(state.sampleStore.GetHighWater(1), 0u);
+}
+
 TEST_F(DataWatcherTest, DataBlockNeverWritesOutsideTheStore)
 {
     const int capacity = static_cast<int>(GraphControl::GetCapacity());

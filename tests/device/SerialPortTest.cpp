@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadHold.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,12 +26,20 @@
 namespace {
 using Frames = std::vector<std::vector<int>>;
 
+// Counts the port's frames; onSent, when set (before the writing thread
+// starts), runs on the writing thread at each frame it sends.
 class ActivityCounter : public PortActivityListener {
 public:
-    void OnFrameSent() override { framesSent++; }
+    void OnFrameSent() override
+    {
+        framesSent++;
+        if (onSent)
+            onSent();
+    }
     void OnFrameReceived() override { framesReceived++; }
     std::atomic<int> framesSent{0};
     std::atomic<int> framesReceived{0};
+    std::function<void()> onSent;
 };
 
 class RecordingSink : public FrameSink {
@@ -39,6 +49,24 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         frames.emplace_back(frame, frame + count);
         threads.push_back(std::this_thread::get_id());
+    }
+    void BeginLine(unsigned line) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.push_back({line, frames.size()});
+    }
+    struct Line {
+        unsigned number;
+        std::size_t framesBefore;  // frames taken when the line began
+        bool operator==(const Line& other) const
+        {
+            return number == other.number && framesBefore == other.framesBefore;
+        }
+    };
+    std::vector<Line> Lines()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return lines;
     }
     std::size_t Count()
     {
@@ -54,6 +82,7 @@ public:
     std::mutex lock;
     std::vector<std::vector<int>> frames;
     std::vector<std::thread::id> threads;
+    std::vector<Line> lines;
 };
 
 class SerialPortTest : public ::testing::Test {
@@ -68,8 +97,9 @@ protected:
     LogCapture log;
     ClosingFlag closing;
     PtyPair pty;
-    RecordingSink sink;  // outlives the port's reader thread
-    SerialPort port{sink, closing};
+    RecordingSink sink;        // these two outlive the port's reader thread
+    ActivityCounter activity;
+    SerialPort port{sink, &activity, closing};
 };
 }  // namespace
 
@@ -124,6 +154,10 @@ TEST_F(SerialPortTest, FailedOpenKeepsBaudRateAndDropsThePartialFrame)
     ASSERT_TRUE(pty.Write({0x01, 0xBB}));
     ASSERT_TRUE(WaitTaken(2));
     EXPECT_EQ(sink.Taken(), Frames({{0x01, 0xBA}, {0x01, 0xBB}}));
+    // The sink hears of each line (numbered by the openings that succeeded)
+    // before the line's first frame.
+    using Line = RecordingSink::Line;
+    EXPECT_EQ(sink.Lines(), std::vector<Line>({{1, 0}, {2, 1}}));
 }
 
 TEST_F(SerialPortTest, EveryWaitingFrameIsCompletedInOrder)
@@ -165,18 +199,15 @@ TEST_F(SerialPortTest, PartialFrameIsDroppedAfterSilence)
 
 TEST_F(SerialPortTest, WritesFramesAndSignalsActivity)
 {
-    ActivityCounter owner;
-    port.SetActivityListener(&owner);
     ASSERT_TRUE(OpenPty());
     const std::uint8_t frame[] = {0x01, 0x32};
     EXPECT_TRUE(port.WriteData(frame, 2));
     EXPECT_EQ(pty.Read(2), std::vector<unsigned char>({0x01, 0x32}));
-    EXPECT_EQ(owner.framesSent.load(), 1);
+    EXPECT_EQ(activity.framesSent.load(), 1);
     EXPECT_TRUE(log.Contains("SerialPort::WriteData() Serialport WriteData.  len=2 [01][32]"));
     ASSERT_TRUE(pty.Write({0x01, 0xBA}));
     ASSERT_TRUE(WaitTaken(1));
-    EXPECT_EQ(owner.framesReceived.load(), 1);
-    port.SetActivityListener(nullptr);
+    EXPECT_EQ(activity.framesReceived.load(), 1);
 }
 
 TEST_F(SerialPortTest, WriteToAVanishedBoxClosesThePortAndLogsTheError)
@@ -221,19 +252,25 @@ TEST_F(SerialPortTest, HangUpClosesThePortWithoutAWrite)
 }
 
 // The sending thread closes the port after a failed write while the port
-// dialog opens it anew: the close must not take the newly opened line with it.
+// dialog opens it anew: the close must not take the newly opened line with
+// it, and the frame meant for the lost line goes out on no other.
 TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
 {
     PtyPair second;
     ASSERT_TRUE(OpenPty());
     pty.CloseMaster();
-    std::thread sender([this] {
+    std::atomic<bool> senderDone{false};
+    std::thread sender([this, &senderDone] {
         const std::uint8_t frame[] = {0x01, 0x32};
         port.WriteData(frame, 2);
+        senderDone = true;
     });
-    // Reopen as soon as the failed write has begun closing.
+    // Reopen as soon as the lost line has begun closing and the sender's
+    // call has begun (it has taken its line, the lost one: the listener
+    // hears of a frame only then) or ended.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (port.IsOpen() && std::chrono::steady_clock::now() < deadline)
+    while ((port.IsOpen() || (activity.framesSent.load() == 0 && !senderDone.load())) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     const bool reopened = port.Open(second.Win32Name(), 460800);
     sender.join();
@@ -241,12 +278,37 @@ TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
     EXPECT_TRUE(port.IsOpen());
     const std::uint8_t frame[] = {0x01, 0x33};
     EXPECT_TRUE(port.WriteData(frame, 2));
-    // The reader may have seen the line go and closed the port before the
-    // sender wrote: its frame then went out on the reopened port, first.
-    std::vector<unsigned char> received = second.Read(2, 1000);
-    if (received == std::vector<unsigned char>({0x01, 0x32}))
-        received = second.Read(2, 1000);
-    EXPECT_EQ(received, std::vector<unsigned char>({0x01, 0x33}));
+    EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
+}
+
+// A write held up while its line is lost and the port opened anew: its
+// frame was meant for the lost line and reaches the new line never, not
+// even late; the new line carries only the frames written for it.
+TEST_F(SerialPortTest, AFrameForALostLineNeverGoesOutOnTheReopenedLine)
+{
+    PtyPair second;
+    ASSERT_TRUE(OpenPty());
+    ThreadHold hold;
+    activity.onSent = [&hold] { hold.Arrive(); };
+    bool written = true;
+    std::thread sender([this, &written] {
+        const std::uint8_t frame[] = {0x01, 0x32};
+        written = port.WriteData(frame, 2);
+    });
+    const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
+    pty.CloseMaster();
+    ASSERT_TRUE(Toolkit::WaitFor([&] { return !port.IsOpen(); }));
+    const bool reopened = port.Open(second.Win32Name(), 460800);
+    hold.Release();
+    sender.join();
+    activity.onSent = nullptr;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(port.IsOpen());
+    const std::uint8_t frame[] = {0x01, 0x33};
+    EXPECT_TRUE(port.WriteData(frame, 2));
+    EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
 }
 
 TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
@@ -256,7 +318,7 @@ TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
     for (const bool open : {false, true}) {
         ClosingFlag programClosing;
         RecordingSink frames;
-        SerialPort reader(frames, programClosing);
+        SerialPort reader(frames, nullptr, programClosing);
         if (open) {
             ASSERT_TRUE(reader.Open(pty.Win32Name(), 460800));
             // Frames still arrive while it waits on the line.
@@ -273,8 +335,6 @@ TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
 // also where frames straddle two reads, and is logged as received and read.
 TEST_F(SerialPortTest, TheSinkTakesEveryFrameInOrderOnTheReaderThread)
 {
-    ActivityCounter owner;
-    port.SetActivityListener(&owner);
     ASSERT_TRUE(OpenPty());
 
     std::vector<std::vector<int>> sent;
@@ -290,14 +350,13 @@ TEST_F(SerialPortTest, TheSinkTakesEveryFrameInOrderOnTheReaderThread)
     }
     ASSERT_TRUE(pty.Write(stream));
     ASSERT_TRUE(WaitTaken(sent.size(), 5000));
-    port.SetActivityListener(nullptr);
     std::lock_guard<std::mutex> guard(sink.lock);
     ASSERT_EQ(sink.frames.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         ASSERT_EQ(sink.frames[i], sent[i]) << i;
         ASSERT_NE(sink.threads[i], std::this_thread::get_id()) << i;
     }
-    EXPECT_EQ(owner.framesReceived.load(), 300);
+    EXPECT_EQ(activity.framesReceived.load(), 300);
     EXPECT_EQ(log.Count("Serialport Recieve new message."), 300);
     EXPECT_EQ(log.Count("Serialport ReadData.  len="), 300);
     EXPECT_TRUE(log.Contains("Serialport ReadData.  len=2 [01][00]"));

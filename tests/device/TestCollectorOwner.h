@@ -9,6 +9,7 @@
 #include "store/DisplayFeed.h"
 #include "store/ScopeState.h"
 #include "support/LogCapture.h"
+#include "support/ThreadHold.h"
 
 #include <atomic>
 #include <mutex>
@@ -52,7 +53,14 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         draws.push_back({partial, startX, length});
     }
-    void OnFrameSent() override { framesSent++; }
+    // On the writing thread, before the frame goes out: holdNextSent, when
+    // set, keeps that thread there until the test releases it.
+    void OnFrameSent() override
+    {
+        framesSent++;
+        if (ThreadHold* hold = holdNextSent.exchange(nullptr))
+            hold->Arrive();
+    }
     void OnFrameReceived() override { framesReceived++; }
 
     std::vector<Draw> Draws()
@@ -63,6 +71,7 @@ public:
 
     std::atomic<int> framesSent{0};
     std::atomic<int> framesReceived{0};
+    std::atomic<ThreadHold*> holdNextSent{nullptr};
 
 private:
     std::mutex lock;

@@ -6,6 +6,7 @@
 #include "settings/CommonVariables.h"
 #include "support/LogCapture.h"
 #include "support/ScreenGrab.h"
+#include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
 #include "TestScopeOwner.h"
@@ -17,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -272,12 +274,34 @@ TEST_F(ScopeTest, WheelStepsTheTimebase) {
     EXPECT_EQ(owner.stepsDown.load(), 2);
 }
 
+// A worker (the collector's stand-in) posts requests as the drawing thread
+// draws them: a batch, then the next once a drawing has been shown. It
+// stops only just before the scope goes (no thread may post into a scope
+// being destroyed), and its last act is a batch, so the drawing thread is at
+// work on it when the scope is destroyed. The destruction joins the drawing
+// thread, and what that left for the GUI thread finds no scope.
 TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     scope->SetOwner(&owner);
-    for (int n = 0; n < 20; ++n) scope->RequestDraw(n % 3 != 0, n * 10, 10);
+    ASSERT_NE(ThreadWatch::ThreadNamed("qv-draw"), 0);
+    std::atomic<bool> stopPosting{false};
+    std::atomic<int> batches{0};
+    std::thread worker([&] {
+        for (int n = 0;; ++n) {
+            const unsigned drawn = scope->GetDrawCount();
+            for (int k = 0; k < 5; ++k) scope->RequestDraw(k != 0, (n * 5 + k) % 70 * 10, 10);
+            batches.fetch_add(1);
+            if (stopPosting.load()) break;
+            while (scope->GetDrawCount() == drawn && !stopPosting.load()) std::this_thread::yield();
+        }
+    });
+    const bool flowing = Toolkit::WaitFor([&] { return batches.load() > 5; });
+    stopPosting = true;
+    worker.join();
     frame->Destroy();
     Toolkit::ProcessPending();
     frame = new wxFrame(nullptr, wxID_ANY, "again");  // for the fixture's teardown
+    ASSERT_TRUE(flowing);
+    EXPECT_EQ(ThreadWatch::ThreadNamed("qv-draw"), 0);
 }
 
 }  // namespace

@@ -398,6 +398,33 @@ TEST_F(SerialDeviceTest, ReopensAfterClose)
     EXPECT_EQ(0x42, byte);
 }
 
+// Each opening is a new line: a write that names its line reaches that line
+// only, never one opened after it.
+TEST_F(SerialDeviceTest, AWriteForALineReachesNoLaterLine)
+{
+    using Bytes = std::vector<unsigned char>;
+    const unsigned first = device.GetLine();
+    EXPECT_NE(first, SerialDevice::kNoLine);
+    const unsigned char meant[] = {0x01, 0x32};
+    std::size_t n = 0;
+    ASSERT_TRUE(device.WriteOnLine(first, meant, sizeof meant, n));
+    EXPECT_EQ(line.Read(2), Bytes({0x01, 0x32}));
+
+    ASSERT_TRUE(device.Close());
+    EXPECT_EQ(device.GetLine(), SerialDevice::kNoLine);
+    EXPECT_FALSE(device.WriteOnLine(first, meant, sizeof meant, n));
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+    ASSERT_TRUE(device.Open(line.slavePath));
+    const unsigned second = device.GetLine();
+    EXPECT_GT(second, first);
+    EXPECT_FALSE(device.WriteOnLine(first, meant, sizeof meant, n));
+    EXPECT_EQ(EBADF, SerialDevice::LastError());
+    EXPECT_EQ(n, 0u);
+    const unsigned char own[] = {0x01, 0x33};
+    ASSERT_TRUE(device.WriteOnLine(second, own, sizeof own, n));
+    EXPECT_EQ(line.Read(2), Bytes({0x01, 0x33}));
+}
+
 TEST_F(SerialDeviceTest, SecondOpenOfTheSameDeviceIsRefused)
 {
     SerialDevice other;

@@ -72,7 +72,10 @@ TEST(SampleStore, ReadPositionRules) {
     EXPECT_FALSE(store.ReadNext(0, nullptr));
     EXPECT_EQ(store.SetReadPos(0, 100001), 100000u);
     EXPECT_EQ(store.SetReadPos(0, 10), 10u);
-    EXPECT_EQ(store.GetChannel(0)->Advance(5), 15u);
+    double v = 0;
+    ASSERT_TRUE(store.ReadNext(0, &v));  // reads on from the position set
+    EXPECT_EQ(v, store.GetAt(0, 10));
+    EXPECT_EQ(store.GetChannel(0)->GetReadPos(), 11u);
 }
 
 TEST(SampleStore, DeviceRunReadsBackInOrderAcrossBlocks) {

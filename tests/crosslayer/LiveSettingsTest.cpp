@@ -16,7 +16,7 @@
 #include "display/RasterImage.h"
 #include "display/ScreenComposer.h"
 
-#include "TestCollectorOwner.h"
+#include "device/TestCollectorOwner.h"
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 #include "support/Toolkit.h"
