@@ -238,7 +238,7 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(3, segment.controlBitMask);
     const TimebaseControlDefs& timebase = settings.timebaseControlDefs;
     EXPECT_EQ(TimebaseControlDefs::kMinPositions, timebase.NumPosition);
-    EXPECT_DOUBLE_EQ(180, timebase.StepAngle);
+    EXPECT_DOUBLE_EQ(360.0 / (TimebaseControlDefs::kMinPositions + 1), timebase.StepAngle);
     EXPECT_EQ(PeriodValue::kNoneCode, timebase.SlowestPeriod.Code());
     EXPECT_EQ(48, timebase.SlowestPeriod.CachedIndex());
     EXPECT_EQ(0x5B, timebase.FastestPeriod.Code());
@@ -249,8 +249,10 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
 }
 
-TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
-    // Vref=1e308 made full scale infinite and the traces vertical lines.
+TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyAsTheEditorTakesThem) {
+    // Vref=1e308 made full scale infinite and the traces vertical lines;
+    // AttnRatio2=0x10 loaded as 16 and Vref=1e-300 as a value whose entry
+    // shows "0.000", though the editor takes neither text.
     struct RealCase {
         const char* text;
         bool ratioTaken;
@@ -258,12 +260,16 @@ TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
         double value;
     };
     const RealCase cases[] = {
-        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},  {"2.5", true, true, 2.5},
-        {" 40 ", true, true, 40},      {"0.1", false, true, 0.1},   {"1e-300", false, true, 1e-300},
-        {"0.19", false, true, 0.19},   {"1000.5", false, false, 0}, {"1e308", false, false, 0},
-        {"1e400", false, false, 0},    {"nan", false, false, 0},    {"inf", false, false, 0},
-        {"-inf", false, false, 0},     {"-1", false, false, 0},     {"0", false, false, 0},
-        {"", false, false, 0},         {"2.5x", false, false, 0},
+        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},    {"2.5", true, true, 2.5},
+        {" 40 ", true, true, 40},      {"2.5e1", true, true, 25},     {"0.1", false, true, 0.1},
+        {"0.19", false, true, 0.19},   {"0.001", false, true, 0.001}, {"0.0009", false, false, 0},
+        {"1e-300", false, false, 0},   {"1e-320", false, false, 0},   {"1000.5", false, false, 0},
+        {"1e308", false, false, 0},    {"1e400", false, false, 0},    {"nan", false, false, 0},
+        {"inf", false, false, 0},      {"-inf", false, false, 0},     {"-1", false, false, 0},
+        {"0", false, false, 0},        {"", false, false, 0},         {"2.5x", false, false, 0},
+        // Decimal text only: no hexadecimal integers or floats.
+        {"0x10", false, false, 0},     {"0X1P1", false, false, 0},    {"0x1p1", false, false, 0},
+        {"0x1.8p1", false, false, 0},
     };
     constexpr double kKeptValue = 7.0;
     using Factor = double RangeControlElement::*;
@@ -350,6 +356,24 @@ TEST_F(SettingsFileTest, ComportBaudrateLoadsOnlyTheRatesThePortDialogOffers) {
                    [](CommonVariables& s) -> std::atomic<int>& { return s.deviceConf.ComportBaudrate; });
     for (int rate : DeviceConf::kBaudRates)
         EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(rate)) << rate;
+}
+
+TEST_F(SettingsFileTest, PositionCountsLoadInsideWhatTheEditorOffers) {
+    // The range page offers 5 to 12 positions, the timebase page's spin 10 to
+    // 20: a count outside is brought to the nearest end, so the page shows
+    // the count in use and saves it unchanged. A text that is not a decimal
+    // 32-bit integer keeps the field.
+    const KeyCase range[] = {{"5", 5},          {"12", 12},    {"9", 9},       {"4", 5},
+                             {"1", 5},          {"0", 5},      {"-1", 5},      {"13", 12},
+                             {"40", 12},        {"+7", 7},     {"0x10", kKept}, {"7.0", kKept},
+                             {"99999999999", kKept}, {"", kKept}};
+    ExpectKeyLoads("[RangeControl/Channel_1]\r\nNumPosition=", std::begin(range), std::end(range),
+                   [](CommonVariables& s) -> int& { return s.rangeControl[0].NumPosition; });
+    const KeyCase timebase[] = {{"10", 10}, {"20", 20}, {"14", 14},   {"9", 10},     {"5", 10},
+                                {"1", 10},  {"0", 10},  {"-1", 10},   {"21", 20},    {"48", 20},
+                                {"abc", kKept}, {"0x14", kKept}, {"99999999999", kKept}};
+    ExpectKeyLoads("[TimebaseControl]\r\nNumPosition=", std::begin(timebase), std::end(timebase),
+                   [](CommonVariables& s) -> int& { return s.timebaseControlDefs.NumPosition; });
 }
 
 TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
