@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -520,14 +521,20 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
     WriteFile(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
+    ASSERT_EQ(0, ::mkdir(Path("closed").c_str(), 0755));
+    WriteFile(Path("closed/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ASSERT_EQ(0, ::chmod(Path("closed").c_str(), 0600));
     struct FailureCase {
         const char* name;
         std::string path;
         int error;  // the reason names it
-        bool kept;  // an existing file that could not be read
+        // Load refuses what is there, so Save keeps it: start-up told the
+        // user it was left as it is.
+        bool kept;
     };
     const FailureCase cases[] = {
-        {"a folder in the way", Path("folder.ini"), EISDIR, false},
+        {"a folder in the way", Path("folder.ini"), EISDIR, true},
+        {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true},
         {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false},
         {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false},
         {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false},
@@ -537,20 +544,28 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         const bool existed = std::filesystem::is_regular_file(c.path);
         const std::string before = existed ? ReadFile(c.path) : std::string();
         CommonVariables settings;
+        wxString loadProblem;
         SettingsSaveProblem problem;
+        bool loaded;
         bool saved;
         {
             ObeyFilePermissions asAUser;
+            loaded = settings.Load(wxString::FromUTF8(c.path), &loadProblem);
             saved = settings.Save(wxString::FromUTF8(c.path), &problem);
         }
+        EXPECT_EQ(c.kept, !loaded) << c.name;
         EXPECT_FALSE(saved) << c.name;
         EXPECT_NE(wxNOT_FOUND, problem.reason.Find(std::strerror(c.error))) << c.name << ": " << problem.reason;
         EXPECT_EQ(c.kept, problem.existingKept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(loadProblem, problem.reason) << c.name;
+        }
         if (existed) {
             EXPECT_EQ(before, ReadFile(c.path)) << c.name;
         }
     }
     ::chmod(Path("readonly").c_str(), 0755);
+    ::chmod(Path("closed").c_str(), 0755);
     EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());  // no temporary left
 }
 
@@ -604,6 +619,74 @@ TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
         if (!sparse) {
             EXPECT_TRUE(text == ReadFile(Path("big.ini"))) << c.name;
         }
+    }
+}
+
+// A file that loads: the settings as a save writes them, then groups of
+// unknown keys, all with LF line ends. A save keeps the unknown keys and ends
+// every line with CR LF, so it writes exactly savedSize bytes.
+std::string FileThatGrowsOnSave(const std::string& savedSettings, std::uintmax_t savedSize) {
+    std::string text;
+    for (const char c : savedSettings)
+        if (c != '\r')
+            text += c;
+    std::uintmax_t saved = savedSettings.size();
+    const std::string padKey = "Pad=";
+    const std::uintmax_t padLine = padKey.size() + 2;  // and its CR LF
+    const std::string value(40, 'v');
+    for (int key = 0;; ++key) {
+        std::string line;
+        if (key % 100 == 0)
+            line = "[Unknown_" + std::to_string(key / 100) + "]\n";
+        line += "Key_" + std::to_string(key) + "=" + value + "\n";
+        const std::uintmax_t lineSaved = line.size() + static_cast<std::uintmax_t>(std::count(line.begin(), line.end(), '\n'));
+        if (saved + lineSaved + padLine > savedSize)
+            break;
+        text += line;
+        saved += lineSaved;
+    }
+    return text + padKey + std::string(savedSize - saved - padLine, 'p') + "\n";
+}
+
+TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFile) {
+    const std::string savedSettings = Stored(CommonVariables(), Path("settings.ini"));
+    std::filesystem::remove(Path("settings.ini"));
+    struct SizeCase {
+        const char* name;
+        std::uintmax_t savedSize;  // of the text a save writes
+        bool saved;
+    };
+    const SizeCase cases[] = {
+        {"at the limit", SettingsFile::kMaxFileSize, true},
+        {"one byte over", SettingsFile::kMaxFileSize + 1, false},
+        {"some 17 KB over", 1065993, false},
+    };
+    for (const SizeCase& c : cases) {
+        const std::string text = FileThatGrowsOnSave(savedSettings, c.savedSize);
+        ASSERT_LE(text.size(), SettingsFile::kMaxFileSize) << c.name;
+        ASSERT_EQ(c.savedSize, SettingsFile::EncodeText(wxString::FromUTF8(text)).size()) << c.name;
+        WriteFile(Path("Quorvelix.ini"), text);
+        CommonVariables settings;
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(WxPath("Quorvelix.ini"), nullptr, &refused)) << c.name;
+        EXPECT_TRUE(refused.IsEmpty()) << c.name;
+
+        SettingsSaveProblem problem;
+        EXPECT_EQ(c.saved, settings.Save(WxPath("Quorvelix.ini"), &problem)) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names()) << c.name;  // no temporary left
+        if (c.saved) {
+            EXPECT_EQ(c.savedSize, std::filesystem::file_size(Path("Quorvelix.ini"))) << c.name;
+            EXPECT_TRUE(CommonVariables().Load(WxPath("Quorvelix.ini"))) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(text == ReadFile(Path("Quorvelix.ini"))) << c.name;
+        EXPECT_TRUE(problem.tooLargeToLoad) << c.name;
+        EXPECT_FALSE(problem.existingKept) << c.name;
+        // Says what is wrong: the size it would have and the limit.
+        EXPECT_NE(wxNOT_FOUND,
+                  problem.reason.Find(wxString::Format("%llu", static_cast<unsigned long long>(c.savedSize))))
+            << c.name << ": " << problem.reason;
+        EXPECT_NE(wxNOT_FOUND, problem.reason.Find("1048576")) << c.name << ": " << problem.reason;
     }
 }
 
@@ -709,16 +792,19 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         const char* name;
         std::string text;
         const char* port;
+        bool saved;  // else refused: the settings would take it past the size limit
     };
     const FileCase cases[] = {
-        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:"},
-        {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
-        {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:", true},
+        {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
+        {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
         // As long as a file under the size limit can hold.
-        {"very long key", "[DeviceConf]\r\n" + std::string(kLongest, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:"},
-        {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
-        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:"},
-        {"blank value", "[DeviceConf]\r\nComportName=\r\n", ""},
+        {"very long key", "[DeviceConf]\r\n" + std::string(kLongest, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:",
+         false},
+        {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:",
+         false},
+        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:", true},
+        {"blank value", "[DeviceConf]\r\nComportName=\r\n", "", true},
     };
     for (const FileCase& c : cases) {
         WriteFile(Path("odd.ini"), c.text);
@@ -727,7 +813,9 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         settings.deviceConf.ComportName = "COM8:";
         EXPECT_TRUE(settings.Load(WxPath("odd.ini"))) << c.name;
         EXPECT_EQ(c.port, settings.deviceConf.ComportName) << c.name;
-        EXPECT_TRUE(settings.Save(WxPath("odd.ini"))) << c.name;
+        SettingsSaveProblem problem;
+        EXPECT_EQ(c.saved, settings.Save(WxPath("odd.ini"), &problem)) << c.name;
+        EXPECT_EQ(!c.saved, problem.tooLargeToLoad) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
     }
 }
