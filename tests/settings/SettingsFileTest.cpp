@@ -490,27 +490,43 @@ TEST_F(SettingsFileTest, SaveIntoAnUnusableFolderFails) {
     EXPECT_EQ("not a folder", ReadFile(Path("plain")));
 }
 
-TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
+// Under a file-size limit (ulimit -f, prlimit --fsize) a write past it raises
+// SIGXFSZ, whose default action ends the process. Each save runs in a child
+// process that starts with that default, as the program does; the child
+// reports what went wrong on its error output.
+TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndLeavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string old = "[DeviceConf]\r\nComportName=COM1:\r\n";
-    WriteFile(Path("Quorvelix.ini"), old);
-    CommonVariables settings;
-    // The write breaks off after 512 bytes, as on a full disk.
-    rlimit previous;
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
-    rlimit small = previous;
-    small.rlim_cur = 512;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-    SettingsSaveProblem problem;
-    const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &previous));
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(wxString(std::strerror(EFBIG)), problem.reason);
-    EXPECT_FALSE(problem.existingKept);
-    EXPECT_EQ(old, ReadFile(Path("Quorvelix.ini")));
-    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());  // no temporary left
+    // The write breaks off after the limit's bytes, as on a full disk.
+    for (const rlim_t limit : {rlim_t{512}, rlim_t{8192}}) {
+        SCOPED_TRACE(limit);
+        WriteFile(Path("Quorvelix.ini"), old);
+        const auto saveUnderTheLimit = [&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small;
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            CommonVariables settings;
+            SettingsSaveProblem problem;
+            const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);
+            std::string wrong;
+            if (saved)
+                wrong += "saved; ";
+            if (problem.reason != wxString(std::strerror(EFBIG)) || problem.existingKept)
+                wrong += "reason \"" + std::string(problem.reason.utf8_str()) + "\"; ";
+            if (ReadFile(Path("Quorvelix.ini")) != old)
+                wrong += "the old file changed; ";
+            for (const std::string& name : scratch.Names())
+                if (name != "Quorvelix.ini")
+                    wrong += "left " + name + "; ";
+            std::fputs(wrong.c_str(), stderr);
+            // The child's scratch folder: exiting runs no destructor.
+            std::filesystem::remove_all(folder);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
