@@ -424,5 +424,8 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
         text += "\n" + problem.reason;
     if (problem.existingKept)
         text += "\n\n" + Text("既存のファイルは読み込めなかったため、変更せずに残しました。") + Text(elsewhere);
+    else if (problem.tooLargeToLoad)
+        text += "\n\n" + Text("書き込むと読み込めない大きさになるため、既存のファイルは変更せずに残しました。") +
+                Text(elsewhere);
     return text;
 }

@@ -102,7 +102,8 @@ private:
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
     // A failed save: the file, the reason and, when the existing file was
-    // kept, where the settings can go instead (elsewhere).
+    // kept (it could not be read, or the new one would be too large to
+    // read), where the settings can go instead (elsewhere).
     wxString WriteErrorText(const wxString& path, const SettingsSaveProblem& problem, const char* elsewhere) const;
 
     ConfigHost& host;

@@ -19,7 +19,7 @@ public:
     // 1000); else *value is untouched.
     static bool ParseRatio(const wxString& text, double* value);
     // True and *value set when the whole text is a decimal number that the
-    // settings file takes as well (RangeControl::IsValidVref: above 0 V, at
-    // most 1000 V); else *value is untouched.
+    // settings file takes as well (RangeControl::IsValidVref: 0.001 V, the
+    // least the entry shows, to 1000 V); else *value is untouched.
     static bool ParseVref(const wxString& text, double* value);
 };

@@ -1,5 +1,7 @@
 #include "settings/AtomicFileWriter.h"
 
+#include "platform/FileSizeSignal.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,6 +24,10 @@ bool WriteAll(int fd, const std::string& bytes) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;  // no progress: never loop for ever
             return false;
         }
         data += written;
@@ -61,6 +67,9 @@ bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, i
         return false;
     }
     const std::string target = ResolveLink(native.data());
+    // A file-size limit must fail the write, not end the program with the
+    // temporary file left behind.
+    IgnoreFileSizeSignal();
 
     static std::atomic<unsigned> counter{0};
     std::string temporary;

@@ -1,8 +1,11 @@
 #pragma once
 // Replaces a file's contents all at once: writes a temporary file in the same
 // folder, flushes it to disk and renames it over the target, so readers see
-// either the old file or the new one and a failure leaves the old file as it
-// was. A symbolic link is followed and its target replaced. Any thread.
+// either the old file or the new one, and a failure leaves the old file as it
+// was and no temporary file behind. A symbolic link is followed and its
+// target replaced. A write past a file-size limit fails with EFBIG: the
+// writer sets SIGXFSZ to ignored for the process (IgnoreFileSizeSignal).
+// Any thread.
 #include <wx/string.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "settings/ConfigKey.h"
 
+#include "settings/EntryNumber.h"
 #include "settings/PeriodTable.h"
 
 bool ConfigKey::ReadText(ConfigReader& config, const wxString& path, wxString& value) {
@@ -11,8 +12,11 @@ bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value
     if (!ReadText(config, path, text))
         return false;
     text.Trim(true).Trim(false);
-    if (text.ToLong(&value, 10))
+    int parsed = 0;
+    if (EntryNumber::ParseInt(text, &parsed)) {
+        value = parsed;
         return true;
+    }
     config.Refuse(path);
     return false;
 }
@@ -22,7 +26,7 @@ bool ConfigKey::ReadReal(ConfigReader& config, const wxString& path, double& val
     if (!ReadText(config, path, text))
         return false;
     text.Trim(true).Trim(false);
-    if (text.ToCDouble(&value))
+    if (EntryNumber::Parse(text, &value))
         return true;
     config.Refuse(path);
     return false;

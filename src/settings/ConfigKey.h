@@ -3,8 +3,11 @@
 // changes the field only when the key is present, parses completely as its
 // type and lies in the field's domain (indices are clamped to their table
 // instead); a present value that the field does not take is reported to the
-// reader's RefusedKeys. Values are C-locale text: integers "%ld", booleans
-// 1/0, reals "%g", periods as their one-byte code. GUI thread.
+// reader's RefusedKeys. Numbers are read by the editor's entry rule
+// (EntryNumber: decimal text only, integers of 32 bits, finite reals), so a
+// file holds no number that the editor would not take. Values are C-locale
+// text: integers "%ld", booleans 1/0, reals "%g", periods as their one-byte
+// code. GUI thread.
 #include "settings/ConfigReader.h"
 #include "settings/PeriodValue.h"
 
@@ -17,10 +20,11 @@
 
 class ConfigKey {
 public:
-    // False when the key is missing, or present but not a whole number
-    // (refused then).
+    // False when the key is missing, or present but not a decimal whole
+    // number of 32 bits (refused then); blanks around it are ignored.
     static bool ReadLong(ConfigReader& config, const wxString& path, long& value);
-    // False when the key is missing, or present but not a number (refused then).
+    // False when the key is missing, or present but not a finite decimal
+    // number (refused then); blanks around it are ignored.
     static bool ReadReal(ConfigReader& config, const wxString& path, double& value);
     // False when the key is missing.
     static bool ReadText(ConfigReader& config, const wxString& path, wxString& value);
@@ -43,7 +47,7 @@ public:
         if (ReadLong(config, path, value))
             field = static_cast<int>(std::clamp(value, min, max));
     }
-    // Any number parses; non-zero is true.
+    // Any whole number is taken; non-zero is true.
     template <class Field>
     static void Bool(ConfigReader& config, const wxString& path, Field& field) {
         long value = 0;

@@ -86,7 +86,7 @@ void RangeControl::SetDialPositions(unsigned count) {
 void RangeControl::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "ControlType", ControlType, kControlFixed, kControlFromPc);
     ConfigKey::Index(config, prefix + "FixedType", FixedType, 0, kMaxPositions - 1);
-    ConfigKey::Index(config, prefix + "NumPosition", NumPosition, 1, kMaxPositions);
+    ConfigKey::Index(config, prefix + "NumPosition", NumPosition, kMinPositions, kMaxPositions);
     ConfigKey::Index(config, prefix + "RangeType", RangeType, 0, kRangeTypeCount - 1);
     ConfigKey::Bool(config, prefix + "VrefModified", VrefModified);
     ConfigKey::Real(config, prefix + "Vref", Vref, IsValidVref);

@@ -15,6 +15,9 @@
 class RangeControl {
 public:
     static constexpr int kMaxPositions = 12;
+    // The fewest dial positions the editor offers; a loaded NumPosition is
+    // brought into kMinPositions..kMaxPositions.
+    static constexpr int kMinPositions = 5;
     static constexpr int kManualAssign = 0;     // control bytes entered by hand
     static constexpr int kBitFieldAssign = 1;   // assigned from the bit fields
 
@@ -25,11 +28,13 @@ public:
     // Copies the range description, the elements and Vref; not the dial fields.
     RangeControl& Assign(const RangeControl& source);
 
-    // Reference voltages the settings file and the editor take: finite,
-    // above 0 V and at most kMaxVref, so that full scale, the volts of a
-    // sample step and the dynamic range stay finite. False for NaN as well.
+    // Reference voltages the settings file and the editor take: kMinVref to
+    // kMaxVref. The entry shows three decimals, so a smaller value would show
+    // as "0.000"; the upper limit keeps full scale, the volts of a sample
+    // step and the dynamic range finite. False for NaN as well.
+    static constexpr double kMinVref = 0.001;
     static constexpr double kMaxVref = 1000.0;
-    static bool IsValidVref(double volts) { return volts > 0 && volts <= kMaxVref; }
+    static bool IsValidVref(double volts) { return volts >= kMinVref && volts <= kMaxVref; }
 
     double GetVref() const { return Vref.load(); }
     // The table row that dial position p shows (RangeType + p). A row
@@ -69,7 +74,8 @@ public:
     // editor apply this one rule.
     void KeepIndicesInTable();
 
-    // prefix: "RangeControl/Channel_<n>/". Indices are clamped to the table.
+    // prefix: "RangeControl/Channel_<n>/". NumPosition is brought into
+    // kMinPositions..kMaxPositions, the other indices into the table.
     void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
 

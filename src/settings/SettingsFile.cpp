@@ -23,8 +23,9 @@ constexpr size_t kUtf8BomSize = 3;
 const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Channel_2/"};
 
 struct FileRead {
-    // NotAFile: the path names a folder or cannot be looked at.
-    enum class Outcome { Missing, Read, NotAFile, Unreadable, TooLarge } outcome;
+    // Unreadable: a folder, a path that cannot be looked at, or a file that
+    // cannot be read.
+    enum class Outcome { Missing, Read, Unreadable, TooLarge } outcome;
     int error = 0;            // errno of the call that failed, 0 when none did
     std::uintmax_t size = 0;  // of a file too large
 };
@@ -35,15 +36,15 @@ FileRead ReadBytes(const wxString& path, std::string& bytes) {
     using Outcome = FileRead::Outcome;
     const wxCharBuffer native = path.fn_str();
     if (!native.data())
-        return {Outcome::NotAFile, EINVAL};
+        return {Outcome::Unreadable, EINVAL};
     struct stat info;
     if (::stat(native.data(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {Outcome::Missing};
-        return {Outcome::NotAFile, errno};
+        return {Outcome::Unreadable, errno};
     }
     if (S_ISDIR(info.st_mode))
-        return {Outcome::NotAFile, EISDIR};
+        return {Outcome::Unreadable, EISDIR};
     if (!S_ISREG(info.st_mode))
         return {Outcome::Unreadable};
     const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
@@ -68,6 +69,12 @@ FileRead ReadBytes(const wxString& path, std::string& bytes) {
 // The system's words for an errno, as the port dialog shows them.
 wxString SystemReason(int error) {
     return error != 0 ? wxString(std::strerror(error), wxConvLibc) : wxString();
+}
+
+// A size in bytes against the limit that Load and Save share.
+wxString SizeAndLimit(std::uintmax_t size) {
+    return wxString::Format(wxString::FromUTF8("%llu バイト、上限は %llu バイト"), static_cast<unsigned long long>(size),
+                            static_cast<unsigned long long>(SettingsFile::kMaxFileSize));
 }
 
 bool Decode(const std::string& bytes, const wxMBConv& conv, wxString& text) {
@@ -119,25 +126,20 @@ std::string SettingsFile::EncodeText(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
-SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem,
-                                                   int& error) const {
+SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const {
     std::string bytes;
     const FileRead read = ReadBytes(path, bytes);
-    error = read.error;
     switch (read.outcome) {
     case FileRead::Outcome::Missing:
         config = ConfigFromText(wxString());
         return ReadResult::Missing;
-    case FileRead::Outcome::NotAFile:
     case FileRead::Outcome::Unreadable:
         problem = wxString::FromUTF8("ファイルを読み出せません。");
-        if (error != 0)
-            problem += " (" + SystemReason(error) + ")";
-        return read.outcome == FileRead::Outcome::NotAFile ? ReadResult::InTheWay : ReadResult::Refused;
+        if (read.error != 0)
+            problem += " (" + SystemReason(read.error) + ")";
+        return ReadResult::Refused;
     case FileRead::Outcome::TooLarge:
-        problem = wxString::Format(wxString::FromUTF8("ファイルが大きすぎます (%llu バイト、上限は %llu バイト)。"),
-                                   static_cast<unsigned long long>(read.size),
-                                   static_cast<unsigned long long>(kMaxFileSize));
+        problem = wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(read.size) + wxString::FromUTF8(")。");
         return ReadResult::Refused;
     case FileRead::Outcome::Read:
         break;
@@ -158,11 +160,9 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
     wxLogNull quiet;  // the caller decides how to tell the user
     std::unique_ptr<wxFileConfig> config;
     wxString why;
-    int error = 0;
-    switch (ReadExisting(config, why, error)) {
+    switch (ReadExisting(config, why)) {
     case ReadResult::Missing:
         return true;
-    case ReadResult::InTheWay:
     case ReadResult::Refused:
         if (problem != nullptr)
             *problem = why;
@@ -180,14 +180,11 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     SettingsSaveProblem& failure = problem != nullptr ? *problem : unused;
     failure = SettingsSaveProblem();
     // Start from what the file holds, so comments and foreign groups survive;
-    // a file that cannot be read is kept rather than replaced without them.
+    // whatever Load refuses (and start-up said it keeps) is kept rather than
+    // replaced without them.
     std::unique_ptr<wxFileConfig> config;
     wxString why;
-    int error = 0;
-    switch (ReadExisting(config, why, error)) {
-    case ReadResult::InTheWay:
-        failure.reason = SystemReason(error);
-        return false;
+    switch (ReadExisting(config, why)) {
     case ReadResult::Refused:
         failure.existingKept = true;
         failure.reason = why;
@@ -204,7 +201,17 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     const size_t size = stream.GetSize();
     std::string lfText(size, '\0');
     stream.CopyTo(&lfText[0], size);
-    if (!AtomicFileWriter::Replace(path, EncodeText(wxString::FromUTF8(lfText.data(), lfText.size())), &error)) {
+    const std::string bytes = EncodeText(wxString::FromUTF8(lfText.data(), lfText.size()));
+    // The file grows on a save (CR LF line ends, keys the file did not
+    // hold): one that the next Load would refuse is not written.
+    if (bytes.size() > kMaxFileSize) {
+        failure.tooLargeToLoad = true;
+        failure.reason = wxString::FromUTF8("書き込む内容が大きすぎます (") + SizeAndLimit(bytes.size()) +
+                         wxString::FromUTF8(")。");
+        return false;
+    }
+    int error = 0;
+    if (!AtomicFileWriter::Replace(path, bytes, &error)) {
         failure.reason = SystemReason(error);
         return false;
     }

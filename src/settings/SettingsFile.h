@@ -5,9 +5,10 @@
 // Windows with Japanese texts still load); no environment-variable expansion.
 // A file larger than kMaxFileSize is refused before it is read: a real one
 // holds some 40 KB, and parsing a huge one would hold the program for many
-// seconds. Saving keeps comments and foreign groups of the existing file and
-// replaces it through a temporary file in the same folder, so a failed save
-// leaves the old file intact. GUI thread.
+// seconds; a save whose text would be larger is refused too, so that the next
+// start can read what was saved. Saving keeps comments and foreign groups of
+// the existing file and replaces it through a temporary file in the same
+// folder, so a failed save leaves the old file intact. GUI thread.
 #include <wx/string.h>
 
 #include <cstdint>
@@ -21,10 +22,13 @@ class wxFileConfig;
 
 // Why a save failed, for the user.
 struct SettingsSaveProblem {
-    // The existing file could not be read or was refused (not text, not
-    // parsable, too large): it was left as it is rather than replaced by one
-    // that would lose what it holds.
+    // Load refuses what is there (a folder, a file that cannot be read, is
+    // too large, or is not text it can parse): it was left as it is rather
+    // than replaced by one that would lose what it holds, as start-up said.
     bool existingKept = false;
+    // The text to write is larger than Load takes (kMaxFileSize), so the
+    // next start would refuse the file: the existing file was left as it is.
+    bool tooLargeToLoad = false;
     // One line: the system's reason for the call that failed, or what is
     // wrong with the existing file; empty when there is nothing to add.
     wxString reason;
@@ -44,8 +48,9 @@ public:
     // fields did not take.
     bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
     // False when the existing file cannot be read back (or is refused as Load
-    // refuses it), or the new one cannot be written or put in its place;
-    // problem, when given, then says why.
+    // refuses it), the new text is larger than Load takes, or the new file
+    // cannot be written or put in its place; problem, when given, then says
+    // why. The existing file is left as it was whenever Save fails.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
 
     // Every record's keys, in writer order.
@@ -60,12 +65,12 @@ public:
     static std::string EncodeText(const wxString& text);
 
 private:
-    // InTheWay: no file can be read or written there (a folder, a path the
-    // system refuses); Refused: a file is there but cannot be read or used.
-    enum class ReadResult { Missing, Read, InTheWay, Refused };
-    // problem: a line for the user; error: the system's errno, 0 when the
-    // system did not fail.
-    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem, int& error) const;
+    // Refused: something is there that cannot be read or used (a folder, a
+    // path the system refuses, a file that is unreadable, too large or not
+    // parsable text).
+    enum class ReadResult { Missing, Read, Refused };
+    // problem: a line for the user.
+    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const;
 
     wxString path;
 };

@@ -10,9 +10,10 @@ class wxConfigBase;
 
 class TimebaseControlDefs {
 public:
-    // Limits kept on load.
-    static constexpr int kMinPositions = 1;
-    static constexpr int kMaxPositions = 48;
+    // The knob's positions as the editor's spin offers them; a loaded
+    // NumPosition outside is brought to the nearest end.
+    static constexpr int kMinPositions = 10;
+    static constexpr int kMaxPositions = 20;
 
     TimebaseControlDefs();
     TimebaseControlDefs(const TimebaseControlDefs&) = delete;
@@ -25,6 +26,7 @@ public:
     void UpdateDialGeometry();
 
     // Group "TimebaseControl/"; Read ends with UpdateDialGeometry.
+    // NumPosition is brought into kMinPositions..kMaxPositions.
     void Read(ConfigReader& config);
     void Write(wxConfigBase& config) const;
 

@@ -110,12 +110,13 @@ TEST_F(StartupRangeTest, ADialWithoutTheInitialRangeOpensOnTheEditorsPosition)
         const char* readout;   // the /DIV readout of both channels
     };
     // "V2 default": RangeType 3 ("1mV"), 200 mV at position 7 of 9; a fresh
-    // settings object holds position 8.
+    // settings object holds position 8. A count below the five positions
+    // the editor offers loads as five.
     const Case cases[] = {
         {"five positions", BothChannels("NumPosition=5\r\n"), 4, "20.0 mV"},
-        {"no position", BothChannels("NumPosition=0\r\n"), 0, "1.0 mV"},
-        {"one position", BothChannels("NumPosition=1\r\n"), 0, "1.0 mV"},
-        {"negative count", BothChannels("NumPosition=-1\r\n"), 0, "1.0 mV"},
+        {"no position", BothChannels("NumPosition=0\r\n"), 4, "20.0 mV"},
+        {"one position", BothChannels("NumPosition=1\r\n"), 4, "20.0 mV"},
+        {"negative count", BothChannels("NumPosition=-1\r\n"), 4, "20.0 mV"},
         {"volts only", BothChannels("NumPosition=5\r\nRangeType=12\r\n"), 4, "20.0 V"},
         {"200 mV on the dial", BothChannels("NumPosition=12\r\n"), 7, "0.2 V"},
         {"fixed", BothChannels("ControlType=0\r\nFixedType=2\r\nNumPosition=5\r\n"), 2, "5.0 mV"},

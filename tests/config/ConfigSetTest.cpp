@@ -22,6 +22,7 @@
 #include "config/WorkingCopy.h"
 #include "settings/ApplTitle.h"
 #include "settings/ConfigTextCheck.h"
+#include "settings/SettingsFile.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
@@ -291,11 +292,12 @@ TEST_F(ConfigSetTest, ASaveThatTheSystemRefusesGivesItsReason) {
         const char* name;
         Way way;
         int error;  // the message names it
+        bool kept;  // start-up refused what is there and said it keeps it
     };
     const FailureCase cases[] = {
-        {"a folder in the way", Way::FolderInTheWay, EISDIR},
-        {"a full disk", Way::FullDisk, EFBIG},  // the file size limit stands in for it
-        {"a read-only folder", Way::ReadOnlyFolder, EACCES},
+        {"a folder in the way", Way::FolderInTheWay, EISDIR, true},
+        {"a full disk", Way::FullDisk, EFBIG, false},  // the file size limit stands in for it
+        {"a read-only folder", Way::ReadOnlyFolder, EACCES, false},
     };
     for (const FailureCase& c : cases) {
         ScratchFolder own;
@@ -325,9 +327,29 @@ TEST_F(ConfigSetTest, ASaveThatTheSystemRefusesGivesItsReason) {
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_NE(messages[0].Find(wxString(own.File("Quorvelix.ini"))), wxNOT_FOUND) << messages[0];
         EXPECT_NE(messages[0].Find(std::strerror(c.error)), wxNOT_FOUND) << messages[0];
-        EXPECT_EQ(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
+        EXPECT_EQ(messages[0].Find(kKept) != wxNOT_FOUND, c.kept) << messages[0];
+        EXPECT_EQ(messages[0].Find(kFileWrite) != wxNOT_FOUND, c.kept) << messages[0];
         EXPECT_EQ(own.Names(), std::vector<std::string>{}) << c.name;  // nothing half written
     }
+}
+
+TEST_F(ConfigSetTest, ASaveThatWouldPassTheSizeLimitKeepsTheFileAndSaysSo) {
+    // Unknown keys with LF line ends just under the limit: the settings and
+    // the CR LF line ends a save writes make the file too large to load.
+    std::string oldBytes = "[Unknown]\n";
+    for (int key = 0; oldBytes.size() < SettingsFile::kMaxFileSize - 100; ++key)
+        oldBytes += "Key_" + std::to_string(key) + "=" + std::string(40, 'v') + "\n";
+    WriteBytes(DefaultFile(), oldBytes);
+    auto dialog = Open();
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("Quorvelix.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("1048576"), wxNOT_FOUND) << messages[0];  // the limit
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("既存のファイルは変更せずに残しました。")), wxNOT_FOUND)
+        << messages[0];
+    EXPECT_NE(messages[0].Find(kFileWrite), wxNOT_FOUND) << messages[0];
+    EXPECT_TRUE(ScratchFolder::Read(DefaultFile()) == oldBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 
 TEST_F(ConfigSetTest, AFileHoldingSomeGroupsChangesOnlyThoseAndEveryPageShowsThem) {

@@ -37,9 +37,11 @@ TEST(RangeEntryRules, RatiosAreWholeFiniteDecimalsFromPointTwoToAThousand) {
     }
 }
 
-TEST(RangeEntryRules, ReferenceVoltagesAreWholeDecimalsAboveZeroUpToAThousand) {
+TEST(RangeEntryRules, ReferenceVoltagesAreWholeDecimalsFromAThousandthUpToAThousand) {
+    // Below 0.001 V the entry's three decimals would show "0.000".
     const EntryCase cases[] = {
-        {"2.5", true, 2.5},   {" 3.3", true, 3.3},    {"0.001", true, 0.001}, {"1e-300", true, 1e-300},
+        {"2.5", true, 2.5},   {" 3.3", true, 3.3},    {"0.001", true, 0.001}, {"1e-3", true, 0.001},
+        {"0.0009", false, 0}, {"1e-300", false, 0},
         {"1000", true, 1000}, {"1000.5", false, 0},   {"5000", false, 0},     {"1e308", false, 0},
         {"0", false, 0},      {"0.000", false, 0},    {"-1", false, 0},       {"-0", false, 0},
         {"nan", false, 0},    {"inf", false, 0},      {"3.3x", false, 0},     {"", false, 0},

@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -238,7 +239,7 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(3, segment.controlBitMask);
     const TimebaseControlDefs& timebase = settings.timebaseControlDefs;
     EXPECT_EQ(TimebaseControlDefs::kMinPositions, timebase.NumPosition);
-    EXPECT_DOUBLE_EQ(180, timebase.StepAngle);
+    EXPECT_DOUBLE_EQ(360.0 / (TimebaseControlDefs::kMinPositions + 1), timebase.StepAngle);
     EXPECT_EQ(PeriodValue::kNoneCode, timebase.SlowestPeriod.Code());
     EXPECT_EQ(48, timebase.SlowestPeriod.CachedIndex());
     EXPECT_EQ(0x5B, timebase.FastestPeriod.Code());
@@ -249,8 +250,10 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
     EXPECT_EQ(230400, settings.deviceConf.ComportBaudrate);
 }
 
-TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
-    // Vref=1e308 made full scale infinite and the traces vertical lines.
+TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyAsTheEditorTakesThem) {
+    // Vref=1e308 made full scale infinite and the traces vertical lines;
+    // AttnRatio2=0x10 loaded as 16 and Vref=1e-300 as a value whose entry
+    // shows "0.000", though the editor takes neither text.
     struct RealCase {
         const char* text;
         bool ratioTaken;
@@ -258,12 +261,16 @@ TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyWithinTheEditorsLimits) {
         double value;
     };
     const RealCase cases[] = {
-        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},  {"2.5", true, true, 2.5},
-        {" 40 ", true, true, 40},      {"0.1", false, true, 0.1},   {"1e-300", false, true, 1e-300},
-        {"0.19", false, true, 0.19},   {"1000.5", false, false, 0}, {"1e308", false, false, 0},
-        {"1e400", false, false, 0},    {"nan", false, false, 0},    {"inf", false, false, 0},
-        {"-inf", false, false, 0},     {"-1", false, false, 0},     {"0", false, false, 0},
-        {"", false, false, 0},         {"2.5x", false, false, 0},
+        {"0.2", true, true, 0.2},      {"1000", true, true, 1000},    {"2.5", true, true, 2.5},
+        {" 40 ", true, true, 40},      {"2.5e1", true, true, 25},     {"0.1", false, true, 0.1},
+        {"0.19", false, true, 0.19},   {"0.001", false, true, 0.001}, {"0.0009", false, false, 0},
+        {"1e-300", false, false, 0},   {"1e-320", false, false, 0},   {"1000.5", false, false, 0},
+        {"1e308", false, false, 0},    {"1e400", false, false, 0},    {"nan", false, false, 0},
+        {"inf", false, false, 0},      {"-inf", false, false, 0},     {"-1", false, false, 0},
+        {"0", false, false, 0},        {"", false, false, 0},         {"2.5x", false, false, 0},
+        // Decimal text only: no hexadecimal integers or floats.
+        {"0x10", false, false, 0},     {"0X1P1", false, false, 0},    {"0x1p1", false, false, 0},
+        {"0x1.8p1", false, false, 0},
     };
     constexpr double kKeptValue = 7.0;
     using Factor = double RangeControlElement::*;
@@ -350,6 +357,24 @@ TEST_F(SettingsFileTest, ComportBaudrateLoadsOnlyTheRatesThePortDialogOffers) {
                    [](CommonVariables& s) -> std::atomic<int>& { return s.deviceConf.ComportBaudrate; });
     for (int rate : DeviceConf::kBaudRates)
         EXPECT_TRUE(DeviceConf::IsOfferedBaudRate(rate)) << rate;
+}
+
+TEST_F(SettingsFileTest, PositionCountsLoadInsideWhatTheEditorOffers) {
+    // The range page offers 5 to 12 positions, the timebase page's spin 10 to
+    // 20: a count outside is brought to the nearest end, so the page shows
+    // the count in use and saves it unchanged. A text that is not a decimal
+    // 32-bit integer keeps the field.
+    const KeyCase range[] = {{"5", 5},          {"12", 12},    {"9", 9},       {"4", 5},
+                             {"1", 5},          {"0", 5},      {"-1", 5},      {"13", 12},
+                             {"40", 12},        {"+7", 7},     {"0x10", kKept}, {"7.0", kKept},
+                             {"99999999999", kKept}, {"", kKept}};
+    ExpectKeyLoads("[RangeControl/Channel_1]\r\nNumPosition=", std::begin(range), std::end(range),
+                   [](CommonVariables& s) -> int& { return s.rangeControl[0].NumPosition; });
+    const KeyCase timebase[] = {{"10", 10}, {"20", 20}, {"14", 14},   {"9", 10},     {"5", 10},
+                                {"1", 10},  {"0", 10},  {"-1", 10},   {"21", 20},    {"48", 20},
+                                {"abc", kKept}, {"0x14", kKept}, {"99999999999", kKept}};
+    ExpectKeyLoads("[TimebaseControl]\r\nNumPosition=", std::begin(timebase), std::end(timebase),
+                   [](CommonVariables& s) -> int& { return s.timebaseControlDefs.NumPosition; });
 }
 
 TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
@@ -465,27 +490,43 @@ TEST_F(SettingsFileTest, SaveIntoAnUnusableFolderFails) {
     EXPECT_EQ("not a folder", ReadFile(Path("plain")));
 }
 
-TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
+// Under a file-size limit (ulimit -f, prlimit --fsize) a write past it raises
+// SIGXFSZ, whose default action ends the process. Each save runs in a child
+// process that starts with that default, as the program does; the child
+// reports what went wrong on its error output.
+TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndLeavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string old = "[DeviceConf]\r\nComportName=COM1:\r\n";
-    WriteFile(Path("Quorvelix.ini"), old);
-    CommonVariables settings;
-    // The write breaks off after 512 bytes, as on a full disk.
-    rlimit previous;
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
-    rlimit small = previous;
-    small.rlim_cur = 512;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-    SettingsSaveProblem problem;
-    const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &previous));
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(wxString(std::strerror(EFBIG)), problem.reason);
-    EXPECT_FALSE(problem.existingKept);
-    EXPECT_EQ(old, ReadFile(Path("Quorvelix.ini")));
-    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());  // no temporary left
+    // The write breaks off after the limit's bytes, as on a full disk.
+    for (const rlim_t limit : {rlim_t{512}, rlim_t{8192}}) {
+        SCOPED_TRACE(limit);
+        WriteFile(Path("Quorvelix.ini"), old);
+        const auto saveUnderTheLimit = [&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small;
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            CommonVariables settings;
+            SettingsSaveProblem problem;
+            const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);
+            std::string wrong;
+            if (saved)
+                wrong += "saved; ";
+            if (problem.reason != wxString(std::strerror(EFBIG)) || problem.existingKept)
+                wrong += "reason \"" + std::string(problem.reason.utf8_str()) + "\"; ";
+            if (ReadFile(Path("Quorvelix.ini")) != old)
+                wrong += "the old file changed; ";
+            for (const std::string& name : scratch.Names())
+                if (name != "Quorvelix.ini")
+                    wrong += "left " + name + "; ";
+            std::fputs(wrong.c_str(), stderr);
+            // The child's scratch folder: exiting runs no destructor.
+            std::filesystem::remove_all(folder);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
@@ -496,14 +537,20 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
     WriteFile(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
+    ASSERT_EQ(0, ::mkdir(Path("closed").c_str(), 0755));
+    WriteFile(Path("closed/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ASSERT_EQ(0, ::chmod(Path("closed").c_str(), 0600));
     struct FailureCase {
         const char* name;
         std::string path;
         int error;  // the reason names it
-        bool kept;  // an existing file that could not be read
+        // Load refuses what is there, so Save keeps it: start-up told the
+        // user it was left as it is.
+        bool kept;
     };
     const FailureCase cases[] = {
-        {"a folder in the way", Path("folder.ini"), EISDIR, false},
+        {"a folder in the way", Path("folder.ini"), EISDIR, true},
+        {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true},
         {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false},
         {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false},
         {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false},
@@ -513,20 +560,28 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         const bool existed = std::filesystem::is_regular_file(c.path);
         const std::string before = existed ? ReadFile(c.path) : std::string();
         CommonVariables settings;
+        wxString loadProblem;
         SettingsSaveProblem problem;
+        bool loaded;
         bool saved;
         {
             ObeyFilePermissions asAUser;
+            loaded = settings.Load(wxString::FromUTF8(c.path), &loadProblem);
             saved = settings.Save(wxString::FromUTF8(c.path), &problem);
         }
+        EXPECT_EQ(c.kept, !loaded) << c.name;
         EXPECT_FALSE(saved) << c.name;
         EXPECT_NE(wxNOT_FOUND, problem.reason.Find(std::strerror(c.error))) << c.name << ": " << problem.reason;
         EXPECT_EQ(c.kept, problem.existingKept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(loadProblem, problem.reason) << c.name;
+        }
         if (existed) {
             EXPECT_EQ(before, ReadFile(c.path)) << c.name;
         }
     }
     ::chmod(Path("readonly").c_str(), 0755);
+    ::chmod(Path("closed").c_str(), 0755);
     EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());  // no temporary left
 }
 
@@ -580,6 +635,74 @@ TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
         if (!sparse) {
             EXPECT_TRUE(text == ReadFile(Path("big.ini"))) << c.name;
         }
+    }
+}
+
+// A file that loads: the settings as a save writes them, then groups of
+// unknown keys, all with LF line ends. A save keeps the unknown keys and ends
+// every line with CR LF, so it writes exactly savedSize bytes.
+std::string FileThatGrowsOnSave(const std::string& savedSettings, std::uintmax_t savedSize) {
+    std::string text;
+    for (const char c : savedSettings)
+        if (c != '\r')
+            text += c;
+    std::uintmax_t saved = savedSettings.size();
+    const std::string padKey = "Pad=";
+    const std::uintmax_t padLine = padKey.size() + 2;  // and its CR LF
+    const std::string value(40, 'v');
+    for (int key = 0;; ++key) {
+        std::string line;
+        if (key % 100 == 0)
+            line = "[Unknown_" + std::to_string(key / 100) + "]\n";
+        line += "Key_" + std::to_string(key) + "=" + value + "\n";
+        const std::uintmax_t lineSaved = line.size() + static_cast<std::uintmax_t>(std::count(line.begin(), line.end(), '\n'));
+        if (saved + lineSaved + padLine > savedSize)
+            break;
+        text += line;
+        saved += lineSaved;
+    }
+    return text + padKey + std::string(savedSize - saved - padLine, 'p') + "\n";
+}
+
+TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFile) {
+    const std::string savedSettings = Stored(CommonVariables(), Path("settings.ini"));
+    std::filesystem::remove(Path("settings.ini"));
+    struct SizeCase {
+        const char* name;
+        std::uintmax_t savedSize;  // of the text a save writes
+        bool saved;
+    };
+    const SizeCase cases[] = {
+        {"at the limit", SettingsFile::kMaxFileSize, true},
+        {"one byte over", SettingsFile::kMaxFileSize + 1, false},
+        {"some 17 KB over", 1065993, false},
+    };
+    for (const SizeCase& c : cases) {
+        const std::string text = FileThatGrowsOnSave(savedSettings, c.savedSize);
+        ASSERT_LE(text.size(), SettingsFile::kMaxFileSize) << c.name;
+        ASSERT_EQ(c.savedSize, SettingsFile::EncodeText(wxString::FromUTF8(text)).size()) << c.name;
+        WriteFile(Path("Quorvelix.ini"), text);
+        CommonVariables settings;
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(WxPath("Quorvelix.ini"), nullptr, &refused)) << c.name;
+        EXPECT_TRUE(refused.IsEmpty()) << c.name;
+
+        SettingsSaveProblem problem;
+        EXPECT_EQ(c.saved, settings.Save(WxPath("Quorvelix.ini"), &problem)) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names()) << c.name;  // no temporary left
+        if (c.saved) {
+            EXPECT_EQ(c.savedSize, std::filesystem::file_size(Path("Quorvelix.ini"))) << c.name;
+            EXPECT_TRUE(CommonVariables().Load(WxPath("Quorvelix.ini"))) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(text == ReadFile(Path("Quorvelix.ini"))) << c.name;
+        EXPECT_TRUE(problem.tooLargeToLoad) << c.name;
+        EXPECT_FALSE(problem.existingKept) << c.name;
+        // Says what is wrong: the size it would have and the limit.
+        EXPECT_NE(wxNOT_FOUND,
+                  problem.reason.Find(wxString::Format("%llu", static_cast<unsigned long long>(c.savedSize))))
+            << c.name << ": " << problem.reason;
+        EXPECT_NE(wxNOT_FOUND, problem.reason.Find("1048576")) << c.name << ": " << problem.reason;
     }
 }
 
@@ -685,16 +808,19 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         const char* name;
         std::string text;
         const char* port;
+        bool saved;  // else refused: the settings would take it past the size limit
     };
     const FileCase cases[] = {
-        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:"},
-        {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
-        {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
+        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:", true},
+        {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
+        {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
         // As long as a file under the size limit can hold.
-        {"very long key", "[DeviceConf]\r\n" + std::string(kLongest, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:"},
-        {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:"},
-        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:"},
-        {"blank value", "[DeviceConf]\r\nComportName=\r\n", ""},
+        {"very long key", "[DeviceConf]\r\n" + std::string(kLongest, 'k') + "=1\r\nComportName=COM5:\r\n", "COM5:",
+         false},
+        {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:",
+         false},
+        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:", true},
+        {"blank value", "[DeviceConf]\r\nComportName=\r\n", "", true},
     };
     for (const FileCase& c : cases) {
         WriteFile(Path("odd.ini"), c.text);
@@ -703,7 +829,9 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         settings.deviceConf.ComportName = "COM8:";
         EXPECT_TRUE(settings.Load(WxPath("odd.ini"))) << c.name;
         EXPECT_EQ(c.port, settings.deviceConf.ComportName) << c.name;
-        EXPECT_TRUE(settings.Save(WxPath("odd.ini"))) << c.name;
+        SettingsSaveProblem problem;
+        EXPECT_EQ(c.saved, settings.Save(WxPath("odd.ini"), &problem)) << c.name;
+        EXPECT_EQ(!c.saved, problem.tooLargeToLoad) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
     }
 }
