@@ -1,5 +1,6 @@
 #include "config/ConfigSet.h"
 
+#include "config/BoxReport.h"
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
 #include "config/ConfigHost.h"
@@ -349,7 +350,7 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
         showMessage(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem, kErrorCaption);
         return;
     }
-    WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());
+    BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
     ShowAllPages();
     if (!refused.IsEmpty())
         showMessage(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
