@@ -88,7 +88,7 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
     EditorLook::KeepDesignedWidth(holdOffEntry, kHoldOffSize);
     holdOffSpin = new wxSpinButton(holdOffInner, ID_HOLDOFFUPDOWN, wxDefaultPosition, wxDefaultSize,
                                    wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_HOLDOFFUPDOWN");
-    holdOffSpin->SetRange(0, kHoldOffMax);
+    holdOffSpin->SetRange(DispControl::kHoldOffMin, kHoldOffMax);
     wxStaticText* unitLabel = MakeLabel(holdOffInner, "× (10 ~ 20) mS", "ID_STATICTEXT3");
     auto* spacer = new wxPanel(holdOffInner, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                "ID_PANEL5");
@@ -146,7 +146,7 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
                    // A stored count outside the limits (never from the settings
                    // file, which refuses one) shows normal until it is edited.
                    .ShowsValid()
-                   .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, 0, kHoldOffMax)); });
+                   .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, DispControl::kHoldOffMin, kHoldOffMax)); });
     bindings.Choice(samplesPerDiv, MemberOf(record, &DispControl::NumSamplesPerDiv)).OnCollect();
     holdOffSpin->Bind(wxEVT_SPIN, &ConfigDispPanel::OnHoldOffSpin, this);
 }
@@ -161,7 +161,7 @@ void ConfigDispPanel::ShowValues() {
     if (record == nullptr)
         return;
     bindings.Show();
-    holdOffSpin->SetValue(std::clamp(record->HoldOff.load(), 0, kHoldOffMax));
+    holdOffSpin->SetValue(std::clamp(record->HoldOff.load(), DispControl::kHoldOffMin, kHoldOffMax));
     axisPanel->ShowValues();
     buffSetPanel->ShowValues();
 }

@@ -65,7 +65,7 @@ wxArrayString Numbers(int count) {
 
 // Stage f 0..5: attenuator stages 1..3, then amplifier stages 1..3.
 bool& StageFlag(RangeControlSeg& part, int stage) {
-    static bool RangeControlSeg::*const kFlags[ConfigRangeControlPanel::kStages] = {
+    static bool RangeControlSeg::*const kFlags[RangeEntryRules::kStages] = {
         &RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2, &RangeControlSeg::controlFlag_3,
         &RangeControlSeg::controlFlag_4, &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
     return part.*kFlags[stage];
@@ -121,8 +121,8 @@ const std::array<wxWindowID, ConfigRangeControlPanel::kSeparators> ConfigRangeCo
 const std::array<wxWindowID, ConfigRangeControlPanel::kBits> ConfigRangeControlPanel::ID_BITASSIGN =
     NewControlIds<kBits>();
 const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT19 = wxWindow::NewControlId();
-const std::array<wxWindowID, ConfigRangeControlPanel::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
-    NewControlIds<kStages>();
+const std::array<wxWindowID, RangeEntryRules::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
+    NewControlIds<RangeEntryRules::kStages>();
 
 ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY"),
@@ -171,17 +171,10 @@ void ConfigRangeControlPanel::BindControls() {
                 PartLayout::AssignPartBits(*defs);
                 ShowValues();
             });
-        // The memo as typed, at every keystroke.
-        bindings.Entry(
-            memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; },
-            [](const wxString& text, wxString* value) {
-                *value = text;
-                return true;
-            },
-            [](const wxString& value) { return value; });
+        bindings.FreeText(memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; });
     }
     // A stage flag of the open part enables or disables its ratio in every editor.
-    for (int stage = 0; stage < kStages; ++stage)
+    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
         stageFlags[stage] =
             &bindings
                  .CheckBox(stageEnables[stage],
@@ -425,7 +418,7 @@ void ConfigRangeControlPanel::EditPart(int part) {
         editor->SetPositionLabel(wxString::Format("%d", state));
         editor->SetElement(&segment.Elements[state]);
         editor->ShowControlBits(segment.controlBitPosition, state, segment.controlBitMask);
-        for (int stage = 0; stage < kStages; ++stage)
+        for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
             editor->EnableRatio(stage, StageFlag(segment, stage));
         editor->ShowValues();
         editor->Show(state < states);

@@ -8,6 +8,7 @@
 // volts per division, mode, labels). GUI thread.
 #include "config/BitColumns.h"
 #include "config/PageBindings.h"
+#include "config/RangeEntryRules.h"
 #include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
@@ -27,7 +28,6 @@ class ConfigRangeElement : public wxPanel {
 public:
     static constexpr int kBits = BitColumns::kBits;
     static constexpr int kSeparators = BitColumns::kSeparators;
-    static constexpr int kRatioStages = 6;
 
     // The row's columns, left to right, for the header row to line up with.
     enum Column {
@@ -42,7 +42,7 @@ public:
     static const wxWindowID ID_PANEL1;
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
-    using RatioIds = std::array<wxWindowID, kRatioStages>;
+    using RatioIds = std::array<wxWindowID, RangeEntryRules::kStages>;
     static const SeparatorIds ID_BASEP;  // by bit boundary 0..8
     static const BitIds ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_ENTRYPANEL;
@@ -107,7 +107,7 @@ private:
     wxPanel* entryPanel;
     wxChoice* polarity;
     wxChoice* signedData;
-    std::array<wxTextCtrl*, kRatioStages> ratioEntries;
+    std::array<wxTextCtrl*, RangeEntryRules::kStages> ratioEntries;
     wxPanel* backPanel;
     wxTextCtrl* fullScale;
     wxTextCtrl* resolution;

@@ -65,7 +65,9 @@ public:
 
 private:
     void BindControls();
-    void ShowVref();
+    // The reference voltage's entry editable, and its colours, as the
+    // override says.
+    void ShowVrefEditable();
     void ShowByControlType();
     void NumberRows();
     void UpdateRangeLabels();
@@ -96,12 +98,10 @@ private:
     RowScroller* scroller;
     std::array<ConfigRangeElement*, kRows> rows{};
 
-    // The five choices of the settings area, shown in this order.
-    PageBindings choices;
+    // The settings area, shown in this order: the five choices, the override
+    // of the reference voltage, the voltage.
+    PageBindings bindings;
     BoundChoice<int>* rangeTypeChoice = nullptr;
     BoundChoice<int>* fixedTypeChoice = nullptr;
-    // The reference voltage and its override, shown by ShowVref.
-    PageBindings vrefBindings;
     BoundEntry<std::atomic<double>>* vref = nullptr;
-    BoundCheckBox<std::atomic<bool>>* vrefModified = nullptr;
 };

@@ -101,9 +101,9 @@ const wxString& ConfigSet::ReadMessage() {
     return text;
 }
 
-ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID)
+ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID id)
     : host(configHost), working(std::make_unique<CommonVariables>()) {
-    Create(parent, wxID_ANY, "Configuration Settings", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    Create(parent, id, "Configuration Settings", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     BuildControls();
 
     chooseFile = [](wxWindow* dialogParent, bool forWriting) {
