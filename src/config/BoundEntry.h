@@ -9,9 +9,11 @@
 // until the page is collected.
 //
 // Showing puts the field's text (Format) into the entry and writes nothing,
-// except with StoresWhatItShows: then the shown text is checked as a typed
-// one, so the field keeps the value as the entry shows it (the ratios with
-// two decimals, the reference voltage with three). GUI thread.
+// except with StoresWhatItShows: then the field keeps every value as the
+// entry shows it (the ratios with two decimals, the reference voltage with
+// three). A typed text is stored as its value's Format reads back, and
+// accepted only when the rule takes that text too; showing checks the shown
+// text as a typed one. So what is saved once saves again unchanged. GUI thread.
 #include "config/EditorLook.h"
 #include "config/FieldBinding.h"
 
@@ -68,9 +70,9 @@ public:
         showing = Showing::kValidColour;
         return *this;
     }
-    // Showing checks the shown text as a typed one (see above).
+    // The field keeps values as the entry shows them (see above).
     BoundEntry& StoresWhatItShows() {
-        showing = Showing::kStoredBack;
+        showing = Showing::kAsShown;
         return *this;
     }
     // The text waits for the page's collection.
@@ -90,7 +92,7 @@ public:
             return;
         const Value current = *target;
         const wxString shown = format(current);
-        if (showing == Showing::kStoredBack) {
+        if (showing == Showing::kAsShown) {
             EnterText(shown);
             return;
         }
@@ -117,6 +119,8 @@ public:
             return false;
         Value value{};
         accepted = rule(typed, &value);
+        if (accepted && showing == Showing::kAsShown)
+            accepted = rule(format(value), &value);
         if (accepted)
             *target = value;
         if (valid != nullptr)
@@ -134,7 +138,7 @@ public:
     bool IsAccepted() const { return accepted; }
 
 private:
-    enum class Showing { kKeepsColour, kValidColour, kStoredBack };
+    enum class Showing { kKeepsColour, kValidColour, kAsShown };
 
     BoundEntry(wxWindow* window, wxTextEntry* text, FieldOf<Field> field, Rule rule, Format format)
         : window(window), text(text), field(std::move(field)), rule(std::move(rule)), format(std::move(format)) {}

@@ -11,6 +11,7 @@
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
+#include "config/ConfigRangeElement.h"
 #include "config/ConfigTimebasePanel.h"
 #include "config/RowScroller.h"
 #include "config/ConfigSet.h"
@@ -453,6 +454,45 @@ TEST_F(ConfigSetTest, PresetsResetTheTitleAndTimebaseAndReloadEveryPage) {
     EXPECT_EQ(dialog->GetDisplayPage()->GetAxisPanel()->GetGridX(), 16);
     EXPECT_EQ(dialog->GetWorkingCopy().rangeControlDefs[0].NumControlDevide, 4);
     EXPECT_TRUE(host.calls.empty());
+}
+
+// Typed values are kept as their entries show them (ratios with two
+// decimals, the reference voltage with three), so a second save with no
+// edit writes the same bytes.
+TEST_F(ConfigSetTest, SavingAgainWithoutAnEditWritesTheSameFile) {
+    const struct {
+        int stage;
+        const char* typed;
+        const char* stored;
+    } ratios[] = {{0, "0.2049", "0.2"}, {1, "999.999", "1000"}, {3, "7.777", "7.78"}};
+    auto dialog = Open();
+    ASSERT_EQ(RunModal(*dialog,
+                       [&] {
+                           ConfigRangePanel* range = dialog->GetRangePage();
+                           Pick(Find<wxChoice>(range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+                           for (const auto& ratio : ratios)
+                               Type(Find<wxTextCtrl>(&range->Row(0), ConfigRangeElement::ID_RATIO[ratio.stage]),
+                                    ratio.typed);
+                           Tick(Find<wxCheckBox>(range, ConfigRangePanel::ID_VREFMOD), true);
+                           Type(Find<wxTextCtrl>(range, ConfigRangePanel::ID_VREF), "3.14159");
+                           Click(dialog->GetSaveButton());
+                       }),
+              ConfigSet::kResultSaved);
+    const std::string first = ScratchFolder::Read(DefaultFile());
+    const KeyMap keys = KeysOfText(first);
+    for (const char* channel : {"RangeControl/Channel_1/", "RangeControl/Channel_2/"}) {
+        const std::string group = channel;
+        for (const auto& ratio : ratios) {
+            const char* const names[] = {"AttnRatio1", "AttnRatio2", "AttnRatio3", "AmpGain1", "AmpGain2", "AmpGain3"};
+            EXPECT_EQ(keys.at(group + "Element_1/" + names[ratio.stage]), ratio.stored) << group << ratio.typed;
+        }
+        EXPECT_EQ(keys.at(group + "Vref"), "3.142") << group;
+    }
+    EXPECT_EQ(StoredKeys(live()), keys) << "the live settings hold what the file holds";
+
+    dialog = Open();
+    ASSERT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), first);
 }
 
 TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {

@@ -155,6 +155,19 @@ TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
     EXPECT_TRUE(ratio.IsAccepted());
     EXPECT_EQ(recomputed, 1);
 
+    // A typed value is kept as the entry shows values; the typed text stays.
+    const struct {
+        const char* typed;
+        double stored;
+    } typed[] = {{"7.777", 7.78}, {"0.2049", 0.2}, {"999.999", 1000}, {"3", 3}};
+    for (const auto& row : typed) {
+        Type(entry, row.typed);
+        EXPECT_DOUBLE_EQ(stored.ratio, row.stored) << row.typed;
+        EXPECT_EQ(entry->GetValue(), row.typed);
+        EXPECT_EQ(entry->GetBackgroundColour(), kValid) << row.typed;
+    }
+    EXPECT_EQ(recomputed, 5);
+
     // A value the rule refuses is shown red and stays as it was.
     stored.ratio = 0.1;
     ratio.Show();
@@ -162,7 +175,7 @@ TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
     EXPECT_TRUE(IsRed(entry));
     EXPECT_FALSE(ratio.IsAccepted());
     EXPECT_DOUBLE_EQ(stored.ratio, 0.1);
-    EXPECT_EQ(recomputed, 1);
+    EXPECT_EQ(recomputed, 5);
 }
 
 TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {
