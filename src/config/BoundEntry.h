@@ -21,6 +21,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <optional>
 #include <utility>
 
 template <typename Field>
@@ -85,6 +86,11 @@ public:
         after = std::move(action);
         return *this;
     }
+    // The entry's label on its page (FieldBinding::Name).
+    BoundEntry& Named(const wxString& label) {
+        SetName(label);
+        return *this;
+    }
 
     void Show() override {
         Field* target = field();
@@ -94,13 +100,14 @@ public:
         const wxString shown = format(current);
         if (showing == Showing::kAsShown) {
             EnterText(shown);
-            return;
+        } else {
+            text->ChangeValue(shown);
+            if (showing == Showing::kValidColour && valid != nullptr) {
+                accepted = true;
+                EditorLook::ShowValidity(window, true, *valid);
+            }
         }
-        text->ChangeValue(shown);
-        if (showing == Showing::kValidColour && valid != nullptr) {
-            accepted = true;
-            EditorLook::ShowValidity(window, true, *valid);
-        }
+        shownValue = static_cast<Value>(*target);
     }
 
     void Collect() override {
@@ -137,6 +144,13 @@ public:
     // Whether the entry's text was accepted when it was last checked.
     bool IsAccepted() const { return accepted; }
 
+    bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
+    void DropRefusedText() override {
+        Field* target = field();
+        if (!accepted && target != nullptr && shownValue)
+            *target = *shownValue;
+    }
+
 private:
     enum class Showing { kKeepsColour, kValidColour, kAsShown };
 
@@ -164,4 +178,6 @@ private:
     Route route = Route::AtOnce;
     std::function<void(const Value& value)> after;
     bool accepted = true;
+    // What the field held when the entry last showed it.
+    std::optional<Value> shownValue;
 };

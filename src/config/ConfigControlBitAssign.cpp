@@ -140,6 +140,11 @@ void ConfigControlBitAssign::ShowSeparator(int boundary, bool shown) {
         separators[boundary]->Show(shown);
 }
 
+wxString ConfigControlBitAssign::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
+}
+
 ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {
     Lineup lineup;
     lineup.lead = GetWindowBorderSize().x / 2 + positionItem->CalcMin().x;

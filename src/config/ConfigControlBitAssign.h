@@ -69,6 +69,11 @@ public:
     void EnableRatio(int stage, bool enabled);
     // Boundary 0..8; there is no separator outside the byte.
     void ShowSeparator(int boundary, bool shown);
+    // The stage of a ratio entry that shows a refused text, or empty.
+    wxString RefusedEntry() const;
+    // Before the editor leaves its state record: a refused text leaves the
+    // stage's ratio as the editor last showed it.
+    void DropRefusedTexts() { bindings.DropRefusedTexts(); }
 
     Lineup GetLineup() const;
 

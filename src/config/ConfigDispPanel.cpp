@@ -146,6 +146,7 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
                    // A stored count outside the limits (never from the settings
                    // file, which refuses one) shows normal until it is edited.
                    .ShowsValid()
+                   .Named(Text("ホールドオフ時間"))
                    .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, DispControl::kHoldOffMin, kHoldOffMax)); });
     bindings.Choice(samplesPerDiv, MemberOf(record, &DispControl::NumSamplesPerDiv)).OnCollect();
     holdOffSpin->Bind(wxEVT_SPIN, &ConfigDispPanel::OnHoldOffSpin, this);
@@ -167,6 +168,12 @@ void ConfigDispPanel::ShowValues() {
 }
 
 void ConfigDispPanel::CollectValues() { bindings.Collect(); }
+
+wxString ConfigDispPanel::RefusedEntry() const {
+    if (const FieldBinding* refused = bindings.FirstRefused())
+        return refused->Name();
+    return buffSetPanel->RefusedEntry();
+}
 
 void ConfigDispPanel::OnHoldOffSpin(wxSpinEvent&) {
     // The count as its text: the entry checks and stores it as typed.

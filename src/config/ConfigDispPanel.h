@@ -33,6 +33,8 @@ public:
     void SetData(DispControl* record);
     void ShowValues() override;
     void CollectValues() override;
+    // The hold-off count or an acquisition size.
+    wxString RefusedEntry() const override;
 
     void OnHoldOffSpin(wxSpinEvent& event);
 

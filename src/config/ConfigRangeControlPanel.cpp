@@ -47,6 +47,7 @@ const char* const kButtonSpacerNames[] = {"ID_PANEL12", "ID_PANEL13", "ID_PANEL1
 const char* const kIndicatorPanelNames[] = {"ID_PANEL5", "ID_PANEL16", "ID_PANEL25", "ID_PANEL34"};
 const char* const kMemoLabelNames[] = {"ID_STATICTEXT18", "ID_STATICTEXT16", "ID_STATICTEXT17", "ID_STATICTEXT8"};
 const char* const kMemoNames[] = {"ID_MEMO1", "ID_MEMO2", "ID_MEMO3", "ID_MEMO4L1"};
+const char* const kPartNumbers[] = {"パート１", "パート２", "パート３", "パート４"};
 const char* const kPartTitles[] = {"パート１　制御ビット割当", "パート２　制御ビット割当", "パート３　制御ビット割当",
                                    "パート４　制御ビット割当"};
 const char* const kAttnNumberNames[] = {"ID_STATICTEXT7", "ID_STATICTEXT10", "ID_STATICTEXT9"};
@@ -164,10 +165,14 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
 
 void ConfigRangeControlPanel::BindControls() {
     // A new part count or bit count shows the page again (closing the open part).
-    bindings.Choice(numDivide, MemberOf(defs, &RangeControlDefs::NumControlDevide)).Then([this] { ShowValues(); });
+    bindings.Choice(numDivide, MemberOf(defs, &RangeControlDefs::NumControlDevide)).Then([this] {
+        LeaveOpenPart();
+        ShowValues();
+    });
     for (int part = 0; part < kParts; ++part) {
         bindings.Choice(numBits[part], [this, part] { return defs ? &defs->Segments[part].numControlBits : nullptr; })
             .Then([this] {
+                LeaveOpenPart();
                 PartLayout::AssignPartBits(*defs);
                 ShowValues();
             });
@@ -363,6 +368,22 @@ void ConfigRangeControlPanel::ShowValues() {
     Relayout();
 }
 
+wxString ConfigRangeControlPanel::RefusedEntry() const {
+    if (openPart < 0)
+        return wxString();
+    for (int state = 0; state < kStateEditors; ++state) {
+        const wxString stage = editors[state]->RefusedEntry();
+        if (!stage.empty())
+            return Text(kPartNumbers[openPart]) + Text("　状態") + wxString::Format(" %d", state) + Text("：") + stage;
+    }
+    return wxString();
+}
+
+void ConfigRangeControlPanel::LeaveOpenPart() {
+    for (ConfigControlBitAssign* editor : editors)
+        editor->DropRefusedTexts();
+}
+
 void ConfigRangeControlPanel::ClosePart() {
     openPart = -1;
     for (ConfigControlBitAssign* editor : editors)
@@ -443,6 +464,7 @@ void ConfigRangeControlPanel::Relayout() {
 void ConfigRangeControlPanel::OnAssignPartClick(int part) {
     if (!defs)
         return;
+    LeaveOpenPart();
     partTitle->SetLabel(Text(kPartTitles[part]));
     for (int other = 0; other < kParts; ++other) {
         wxButton* button = assignButtons[other];

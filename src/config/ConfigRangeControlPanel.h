@@ -61,6 +61,8 @@ public:
     // pointed at no state (so that nothing of theirs reaches contents that
     // replaced the working copy's since).
     void ShowValues() override;
+    // A ratio of the open part's states, named by part, state and stage.
+    wxString RefusedEntry() const override;
 
     void FitHeight(int height) override;
 
@@ -73,6 +75,9 @@ private:
     void LineUpEditHeader();
 
     void BindControls();
+    // Before the open part closes or another opens, on the same record: a
+    // state's refused text leaves its ratio as the editor last showed it.
+    void LeaveOpenPart();
     void ClosePart();
     void ShowPart(int part, bool visible);
     void ShowPartMask(int row, int mask, int colourIndex, bool clearOthers);

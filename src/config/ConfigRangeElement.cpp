@@ -1,6 +1,7 @@
 #include "config/ConfigRangeElement.h"
 
 #include "config/BitColumns.h"
+#include "config/BoundBits.h"
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
 #include "config/EditorLook.h"
@@ -122,8 +123,12 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
 
     SetSizerAndFit(line);
 
-    for (int bit = 0; bit < kBits; ++bit)
-        Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnBitChanged(); }, ID_BITASSIGN[bit]);
+    // In assign mode the bits decide the rest of the row.
+    bindings.Add(std::make_unique<BoundBits<int, kBits>>(bitBoxes, [this] { return &element.ControlByte; }))
+        .Then([this] {
+            if (assignMode)
+                DecodeControlByte();
+        });
     bindings.Choice(polarity, [this] { return &element.Polarity; });
     // The sign and every valid ratio change the derived texts: shown at once.
     bindings.Choice(signedData, [this] { return &element.SignedData; }).Then([this] { UpdateDerived(); });
@@ -135,8 +140,6 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
 void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bitFields; }
 
 void ConfigRangeElement::ShowValues() {
-    for (int bit = kBits - 1; bit >= 0; --bit)
-        bitBoxes[bit]->SetValue(((element.ControlByte >> bit) & 1) != 0);
     bindings.Show();
     ShowPartSeparators();
 }
@@ -180,6 +183,11 @@ void ConfigRangeElement::DecodeControlByte() {
     ShowValues();
 }
 
+wxString ConfigRangeElement::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
+}
+
 void ConfigRangeElement::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
 
 void ConfigRangeElement::SetRangeLabel(const wxString& text) { rangeLabel->ChangeValue(text); }
@@ -196,13 +204,3 @@ ConfigRangeElement::ColumnWidths ConfigRangeElement::GetColumnWidths() const {
 }
 
 int ConfigRangeElement::GetLeadingWidth() const { return GetWindowBorderSize().x / 2; }
-
-void ConfigRangeElement::OnBitChanged() {
-    int controlByte = 0;
-    for (int bit = kBits - 1; bit >= 0; --bit)
-        if (bitBoxes[bit]->GetValue())
-            controlByte |= 1 << bit;
-    element.ControlByte = controlByte;
-    if (assignMode)
-        DecodeControlByte();
-}

@@ -71,6 +71,8 @@ public:
     // In assign mode: polarity, sign and ratios from the control byte through
     // the bit fields, then shown (and stored back as shown).
     void DecodeControlByte();
+    // The stage of a ratio entry that shows a refused text, or empty.
+    wxString RefusedEntry() const;
 
     RangeControlElement& Element() { return element; }
     const RangeControlElement& Element() const { return element; }
@@ -89,8 +91,6 @@ public:
     int GetLeadingWidth() const;
 
 private:
-    void OnBitChanged();
-
     CommonVariables& live;
     double vref = 2.495;
     double microVoltsPerDiv = 0.005;

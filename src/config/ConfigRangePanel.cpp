@@ -206,6 +206,7 @@ void ConfigRangePanel::BindControls() {
     vref = &bindings.Entry(vrefEntry, MemberOf(range, &RangeControl::Vref), RangeEntryRules::ParseVref, VrefText)
                 .Colours(live.GetEntryBackColour())
                 .StoresWhatItShows()
+                .Named(Text("基準電圧"))
                 .Then([this](double) { UpdateRangeLabels(); });
 }
 
@@ -244,6 +245,18 @@ void ConfigRangePanel::CollectValues() {
         return;
     for (int p = 0; p < kRows; ++p)
         range->Elements[p].Assign(rows[p]->Element());
+}
+
+wxString ConfigRangePanel::RefusedEntry() const {
+    if (const FieldBinding* refused = bindings.FirstRefused())
+        return refused->Name();
+    // Every row counts, shown or not: the collection takes all twelve.
+    for (int p = 0; p < kRows; ++p) {
+        const wxString stage = rows[p]->RefusedEntry();
+        if (!stage.empty())
+            return Text("位置") + wxString::Format(" %d", p + 1) + Text("：") + stage;
+    }
+    return wxString();
 }
 
 void ConfigRangePanel::ShowPartSeparators() {

@@ -50,6 +50,8 @@ public:
     void SetData(RangeControl* range, RangeControlDefs* defs);
     void ShowValues() override;
     void CollectValues() override;
+    // The reference voltage, or a row's ratio named by its position.
+    wxString RefusedEntry() const override;
     // The rows show the part boundaries of the bit fields as they are now;
     // rows in assign mode first decode their bytes again when the bit fields
     // changed since the rows last decoded them.

@@ -57,6 +57,11 @@ constexpr int kScrollStep = 10;
 const wxSize kSmallestPage(200, 120);
 
 const char* const kErrorCaption = "Error";
+// A refused text: what was not done, then which entry holds it.
+const char* const kNotSaved = "設定を保存しませんでした。";
+const char* const kNotWritten = "設定ファイルに書き込みませんでした。";
+const char* const kRefusedEntry = "「%s」の「%s」の値は使えません（赤く表示された欄）。\n"
+                                  "値を直すか、「破棄して終了」で変更を破棄してください。";
 const char* const kSaveTip =
     "新しい動作設定をシステムに反映するとともに、\nデフォルトの設定ファイルに保存します。\n次回起動時にも有効です。\n"
     "一時的に変更したいときは、『表示設定』で\n変更してください。\n";
@@ -329,6 +334,8 @@ void ConfigSet::OnV1Default(wxCommandEvent&) { ApplyPreset(true); }
 void ConfigSet::OnV2Default(wxCommandEvent&) { ApplyPreset(false); }
 
 void ConfigSet::OnFileWrite(wxCommandEvent&) {
+    if (!EveryEntryInUse(kNotWritten))
+        return;
     const wxString path = chooseFile(this, true);
     if (path.empty())
         return;
@@ -359,6 +366,8 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
 }
 
 void ConfigSet::OnSaveChanges(wxCommandEvent&) {
+    if (!EveryEntryInUse(kNotSaved))
+        return;
     ApplySettings();
     // The file gets what was just made live; this run uses the new settings
     // even when the file cannot be written.
@@ -403,6 +412,19 @@ void ConfigSet::ApplySettings() {
     host.UpdateSamplePeriods();
     // Nothing goes to the box now; the next start sends the new control bytes.
     host.SetRangeSwitchNeeded();
+}
+
+bool ConfigSet::EveryEntryInUse(const char* notDone) {
+    for (int page = 0; page < kPageCount; ++page) {
+        const wxString entry = pages[page]->RefusedEntry();
+        if (entry.empty())
+            continue;
+        notebook->SetSelection(page);
+        showMessage(Text(notDone) + "\n" + wxString::Format(Text(kRefusedEntry), pageTitles[page], entry),
+                    kErrorCaption);
+        return false;
+    }
+    return true;
 }
 
 void ConfigSet::Finish(int result) {

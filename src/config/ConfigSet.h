@@ -99,6 +99,9 @@ private:
     // What turning to page brings in line with the other pages.
     void TurnTo(int page);
     void ApplyPreset(bool v1);
+    // Whether every entry's text is in use; else turns to the page of one
+    // that shows a refused text, says which, and that notDone was not done.
+    bool EveryEntryInUse(const char* notDone);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
     // A failed save: the file, the reason and, when the existing file was

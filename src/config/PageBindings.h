@@ -64,6 +64,11 @@ public:
     void Show();
     // What the controls that wait for the collection hold into their fields.
     void Collect();
+    // The first binding whose control shows a text its rule refused, or nullptr.
+    const FieldBinding* FirstRefused() const;
+    // Every such control's field back to the value it last showed
+    // (FieldBinding::DropRefusedText).
+    void DropRefusedTexts();
 
 private:
     std::vector<std::unique_ptr<FieldBinding>> bindings;

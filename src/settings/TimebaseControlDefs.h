@@ -11,8 +11,8 @@ class wxConfigBase;
 class TimebaseControlDefs {
 public:
     // Limits kept on load.
-    static constexpr int kMinPositions = 1;
-    static constexpr int kMaxPositions = 48;
+    static constexpr int kMinPositions = 10;
+    static constexpr int kMaxPositions = 20;
 
     TimebaseControlDefs();
     TimebaseControlDefs(const TimebaseControlDefs&) = delete;

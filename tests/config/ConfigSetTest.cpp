@@ -3,10 +3,12 @@
 // failures), the page hand-overs with the real pages, applying with fixed
 // channels, and the fit on a 1280 x 800 screen.
 #include "support/Gestures.h"
+#include "GtkSpin.h"
 #include "RecordingHost.h"
 #include "StoredKeys.h"
 
 #include "config/ConfigAppTitle.h"
+#include "config/ConfigBuffSetPanel.h"
 #include "config/ConfigDispPanel.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
@@ -493,6 +495,134 @@ TEST_F(ConfigSetTest, SavingAgainWithoutAnEditWritesTheSameFile) {
     dialog = Open();
     ASSERT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
     EXPECT_EQ(ScratchFolder::Read(DefaultFile()), first);
+}
+
+// Types each text in turn, as keys arrive: the texts on the way are checked too.
+template <typename Entry>
+void TypeKeys(Entry* entry, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        Type(entry, text);
+}
+
+// A text that an entry's rule refused, typed after a good value: neither
+// "保存して終了" nor "ファイルに書込" uses what the entry holds; they say
+// which entry it is and leave the editor open on its page.
+TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
+    struct RefusedCase {
+        int page;
+        const char* label;
+        std::function<void(ConfigSet&)> type;
+    };
+    const RefusedCase cases[] = {
+        {ConfigSet::kDisplayPage, "ホールドオフ時間",
+         [](ConfigSet& d) { TypeKeys(d.GetDisplayPage()->GetHoldOffEntry(), {"55", "2", "20", "201"}); }},
+        {ConfigSet::kDisplayPage, "高速サンプリング時の設定：X-Y表示時の収集数",
+         [](ConfigSet& d) { TypeKeys(d.GetDisplayPage()->GetBuffSetPanel()->GetHighXYSizeEntry(), {"240", "24"}); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：通常収集の最大値",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowBuffSizeEntry(), "abc"); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：シングル時の収集数",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowSingleSizeEntry(), "9999999"); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：X-Y表示時の収集数",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowXYSizeEntry(), ""); }},
+        {ConfigSet::kRangePage, "基準電圧",
+         [](ConfigSet& d) {
+             Tick(Find<wxCheckBox>(d.GetRangePage(), ConfigRangePanel::ID_VREFMOD), true);
+             TypeKeys(Find<wxTextCtrl>(d.GetRangePage(), ConfigRangePanel::ID_VREF), {"3", "3.", "3.x"});
+         }},
+        {ConfigSet::kRangePage, "位置 3：アッテネータ倍率１",
+         [](ConfigSet& d) {
+             TypeKeys(Find<wxTextCtrl>(&d.GetRangePage()->Row(2), ConfigRangeElement::ID_RATIO[0]),
+                      {"1000", "1000.0001"});
+         }},
+        {ConfigSet::kBitAssignPage, "パート２　状態 1：増幅率２",
+         [](ConfigSet& d) {
+             ConfigRangeControlPanel* bits = d.GetBitAssignPage();
+             Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+             Type(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "0.1");
+         }},
+        {ConfigSet::kTimebasePage, "ポジション数",
+         [](ConfigSet& d) { GtkSpin(d.GetTimebasePage()->GetNumPositions()).Type("127"); }},
+    };
+    const KeyMap before = StoredKeys(live());
+    for (const RefusedCase& c : cases) {
+        for (const bool save : {true, false}) {
+            messages.clear();
+            chosenForWriting.clear();
+            chosenFile = folder.File("written.ini");
+            auto dialog = Open();
+            const int result = RunModal(*dialog, [&] {
+                c.type(*dialog);
+                Click(save ? dialog->GetSaveButton() : dialog->GetFileWriteButton());
+            });
+            EXPECT_EQ(result, kNotEnded) << c.label;
+            ASSERT_EQ(messages.size(), 1u) << c.label;
+            const wxString expected = wxString::FromUTF8(save ? "設定を保存しませんでした。" : "設定ファイルに書き込みませんでした。") +
+                                      "\n" + wxString::FromUTF8("「") + dialog->GetNotebook()->GetPageText(c.page) +
+                                      wxString::FromUTF8("」の「") + wxString::FromUTF8(c.label) +
+                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n"
+                                                         "値を直すか、「破棄して終了」で変更を破棄してください。");
+            EXPECT_EQ(messages[0], expected);
+            EXPECT_EQ(dialog->GetNotebook()->GetSelection(), c.page) << c.label;
+            EXPECT_TRUE(chosenForWriting.empty()) << c.label << ": no file asked for";
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << c.label;
+            EXPECT_EQ(StoredKeys(live()), before) << c.label;
+            EXPECT_TRUE(host.calls.empty()) << c.label;
+        }
+    }
+}
+
+TEST_F(ConfigSetTest, OnceTheRefusedTextIsMendedTheSaveTakesTheValueShown) {
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        wxTextCtrl* holdOff = dialog->GetDisplayPage()->GetHoldOffEntry();
+        TypeKeys(holdOff, {"55", "2", "20", "201"});
+        Click(dialog->GetSaveButton());
+        ASSERT_EQ(messages.size(), 1u);
+        TypeKeys(holdOff, {"20", "2", "21"});
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(KeysOfText(ScratchFolder::Read(DefaultFile())).at("DisplayControl/HoldOff"), "21");
+    EXPECT_EQ(live().dispControl.HoldOff.load(), 21);
+}
+
+// Opening another part leaves a state's refused text behind: the state keeps
+// the ratio it showed, not one met on the way to the refused text.
+TEST_F(ConfigSetTest, AStateLeftWithARefusedTextKeepsTheRatioItShowed) {
+    const double shown = live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2;
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+        TypeKeys(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), {"1000", "1000.0001"});
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[2]));
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_DOUBLE_EQ(live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2, shown);
+}
+
+// The number of positions a settings file gives is the one the timebase
+// page shows, and the one saved.
+TEST_F(ConfigSetTest, ThePositionsTheTimebasePageShowsAreThoseSaved) {
+    for (const char* stored : {"5", "48", "0", "-1", "15"}) {
+        auto dialog = Open();
+        WriteBytes(folder.File("positions.ini"), std::string("[TimebaseControl]\r\nNumPosition=") + stored + "\r\n");
+        chosenFile = folder.File("positions.ini");
+        messages.clear();
+        const int result = RunModal(*dialog, [&] {
+            Click(dialog->GetFileReadButton());
+            Click(dialog->GetSaveButton());
+        });
+        ASSERT_EQ(result, ConfigSet::kResultSaved) << stored;
+        const int shown = dialog->GetTimebasePage()->GetNumPositions()->GetValue();
+        EXPECT_EQ(KeysOfText(ScratchFolder::Read(DefaultFile())).at("TimebaseControl/NumPosition"),
+                  std::to_string(shown))
+            << stored;
+        EXPECT_EQ(live().timebaseControlDefs.NumPosition, shown) << stored;
+    }
 }
 
 TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {

@@ -178,6 +178,32 @@ TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
     EXPECT_EQ(recomputed, 5);
 }
 
+// A refused text is found by its entry's name, and dropping it gives the
+// field back the value the entry last showed, not one typed on the way.
+TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
+    bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("combo");
+    bindings.Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("count");
+    bindings.Show();
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
+    for (const char* text : {"4", "42", "420"})
+        Type(entry, text);
+    ASSERT_NE(bindings.FirstRefused(), nullptr);
+    EXPECT_EQ(bindings.FirstRefused()->Name(), "count");
+    EXPECT_EQ(stored.count.load(), 42);
+    bindings.DropRefusedTexts();
+    EXPECT_EQ(stored.count.load(), 7) << "as shown";
+
+    Type(entry, "42");
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
+    bindings.DropRefusedTexts();
+    EXPECT_EQ(stored.count.load(), 42) << "an accepted text stays";
+
+    // Without a record an entry edits nothing, so it holds nothing refused.
+    Type(entry, "x");
+    record = nullptr;
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
+}
+
 TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {
     bindings.Entry(entry, MemberOf(record, &Record::text),
                    [](const wxString& text, wxString* value) {
