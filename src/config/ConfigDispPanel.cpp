@@ -5,6 +5,7 @@
 #include "config/ConfigChoice.h"
 #include "config/CountRule.h"
 #include "config/EditorLook.h"
+#include "config/SpinArrows.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/choice.h>
@@ -89,6 +90,8 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
     holdOffSpin = new wxSpinButton(holdOffInner, ID_HOLDOFFUPDOWN, wxDefaultPosition, wxDefaultSize,
                                    wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_HOLDOFFUPDOWN");
     holdOffSpin->SetRange(DispControl::kHoldOffMin, kHoldOffMax);
+    // The count is typed into the entry; the arrows only step it.
+    SpinArrows::TakeNoTypedText(holdOffSpin);
     wxStaticText* unitLabel = MakeLabel(holdOffInner, "× (10 ~ 20) mS", "ID_STATICTEXT3");
     auto* spacer = new wxPanel(holdOffInner, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                "ID_PANEL5");
