@@ -29,6 +29,10 @@
 #include <algorithm>
 #include <climits>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 namespace {
 
 const wxWindowID ID_V1DEFAULT = wxWindow::NewControlId();
@@ -88,6 +92,20 @@ void LayoutTree(wxWindow* window) {
         LayoutTree(child);
 }
 
+// The notebook removes its pages one by one when it is destroyed. GTK tells
+// each page's accessible, and when an assistive technology listens (the
+// desktop's accessibility bridge), the page is asked for its state: GTK then
+// looks up its tab label in the notebook the page has already left, and logs
+// a critical per page. With the tabs hidden no tab label is looked up. The
+// dialog is no longer on the screen by then.
+void HideTabsBeforeClosing(wxNotebook* notebook) {
+#ifdef __WXGTK__
+    gtk_notebook_set_show_tabs(GTK_NOTEBOOK(notebook->GetHandle()), FALSE);
+#else
+    (void)notebook;
+#endif
+}
+
 }  // namespace
 
 const wxString& ConfigSet::FileWildcard() {
@@ -143,6 +161,7 @@ ConfigSet::~ConfigSet() {
     // Removing the pages may switch the notebook's page on the way out; the
     // pages being destroyed must not be turned to.
     notebook->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConfigSet::OnPageChanged, this);
+    HideTabsBeforeClosing(notebook);
     // The pages point into the working copy: they go first, so that no late
     // event of theirs meets a freed record.
     DestroyChildren();

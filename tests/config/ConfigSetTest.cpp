@@ -36,6 +36,7 @@
 #include <wx/scrolwin.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -796,6 +797,71 @@ TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     EXPECT_NE(messages[0].Find(wxString::FromUTF8("Shift-JIS")), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(wxString::FromUTF8("「動作設定」の") + kFileWrite), wxNOT_FOUND) << messages[0];
+}
+
+// Stands in for an assistive technology on the desktop's accessibility bus:
+// it asks each page of a notebook for its state and name whenever the page's
+// state changes, as the accessibility bridge does before it passes the change
+// on. And it counts what GTK and ATK complain of meanwhile. The calls are
+// looked up in the toolkit the program runs on (as GtkSpin does).
+class NotebookPagesWatcher {
+public:
+    explicit NotebookPagesWatcher(wxNotebook* notebook) {
+        for (const char* domain : kDomains)
+            handlers.push_back(Call<unsigned>("g_log_set_handler", domain, kCriticalOrWarning, &Count, this));
+        void* notebookAccessible = Call<void*>("gtk_widget_get_accessible", notebook->GetHandle());
+        const int count = Call<int>("atk_object_get_n_accessible_children", notebookAccessible);
+        for (int page = 0; page < count; ++page) {
+            void* accessible = Call<void*>("atk_object_ref_accessible_child", notebookAccessible, page);
+            Call<unsigned long>("g_signal_connect_data", accessible, "state-change", &AskAgain, nullptr, nullptr, 0);
+            pages.push_back(accessible);
+        }
+    }
+    ~NotebookPagesWatcher() {
+        for (void* accessible : pages)
+            Call<void>("g_object_unref", accessible);
+        for (size_t i = 0; i < handlers.size(); ++i)
+            Call<void>("g_log_remove_handler", kDomains[i], handlers[i]);
+    }
+
+    size_t PageCount() const { return pages.size(); }
+    const std::vector<std::string>& Complaints() const { return complaints; }
+
+private:
+    static constexpr const char* kDomains[] = {"Gtk", "Atk", "GLib-GObject"};
+    static constexpr int kCriticalOrWarning = (1 << 3) | (1 << 4);  // G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING
+
+    static void AskAgain(void* accessible, const char*, int, void*) {
+        if (void* states = Call<void*>("atk_object_ref_state_set", accessible))
+            Call<void>("g_object_unref", states);
+        Call<const char*>("atk_object_get_name", accessible);
+    }
+    static void Count(const char* domain, int, const char* message, void* watcher) {
+        static_cast<NotebookPagesWatcher*>(watcher)->complaints.push_back(std::string(domain) + ": " + message);
+    }
+
+    template <typename Result, typename... Args>
+    static Result Call(const char* name, Args... args) {
+        void* function = dlsym(RTLD_DEFAULT, name);
+        if (function == nullptr) {
+            ADD_FAILURE() << "the toolkit has no " << name;
+            return Result();
+        }
+        return reinterpret_cast<Result (*)(Args...)>(function)(args...);
+    }
+
+    std::vector<unsigned> handlers;
+    std::vector<void*> pages;
+    std::vector<std::string> complaints;
+};
+
+TEST_F(ConfigSetTest, ClosingWithAnAssistiveTechnologyWatchingIsQuiet) {
+    auto dialog = Open();
+    RunModal(*dialog, [&] { Click(dialog->GetDiscardButton()); });
+    NotebookPagesWatcher watcher(dialog->GetNotebook());
+    ASSERT_EQ(watcher.PageCount(), static_cast<size_t>(ConfigSet::kPageCount));
+    dialog.reset();
+    EXPECT_EQ(watcher.Complaints(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsOnASmallerOne) {
