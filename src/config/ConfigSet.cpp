@@ -92,6 +92,18 @@ void LayoutTree(wxWindow* window) {
         LayoutTree(child);
 }
 
+// A click on the button leaves the keyboard focus where it was. A spin
+// control that loses the focus reads its text: the timebase page's turns a
+// refused text into the last valid number, and the check for refused texts
+// that the button runs first would no longer see it.
+void KeepFocusOnClick(wxButton* button) {
+#ifdef __WXGTK__
+    gtk_widget_set_focus_on_click(button->GetHandle(), FALSE);
+#else
+    (void)button;
+#endif
+}
+
 // The notebook removes its pages one by one when it is destroyed. GTK tells
 // each page's accessible, and when an assistive technology listens (the
 // desktop's accessibility bridge), the page is asked for its state: GTK then
@@ -178,6 +190,8 @@ void ConfigSet::BuildControls() {
     saveButton = MakeButton(this, ID_SAVECHANGES, "保存して終了", "ID_SAVECHANGES");
     saveButton->SetToolTip(Text(kSaveTip));
     discardButton = MakeButton(this, ID_DISCARD, "破棄して終了", "ID_DISCARD");
+    KeepFocusOnClick(saveButton);
+    KeepFocusOnClick(fileWriteButton);
     discardButton->SetToolTip(Text(kDiscardTip));
     notebook = new wxNotebook(this, ID_USERDEFINITION, wxDefaultPosition, wxDefaultSize, 0, "ID_USERDEFINITION");
     notebook->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));

@@ -34,6 +34,7 @@
 #include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
+#include <wx/uiaction.h>
 
 #include <cerrno>
 #include <dlfcn.h>
@@ -570,6 +571,31 @@ TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
             EXPECT_TRUE(host.calls.empty()) << c.label;
         }
     }
+}
+
+// A real click: GTK moves the keyboard focus to a button it presses, and
+// the positions spin, left, reads its text as the last valid number ("12"
+// on the way to "127"). The refused text must still stop the save.
+TEST_F(ConfigSetTest, AClickOnSaveStillFindsARefusedPositionsText) {
+    auto dialog = Open();
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    wxSpinCtrl* spin = dialog->GetTimebasePage()->GetNumPositions();
+    const int result = RunModal(*dialog, [&] {
+        spin->SetFocus();
+        ASSERT_TRUE(TestApp::WaitFor([spin] { return spin->HasFocus(); }));
+        GtkSpin(spin).Type("127");
+        ASSERT_TRUE(IsRed(spin));
+        wxUIActionSimulator user;
+        user.MouseMove(dialog->GetSaveButton()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+        user.MouseClick();
+        // Either the message or the end of the dialog follows the click.
+        EXPECT_TRUE(TestApp::WaitFor([&] { return !messages.empty() || !dialog->IsModal(); }));
+        EXPECT_EQ(spin->GetTextValue(), "127") << "left for the user to mend";
+    });
+    EXPECT_EQ(result, kNotEnded);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("「ポジション数」")), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigSetTest, OnceTheRefusedTextIsMendedTheSaveTakesTheValueShown) {
