@@ -88,7 +88,7 @@ private:
 class BoundPositions : public FieldBinding {
 public:
     BoundPositions(wxSpinCtrl* spin, FieldOf<int> field, const wxColour& validBackground)
-        : spin(spin), field(std::move(field)), valid(validBackground) {
+        : spin(spin), field(std::move(field)), validBackground(validBackground) {
         spin->Bind(wxEVT_TEXT, &BoundPositions::OnText, this);
         spin->Bind(wxEVT_SPINCTRL, &BoundPositions::OnSpin, this);
         SetName(EditorLook::Text("ポジション数"));
@@ -123,9 +123,9 @@ public:
     bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
 
 private:
-    void ShowAccepted(bool valid) {
-        accepted = valid;
-        EditorLook::ShowValidity(spin, valid, this->valid);
+    void ShowAccepted(bool isAccepted) {
+        accepted = isAccepted;
+        EditorLook::ShowValidity(spin, accepted, validBackground);
     }
 
     void OnText(wxCommandEvent& event) {
@@ -156,7 +156,7 @@ private:
 
     wxSpinCtrl* const spin;
     const FieldOf<int> field;
-    const wxColour valid;
+    const wxColour validBackground;
     std::function<void()> after;
     // The last valid number the spin held.
     int last = 0;
