@@ -5,7 +5,7 @@ set -euo pipefail
 
 QUORVELIX_PACKAGES=(
   cmake g++ make ninja-build pkg-config
-  libwxgtk3.2-dev libcairo2-dev libglib2.0-dev
+  libwxgtk3.2-dev libcairo2-dev libglib2.0-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-noto-cjk fonts-liberation

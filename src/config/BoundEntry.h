@@ -9,9 +9,11 @@
 // until the page is collected.
 //
 // Showing puts the field's text (Format) into the entry and writes nothing,
-// except with StoresWhatItShows: then the shown text is checked as a typed
-// one, so the field keeps the value as the entry shows it (the ratios with
-// two decimals, the reference voltage with three). GUI thread.
+// except with StoresWhatItShows: then the field keeps every value as the
+// entry shows it (the ratios with two decimals, the reference voltage with
+// three). A typed text is stored as its value's Format reads back, and
+// accepted only when the rule takes that text too; showing checks the shown
+// text as a typed one. So what is saved once saves again unchanged. GUI thread.
 #include "config/EditorLook.h"
 #include "config/FieldBinding.h"
 
@@ -19,6 +21,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <optional>
 #include <utility>
 
 template <typename Field>
@@ -68,9 +71,9 @@ public:
         showing = Showing::kValidColour;
         return *this;
     }
-    // Showing checks the shown text as a typed one (see above).
+    // The field keeps values as the entry shows them (see above).
     BoundEntry& StoresWhatItShows() {
-        showing = Showing::kStoredBack;
+        showing = Showing::kAsShown;
         return *this;
     }
     // The text waits for the page's collection.
@@ -83,6 +86,11 @@ public:
         after = std::move(action);
         return *this;
     }
+    // The entry's label on its page (FieldBinding::Name).
+    BoundEntry& Named(const wxString& label) {
+        SetName(label);
+        return *this;
+    }
 
     void Show() override {
         Field* target = field();
@@ -90,15 +98,16 @@ public:
             return;
         const Value current = *target;
         const wxString shown = format(current);
-        if (showing == Showing::kStoredBack) {
+        if (showing == Showing::kAsShown) {
             EnterText(shown);
-            return;
+        } else {
+            text->ChangeValue(shown);
+            if (showing == Showing::kValidColour && valid != nullptr) {
+                accepted = true;
+                EditorLook::ShowValidity(window, true, *valid);
+            }
         }
-        text->ChangeValue(shown);
-        if (showing == Showing::kValidColour && valid != nullptr) {
-            accepted = true;
-            EditorLook::ShowValidity(window, true, *valid);
-        }
+        shownValue = static_cast<Value>(*target);
     }
 
     void Collect() override {
@@ -117,6 +126,8 @@ public:
             return false;
         Value value{};
         accepted = rule(typed, &value);
+        if (accepted && showing == Showing::kAsShown)
+            accepted = rule(format(value), &value);
         if (accepted)
             *target = value;
         if (valid != nullptr)
@@ -133,8 +144,15 @@ public:
     // Whether the entry's text was accepted when it was last checked.
     bool IsAccepted() const { return accepted; }
 
+    bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
+    void DropRefusedText() override {
+        Field* target = field();
+        if (!accepted && target != nullptr && shownValue)
+            *target = *shownValue;
+    }
+
 private:
-    enum class Showing { kKeepsColour, kValidColour, kStoredBack };
+    enum class Showing { kKeepsColour, kValidColour, kAsShown };
 
     BoundEntry(wxWindow* window, wxTextEntry* text, FieldOf<Field> field, Rule rule, Format format)
         : window(window), text(text), field(std::move(field)), rule(std::move(rule)), format(std::move(format)) {}
@@ -160,4 +178,6 @@ private:
     Route route = Route::AtOnce;
     std::function<void(const Value& value)> after;
     bool accepted = true;
+    // What the field held when the entry last showed it.
+    std::optional<Value> shownValue;
 };

@@ -51,6 +51,12 @@ constexpr int kLowBuffInitialItem = 0;  // "1048575"
 constexpr int kLowSingleInitialItem = 2;  // "262143"
 constexpr int kLowXYInitialItem = 4;    // "65535"
 
+const char* const kHighHeading = "高速サンプリング時の設定";
+const char* const kLowHeading = "低速サンプリング時の設定";
+const char* const kBuffLabel = "通常収集の最大値";
+const char* const kSingleLabel = "シングル時の収集数";
+const char* const kXyLabel = "X-Y表示時の収集数";
+
 const char* const kFirmwareTip =
     "ファームウェアから送られてきた値を\n使用します。\n変更できません。\n";
 const char* const kHighXYTip = "ファームウェアのバッファサイズを\n超えることはできません。\n最小値は、240です。";
@@ -141,18 +147,18 @@ void ConfigBuffSetPanel::BuildControls() {
 
     // High-speed sampling.
     wxPanel* high = MakeBox(outer, ID_PANEL13, "ID_PANEL13");
-    auto* highHeading = MakeLabel(high, "高速サンプリング時の設定", "ID_STATICTEXT2");
+    auto* highHeading = MakeLabel(high, kHighHeading, "ID_STATICTEXT2");
     EditorLook::SetHeadingFont(highHeading, EditorLook::ArialFont(kClassHeadingPoints));
     auto* highBoundLabel = MakeLabel(high, "サンプリング周期　＜", "ID_STATICTEXT16");
     highBound = MakeShownText(high, ID_HIGHBOUNF, wxDefaultSize, wxTE_CENTRE, "ID_HIGHBOUNF");
     wxPanel* highCounts = MakeBox(high, ID_PANEL1, "ID_PANEL1");
-    auto* highBuffLabel = MakeLabel(highCounts, "通常収集の最大値", "ID_STATICTEXT1");
+    auto* highBuffLabel = MakeLabel(highCounts, kBuffLabel, "ID_STATICTEXT1");
     highBuffSize = MakeShownText(highCounts, ID_HIGHBUFFSIZE, kCountSize, 0, "ID_HIGHBUFFSIZE");
     highBuffSize->SetToolTip(Text(kFirmwareTip));
-    auto* highSingleLabel = MakeLabel(highCounts, "シングル時の収集数", "ID_STATICTEXT5");
+    auto* highSingleLabel = MakeLabel(highCounts, kSingleLabel, "ID_STATICTEXT5");
     highSingleSize = MakeShownText(highCounts, ID_HIGHSINGLESIZE, kCountSize, 0, "ID_HIGHSINGLESIZE");
     highSingleSize->SetToolTip(Text(kFirmwareTip));
-    auto* highXYLabel = MakeLabel(highCounts, "X-Y表示時の収集数", "ID_STATICTEXT17");
+    auto* highXYLabel = MakeLabel(highCounts, kXyLabel, "ID_STATICTEXT17");
     highXYSize = MakeCount(highCounts, ID_HIGHXYSIZE, kHighCounts, static_cast<int>(std::size(kHighCounts)),
                            kHighXYInitialItem, fieldBack, kHighXYTip, "ID_HIGHXYSIZE");
     LayOutSpeedClass(high, highHeading, Row(highBoundLabel, highBound, 1), highCounts,
@@ -161,19 +167,19 @@ void ConfigBuffSetPanel::BuildControls() {
 
     // Low-speed sampling.
     wxPanel* low = MakeBox(outer, ID_PANEL14, "ID_PANEL14");
-    auto* lowHeading = MakeLabel(low, "低速サンプリング時の設定", "ID_STATICTEXT3");
+    auto* lowHeading = MakeLabel(low, kLowHeading, "ID_STATICTEXT3");
     EditorLook::SetHeadingFont(lowHeading, EditorLook::SwissFont(kClassHeadingPoints));
     auto* lowBoundLabel = MakeLabel(low, "サンプリング周期　≧", "ID_STATICTEXT15");
     lowBound = MakeShownText(low, ID_LOWBOUND, wxDefaultSize, wxTE_CENTRE, "ID_LOWBOUND");
     wxPanel* lowCounts = MakeBox(low, ID_PANEL4, "ID_PANEL4");
     const int lowItems = static_cast<int>(std::size(kLowCounts));
-    auto* lowBuffLabel = MakeLabel(lowCounts, "通常収集の最大値", "ID_STATICTEXT18");
+    auto* lowBuffLabel = MakeLabel(lowCounts, kBuffLabel, "ID_STATICTEXT18");
     lowBuffSize = MakeCount(lowCounts, ID_LOWBUFFSIZE, kLowCounts, lowItems, kLowBuffInitialItem, fieldBack, kLowTip,
                             "ID_LOWBUFFSIZE");
-    auto* lowSingleLabel = MakeLabel(lowCounts, "シングル時の収集数", "ID_STATICTEXT19");
+    auto* lowSingleLabel = MakeLabel(lowCounts, kSingleLabel, "ID_STATICTEXT19");
     lowSingleSize = MakeCount(lowCounts, ID_LOWSINGLESIZE, kLowCounts, lowItems, kLowSingleInitialItem, fieldBack,
                               kLowTip, "ID_LOWSINGLESIZE");
-    auto* lowXYLabel = MakeLabel(lowCounts, "X-Y表示時の収集数", "ID_STATICTEXT20");
+    auto* lowXYLabel = MakeLabel(lowCounts, kXyLabel, "ID_STATICTEXT20");
     lowXYSize = MakeCount(lowCounts, ID_LOWXYSIZE, kLowCounts, lowItems, kLowXYInitialItem, fieldBack, kLowTip,
                           "ID_LOWXYSIZE");
     LayOutSpeedClass(low, lowHeading, Row(lowBoundLabel, lowBound, 1), lowCounts,
@@ -218,13 +224,21 @@ void ConfigBuffSetPanel::BindControls() {
                    return CountRule{kSmallestCount, record->HighBuffSize.load()}.Accept(text, value);
                },
                Number)
-        .Colours(fieldBack);
+        .Colours(fieldBack)
+        .Named(Text(kHighHeading) + Text("：") + Text(kXyLabel));
     const CountRule lowSpeed{kSmallestCount, sampleCapacity};
     const auto acceptLowSpeed = [lowSpeed](const wxString& text, int* value) { return lowSpeed.Accept(text, value); };
-    for (const auto& count : {std::make_pair(lowBuffSize, &DispControl::LowBuffSize),
-                              std::make_pair(lowSingleSize, &DispControl::LowSingleSize),
-                              std::make_pair(lowXYSize, &DispControl::LowXySize)})
-        bindings.Entry(count.first, MemberOf(record, count.second), acceptLowSpeed, Number).Colours(fieldBack);
+    const struct {
+        wxComboBox* entry;
+        std::atomic<int> DispControl::*field;
+        const char* label;
+    } lowCounts[] = {{lowBuffSize, &DispControl::LowBuffSize, kBuffLabel},
+                     {lowSingleSize, &DispControl::LowSingleSize, kSingleLabel},
+                     {lowXYSize, &DispControl::LowXySize, kXyLabel}};
+    for (const auto& count : lowCounts)
+        bindings.Entry(count.entry, MemberOf(record, count.field), acceptLowSpeed, Number)
+            .Colours(fieldBack)
+            .Named(Text(kLowHeading) + Text("：") + Text(count.label));
 }
 
 void ConfigBuffSetPanel::SetData(DispControl* displayRecord) { record = displayRecord; }
@@ -243,3 +257,8 @@ void ConfigBuffSetPanel::ShowValues() {
 }
 
 void ConfigBuffSetPanel::EnableSpeedBoundChoice(bool enable) { speedBound->Enable(enable); }
+
+wxString ConfigBuffSetPanel::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
+}

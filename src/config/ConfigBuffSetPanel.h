@@ -31,6 +31,9 @@ public:
     void ShowValues();
     // The display settings dialog shows the bound but does not let it change.
     void EnableSpeedBoundChoice(bool enable);
+    // The label of a count entry that shows a refused text (with its speed
+    // class), or empty.
+    wxString RefusedEntry() const;
 
     wxChoice* GetSpeedBoundChoice() const { return speedBound; }
     wxTextCtrl* GetHighBoundText() const { return highBound; }

@@ -43,7 +43,7 @@ const ConfigControlBitAssign::SeparatorIds ConfigControlBitAssign::ID_DIGITSEP =
 const ConfigControlBitAssign::BitIds ConfigControlBitAssign::ID_HEXDIGIT = NewControlIds<kBits>();
 const wxWindowID ConfigControlBitAssign::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigControlBitAssign::ID_SIGNEDDATA = wxWindow::NewControlId();
-const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<kRatioStages>();
+const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<RangeEntryRules::kStages>();
 
 ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL) {
@@ -108,18 +108,11 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     line->Add(memo, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
     SetSizerAndFit(line);
 
-    for (int stage = 0; stage < kRatioStages; ++stage)
+    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
         RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return element; }, stage, live.GetEntryBackColour());
     bindings.Choice(signedData, MemberOf(element, &RangeControlElement::SignedData));
     bindings.Choice(polarity, MemberOf(element, &RangeControlElement::Polarity));
-    // The memo as typed, at every keystroke.
-    bindings.Entry(
-        memo, MemberOf(element, &RangeControlElement::memo),
-        [](const wxString& text, wxString* value) {
-            *value = text;
-            return true;
-        },
-        [](const wxString& value) { return value; });
+    bindings.FreeText(memo, MemberOf(element, &RangeControlElement::memo));
 }
 
 void ConfigControlBitAssign::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
@@ -138,13 +131,18 @@ void ConfigControlBitAssign::ShowControlBits(int firstBit, int state, int mask) 
 }
 
 void ConfigControlBitAssign::EnableRatio(int stage, bool enabled) {
-    if (stage >= 0 && stage < kRatioStages)
+    if (stage >= 0 && stage < RangeEntryRules::kStages)
         ratioEntries[stage]->Enable(enabled);
 }
 
 void ConfigControlBitAssign::ShowSeparator(int boundary, bool shown) {
     if (boundary >= 0 && boundary < kSeparators)
         separators[boundary]->Show(shown);
+}
+
+wxString ConfigControlBitAssign::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
 }
 
 ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {

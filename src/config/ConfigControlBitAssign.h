@@ -6,6 +6,7 @@
 // the page points it at the record. GUI thread.
 #include "config/BitColumns.h"
 #include "config/PageBindings.h"
+#include "config/RangeEntryRules.h"
 
 #include <wx/panel.h>
 
@@ -24,7 +25,6 @@ class ConfigControlBitAssign : public wxPanel {
 public:
     static constexpr int kBits = BitColumns::kBits;
     static constexpr int kSeparators = BitColumns::kSeparators;
-    static constexpr int kRatioStages = 6;
     // Separators and bit cells alternate, bit 7 leftmost: 8 | 7 | 7 | 6 ... 0 | 0.
     static constexpr int kBitItems = BitColumns::kItems;
     // Margin around the bit panel.
@@ -44,7 +44,7 @@ public:
 
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
-    using RatioIds = std::array<wxWindowID, kRatioStages>;
+    using RatioIds = std::array<wxWindowID, RangeEntryRules::kStages>;
     // Shared by the eight editors; each handles the events of its own controls.
     static const SeparatorIds ID_DIGITSEP;  // by bit boundary 0..8
     static const BitIds ID_HEXDIGIT;        // by bit 0..7
@@ -69,6 +69,11 @@ public:
     void EnableRatio(int stage, bool enabled);
     // Boundary 0..8; there is no separator outside the byte.
     void ShowSeparator(int boundary, bool shown);
+    // The stage of a ratio entry that shows a refused text, or empty.
+    wxString RefusedEntry() const;
+    // Before the editor leaves its state record: a refused text leaves the
+    // stage's ratio as the editor last showed it.
+    void DropRefusedTexts() { bindings.DropRefusedTexts(); }
 
     Lineup GetLineup() const;
 
@@ -79,7 +84,7 @@ private:
     wxStaticText* positionLabel;
     std::array<wxCheckBox*, kBits> bitCells;
     std::array<wxStaticLine*, kSeparators> separators;
-    std::array<wxTextCtrl*, kRatioStages> ratioEntries;
+    std::array<wxTextCtrl*, RangeEntryRules::kStages> ratioEntries;
     wxChoice* polarity;
     wxChoice* signedData;
     wxTextCtrl* memo;
@@ -89,5 +94,5 @@ private:
     std::array<wxSizerItem*, kBitItems> bitItems;
     wxSizerItem* polarityItem;
     wxSizerItem* signItem;
-    std::array<wxSizerItem*, kRatioStages> ratioItems;
+    std::array<wxSizerItem*, RangeEntryRules::kStages> ratioItems;
 };

@@ -5,6 +5,7 @@
 #include "config/ConfigChoice.h"
 #include "config/CountRule.h"
 #include "config/EditorLook.h"
+#include "config/SpinArrows.h"
 #include "settings/CommonVariables.h"
 
 #include <wx/choice.h>
@@ -88,7 +89,9 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
     EditorLook::KeepDesignedWidth(holdOffEntry, kHoldOffSize);
     holdOffSpin = new wxSpinButton(holdOffInner, ID_HOLDOFFUPDOWN, wxDefaultPosition, wxDefaultSize,
                                    wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_HOLDOFFUPDOWN");
-    holdOffSpin->SetRange(0, kHoldOffMax);
+    holdOffSpin->SetRange(DispControl::kHoldOffMin, kHoldOffMax);
+    // The count is typed into the entry; the arrows only step it.
+    SpinArrows::TakeNoTypedText(holdOffSpin);
     wxStaticText* unitLabel = MakeLabel(holdOffInner, "× (10 ~ 20) mS", "ID_STATICTEXT3");
     auto* spacer = new wxPanel(holdOffInner, ID_PANEL5, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                "ID_PANEL5");
@@ -146,7 +149,8 @@ ConfigDispPanel::ConfigDispPanel(wxWindow* parent, CommonVariables& live, int sa
                    // A stored count outside the limits (never from the settings
                    // file, which refuses one) shows normal until it is edited.
                    .ShowsValid()
-                   .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, 0, kHoldOffMax)); });
+                   .Named(Text("ホールドオフ時間"))
+                   .Then([this](int value) { holdOffSpin->SetValue(std::clamp(value, DispControl::kHoldOffMin, kHoldOffMax)); });
     bindings.Choice(samplesPerDiv, MemberOf(record, &DispControl::NumSamplesPerDiv)).OnCollect();
     holdOffSpin->Bind(wxEVT_SPIN, &ConfigDispPanel::OnHoldOffSpin, this);
 }
@@ -161,12 +165,18 @@ void ConfigDispPanel::ShowValues() {
     if (record == nullptr)
         return;
     bindings.Show();
-    holdOffSpin->SetValue(std::clamp(record->HoldOff.load(), 0, kHoldOffMax));
+    holdOffSpin->SetValue(std::clamp(record->HoldOff.load(), DispControl::kHoldOffMin, kHoldOffMax));
     axisPanel->ShowValues();
     buffSetPanel->ShowValues();
 }
 
 void ConfigDispPanel::CollectValues() { bindings.Collect(); }
+
+wxString ConfigDispPanel::RefusedEntry() const {
+    if (const FieldBinding* refused = bindings.FirstRefused())
+        return refused->Name();
+    return buffSetPanel->RefusedEntry();
+}
 
 void ConfigDispPanel::OnHoldOffSpin(wxSpinEvent&) {
     // The count as its text: the entry checks and stores it as typed.

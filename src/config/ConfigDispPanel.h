@@ -1,6 +1,7 @@
 #pragma once
-// The display settings page: the hold-off count (entry and spin button, stored
-// at every valid change), the samples per division (stored only when the page
+// The display settings page: the hold-off count (stored at every valid change
+// of its entry; its spin button steps the entry and takes no typed text,
+// SpinArrows), the samples per division (stored only when the page
 // is collected), and the two hosted sub-panels for the graticule and the
 // acquisition sizes. Page 1 of the configuration editor on its working copy,
 // and the whole content of the display settings dialog on a copy of the live
@@ -33,6 +34,8 @@ public:
     void SetData(DispControl* record);
     void ShowValues() override;
     void CollectValues() override;
+    // The hold-off count or an acquisition size.
+    wxString RefusedEntry() const override;
 
     void OnHoldOffSpin(wxSpinEvent& event);
 

@@ -7,7 +7,10 @@
 // (but for the entries that store back what they show, rounded). The editor
 // shows every page after building and after the working copy was replaced
 // as a whole (a preset, a file read), and collects every page before it
-// applies the copy or writes a file. GUI thread.
+// applies the copy or writes a file, neither of which it does while an entry
+// shows a text its rule refused. GUI thread.
+#include <wx/string.h>
+
 class ConfigPage {
 public:
     virtual ~ConfigPage() = default;
@@ -16,6 +19,10 @@ public:
     // A page whose controls all store their values as they change has
     // nothing to collect.
     virtual void CollectValues() {}
+    // The label of an entry that shows a text its rule refused (in red),
+    // as the user finds it on the page; empty when every entry's text is
+    // in use. Pages without such entries have none.
+    virtual wxString RefusedEntry() const { return wxString(); }
     // The editor does not fit the screen: a page whose rows can scroll lets
     // them, so that the page is at most height high (with what stands above
     // the rows still in view); a height the page fits shows every row.

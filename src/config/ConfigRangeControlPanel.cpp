@@ -47,6 +47,7 @@ const char* const kButtonSpacerNames[] = {"ID_PANEL12", "ID_PANEL13", "ID_PANEL1
 const char* const kIndicatorPanelNames[] = {"ID_PANEL5", "ID_PANEL16", "ID_PANEL25", "ID_PANEL34"};
 const char* const kMemoLabelNames[] = {"ID_STATICTEXT18", "ID_STATICTEXT16", "ID_STATICTEXT17", "ID_STATICTEXT8"};
 const char* const kMemoNames[] = {"ID_MEMO1", "ID_MEMO2", "ID_MEMO3", "ID_MEMO4L1"};
+const char* const kPartNumbers[] = {"パート１", "パート２", "パート３", "パート４"};
 const char* const kPartTitles[] = {"パート１　制御ビット割当", "パート２　制御ビット割当", "パート３　制御ビット割当",
                                    "パート４　制御ビット割当"};
 const char* const kAttnNumberNames[] = {"ID_STATICTEXT7", "ID_STATICTEXT10", "ID_STATICTEXT9"};
@@ -65,7 +66,7 @@ wxArrayString Numbers(int count) {
 
 // Stage f 0..5: attenuator stages 1..3, then amplifier stages 1..3.
 bool& StageFlag(RangeControlSeg& part, int stage) {
-    static bool RangeControlSeg::*const kFlags[ConfigRangeControlPanel::kStages] = {
+    static bool RangeControlSeg::*const kFlags[RangeEntryRules::kStages] = {
         &RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2, &RangeControlSeg::controlFlag_3,
         &RangeControlSeg::controlFlag_4, &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
     return part.*kFlags[stage];
@@ -121,8 +122,8 @@ const std::array<wxWindowID, ConfigRangeControlPanel::kSeparators> ConfigRangeCo
 const std::array<wxWindowID, ConfigRangeControlPanel::kBits> ConfigRangeControlPanel::ID_BITASSIGN =
     NewControlIds<kBits>();
 const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT19 = wxWindow::NewControlId();
-const std::array<wxWindowID, ConfigRangeControlPanel::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
-    NewControlIds<kStages>();
+const std::array<wxWindowID, RangeEntryRules::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
+    NewControlIds<RangeEntryRules::kStages>();
 
 ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY"),
@@ -164,24 +165,21 @@ ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariabl
 
 void ConfigRangeControlPanel::BindControls() {
     // A new part count or bit count shows the page again (closing the open part).
-    bindings.Choice(numDivide, MemberOf(defs, &RangeControlDefs::NumControlDevide)).Then([this] { ShowValues(); });
+    bindings.Choice(numDivide, MemberOf(defs, &RangeControlDefs::NumControlDevide)).Then([this] {
+        LeaveOpenPart();
+        ShowValues();
+    });
     for (int part = 0; part < kParts; ++part) {
         bindings.Choice(numBits[part], [this, part] { return defs ? &defs->Segments[part].numControlBits : nullptr; })
             .Then([this] {
+                LeaveOpenPart();
                 PartLayout::AssignPartBits(*defs);
                 ShowValues();
             });
-        // The memo as typed, at every keystroke.
-        bindings.Entry(
-            memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; },
-            [](const wxString& text, wxString* value) {
-                *value = text;
-                return true;
-            },
-            [](const wxString& value) { return value; });
+        bindings.FreeText(memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; });
     }
     // A stage flag of the open part enables or disables its ratio in every editor.
-    for (int stage = 0; stage < kStages; ++stage)
+    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
         stageFlags[stage] =
             &bindings
                  .CheckBox(stageEnables[stage],
@@ -370,6 +368,22 @@ void ConfigRangeControlPanel::ShowValues() {
     Relayout();
 }
 
+wxString ConfigRangeControlPanel::RefusedEntry() const {
+    if (openPart < 0)
+        return wxString();
+    for (int state = 0; state < kStateEditors; ++state) {
+        const wxString stage = editors[state]->RefusedEntry();
+        if (!stage.empty())
+            return Text(kPartNumbers[openPart]) + Text("　状態") + wxString::Format(" %d", state) + Text("：") + stage;
+    }
+    return wxString();
+}
+
+void ConfigRangeControlPanel::LeaveOpenPart() {
+    for (ConfigControlBitAssign* editor : editors)
+        editor->DropRefusedTexts();
+}
+
 void ConfigRangeControlPanel::ClosePart() {
     openPart = -1;
     for (ConfigControlBitAssign* editor : editors)
@@ -425,7 +439,7 @@ void ConfigRangeControlPanel::EditPart(int part) {
         editor->SetPositionLabel(wxString::Format("%d", state));
         editor->SetElement(&segment.Elements[state]);
         editor->ShowControlBits(segment.controlBitPosition, state, segment.controlBitMask);
-        for (int stage = 0; stage < kStages; ++stage)
+        for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
             editor->EnableRatio(stage, StageFlag(segment, stage));
         editor->ShowValues();
         editor->Show(state < states);
@@ -450,6 +464,7 @@ void ConfigRangeControlPanel::Relayout() {
 void ConfigRangeControlPanel::OnAssignPartClick(int part) {
     if (!defs)
         return;
+    LeaveOpenPart();
     partTitle->SetLabel(Text(kPartTitles[part]));
     for (int other = 0; other < kParts; ++other) {
         wxButton* button = assignButtons[other];

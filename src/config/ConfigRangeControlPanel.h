@@ -8,6 +8,7 @@
 #include "config/BitColumns.h"
 #include "config/ConfigPage.h"
 #include "config/PageBindings.h"
+#include "config/RangeEntryRules.h"
 
 #include <wx/colour.h>
 #include <wx/panel.h>
@@ -30,7 +31,6 @@ public:
     static constexpr int kParts = 4;
     static constexpr int kBits = BitColumns::kBits;
     static constexpr int kSeparators = BitColumns::kSeparators;
-    static constexpr int kStages = 6;
     static constexpr int kStateEditors = 8;
     // Indicator rows 0..3 belong to the parts, row 4 to the edit area.
     static constexpr int kIndicatorRows = kParts + 1;
@@ -51,7 +51,7 @@ public:
     static const std::array<wxWindowID, kSeparators> ID_BASEP;  // by bit boundary 0..8
     static const std::array<wxWindowID, kBits> ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_STATICTEXT19;
-    static const std::array<wxWindowID, kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
+    static const std::array<wxWindowID, RangeEntryRules::kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
 
     // live: the application's settings object (colours).
     ConfigRangeControlPanel(wxWindow* parent, CommonVariables& live);
@@ -61,6 +61,8 @@ public:
     // pointed at no state (so that nothing of theirs reaches contents that
     // replaced the working copy's since).
     void ShowValues() override;
+    // A ratio of the open part's states, named by part, state and stage.
+    wxString RefusedEntry() const override;
 
     void FitHeight(int height) override;
 
@@ -73,6 +75,9 @@ private:
     void LineUpEditHeader();
 
     void BindControls();
+    // Before the open part closes or another opens, on the same record: a
+    // state's refused text leaves its ratio as the editor last showed it.
+    void LeaveOpenPart();
     void ClosePart();
     void ShowPart(int part, bool visible);
     void ShowPartMask(int row, int mask, int colourIndex, bool clearOthers);
@@ -103,11 +108,11 @@ private:
     std::array<wxSizer*, kBits> editIndicatorCells;
     wxStaticText* polarityHeading;
     wxStaticText* signHeading;
-    std::array<wxWindow*, kStages> stageColumns;
-    std::array<wxCheckBox*, kStages> stageEnables;
+    std::array<wxWindow*, RangeEntryRules::kStages> stageColumns;
+    std::array<wxCheckBox*, RangeEntryRules::kStages> stageEnables;
     RowScroller* scroller;
     std::array<ConfigControlBitAssign*, kStateEditors> editors;
     PageBindings bindings;
     // Of the open part, shown when it opens.
-    std::array<BoundCheckBox<bool>*, kStages> stageFlags{};
+    std::array<BoundCheckBox<bool>*, RangeEntryRules::kStages> stageFlags{};
 };

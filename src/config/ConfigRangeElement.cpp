@@ -1,6 +1,7 @@
 #include "config/ConfigRangeElement.h"
 
 #include "config/BitColumns.h"
+#include "config/BoundBits.h"
 #include "config/ConfigChoice.h"
 #include "config/ControlIds.h"
 #include "config/EditorLook.h"
@@ -44,7 +45,7 @@ const ConfigRangeElement::BitIds ConfigRangeElement::ID_BITASSIGN = NewControlId
 const wxWindowID ConfigRangeElement::ID_ENTRYPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_SIGNEDDATA = wxWindow::NewControlId();
-const ConfigRangeElement::RatioIds ConfigRangeElement::ID_RATIO = NewControlIds<kRatioStages>();
+const ConfigRangeElement::RatioIds ConfigRangeElement::ID_RATIO = NewControlIds<RangeEntryRules::kStages>();
 const wxWindowID ConfigRangeElement::ID_BACKPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_FULLSCALE = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_RESOLUTION = wxWindow::NewControlId();
@@ -88,7 +89,7 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     signedData =
         ConfigChoice::Create(entryPanel, ID_SIGNEDDATA, ConfigChoice::SignedDataItems(), 0, info, "ID_SIGNEDDATA");
     columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
-    for (int stage = 0; stage < kRatioStages; ++stage) {
+    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage) {
         wxTextCtrl* entry = RatioEntry::Create(entryPanel, ID_RATIO[stage], stage, info);
         ratioEntries[stage] = entry;
         columnItems[kAttn1Column + stage] =
@@ -122,12 +123,16 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
 
     SetSizerAndFit(line);
 
-    for (int bit = 0; bit < kBits; ++bit)
-        Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnBitChanged(); }, ID_BITASSIGN[bit]);
+    // In assign mode the bits decide the rest of the row.
+    bindings.Add(std::make_unique<BoundBits<int, kBits>>(bitBoxes, [this] { return &element.ControlByte; }))
+        .Then([this] {
+            if (assignMode)
+                DecodeControlByte();
+        });
     bindings.Choice(polarity, [this] { return &element.Polarity; });
     // The sign and every valid ratio change the derived texts: shown at once.
     bindings.Choice(signedData, [this] { return &element.SignedData; }).Then([this] { UpdateDerived(); });
-    for (int stage = 0; stage < kRatioStages; ++stage)
+    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
         RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return &element; }, stage, live.GetEntryBackColour())
             .Then([this](double) { UpdateDerived(); });
 }
@@ -135,8 +140,6 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
 void ConfigRangeElement::SetData(const RangeControlDefs* bitFields) { defs = bitFields; }
 
 void ConfigRangeElement::ShowValues() {
-    for (int bit = kBits - 1; bit >= 0; --bit)
-        bitBoxes[bit]->SetValue(((element.ControlByte >> bit) & 1) != 0);
     bindings.Show();
     ShowPartSeparators();
 }
@@ -180,6 +183,11 @@ void ConfigRangeElement::DecodeControlByte() {
     ShowValues();
 }
 
+wxString ConfigRangeElement::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
+}
+
 void ConfigRangeElement::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
 
 void ConfigRangeElement::SetRangeLabel(const wxString& text) { rangeLabel->ChangeValue(text); }
@@ -196,13 +204,3 @@ ConfigRangeElement::ColumnWidths ConfigRangeElement::GetColumnWidths() const {
 }
 
 int ConfigRangeElement::GetLeadingWidth() const { return GetWindowBorderSize().x / 2; }
-
-void ConfigRangeElement::OnBitChanged() {
-    int controlByte = 0;
-    for (int bit = kBits - 1; bit >= 0; --bit)
-        if (bitBoxes[bit]->GetValue())
-            controlByte |= 1 << bit;
-    element.ControlByte = controlByte;
-    if (assignMode)
-        DecodeControlByte();
-}

@@ -8,6 +8,7 @@
 // volts per division, mode, labels). GUI thread.
 #include "config/BitColumns.h"
 #include "config/PageBindings.h"
+#include "config/RangeEntryRules.h"
 #include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
@@ -27,7 +28,6 @@ class ConfigRangeElement : public wxPanel {
 public:
     static constexpr int kBits = BitColumns::kBits;
     static constexpr int kSeparators = BitColumns::kSeparators;
-    static constexpr int kRatioStages = 6;
 
     // The row's columns, left to right, for the header row to line up with.
     enum Column {
@@ -42,7 +42,7 @@ public:
     static const wxWindowID ID_PANEL1;
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
-    using RatioIds = std::array<wxWindowID, kRatioStages>;
+    using RatioIds = std::array<wxWindowID, RangeEntryRules::kStages>;
     static const SeparatorIds ID_BASEP;  // by bit boundary 0..8
     static const BitIds ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_ENTRYPANEL;
@@ -71,6 +71,8 @@ public:
     // In assign mode: polarity, sign and ratios from the control byte through
     // the bit fields, then shown (and stored back as shown).
     void DecodeControlByte();
+    // The stage of a ratio entry that shows a refused text, or empty.
+    wxString RefusedEntry() const;
 
     RangeControlElement& Element() { return element; }
     const RangeControlElement& Element() const { return element; }
@@ -89,8 +91,6 @@ public:
     int GetLeadingWidth() const;
 
 private:
-    void OnBitChanged();
-
     CommonVariables& live;
     double vref = 2.495;
     double microVoltsPerDiv = 0.005;
@@ -107,7 +107,7 @@ private:
     wxPanel* entryPanel;
     wxChoice* polarity;
     wxChoice* signedData;
-    std::array<wxTextCtrl*, kRatioStages> ratioEntries;
+    std::array<wxTextCtrl*, RangeEntryRules::kStages> ratioEntries;
     wxPanel* backPanel;
     wxTextCtrl* fullScale;
     wxTextCtrl* resolution;

@@ -172,7 +172,7 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
 }
 
 void ConfigRangePanel::BindControls() {
-    choices.Choice(numPosition, MemberOf(range, &RangeControl::NumPosition))
+    bindings.Choice(numPosition, MemberOf(range, &RangeControl::NumPosition))
         .Items([](int item) { return std::optional<int>(item + kFewestPositions); },
                [](int positions) { return positions - kFewestPositions; })
         .Then([this] {
@@ -182,27 +182,31 @@ void ConfigRangePanel::BindControls() {
             rangeTypeChoice->Show();
             NumberRows();
         });
-    rangeTypeChoice = &choices.Choice(rangeType, MemberOf(range, &RangeControl::RangeType)).Then([this] {
+    rangeTypeChoice = &bindings.Choice(rangeType, MemberOf(range, &RangeControl::RangeType)).Then([this] {
         range->KeepIndicesInTable();
         rangeTypeChoice->Show();
         UpdateRangeLabels();
     });
     // Its items are the labels of the positions in use (UpdateRangeLabels).
     fixedTypeChoice =
-        &choices.Choice(fixedType, MemberOf(range, &RangeControl::FixedType)).Then([this] { ShowFixedRange(); });
-    choices.Choice(controlType, MemberOf(range, &RangeControl::ControlType)).Then([this] { ShowByControlType(); });
-    choices.Choice(assignType, MemberOf(range, &RangeControl::AssignType)).Then([this] { ShowAssignType(); });
+        &bindings.Choice(fixedType, MemberOf(range, &RangeControl::FixedType)).Then([this] { ShowFixedRange(); });
+    bindings.Choice(controlType, MemberOf(range, &RangeControl::ControlType)).Then([this] { ShowByControlType(); });
+    bindings.Choice(assignType, MemberOf(range, &RangeControl::AssignType)).Then([this] { ShowAssignType(); });
 
-    // Cleared, the override gives way to the box's voltage whatever it is.
-    vrefModified = &vrefBindings.CheckBox(vrefMod, MemberOf(range, &RangeControl::VrefModified)).Then([this] {
+    // Cleared, the override gives way to the box's voltage by the one rule
+    // of the range record: only a value above 0.1 V is taken, else the
+    // voltage stays as it was.
+    bindings.CheckBox(vrefMod, MemberOf(range, &RangeControl::VrefModified)).Then([this] {
         if (!range->VrefModified)
             range->AdoptDeviceVref(live.GetDeviceConf().GetAref());
-        ShowVref();
+        vref->Show();
+        ShowVrefEditable();
     });
     // Every valid voltage gives every row its derived values again.
-    vref = &vrefBindings.Entry(vrefEntry, MemberOf(range, &RangeControl::Vref), RangeEntryRules::ParseVref, VrefText)
+    vref = &bindings.Entry(vrefEntry, MemberOf(range, &RangeControl::Vref), RangeEntryRules::ParseVref, VrefText)
                 .Colours(live.GetEntryBackColour())
                 .StoresWhatItShows()
+                .Named(Text("基準電圧"))
                 .Then([this](double) { UpdateRangeLabels(); });
 }
 
@@ -229,9 +233,9 @@ void ConfigRangePanel::ShowValues() {
         rows[p]->Element().Assign(range->Elements[p]);
         rows[p]->ShowValues();
     }
-    choices.Show();
+    bindings.Show();
     ShowByControlType();
-    ShowVref();
+    ShowVrefEditable();
     ShowAssignType();
     ShowPartSeparators();
 }
@@ -241,6 +245,18 @@ void ConfigRangePanel::CollectValues() {
         return;
     for (int p = 0; p < kRows; ++p)
         range->Elements[p].Assign(rows[p]->Element());
+}
+
+wxString ConfigRangePanel::RefusedEntry() const {
+    if (const FieldBinding* refused = bindings.FirstRefused())
+        return refused->Name();
+    // Every row counts, shown or not: the collection takes all twelve.
+    for (int p = 0; p < kRows; ++p) {
+        const wxString stage = rows[p]->RefusedEntry();
+        if (!stage.empty())
+            return Text("位置") + wxString::Format(" %d", p + 1) + Text("：") + stage;
+    }
+    return wxString();
 }
 
 void ConfigRangePanel::ShowPartSeparators() {
@@ -274,16 +290,14 @@ bool ConfigRangePanel::DecodeAgainIfPartsChanged() {
 
 int ConfigRangePanel::VisibleRows() const { return std::clamp(range->NumPosition, 0, kRows); }
 
-void ConfigRangePanel::ShowVref() {
+void ConfigRangePanel::ShowVrefEditable() {
     const bool modified = range->VrefModified;
     vrefEntry->SetEditable(modified);
-    // Stored back as shown, three decimals; a refused text keeps its red.
-    vref->Show();
+    // A refused text keeps its red.
     if (vref->IsAccepted()) {
         vrefEntry->SetBackgroundColour(modified ? live.GetInfoBackColour() : *wxWHITE);
         vrefEntry->Refresh();
     }
-    vrefModified->Show();
 }
 
 void ConfigRangePanel::ShowByControlType() {

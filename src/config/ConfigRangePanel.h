@@ -50,6 +50,8 @@ public:
     void SetData(RangeControl* range, RangeControlDefs* defs);
     void ShowValues() override;
     void CollectValues() override;
+    // The reference voltage, or a row's ratio named by its position.
+    wxString RefusedEntry() const override;
     // The rows show the part boundaries of the bit fields as they are now;
     // rows in assign mode first decode their bytes again when the bit fields
     // changed since the rows last decoded them.
@@ -65,7 +67,9 @@ public:
 
 private:
     void BindControls();
-    void ShowVref();
+    // The reference voltage's entry editable, and its colours, as the
+    // override says.
+    void ShowVrefEditable();
     void ShowByControlType();
     void NumberRows();
     void UpdateRangeLabels();
@@ -96,12 +100,10 @@ private:
     RowScroller* scroller;
     std::array<ConfigRangeElement*, kRows> rows{};
 
-    // The five choices of the settings area, shown in this order.
-    PageBindings choices;
+    // The settings area, shown in this order: the five choices, the override
+    // of the reference voltage, the voltage.
+    PageBindings bindings;
     BoundChoice<int>* rangeTypeChoice = nullptr;
     BoundChoice<int>* fixedTypeChoice = nullptr;
-    // The reference voltage and its override, shown by ShowVref.
-    PageBindings vrefBindings;
     BoundEntry<std::atomic<double>>* vref = nullptr;
-    BoundCheckBox<std::atomic<bool>>* vrefModified = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "config/ConfigSet.h"
 
+#include "config/BoxReport.h"
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigDispPanel.h"
 #include "config/ConfigHost.h"
@@ -27,6 +28,10 @@
 
 #include <algorithm>
 #include <climits>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 namespace {
 
@@ -56,6 +61,11 @@ constexpr int kScrollStep = 10;
 const wxSize kSmallestPage(200, 120);
 
 const char* const kErrorCaption = "Error";
+// A refused text: what was not done, then which entry holds it.
+const char* const kNotSaved = "設定を保存しませんでした。";
+const char* const kNotWritten = "設定ファイルに書き込みませんでした。";
+const char* const kRefusedEntry = "「%s」の「%s」の値は使えません（赤く表示された欄）。\n"
+                                  "値を直すか、「破棄して終了」で変更を破棄してください。";
 const char* const kSaveTip =
     "新しい動作設定をシステムに反映するとともに、\nデフォルトの設定ファイルに保存します。\n次回起動時にも有効です。\n"
     "一時的に変更したいときは、『表示設定』で\n変更してください。\n";
@@ -82,6 +92,32 @@ void LayoutTree(wxWindow* window) {
         LayoutTree(child);
 }
 
+// A click on the button leaves the keyboard focus where it was. A spin
+// control that loses the focus reads its text: the timebase page's turns a
+// refused text into the last valid number, and the check for refused texts
+// that the button runs first would no longer see it.
+void KeepFocusOnClick(wxButton* button) {
+#ifdef __WXGTK__
+    gtk_widget_set_focus_on_click(button->GetHandle(), FALSE);
+#else
+    (void)button;
+#endif
+}
+
+// The notebook removes its pages one by one when it is destroyed. GTK tells
+// each page's accessible, and when an assistive technology listens (the
+// desktop's accessibility bridge), the page is asked for its state: GTK then
+// looks up its tab label in the notebook the page has already left, and logs
+// a critical per page. With the tabs hidden no tab label is looked up. The
+// dialog is no longer on the screen by then.
+void HideTabsBeforeClosing(wxNotebook* notebook) {
+#ifdef __WXGTK__
+    gtk_notebook_set_show_tabs(GTK_NOTEBOOK(notebook->GetHandle()), FALSE);
+#else
+    (void)notebook;
+#endif
+}
+
 }  // namespace
 
 const wxString& ConfigSet::FileWildcard() {
@@ -100,9 +136,9 @@ const wxString& ConfigSet::ReadMessage() {
     return text;
 }
 
-ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID)
+ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID id)
     : host(configHost), working(std::make_unique<CommonVariables>()) {
-    Create(parent, wxID_ANY, "Configuration Settings", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    Create(parent, id, "Configuration Settings", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     BuildControls();
 
     chooseFile = [](wxWindow* dialogParent, bool forWriting) {
@@ -137,6 +173,7 @@ ConfigSet::~ConfigSet() {
     // Removing the pages may switch the notebook's page on the way out; the
     // pages being destroyed must not be turned to.
     notebook->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConfigSet::OnPageChanged, this);
+    HideTabsBeforeClosing(notebook);
     // The pages point into the working copy: they go first, so that no late
     // event of theirs meets a freed record.
     DestroyChildren();
@@ -153,6 +190,8 @@ void ConfigSet::BuildControls() {
     saveButton = MakeButton(this, ID_SAVECHANGES, "保存して終了", "ID_SAVECHANGES");
     saveButton->SetToolTip(Text(kSaveTip));
     discardButton = MakeButton(this, ID_DISCARD, "破棄して終了", "ID_DISCARD");
+    KeepFocusOnClick(saveButton);
+    KeepFocusOnClick(fileWriteButton);
     discardButton->SetToolTip(Text(kDiscardTip));
     notebook = new wxNotebook(this, ID_USERDEFINITION, wxDefaultPosition, wxDefaultSize, 0, "ID_USERDEFINITION");
     notebook->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -328,6 +367,8 @@ void ConfigSet::OnV1Default(wxCommandEvent&) { ApplyPreset(true); }
 void ConfigSet::OnV2Default(wxCommandEvent&) { ApplyPreset(false); }
 
 void ConfigSet::OnFileWrite(wxCommandEvent&) {
+    if (!EveryEntryInUse(kNotWritten))
+        return;
     const wxString path = chooseFile(this, true);
     if (path.empty())
         return;
@@ -349,7 +390,7 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
         showMessage(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem, kErrorCaption);
         return;
     }
-    WorkingCopy::AdoptDeviceVref(*working, host.GetLiveSettings().GetDeviceConf());
+    BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
     ShowAllPages();
     if (!refused.IsEmpty())
         showMessage(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
@@ -358,6 +399,8 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
 }
 
 void ConfigSet::OnSaveChanges(wxCommandEvent&) {
+    if (!EveryEntryInUse(kNotSaved))
+        return;
     ApplySettings();
     // The file gets what was just made live; this run uses the new settings
     // even when the file cannot be written.
@@ -402,6 +445,19 @@ void ConfigSet::ApplySettings() {
     host.UpdateSamplePeriods();
     // Nothing goes to the box now; the next start sends the new control bytes.
     host.SetRangeSwitchNeeded();
+}
+
+bool ConfigSet::EveryEntryInUse(const char* notDone) {
+    for (int page = 0; page < kPageCount; ++page) {
+        const wxString entry = pages[page]->RefusedEntry();
+        if (entry.empty())
+            continue;
+        notebook->SetSelection(page);
+        showMessage(Text(notDone) + "\n" + wxString::Format(Text(kRefusedEntry), pageTitles[page], entry),
+                    kErrorCaption);
+        return false;
+    }
+    return true;
 }
 
 void ConfigSet::Finish(int result) {

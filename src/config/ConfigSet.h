@@ -3,7 +3,9 @@
 // shown on six notebook pages (title, display, input switching, range
 // positions, bit assignment, timebase), the two presets, writing and reading
 // settings files, and "保存して終了", which makes the working copy live
-// through the host and writes the default settings file. Results: 1 saved,
+// through the host and writes the default settings file. Neither that nor
+// "ファイルに書込" goes ahead while an entry shows a text its rule refused:
+// the editor names the entry and stays open. Results: 1 saved,
 // 0 discarded, the toolkit's cancel identifier for the close box and Escape
 // (nothing applied). GUI thread; the dialog lives only while it is shown.
 #include <wx/dialog.h>
@@ -99,6 +101,9 @@ private:
     // What turning to page brings in line with the other pages.
     void TurnTo(int page);
     void ApplyPreset(bool v1);
+    // Whether every entry's text is in use; else turns to the page of one
+    // that shows a refused text, says which, and that notDone was not done.
+    bool EveryEntryInUse(const char* notDone);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
     // A failed save: the file, the reason and, when the existing file was

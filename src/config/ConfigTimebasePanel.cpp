@@ -79,6 +79,92 @@ private:
     Reader read;
 };
 
+}  // namespace
+
+// The positions spin control bound to NumPosition. A text the rule accepts
+// is stored at once; any other turns red and stores nothing. A step of the
+// arrows, or GTK's reading of the text (ReadSpinCtrl), stores the spin's
+// value. Showing puts the record's number in as it is.
+class BoundPositions : public FieldBinding {
+public:
+    BoundPositions(wxSpinCtrl* spin, FieldOf<int> field, const wxColour& validBackground)
+        : spin(spin), field(std::move(field)), validBackground(validBackground) {
+        spin->Bind(wxEVT_TEXT, &BoundPositions::OnText, this);
+        spin->Bind(wxEVT_SPINCTRL, &BoundPositions::OnSpin, this);
+        SetName(EditorLook::Text("ポジション数"));
+    }
+    ~BoundPositions() override {
+        spin->Unbind(wxEVT_TEXT, &BoundPositions::OnText, this);
+        spin->Unbind(wxEVT_SPINCTRL, &BoundPositions::OnSpin, this);
+    }
+
+    // What follows a number that was stored.
+    BoundPositions& Then(std::function<void()> action) {
+        after = std::move(action);
+        return *this;
+    }
+
+    // The number a text stands for: its own when the rule accepts it, else
+    // the last valid one.
+    int Read(const wxString& text) const {
+        int value = last;
+        ConfigTimebasePanel::kPositionsRule.Accept(text, &value);
+        return value;
+    }
+
+    void Show() override {
+        const int* target = field();
+        if (target == nullptr)
+            return;
+        last = *target;
+        spin->SetValue(last);
+        ShowAccepted(true);
+    }
+    bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
+
+private:
+    void ShowAccepted(bool isAccepted) {
+        accepted = isAccepted;
+        EditorLook::ShowValidity(spin, accepted, validBackground);
+    }
+
+    void OnText(wxCommandEvent& event) {
+        int value = 0;
+        ShowAccepted(ConfigTimebasePanel::kPositionsRule.Accept(event.GetString(), &value));
+        if (accepted)
+            Take(value);
+    }
+
+    void OnSpin(wxSpinEvent&) {
+        // The value GTK stepped to, or read from the text through Read.
+        ShowAccepted(true);
+        Take(spin->GetValue());
+    }
+
+    // An arrow both rewrites the text and changes the value: one store.
+    void Take(int value) {
+        if (value == last)
+            return;
+        last = value;
+        int* target = field();
+        if (target == nullptr)
+            return;
+        *target = value;
+        if (after)
+            after();
+    }
+
+    wxSpinCtrl* const spin;
+    const FieldOf<int> field;
+    const wxColour validBackground;
+    std::function<void()> after;
+    // The last valid number the spin held.
+    int last = 0;
+    bool accepted = true;
+};
+
+namespace {
+
 wxStaticText* FixedLabel(wxWindow* parent, wxWindowID id, const char* name, const char* text) {
     auto* label = new wxStaticText(parent, id, EditorLook::Text(text), wxDefaultPosition, kLabelSize, 0, name);
     EditorLook::KeepDesignedWidth(label, kLabelSize);
@@ -111,8 +197,6 @@ ConfigTimebasePanel::ConfigTimebasePanel(wxWindow* parent, CommonVariables& live
     SetSizer(page);
     page->SetSizeHints(this);
 
-    numPositions->Bind(wxEVT_TEXT, &ConfigTimebasePanel::OnNumPositionsText, this);
-    numPositions->Bind(wxEVT_SPINCTRL, &ConfigTimebasePanel::OnNumPositionsChange, this);
     BindControls();
     slowDial->Bind(wxEVT_PAINT, &ConfigTimebasePanel::OnSlowerDialPaint, this);
     fastDial->Bind(wxEVT_PAINT, &ConfigTimebasePanel::OnFasterDialPaint, this);
@@ -131,13 +215,13 @@ wxPanel* ConfigTimebasePanel::BuildGeneralGroup() {
                               "ID_PANEL5");
     auto* positionsLabel = new wxStaticText(group, ID_STATICTEXT5, EditorLook::Text("ポジション数"), wxDefaultPosition,
                                             wxDefaultSize, 0, "ID_STATICTEXT5");
-    shownPositions = kInitialPositions;
-    numPositions = new ReadSpinCtrl(group, ID_NUMPOSITIONS, kSpinSize, kMinPositions, kMaxPositions,
-                                    kInitialPositions, "ID_NUMPOSITIONS",
-                                    [this](const wxString& text) { return ReadNumPositions(text); });
+    numPositions = new ReadSpinCtrl(group, ID_NUMPOSITIONS, kSpinSize, TimebaseControlDefs::kMinPositions,
+                                    TimebaseControlDefs::kMaxPositions, kInitialPositions, "ID_NUMPOSITIONS",
+                                    [this](const wxString& text) {
+                                        return positions != nullptr ? positions->Read(text) : kInitialPositions;
+                                    });
     EditorLook::KeepDesignedWidth(numPositions, kSpinSize);
-    positionsBackground = live.GetInfoBackColour();
-    numPositions->SetBackgroundColour(positionsBackground);
+    numPositions->SetBackgroundColour(live.GetInfoBackColour());
     auto* filler = new wxPanel(group, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL,
                                "ID_PANEL6");
     wxStaticText* slowestLabel = FixedLabel(group, ID_STATICTEXT7, "ID_STATICTEXT7", "最遅サンプリング周期");
@@ -225,6 +309,15 @@ void ConfigTimebasePanel::SelectCode(wxChoice* choice, const PeriodChoiceTable& 
 }
 
 void ConfigTimebasePanel::BindControls() {
+    // A new number of positions changes the geometry of both dials.
+    positions = &bindings
+                     .Add(std::make_unique<BoundPositions>(numPositions, MemberOf(defs, &TimebaseControlDefs::NumPosition),
+                                                           live.GetInfoBackColour()))
+                     .Then([this] {
+                         defs->UpdateDialGeometry();
+                         RedrawDial(false);
+                         RedrawDial(true);
+                     });
     // A period choice's items stand for the table entries of their codes; a
     // pick repaints the dial under it.
     const struct {
@@ -268,11 +361,6 @@ void ConfigTimebasePanel::SetData(TimebaseControlDefs* edited) { defs = edited; 
 void ConfigTimebasePanel::ShowValues() {
     if (defs == nullptr)
         return;
-    // A value outside the spin control's range shows clamped and stays in
-    // the record until the user changes the control.
-    shownPositions = std::clamp(defs->NumPosition, kMinPositions, kMaxPositions);
-    numPositions->SetValue(shownPositions);
-    EditorLook::ShowValidity(numPositions, true, positionsBackground);
     bindings.Show();
     slowestTimebase->Enable(defs->ChangeEnable);
     // Each dial highlights the limit chosen under it.
@@ -339,37 +427,9 @@ void ConfigTimebasePanel::TurnDial(bool fast, wxMouseEvent& event) {
     RedrawDial(fast);
 }
 
-int ConfigTimebasePanel::ReadNumPositions(const wxString& text) const {
-    int value = shownPositions;
-    kPositionsRule.Accept(text, &value);
-    return value;
-}
-
-void ConfigTimebasePanel::TakeNumPositions(int value) {
-    // An arrow both rewrites the text and changes the value: one store.
-    if (value == shownPositions)
-        return;
-    shownPositions = value;
-    if (defs == nullptr)
-        return;
-    defs->NumPosition = value;
-    defs->UpdateDialGeometry();
-    RedrawDial(false);
-    RedrawDial(true);
-}
-
-void ConfigTimebasePanel::OnNumPositionsText(wxCommandEvent& event) {
-    int value = 0;
-    const bool valid = kPositionsRule.Accept(event.GetString(), &value);
-    EditorLook::ShowValidity(numPositions, valid, positionsBackground);
-    if (valid)
-        TakeNumPositions(value);
-}
-
-void ConfigTimebasePanel::OnNumPositionsChange(wxSpinEvent&) {
-    // The value GTK stepped to, or read from the text through ReadNumPositions.
-    EditorLook::ShowValidity(numPositions, true, positionsBackground);
-    TakeNumPositions(numPositions->GetValue());
+wxString ConfigTimebasePanel::RefusedEntry() const {
+    const FieldBinding* refused = bindings.FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
 }
 
 void ConfigTimebasePanel::OnSlowerDialPaint(wxPaintEvent&) {

@@ -2,47 +2,48 @@
 // Page 5 of the configuration editor: the timebase knobs' definition (number
 // of positions, the slow and the fast page, the sample-period limits), with
 // a preview of the slow and the fast dial as these settings make the front
-// panel's knob. Every control stores into the working copy the moment it
-// changes; the number of positions as soon as its text is a whole number
-// that kPositionsRule accepts. Another text turns red and stores nothing,
-// and the spin control's own reading of it (on leaving it, Enter, an arrow)
-// gives the last valid number, so the toolkit never makes a value of a
-// typing mistake. The dials draw in their paint handlers only; a change
+// panel's knob. Every control is bound to its field (PageBindings) and
+// stores into the working copy the moment it changes; the number of
+// positions as soon as its text is a whole number that kPositionsRule
+// accepts. Another text turns red and stores nothing, and the spin control's
+// own reading of it (on leaving it, Enter, an arrow) gives the last valid
+// number, so the toolkit never makes a value of a typing mistake. The spin
+// shows the record's number as it is: the settings file keeps it within the
+// spin's range. The dials draw in their paint handlers only; a change
 // repaints the dial it affects at once (Refresh + Update). GUI thread.
 #include "config/ConfigPage.h"
 #include "config/CountRule.h"
 #include "config/PageBindings.h"
 #include "config/TimebaseDialModel.h"
+#include "settings/TimebaseControlDefs.h"
 
-#include <wx/colour.h>
 #include <wx/panel.h>
 
+class BoundPositions;
 class CommonVariables;
 class PeriodChoiceTable;
-class TimebaseControlDefs;
 class wxCheckBox;
 class wxChoice;
-class wxCommandEvent;
 class wxDC;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxSpinCtrl;
-class wxSpinEvent;
 
 class ConfigTimebasePanel : public wxPanel, public ConfigPage {
 public:
     static constexpr int kDialWidth = 160;
     static constexpr int kDialHeight = 200;
-    // The numbers of positions the spin control offers, and the texts it takes.
-    static constexpr int kMinPositions = 10;
-    static constexpr int kMaxPositions = 20;
-    static constexpr CountRule kPositionsRule{kMinPositions, kMaxPositions};
+    // The texts the positions spin control takes: the numbers it offers,
+    // which are those the settings file keeps.
+    static constexpr CountRule kPositionsRule{TimebaseControlDefs::kMinPositions, TimebaseControlDefs::kMaxPositions};
 
     // live: the application's settings object (the box's period limits).
     ConfigTimebasePanel(wxWindow* parent, CommonVariables& live);
 
     void SetData(TimebaseControlDefs* defs);
     void ShowValues() override;
+    // The number of positions.
+    wxString RefusedEntry() const override;
     // The display page's samples-per-division index (0..7), which the
     // preview uses to derive sample periods; the editor hands it over each
     // time the page is turned to.
@@ -86,14 +87,6 @@ private:
     void ClickDial(bool fast, const wxPoint& point);
     void TurnDial(bool fast, wxMouseEvent& event);
 
-    // The number the positions text stands for: its own when the rule
-    // accepts it, else the last valid one.
-    int ReadNumPositions(const wxString& text) const;
-    // The field now holds a valid number: stored when it differs from the
-    // last one.
-    void TakeNumPositions(int value);
-    void OnNumPositionsText(wxCommandEvent& event);
-    void OnNumPositionsChange(wxSpinEvent& event);
     void OnSlowerDialPaint(wxPaintEvent& event);
     void OnFasterDialPaint(wxPaintEvent& event);
     void OnSlowerDialLeftDown(wxMouseEvent& event);
@@ -107,13 +100,10 @@ private:
 
     CommonVariables& live;
     TimebaseControlDefs* defs = nullptr;
-    // The four period choices and the two check boxes.
+    // The number of positions, the four period choices and the two check boxes.
     PageBindings bindings;
+    BoundPositions* positions = nullptr;
     int samplesPerDivIndex = 0;
-    // The last valid number the positions field held (what it shows when
-    // the record holds one outside the field's range).
-    int shownPositions = 0;
-    wxColour positionsBackground;
     int slowCursor = 0;
     int fastCursor = 0;
     int redraws[2] = {0, 0};

@@ -6,7 +6,11 @@
 // text, the samples per division, an input's coupling bytes). No value
 // takes both. Showing puts the field into the control and never writes it
 // (an entry bound with BoundEntry::StoresWhatItShows is the one exception).
+// A control whose rule refused what the user typed says so, by the name the
+// user knows it by, so that the editor saves nothing while one does.
 // GUI thread.
+#include <wx/string.h>
+
 #include <atomic>
 #include <functional>
 
@@ -26,6 +30,22 @@ public:
     virtual void Show() = 0;
     // What the control holds into the field, for Route::OnCollect.
     virtual void Collect() {}
+    // Whether the control shows a text its rule refused (in red) while it
+    // edits a record: its field holds an older value than the text says.
+    virtual bool HoldsRefusedText() const { return false; }
+    // Before the control is pointed at another record while it holds a
+    // refused text: its field gets back the value it held when last shown,
+    // so that no value met on the way to the refused text stays behind.
+    virtual void DropRefusedText() {}
+
+    // The control's label on its page, for messages.
+    const wxString& Name() const { return name; }
+
+protected:
+    void SetName(const wxString& label) { name = label; }
+
+private:
+    wxString name;
 };
 
 // The field a binding edits, looked up at each use: nullptr while the page

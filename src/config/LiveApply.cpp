@@ -1,14 +1,9 @@
 #include "config/LiveApply.h"
 
+#include "config/BoxReport.h"
 #include "settings/CommonVariables.h"
 
 namespace {
-
-void ReapplyBoxBufferSize(CommonVariables& live) {
-    const DeviceConf& box = live.GetDeviceConf();
-    if (box.Reported.load())
-        live.GetDispControl().ApplyDeviceBufferSize(box.GetBufferSize());
-}
 
 void CopyFileFields(DeviceConf& target, const DeviceConf& source) {
     target.LowerRange.store(source.LowerRange.load());
@@ -32,13 +27,15 @@ void CopyEdited(CommonVariables& live, const CommonVariables& working) {
     }
     live.GetTimebaseControlDefs().Assign(working.GetTimebaseControlDefs());
     CopyFileFields(live.GetDeviceConf(), working.GetDeviceConf());
-    ReapplyBoxBufferSize(live);
+    // What the box reported while the editor was open (a configuration reply
+    // sets it on the live object) wins over the copy's older values.
+    BoxReport::PutBack(live, live.GetDeviceConf());
 }
 
 void CopyDisplay(CommonVariables& live, const DispControl& edited) {
     auto guard = live.LockExclusive();
     live.GetDispControl().Assign(edited);
-    ReapplyBoxBufferSize(live);
+    BoxReport::PutBackBufferSize(live.GetDispControl(), live.GetDeviceConf());
 }
 
 ChannelLineUp LineUpChannels(CommonVariables& live) {

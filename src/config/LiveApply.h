@@ -13,12 +13,13 @@ namespace LiveApply {
 // fields a settings file holds (LowerRange, HigherRange, ComportName,
 // ComportBaudrate). What the device link owns stays live: range position,
 // microvolts per division, vertical position, coupling, trigger level, the
-// box's reported configuration, and the colours. When the box has reported
-// its configuration in this run, its buffer size is applied again afterwards.
+// box's reported configuration, and the colours. Then what the box reported
+// is put back (BoxReport::PutBack): its reference voltage where the user has
+// not overridden it, and its buffer size once it has reported.
 void CopyEdited(CommonVariables& live, const CommonVariables& working);
 
 // The display settings dialog's write-back: all fourteen fields, then the
-// box's buffer size again as above.
+// box's buffer size again (BoxReport::PutBackBufferSize).
 void CopyDisplay(CommonVariables& live, const DispControl& edited);
 
 // How the running system follows the new settings, per channel.

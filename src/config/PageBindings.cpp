@@ -9,3 +9,15 @@ void PageBindings::Collect() {
     for (const std::unique_ptr<FieldBinding>& binding : bindings)
         binding->Collect();
 }
+
+const FieldBinding* PageBindings::FirstRefused() const {
+    for (const std::unique_ptr<FieldBinding>& binding : bindings)
+        if (binding->HoldsRefusedText())
+            return binding.get();
+    return nullptr;
+}
+
+void PageBindings::DropRefusedTexts() {
+    for (const std::unique_ptr<FieldBinding>& binding : bindings)
+        binding->DropRefusedText();
+}

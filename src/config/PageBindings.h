@@ -39,6 +39,19 @@ public:
                                            typename Bound::Format(std::move(format))));
     }
 
+    // An entry whose text field takes the text as typed, at every
+    // keystroke (the memos): no rule refuses it, so it has no colours.
+    template <typename GetField>
+    BoundEntry<wxString>& FreeText(wxTextCtrl* entry, GetField field) {
+        return Entry(
+            entry, std::move(field),
+            [](const wxString& text, wxString* value) {
+                *value = text;
+                return true;
+            },
+            [](const wxString& value) { return value; });
+    }
+
     // A binding of the page's own kind.
     template <typename Binding>
     Binding& Add(std::unique_ptr<Binding> binding) {
@@ -51,6 +64,11 @@ public:
     void Show();
     // What the controls that wait for the collection hold into their fields.
     void Collect();
+    // The first binding whose control shows a text its rule refused, or nullptr.
+    const FieldBinding* FirstRefused() const;
+    // Every such control's field back to the value it last showed
+    // (FieldBinding::DropRefusedText).
+    void DropRefusedTexts();
 
 private:
     std::vector<std::unique_ptr<FieldBinding>> bindings;

@@ -15,6 +15,8 @@ constexpr int kDesignedHeight = 22;
 constexpr int kDecimals = 2;
 const char* const kNames[RangeEntryRules::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
                                                       "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
+const char* const kLabels[RangeEntryRules::kStages] = {"アッテネータ倍率１", "アッテネータ倍率２", "アッテネータ倍率３",
+                                                       "増幅率１",           "増幅率２",           "増幅率３"};
 }  // namespace
 
 wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& background) {
@@ -35,7 +37,8 @@ BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::functio
                },
                RangeEntryRules::ParseRatio, [](double ratio) { return FixedText::Format(ratio, kDecimals); })
         .Colours(validBackground)
-        .StoresWhatItShows();
+        .StoresWhatItShows()
+        .Named(EditorLook::Text(kLabels[stage]));
 }
 
 }  // namespace RatioEntry

@@ -21,7 +21,8 @@ namespace RatioEntry {
 wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& background);
 
 // Binds the entry to stage 0..5 of the element that element gives (nullptr
-// for none), with the valid background validBackground.
+// for none), with the valid background validBackground, named by its stage
+// as the headings show it ("アッテネータ倍率１" .. "増幅率３").
 BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::function<RangeControlElement*()> element,
                          int stage, const wxColour& validBackground);
 

@@ -1,5 +1,6 @@
 #include "config/WorkingCopy.h"
 
+#include "config/BoxReport.h"
 #include "settings/BuiltinPresets.h"
 #include "settings/CommonVariables.h"
 
@@ -23,16 +24,8 @@ void ApplyPreset(CommonVariables& working, Preset preset, const DeviceConf& box)
         ApplyV1Defaults(working);
     else
         ApplyV2Defaults(working);
-    AdoptDeviceVref(working, box);
-    // The presets carry fixed buffer sizes; the box's own count wins.
-    if (box.Reported.load())
-        working.GetDispControl().ApplyDeviceBufferSize(box.GetBufferSize());
-}
-
-void AdoptDeviceVref(CommonVariables& working, const DeviceConf& box) {
-    const double aref = box.GetAref();
-    for (int ch = 0; ch < CommonVariables::kChannels; ++ch)
-        working.GetRangeControl(ch).AdoptDeviceVref(aref);
+    // The presets carry a fixed reference voltage and buffer sizes; the box's own win.
+    BoxReport::PutBack(working, box);
 }
 
 void MirrorChannel1(CommonVariables& working) {

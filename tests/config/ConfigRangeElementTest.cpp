@@ -116,7 +116,7 @@ TEST_F(ConfigRangeElementTest, DecodingEachBuiltInControlByteInAssignModeGivesTh
         EXPECT_EQ(expected.ControlByte, got.ControlByte) << "position " << p + 1;
         EXPECT_EQ(expected.Polarity, got.Polarity) << "position " << p + 1;
         EXPECT_EQ(expected.SignedData, got.SignedData) << "position " << p + 1;
-        for (int stage = 0; stage < ConfigRangeElement::kRatioStages; ++stage) {
+        for (int stage = 0; stage < RangeEntryRules::kStages; ++stage) {
             const double want[] = {expected.AttnRatio1, expected.AttnRatio2, expected.AttnRatio3,
                                    expected.AmpGain1,   expected.AmpGain2,   expected.AmpGain3};
             const double have[] = {got.AttnRatio1, got.AttnRatio2, got.AttnRatio3,

@@ -109,7 +109,8 @@ TEST_F(ConfigRangePanelTest, AnOverriddenVoltageIsTypedInAndBadTextsTurnRed) {
     const wxString fullScale = RowText(0, ConfigRangeElement::ID_FULLSCALE);
 
     // Above 1000 V full scale soon reads "inf" (1e308): what the settings file refuses too.
-    for (const char* bad : {"0", "-1", "nan", "inf", "3.3x", "", "3.3 ", "0x2", "1000.5", "5000", "1e308"}) {
+    // 0.0004 V would be kept as shown, "0.000": no voltage either.
+    for (const char* bad : {"0", "-1", "nan", "inf", "3.3x", "", "3.3 ", "0x2", "1000.5", "5000", "1e308", "0.0004"}) {
         Type(Vref(), bad);
         EXPECT_TRUE(IsRed(Vref())) << '"' << bad << '"';
         EXPECT_DOUBLE_EQ(3.3, Range().GetVref()) << bad;

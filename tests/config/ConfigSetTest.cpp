@@ -3,14 +3,17 @@
 // failures), the page hand-overs with the real pages, applying with fixed
 // channels, and the fit on a 1280 x 800 screen.
 #include "support/Gestures.h"
+#include "GtkSpin.h"
 #include "RecordingHost.h"
 #include "StoredKeys.h"
 
 #include "config/ConfigAppTitle.h"
+#include "config/ConfigBuffSetPanel.h"
 #include "config/ConfigDispPanel.h"
 #include "config/ConfigControlBitAssign.h"
 #include "config/ConfigRangeControlPanel.h"
 #include "config/ConfigRangePanel.h"
+#include "config/ConfigRangeElement.h"
 #include "config/ConfigTimebasePanel.h"
 #include "config/RowScroller.h"
 #include "config/ConfigSet.h"
@@ -32,8 +35,10 @@
 #include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
+#include <wx/uiaction.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -477,6 +482,198 @@ TEST_F(ConfigSetTest, PresetsResetTheTitleAndTimebaseAndReloadEveryPage) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+// Typed values are kept as their entries show them (ratios with two
+// decimals, the reference voltage with three), so a second save with no
+// edit writes the same bytes.
+TEST_F(ConfigSetTest, SavingAgainWithoutAnEditWritesTheSameFile) {
+    const struct {
+        int stage;
+        const char* typed;
+        const char* stored;
+    } ratios[] = {{0, "0.2049", "0.2"}, {1, "999.999", "1000"}, {3, "7.777", "7.78"}};
+    auto dialog = Open();
+    ASSERT_EQ(RunModal(*dialog,
+                       [&] {
+                           ConfigRangePanel* range = dialog->GetRangePage();
+                           Pick(Find<wxChoice>(range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+                           for (const auto& ratio : ratios)
+                               Type(Find<wxTextCtrl>(&range->Row(0), ConfigRangeElement::ID_RATIO[ratio.stage]),
+                                    ratio.typed);
+                           Tick(Find<wxCheckBox>(range, ConfigRangePanel::ID_VREFMOD), true);
+                           Type(Find<wxTextCtrl>(range, ConfigRangePanel::ID_VREF), "3.14159");
+                           Click(dialog->GetSaveButton());
+                       }),
+              ConfigSet::kResultSaved);
+    const std::string first = ScratchFolder::Read(DefaultFile());
+    const KeyMap keys = KeysOfText(first);
+    for (const char* channel : {"RangeControl/Channel_1/", "RangeControl/Channel_2/"}) {
+        const std::string group = channel;
+        for (const auto& ratio : ratios) {
+            const char* const names[] = {"AttnRatio1", "AttnRatio2", "AttnRatio3", "AmpGain1", "AmpGain2", "AmpGain3"};
+            EXPECT_EQ(keys.at(group + "Element_1/" + names[ratio.stage]), ratio.stored) << group << ratio.typed;
+        }
+        EXPECT_EQ(keys.at(group + "Vref"), "3.142") << group;
+    }
+    EXPECT_EQ(StoredKeys(live()), keys) << "the live settings hold what the file holds";
+
+    dialog = Open();
+    ASSERT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), first);
+}
+
+// Types each text in turn, as keys arrive: the texts on the way are checked too.
+template <typename Entry>
+void TypeKeys(Entry* entry, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        Type(entry, text);
+}
+
+// A text that an entry's rule refused, typed after a good value: neither
+// "保存して終了" nor "ファイルに書込" uses what the entry holds; they say
+// which entry it is and leave the editor open on its page.
+TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
+    struct RefusedCase {
+        int page;
+        const char* label;
+        std::function<void(ConfigSet&)> type;
+    };
+    const RefusedCase cases[] = {
+        {ConfigSet::kDisplayPage, "ホールドオフ時間",
+         [](ConfigSet& d) { TypeKeys(d.GetDisplayPage()->GetHoldOffEntry(), {"55", "2", "20", "201"}); }},
+        {ConfigSet::kDisplayPage, "高速サンプリング時の設定：X-Y表示時の収集数",
+         [](ConfigSet& d) { TypeKeys(d.GetDisplayPage()->GetBuffSetPanel()->GetHighXYSizeEntry(), {"240", "24"}); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：通常収集の最大値",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowBuffSizeEntry(), "abc"); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：シングル時の収集数",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowSingleSizeEntry(), "9999999"); }},
+        {ConfigSet::kDisplayPage, "低速サンプリング時の設定：X-Y表示時の収集数",
+         [](ConfigSet& d) { Type(d.GetDisplayPage()->GetBuffSetPanel()->GetLowXYSizeEntry(), ""); }},
+        {ConfigSet::kRangePage, "基準電圧",
+         [](ConfigSet& d) {
+             Tick(Find<wxCheckBox>(d.GetRangePage(), ConfigRangePanel::ID_VREFMOD), true);
+             TypeKeys(Find<wxTextCtrl>(d.GetRangePage(), ConfigRangePanel::ID_VREF), {"3", "3.", "3.x"});
+         }},
+        {ConfigSet::kRangePage, "位置 3：アッテネータ倍率１",
+         [](ConfigSet& d) {
+             TypeKeys(Find<wxTextCtrl>(&d.GetRangePage()->Row(2), ConfigRangeElement::ID_RATIO[0]),
+                      {"1000", "1000.0001"});
+         }},
+        {ConfigSet::kBitAssignPage, "パート２　状態 1：増幅率２",
+         [](ConfigSet& d) {
+             ConfigRangeControlPanel* bits = d.GetBitAssignPage();
+             Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+             Type(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), "0.1");
+         }},
+        {ConfigSet::kTimebasePage, "ポジション数",
+         [](ConfigSet& d) { GtkSpin(d.GetTimebasePage()->GetNumPositions()).Type("127"); }},
+    };
+    const KeyMap before = StoredKeys(live());
+    for (const RefusedCase& c : cases) {
+        for (const bool save : {true, false}) {
+            messages.clear();
+            chosenForWriting.clear();
+            chosenFile = folder.File("written.ini");
+            auto dialog = Open();
+            const int result = RunModal(*dialog, [&] {
+                c.type(*dialog);
+                Click(save ? dialog->GetSaveButton() : dialog->GetFileWriteButton());
+            });
+            EXPECT_EQ(result, kNotEnded) << c.label;
+            ASSERT_EQ(messages.size(), 1u) << c.label;
+            const wxString expected = wxString::FromUTF8(save ? "設定を保存しませんでした。" : "設定ファイルに書き込みませんでした。") +
+                                      "\n" + wxString::FromUTF8("「") + dialog->GetNotebook()->GetPageText(c.page) +
+                                      wxString::FromUTF8("」の「") + wxString::FromUTF8(c.label) +
+                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n"
+                                                         "値を直すか、「破棄して終了」で変更を破棄してください。");
+            EXPECT_EQ(messages[0], expected);
+            EXPECT_EQ(dialog->GetNotebook()->GetSelection(), c.page) << c.label;
+            EXPECT_TRUE(chosenForWriting.empty()) << c.label << ": no file asked for";
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << c.label;
+            EXPECT_EQ(StoredKeys(live()), before) << c.label;
+            EXPECT_TRUE(host.calls.empty()) << c.label;
+        }
+    }
+}
+
+// A real click: GTK moves the keyboard focus to a button it presses, and
+// the positions spin, left, reads its text as the last valid number ("12"
+// on the way to "127"). The refused text must still stop the save.
+TEST_F(ConfigSetTest, AClickOnSaveStillFindsARefusedPositionsText) {
+    auto dialog = Open();
+    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+    wxSpinCtrl* spin = dialog->GetTimebasePage()->GetNumPositions();
+    const int result = RunModal(*dialog, [&] {
+        spin->SetFocus();
+        ASSERT_TRUE(TestApp::WaitFor([spin] { return spin->HasFocus(); }));
+        GtkSpin(spin).Type("127");
+        ASSERT_TRUE(IsRed(spin));
+        wxUIActionSimulator user;
+        user.MouseMove(dialog->GetSaveButton()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+        user.MouseClick();
+        // Either the message or the end of the dialog follows the click.
+        EXPECT_TRUE(TestApp::WaitFor([&] { return !messages.empty() || !dialog->IsModal(); }));
+        EXPECT_EQ(spin->GetTextValue(), "127") << "left for the user to mend";
+    });
+    EXPECT_EQ(result, kNotEnded);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("「ポジション数」")), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+TEST_F(ConfigSetTest, OnceTheRefusedTextIsMendedTheSaveTakesTheValueShown) {
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        wxTextCtrl* holdOff = dialog->GetDisplayPage()->GetHoldOffEntry();
+        TypeKeys(holdOff, {"55", "2", "20", "201"});
+        Click(dialog->GetSaveButton());
+        ASSERT_EQ(messages.size(), 1u);
+        TypeKeys(holdOff, {"20", "2", "21"});
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(KeysOfText(ScratchFolder::Read(DefaultFile())).at("DisplayControl/HoldOff"), "21");
+    EXPECT_EQ(live().dispControl.HoldOff.load(), 21);
+}
+
+// Opening another part leaves a state's refused text behind: the state keeps
+// the ratio it showed, not one met on the way to the refused text.
+TEST_F(ConfigSetTest, AStateLeftWithARefusedTextKeepsTheRatioItShowed) {
+    const double shown = live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2;
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
+        TypeKeys(Find<wxTextCtrl>(&bits->StateEditor(1), ConfigControlBitAssign::ID_RATIO[4]), {"1000", "1000.0001"});
+        Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[2]));
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_DOUBLE_EQ(live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2, shown);
+}
+
+// The number of positions a settings file gives is the one the timebase
+// page shows, and the one saved.
+TEST_F(ConfigSetTest, ThePositionsTheTimebasePageShowsAreThoseSaved) {
+    for (const char* stored : {"5", "48", "0", "-1", "15"}) {
+        auto dialog = Open();
+        WriteBytes(folder.File("positions.ini"), std::string("[TimebaseControl]\r\nNumPosition=") + stored + "\r\n");
+        chosenFile = folder.File("positions.ini");
+        messages.clear();
+        const int result = RunModal(*dialog, [&] {
+            Click(dialog->GetFileReadButton());
+            Click(dialog->GetSaveButton());
+        });
+        ASSERT_EQ(result, ConfigSet::kResultSaved) << stored;
+        const int shown = dialog->GetTimebasePage()->GetNumPositions()->GetValue();
+        EXPECT_EQ(KeysOfText(ScratchFolder::Read(DefaultFile())).at("TimebaseControl/NumPosition"),
+                  std::to_string(shown))
+            << stored;
+        EXPECT_EQ(live().timebaseControlDefs.NumPosition, shown) << stored;
+    }
+}
+
 TEST_F(ConfigSetTest, TurningToTheTimebasePageCollectsTheSamplesPerDivision) {
     auto dialog = Open();
     Pick(dialog->GetDisplayPage()->GetSamplesPerDivChoice(), 6);
@@ -648,6 +845,71 @@ TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     EXPECT_NE(messages[0].Find(wxString::FromUTF8("Shift-JIS")), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(wxString::FromUTF8("「動作設定」の") + kFileWrite), wxNOT_FOUND) << messages[0];
+}
+
+// Stands in for an assistive technology on the desktop's accessibility bus:
+// it asks each page of a notebook for its state and name whenever the page's
+// state changes, as the accessibility bridge does before it passes the change
+// on. And it counts what GTK and ATK complain of meanwhile. The calls are
+// looked up in the toolkit the program runs on (as GtkSpin does).
+class NotebookPagesWatcher {
+public:
+    explicit NotebookPagesWatcher(wxNotebook* notebook) {
+        for (const char* domain : kDomains)
+            handlers.push_back(Call<unsigned>("g_log_set_handler", domain, kCriticalOrWarning, &Count, this));
+        void* notebookAccessible = Call<void*>("gtk_widget_get_accessible", notebook->GetHandle());
+        const int count = Call<int>("atk_object_get_n_accessible_children", notebookAccessible);
+        for (int page = 0; page < count; ++page) {
+            void* accessible = Call<void*>("atk_object_ref_accessible_child", notebookAccessible, page);
+            Call<unsigned long>("g_signal_connect_data", accessible, "state-change", &AskAgain, nullptr, nullptr, 0);
+            pages.push_back(accessible);
+        }
+    }
+    ~NotebookPagesWatcher() {
+        for (void* accessible : pages)
+            Call<void>("g_object_unref", accessible);
+        for (size_t i = 0; i < handlers.size(); ++i)
+            Call<void>("g_log_remove_handler", kDomains[i], handlers[i]);
+    }
+
+    size_t PageCount() const { return pages.size(); }
+    const std::vector<std::string>& Complaints() const { return complaints; }
+
+private:
+    static constexpr const char* kDomains[] = {"Gtk", "Atk", "GLib-GObject"};
+    static constexpr int kCriticalOrWarning = (1 << 3) | (1 << 4);  // G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING
+
+    static void AskAgain(void* accessible, const char*, int, void*) {
+        if (void* states = Call<void*>("atk_object_ref_state_set", accessible))
+            Call<void>("g_object_unref", states);
+        Call<const char*>("atk_object_get_name", accessible);
+    }
+    static void Count(const char* domain, int, const char* message, void* watcher) {
+        static_cast<NotebookPagesWatcher*>(watcher)->complaints.push_back(std::string(domain) + ": " + message);
+    }
+
+    template <typename Result, typename... Args>
+    static Result Call(const char* name, Args... args) {
+        void* function = dlsym(RTLD_DEFAULT, name);
+        if (function == nullptr) {
+            ADD_FAILURE() << "the toolkit has no " << name;
+            return Result();
+        }
+        return reinterpret_cast<Result (*)(Args...)>(function)(args...);
+    }
+
+    std::vector<unsigned> handlers;
+    std::vector<void*> pages;
+    std::vector<std::string> complaints;
+};
+
+TEST_F(ConfigSetTest, ClosingWithAnAssistiveTechnologyWatchingIsQuiet) {
+    auto dialog = Open();
+    RunModal(*dialog, [&] { Click(dialog->GetDiscardButton()); });
+    NotebookPagesWatcher watcher(dialog->GetNotebook());
+    ASSERT_EQ(watcher.PageCount(), static_cast<size_t>(ConfigSet::kPageCount));
+    dialog.reset();
+    EXPECT_EQ(watcher.Complaints(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigSetTest, FitsA1280By800ScreenAndScrollsOnASmallerOne) {

@@ -1,4 +1,5 @@
 #include "ConfigPageHost.h"
+#include "GtkSpin.h"
 #include "config/ConfigTimebasePanel.h"
 #include "settings/PeriodTable.h"
 
@@ -8,7 +9,6 @@
 #include <wx/image.h>
 
 #include <cmath>
-#include <dlfcn.h>
 
 namespace {
 
@@ -20,50 +20,6 @@ void NeedPng() {
 
 constexpr bool kSlow = false;
 constexpr bool kFast = true;
-
-// The spin control's text as GTK's own editing leaves it, and GTK's own
-// reading of it. wxWidgets offers no path into a spin control's text that
-// the user's keys take, so the few GTK calls are looked up in the toolkit
-// the program already runs on.
-class GtkSpin {
-public:
-    explicit GtkSpin(wxSpinCtrl* spin) : widget(spin->GetHandle()) {}
-
-    // Select all, then each key at the caret: GTK's spin button refuses a
-    // key that is not a digit or a leading sign, so "12.7" reads "127".
-    void Type(const char* keys) {
-        Call<void>("gtk_editable_delete_text", widget, 0, -1);
-        int caret = 0;
-        for (const char* key = keys; *key != '\0'; ++key) {
-            Call<void>("gtk_editable_insert_text", widget, key, 1, &caret);
-            Call<void>("gtk_editable_set_position", widget, caret);
-        }
-    }
-    // Enter: GTK reads the text into the control's value.
-    void PressEnter() { Call<int>("gtk_widget_activate", widget); }
-    // Leaving the field: the same reading.
-    void Leave() { Call<void>("gtk_spin_button_update", widget); }
-    // A click on the up arrow: GTK reads the text, then steps.
-    void ClickUp() {
-        constexpr int kStepForward = 0;  // GTK_SPIN_STEP_FORWARD
-        Leave();
-        Call<void>("gtk_spin_button_spin", widget, kStepForward, 1.0);
-    }
-
-private:
-    // Calls GTK's function name, of that result type, with args as they are.
-    template <typename Result, typename... Args>
-    static void Call(const char* name, Args... args) {
-        void* function = dlsym(RTLD_DEFAULT, name);
-        if (function == nullptr) {
-            ADD_FAILURE() << "GTK has no " << name;
-            return;
-        }
-        reinterpret_cast<Result (*)(Args...)>(function)(args...);
-    }
-
-    void* widget;
-};
 
 TEST(TimebasePositionsRule, TakesWholeNumbersFromTenToTwenty) {
     const struct {
@@ -343,17 +299,27 @@ TEST_F(ConfigTimebasePanelTest, ShowingTheRecordAgainClearsARefusedText) {
     EXPECT_EQ(Live().GetInfoBackColour(), page->GetNumPositions()->GetBackgroundColour());
 }
 
-TEST_F(ConfigTimebasePanelTest, ARecordOutsideTheSpinsRangeStaysThroughARefusedText) {
-    // A settings file may hold 1..48 positions; the field offers 10..20.
-    Defs().NumPosition = 48;
+// The settings file keeps the number within the spin's range: the spin
+// shows the record's number as it is, and what it shows is what is stored.
+TEST_F(ConfigTimebasePanelTest, TheSpinShowsTheRecordsNumberAndStoresWhatItShows) {
+    EXPECT_EQ(TimebaseControlDefs::kMinPositions, 10);
+    EXPECT_EQ(TimebaseControlDefs::kMaxPositions, 20);
     ConfigTimebasePanel* page = MakePage();
-    GtkSpin gtk(page->GetNumPositions());
-    gtk.Type("");
-    gtk.Leave();
-    EXPECT_EQ("20", page->GetNumPositions()->GetTextValue());
-    EXPECT_EQ(48, Defs().NumPosition);
-    gtk.Type("19");
-    EXPECT_EQ(19, Defs().NumPosition);
+    wxSpinCtrl* spin = page->GetNumPositions();
+    GtkSpin gtk(spin);
+    for (int positions : {10, 15, 20}) {
+        Defs().NumPosition = positions;
+        page->ShowValues();
+        EXPECT_EQ(spin->GetValue(), positions);
+        EXPECT_EQ(spin->GetTextValue(), wxString::Format("%d", positions));
+        gtk.Leave();
+        page->CollectValues();
+        EXPECT_EQ(Defs().NumPosition, positions) << "shown, left and collected";
+        gtk.Type("13");
+        gtk.Leave();
+        EXPECT_EQ(Defs().NumPosition, 13) << "typed over " << positions;
+        EXPECT_EQ(spin->GetTextValue(), "13");
+    }
 }
 
 TEST_F(ConfigTimebasePanelTest, CollectValuesLeavesTheRecordAsTheHandlersLeftIt) {
@@ -375,19 +341,14 @@ TEST_F(ConfigTimebasePanelTest, CollectValuesLeavesTheRecordAsTheHandlersLeftIt)
 }
 
 TEST_F(ConfigTimebasePanelTest, ValuesOutsideTheControlsStayInTheRecord) {
-    Defs().NumPosition = 48;
     Defs().SlowSpeedMax = PeriodTable::None();
     Defs().FastSpeedStart = *PeriodTable::Find(0x10);  // 1 pS: not among the items
     Defs().SlowestPeriod = PeriodTable::None();
     ConfigTimebasePanel* page = MakePage();
-    EXPECT_EQ(20, page->GetNumPositions()->GetValue());  // shown clamped, no event
-    EXPECT_EQ(48, Defs().NumPosition);
     EXPECT_EQ(wxNOT_FOUND, page->GetSlowestTimebase()->GetSelection());
     EXPECT_EQ(wxNOT_FOUND, page->GetFastestTimebase()->GetSelection());
     EXPECT_EQ(wxNOT_FOUND, page->GetSlowestPeriod()->GetSelection());
-    EXPECT_EQ(47, page->GetCursor(kSlow));
     page->CollectValues();
-    EXPECT_EQ(48, Defs().NumPosition);
     EXPECT_EQ(PeriodValue::kNoneCode, Defs().SlowSpeedMax.Code());
     EXPECT_EQ(0x10, Defs().FastSpeedStart.Code());
     // The dials still paint.

@@ -155,6 +155,19 @@ TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
     EXPECT_TRUE(ratio.IsAccepted());
     EXPECT_EQ(recomputed, 1);
 
+    // A typed value is kept as the entry shows values; the typed text stays.
+    const struct {
+        const char* typed;
+        double stored;
+    } typed[] = {{"7.777", 7.78}, {"0.2049", 0.2}, {"999.999", 1000}, {"3", 3}};
+    for (const auto& row : typed) {
+        Type(entry, row.typed);
+        EXPECT_DOUBLE_EQ(stored.ratio, row.stored) << row.typed;
+        EXPECT_EQ(entry->GetValue(), row.typed);
+        EXPECT_EQ(entry->GetBackgroundColour(), kValid) << row.typed;
+    }
+    EXPECT_EQ(recomputed, 5);
+
     // A value the rule refuses is shown red and stays as it was.
     stored.ratio = 0.1;
     ratio.Show();
@@ -162,7 +175,33 @@ TEST_F(FieldBindingTest, AnEntryThatStoresWhatItShowsKeepsTheRoundedValue) {
     EXPECT_TRUE(IsRed(entry));
     EXPECT_FALSE(ratio.IsAccepted());
     EXPECT_DOUBLE_EQ(stored.ratio, 0.1);
-    EXPECT_EQ(recomputed, 1);
+    EXPECT_EQ(recomputed, 5);
+}
+
+// A refused text is found by its entry's name, and dropping it gives the
+// field back the value the entry last showed, not one typed on the way.
+TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
+    bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("combo");
+    bindings.Entry(entry, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("count");
+    bindings.Show();
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
+    for (const char* text : {"4", "42", "420"})
+        Type(entry, text);
+    ASSERT_NE(bindings.FirstRefused(), nullptr);
+    EXPECT_EQ(bindings.FirstRefused()->Name(), "count");
+    EXPECT_EQ(stored.count.load(), 42);
+    bindings.DropRefusedTexts();
+    EXPECT_EQ(stored.count.load(), 7) << "as shown";
+
+    Type(entry, "42");
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
+    bindings.DropRefusedTexts();
+    EXPECT_EQ(stored.count.load(), 42) << "an accepted text stays";
+
+    // Without a record an entry edits nothing, so it holds nothing refused.
+    Type(entry, "x");
+    record = nullptr;
+    EXPECT_EQ(bindings.FirstRefused(), nullptr);
 }
 
 TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {

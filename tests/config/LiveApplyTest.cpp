@@ -1,5 +1,6 @@
 // What applying copies onto the live settings and what it leaves to the
-// device link, the box's buffer size afterwards, and how the channels follow.
+// device link, what the box reported put back afterwards (its reference
+// voltage and buffer size), and how the channels follow.
 #include "config/LiveApply.h"
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
@@ -44,7 +45,12 @@ const std::vector<Field>& Fields() {
          [](const CommonVariables& s) { return s.inputSwitchControl[1].ControlType.load(); }},
         {"channel 1 range type", true, [](CommonVariables& s, int m) { s.rangeControl[0].RangeType = m; },
          [](const CommonVariables& s) { return s.rangeControl[0].RangeType; }},
-        {"channel 1 Vref", true, [](CommonVariables& s, int m) { s.rangeControl[0].Vref = m; },
+        // Overridden: the box's reported value does not replace it.
+        {"channel 1 Vref", true,
+         [](CommonVariables& s, int m) {
+             s.rangeControl[0].VrefModified = true;
+             s.rangeControl[0].Vref = m;
+         },
          [](const CommonVariables& s) { return Mark(s.rangeControl[0].GetVref()); }},
         {"channel 2 range element", true,
          [](CommonVariables& s, int m) { s.rangeControl[1].Elements[11].AmpGain3 = m; },
@@ -144,6 +150,39 @@ TEST_F(LiveApplyTest, TheBoxBufferSizeIsAppliedAgainOnceReported) {
             EXPECT_EQ(target.dispControl.HighBuffSize.load(), c.high) << dialogWriteBack;
             EXPECT_EQ(target.dispControl.HighSingleSize.load(), c.high) << dialogWriteBack;
             EXPECT_EQ(target.dispControl.HighXySize.load(), c.xy) << dialogWriteBack;
+        }
+    }
+}
+
+// The editor's copy took the box's reference voltage when it opened; a
+// configuration reply while it was open gave the live object a new one.
+TEST_F(LiveApplyTest, TheReferenceVoltageTheBoxReportedWhileTheEditorWasOpenStaysLive) {
+    struct Case {
+        const char* name;
+        bool overridden;  // in the editor's copy
+        double editedVref;
+        double reportedAref;
+        double expected;
+    };
+    const Case cases[] = {
+        {"a new real value", false, 2.5, 3.3, 3.3},
+        {"overridden by the user", true, 4.096, 3.3, 4.096},
+        {"no real value (0.1 V or less)", false, 2.5, 0.1, 2.5},
+    };
+    for (const Case& c : cases) {
+        CommonVariables target;
+        target.deviceConf.Reported = true;
+        target.deviceConf.Aref = c.reportedAref;
+        for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
+            // As the collector leaves it after the reply.
+            target.rangeControl[ch].AdoptDeviceVref(c.reportedAref);
+            working.rangeControl[ch].VrefModified = c.overridden;
+            working.rangeControl[ch].Vref = c.editedVref;
+        }
+        LiveApply::CopyEdited(target, working);
+        for (int ch = 0; ch < CommonVariables::kChannels; ++ch) {
+            EXPECT_DOUBLE_EQ(target.rangeControl[ch].GetVref(), c.expected) << c.name << " channel " << ch + 1;
+            EXPECT_EQ(target.rangeControl[ch].VrefModified.load(), c.overridden) << c.name;
         }
     }
 }

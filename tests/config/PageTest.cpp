@@ -2,6 +2,7 @@
 // own: what ShowValues puts into the controls, what the handlers store, the
 // entries' validation and colours, and what CollectValues takes back.
 #include "ConfigPageHost.h"
+#include "GtkSpin.h"
 
 #include "config/ConfigAppTitle.h"
 #include "config/ConfigAxisPanel.h"
@@ -486,6 +487,25 @@ TEST_F(DisplayPageTest, TheSpinButtonContinuesFromTheLastValidCount) {
     EXPECT_EQ(page->GetHoldOffSpin()->GetMin(), 0);
     EXPECT_EQ(page->GetHoldOffSpin()->GetMax(), 200);
     EXPECT_FALSE(page->GetHoldOffSpin()->HasFlag(wxSP_WRAP));
+}
+
+// Tab reaches the spin arrows; their text field has no width, so keys typed
+// there are not seen. They never become the count: the arrows step the
+// count the entry shows.
+TEST_F(DisplayPageTest, TheSpinArrowsTakeNoTypedText) {
+    Host(page);
+    GtkSpin arrows(page->GetHoldOffSpin());
+    for (const char* keys : {"77", "", "200"}) {
+        arrows.Type(keys);
+        arrows.Leave();
+        EXPECT_EQ(record.HoldOff.load(), 20) << '"' << keys << '"';
+        EXPECT_EQ(page->GetHoldOffEntry()->GetValue(), "20") << '"' << keys << '"';
+        EXPECT_EQ(page->GetHoldOffSpin()->GetValue(), 20) << '"' << keys << '"';
+    }
+    arrows.Type("77");
+    arrows.ClickUp();
+    EXPECT_EQ(record.HoldOff.load(), 21);
+    EXPECT_EQ(page->GetHoldOffEntry()->GetValue(), "21");
 }
 
 TEST_F(DisplayPageTest, AStoredHoldOffAboveTheLimitShowsNormalUntilEdited) {

@@ -1,7 +1,9 @@
 // The working copy's own operations: reset and presets, the box's reference
-// voltage and buffer size brought in, channel 2 made a copy of channel 1.
+// voltage (the one rule of BoxReport) and buffer size brought in, channel 2
+// made a copy of channel 1.
 #include "StoredKeys.h"
 
+#include "config/BoxReport.h"
 #include "config/WorkingCopy.h"
 #include "settings/BuiltinPresets.h"
 #include "settings/CommonVariables.h"
@@ -104,7 +106,7 @@ TEST_F(WorkingCopyTest, TheReferenceVoltageRule) {
             range.VrefModified = c.overridden;
         }
         box.Aref = c.aref;
-        WorkingCopy::AdoptDeviceVref(working, box);
+        BoxReport::PutBack(working, box);
         for (const RangeControl& range : working.rangeControl)
             EXPECT_DOUBLE_EQ(range.GetVref(), c.expected) << "aref " << c.aref << " overridden " << c.overridden;
     }
