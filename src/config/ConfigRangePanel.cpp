@@ -173,8 +173,8 @@ ConfigRangePanel::ConfigRangePanel(wxWindow* parent, CommonVariables& liveSettin
 
 void ConfigRangePanel::BindControls() {
     bindings.Choice(numPosition, MemberOf(range, &RangeControl::NumPosition))
-        .Items([](int item) { return std::optional<int>(item + kFewestPositions); },
-               [](int positions) { return positions - kFewestPositions; })
+        .Items([](int item) { return std::optional<int>(item + RangeControl::kMinPositions); },
+               [](int positions) { return positions - RangeControl::kMinPositions; })
         .Then([this] {
             // More positions may run past the table's last row, fewer may leave
             // the fixed position out: both are brought back as the loader brings them.

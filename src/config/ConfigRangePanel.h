@@ -8,6 +8,7 @@
 #include "config/ConfigRangeElement.h"
 #include "config/PageBindings.h"
 #include "config/PartDecodingSnapshot.h"
+#include "settings/RangeControl.h"
 
 #include <wx/panel.h>
 
@@ -25,9 +26,7 @@ class wxTextCtrl;
 
 class ConfigRangePanel : public wxPanel, public ConfigPage {
 public:
-    static constexpr int kRows = 12;
-    // The position choice lists 5..12.
-    static constexpr int kFewestPositions = 5;
+    static constexpr int kRows = RangeControl::kMaxPositions;
 
     static const wxWindowID ID_CONTROLTYPE;
     static const wxWindowID ID_RANGETYPE;

@@ -25,6 +25,7 @@
 #include "config/WorkingCopy.h"
 #include "settings/ApplTitle.h"
 #include "settings/ConfigTextCheck.h"
+#include "settings/RangeControl.h"
 #include "settings/SettingsFile.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
@@ -701,7 +702,7 @@ TEST_F(ConfigSetTest, SavingWritesChannel2sRangeKeysEqualToChannel1sEditedOrNot)
         const int result = RunModal(*dialog, [&] {
             if (c.edit) {
                 Pick(Find<wxChoice>(dialog->GetRangePage(), ConfigRangePanel::ID_NUMPOSITION),
-                     10 - ConfigRangePanel::kFewestPositions);
+                     10 - RangeControl::kMinPositions);
                 // Part 2's state 1 gives amplifier stage 2 a gain of 8.
                 ConfigRangeControlPanel* bits = dialog->GetBitAssignPage();
                 Click(Find<wxButton>(bits, ConfigRangeControlPanel::ID_ASSIGNPART[1]));
@@ -808,7 +809,7 @@ TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     // A smaller dial under positions 9 and 2: ch1 is beyond it, the mirrored ch2 not.
     ConfigRangePanel* range = dialog->GetRangePage();
     Pick(Find<wxChoice>(range, ConfigRangePanel::ID_CONTROLTYPE), kControlFromPc);
-    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_NUMPOSITION), 5 - ConfigRangePanel::kFewestPositions);
+    Pick(Find<wxChoice>(range, ConfigRangePanel::ID_NUMPOSITION), 5 - RangeControl::kMinPositions);
     live().RangePosition[0] = 9;
     live().RangePosition[1] = 2;
 
