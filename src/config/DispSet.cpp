@@ -9,6 +9,7 @@
 #include "settings/CommonVariables.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -20,6 +21,11 @@ const wxWindowID ID_CANCELBUTTON = wxWindow::NewControlId();
 constexpr int kBorder = 5;
 constexpr int kButtonBorder = 2;
 constexpr int kHeadingPoints = 14;
+
+const char* const kErrorCaption = "Error";
+const char* const kRefusedEntry = "表示設定を反映しませんでした。\n"
+                                  "「%s」の値は使えません（赤く表示された欄）。\n"
+                                  "値を直すか、「CANCEL」で変更を破棄してください。";
 }  // namespace
 
 DispSet::DispSet(wxWindow* parent, CommonVariables& live, int sampleCapacity, wxWindowID id) {
@@ -47,6 +53,10 @@ DispSet::DispSet(wxWindow* parent, CommonVariables& live, int sampleCapacity, wx
 
     okButton->Bind(wxEVT_BUTTON, &DispSet::OnOkClick, this);
     cancelButton->Bind(wxEVT_BUTTON, &DispSet::OnCancelClick, this);
+    Bind(wxEVT_CLOSE_WINDOW, &DispSet::OnClose, this);
+    showMessage = [this](const wxString& text, const wxString& caption) {
+        wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    };
 
     FitToContent();
     ScreenFit::RefitOnFirstShow(this, [this] { FitToContent(); });
@@ -58,7 +68,27 @@ void DispSet::FitToContent() {
     ScreenFit::CentreWithin(this, ScreenFit::ClientArea(this));
 }
 
-void DispSet::OnOkClick(wxCommandEvent&) { Finish(kResultOk); }
+void DispSet::OnOkClick(wxCommandEvent&) {
+    if (EveryEntryInUse())
+        Finish(kResultOk);
+}
+
+void DispSet::OnClose(wxCloseEvent& event) {
+    // The close box applies as "OK" does, so it is held back as "OK" is.
+    if (event.CanVeto() && !EveryEntryInUse()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+bool DispSet::EveryEntryInUse() {
+    const wxString entry = page->RefusedEntry();
+    if (entry.empty())
+        return true;
+    showMessage(wxString::Format(EditorLook::Text(kRefusedEntry), entry), kErrorCaption);
+    return false;
+}
 
 void DispSet::OnCancelClick(wxCommandEvent&) { Finish(kResultCancel); }
 

@@ -12,6 +12,7 @@ class CommonVariables;
 class ConfigDispPanel;
 class ConfigHost;
 class wxButton;
+class wxCloseEvent;
 class wxCommandEvent;
 
 class DispSet : public wxDialog {
@@ -22,6 +23,8 @@ public:
     // Runs a dialog modally and returns its result; tests drive the dialog
     // inside its modal loop.
     using ModalRunner = std::function<int(wxDialog& dialog)>;
+    // Shows a message to the user (tests replace it).
+    using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
 
     // live: the application's settings object (colours); sampleCapacity:
     // samples per channel of the sample store.
@@ -30,6 +33,7 @@ public:
     ConfigDispPanel* GetPage() const { return page; }
     wxButton* GetOkButton() const { return okButton; }
     wxButton* GetCancelButton() const { return cancelButton; }
+    void SetMessageFunction(MessageFunction function) { showMessage = std::move(function); }
 
     void OnOkClick(wxCommandEvent& event);
     void OnCancelClick(wxCommandEvent& event);
@@ -42,9 +46,13 @@ public:
 
 private:
     void FitToContent();
+    void OnClose(wxCloseEvent& event);
+    // False, after telling the user which entry, while one shows a refused text.
+    bool EveryEntryInUse();
     void Finish(int result);
 
     ConfigDispPanel* page = nullptr;
     wxButton* okButton = nullptr;
     wxButton* cancelButton = nullptr;
+    MessageFunction showMessage;
 };

@@ -12,6 +12,7 @@
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <string>
@@ -83,6 +84,30 @@ TEST_F(DispSetTest, TheCloseBoxAppliesAsOkDoes) {
     EXPECT_EQ(live().dispControl.HoldOff.load(), 77);
     EXPECT_EQ(live().dispControl.NumSamplesPerDiv.load(), 5);
     EXPECT_EQ(host.calls, kKnobsAndRedraw);
+}
+
+// Typing "201" after "55" passes "20" on the way: neither "OK" nor the close
+// box may make that live while the entry shows the refused text.
+TEST_F(DispSetTest, ARefusedTextHoldsOkAndTheCloseBoxBackAndNamesItsEntry) {
+    std::vector<wxString> messages;
+    const int result = Run([&messages, this](DispSet& dialog) {
+        dialog.SetMessageFunction([&messages](const wxString& text, const wxString&) { messages.push_back(text); });
+        wxTextCtrl* holdOff = dialog.GetPage()->GetHoldOffEntry();
+        Type(holdOff, "55");
+        for (const char* typed : {"2", "20", "201"})
+            Type(holdOff, typed);
+        Click(dialog.GetOkButton());
+        dialog.Close();
+        EXPECT_TRUE(dialog.IsModal());
+        EXPECT_TRUE(host.calls.empty());
+        Type(holdOff, "150");
+        Click(dialog.GetOkButton());
+    });
+    EXPECT_EQ(result, DispSet::kResultOk);
+    EXPECT_EQ(live().dispControl.HoldOff.load(), 150);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const wxString& message : messages)
+        EXPECT_NE(message.find(wxString::FromUTF8("「ホールドオフ時間」の値は使えません")), wxString::npos) << message;
 }
 
 TEST_F(DispSetTest, OkWithoutChangesStillRederivesAndRedraws) {
