@@ -232,9 +232,14 @@ void Settings::OnDataSave(wxCommandEvent&)
         return;
     }
     // A run under way may still be writing the store: let it finish first.
-    if (!owner->StopAcquisitionAndWaitForIdle()) {
+    switch (owner->StopAcquisitionAndWaitForIdle()) {
+    case GeneratorOwner::IdleWait::Idle:
+        break;
+    case GeneratorOwner::IdleWait::StillRunning:
         showMessage(BusyText(), kErrorCaption);
         return;
+    case GeneratorOwner::IdleWait::Closing:
+        return;  // the main window is going: no file, no message
     }
     // A run that started meanwhile may have reset the counts.
     if (!HoldsSamples(store)) {
