@@ -131,8 +131,11 @@ QuorvelDialog::~QuorvelDialog()
     // draw requests and log lines, then the log writer and the drawing
     // thread; then the windows, and the sample store, a member, last. No
     // worker waits for the GUI thread and each stop wakes the thread's wait,
-    // so each join ends at the thread's next pass: the close waits for the
-    // workers' ends, never for a fixed time.
+    // so each join ends with the thread's current pass. The close adds no
+    // sleep of its own, but a pass may hold fixed pauses that it waits out:
+    // an acquisition step's pauses around its commands to the box (2 to
+    // 10 ms, 100 ms after a reply time-out) and, with the port open, the
+    // port's 20 ms close grace.
     dialogsOver.reset();
     LogHub::Detach(logManager);
     wxGetApp().UnregisterMainDialog(this);
