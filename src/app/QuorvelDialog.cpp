@@ -1,5 +1,6 @@
 #include "app/QuorvelDialog.h"
 
+#include "app/DialogsOverWindow.h"
 #include "app/DisplayModeRules.h"
 #include "app/QuorvelApp.h"
 #include "app/Settings.h"
@@ -102,6 +103,12 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     historyButton->Bind(wxEVT_BUTTON, &QuorvelDialog::OnHistoryClick, this);
     scope->Bind(wxEVT_ENTER_WINDOW, &QuorvelDialog::OnScopeEnterWindow, this);
     Bind(wxEVT_CLOSE_WINDOW, &QuorvelDialog::OnClose, this);
+    dialogsOver = std::make_unique<DialogsOverWindow>(*this, [this] {
+        if (closeWhenDialogsEnd) {
+            closeWhenDialogsEnd = false;
+            Close();
+        }
+    });
 
     wxGetApp().SetMainDialog(this);
     LogHub::Attach(logManager);
@@ -124,8 +131,12 @@ QuorvelDialog::~QuorvelDialog()
     // draw requests and log lines, then the log writer and the drawing
     // thread; then the windows, and the sample store, a member, last. No
     // worker waits for the GUI thread and each stop wakes the thread's wait,
-    // so each join ends at the thread's next pass: the close waits for the
-    // workers' ends, never for a fixed time.
+    // so each join ends with the thread's current pass. The close adds no
+    // sleep of its own, but a pass may hold fixed pauses that it waits out:
+    // an acquisition step's pauses around its commands to the box (2 to
+    // 10 ms, 100 ms after a reply time-out) and, with the port open, the
+    // port's 20 ms close grace.
+    dialogsOver.reset();
     LogHub::Detach(logManager);
     wxGetApp().UnregisterMainDialog(this);
     dataCollector.reset();
@@ -550,16 +561,19 @@ void QuorvelDialog::ApplyDeviceSettingsToControls(bool redrawRangeDials)
     });
 }
 
-bool QuorvelDialog::StopAcquisitionAndWaitForIdle()
+GeneratorOwner::IdleWait QuorvelDialog::StopAcquisitionAndWaitForIdle()
 {
     // As HOLD does in REALTIME: no new run, HISTORY shown. A run under way
     // still writes the store until it completes or times out.
     dataCollector->CancelSampling();
     ApplyMode(DisplayMode::kHistory);
     const wxLongLong deadline = wxGetLocalTimeMillis() + kIdleWaitMs;
-    while (!IsCollectorIdle()) {
-        if (wxGetLocalTimeMillis() >= deadline || closing.IsSet()) {
-            return IsCollectorIdle();
+    while (!closing.IsSet()) {
+        if (IsCollectorIdle()) {
+            return IdleWait::Idle;
+        }
+        if (wxGetLocalTimeMillis() >= deadline) {
+            return IdleWait::StillRunning;
         }
         // Keep the window painting, but let no click start anything meanwhile.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
@@ -567,7 +581,9 @@ bool QuorvelDialog::StopAcquisitionAndWaitForIdle()
         }
         wxMilliSleep(kIdlePollMs);
     }
-    return true;
+    // The close came during the wait (or before it): the caller writes
+    // nothing and says nothing, and the program ends as an idle close does.
+    return IdleWait::Closing;
 }
 
 PeriodValue QuorvelDialog::GetTimebase(int knob) const
@@ -606,5 +622,14 @@ void QuorvelDialog::OnClose(wxCloseEvent& event)
     // Wakes every worker's wait and drops every hop still queued for a
     // window; the modal loop then ends and the destructor joins the workers.
     closing.Set(true);
+    if (dialogsOver->AnyShown() && event.CanVeto()) {
+        // A dialog over this window runs its own modal loop (the generator
+        // waiting for the acquisition ends on the closing flag): ending this
+        // window's loop now would only hide the window. The close is asked
+        // again once that dialog has ended.
+        closeWhenDialogsEnd = true;
+        event.Veto();
+        return;
+    }
     event.Skip();
 }

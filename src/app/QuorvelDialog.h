@@ -21,11 +21,11 @@
 
 #include <wx/dialog.h>
 
-#include <atomic>
 #include <memory>
 
 class ApplTitle;
 class ClosingFlag;
+class DialogsOverWindow;
 class CommonVariables;
 class DataCollector;
 class InputPart;
@@ -154,7 +154,7 @@ public:
     void ReapplyFixedRanges();
 
     // GeneratorOwner (GUI thread); the CSV export uses the wait as well.
-    bool StopAcquisitionAndWaitForIdle() override;
+    IdleWait StopAcquisitionAndWaitForIdle() override;
     PeriodValue GetTimebase(int knob) const override;
     void SetTimebase(int knob, const PeriodValue& value) override;
     void RedrawTimebase(int knob) override;
@@ -183,6 +183,10 @@ private:
     ScopeState state;
     std::unique_ptr<DataCollector> dataCollector;
     SampleSetParams sampleSetParams;
+    // The dialogs shown over this window; a close asked while one of them
+    // runs waits for its end (OnClose).
+    std::unique_ptr<DialogsOverWindow> dialogsOver;
+    bool closeWhenDialogsEnd = false;
 
     wxPanel* leftPanel = nullptr;
     Vertical* vertical = nullptr;

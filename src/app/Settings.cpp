@@ -13,6 +13,7 @@
 #include "panel/PanelLook.h"
 #include "panel/TimeControl.h"
 #include "settings/CommonVariables.h"
+#include "settings/InputSwitchControl.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -36,7 +37,6 @@ constexpr int kButtonBorder = 5;
 constexpr int kCaptionBorder = 4;
 constexpr int kCaptionPoints = 14;
 const wxSize kSpacerSize(86, 3);
-constexpr int kRangeFromDevice = 1;
 
 const char* const kShowLogLabel = "ログ表示";
 const char* const kHideLogLabel = "ログ非表示";
@@ -207,7 +207,7 @@ void Settings::RefreshMicroVoltsPerDiv()
     CommonVariables& settings = wxGetApp().GetSettings();
     const bool history = owner->GetDisplayMode() == DisplayMode::kHistory;
     for (int channel = 0; channel < CommonVariables::kChannels; ++channel) {
-        if (settings.GetRangeControl(channel).ControlType != kRangeFromDevice || history) {
+        if (settings.GetRangeControl(channel).ControlType != kControlFromDevice || history) {
             // Brings MicroVoltsPerDiv up to date with the current position,
             // in one hold: the settings reply may write the pair meanwhile.
             auto guard = settings.LockExclusive();
@@ -232,9 +232,14 @@ void Settings::OnDataSave(wxCommandEvent&)
         return;
     }
     // A run under way may still be writing the store: let it finish first.
-    if (!owner->StopAcquisitionAndWaitForIdle()) {
+    switch (owner->StopAcquisitionAndWaitForIdle()) {
+    case GeneratorOwner::IdleWait::Idle:
+        break;
+    case GeneratorOwner::IdleWait::StillRunning:
         showMessage(BusyText(), kErrorCaption);
         return;
+    case GeneratorOwner::IdleWait::Closing:
+        return;  // the main window is going: no file, no message
     }
     // A run that started meanwhile may have reset the counts.
     if (!HoldsSamples(store)) {

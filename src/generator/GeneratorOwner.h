@@ -12,14 +12,22 @@ public:
     static constexpr int kTimebaseA = 0;
     static constexpr int kTimebaseB = 1;
 
+    // How the wait for an idle acquisition ended.
+    enum class IdleWait {
+        Idle,          // nothing writes the store any more
+        StillRunning,  // an acquisition still writes it when the wait gave up
+        Closing,       // the program began closing during the wait: do nothing more, say nothing
+    };
+
     virtual ~GeneratorOwner() = default;
 
     // Called before the store is replaced. Switch the display to HISTORY so
     // that no new run starts, then wait, bounded (a few seconds at most), until
-    // the collector is idle and nothing writes the store. Returns false when
-    // an acquisition still writes it at the end of the wait: the generation
-    // is then refused.
-    virtual bool StopAcquisitionAndWaitForIdle() = 0;
+    // the collector is idle and nothing writes the store. StillRunning: the
+    // generation is refused with a message. Closing: the close of the main
+    // window was asked meanwhile; the dialog ends without a message, so that
+    // the program exits as an idle close does.
+    virtual IdleWait StopAcquisitionAndWaitForIdle() = 0;
 
     // Knob "TIMEBASE A" (kTimebaseA) or "TIMEBASE B" (kTimebaseB): its time
     // per division.

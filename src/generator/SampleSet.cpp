@@ -414,16 +414,19 @@ void SampleSet::ShowEntryState(wxComboBox* entry, bool& refused, bool nowRefused
     entry->Update();
 }
 
-bool SampleSet::Generate() {
+SampleSet::Outcome SampleSet::Generate() {
     if (model.ErrorBits() != 0) {
         showMessage(ErrorText(), ErrorCaption());
-        return false;
+        return Outcome::Refused;
     }
     // The device link would otherwise keep writing blocks into the channels
     // being refilled here.
-    if (!owner.StopAcquisitionAndWaitForIdle()) {
+    switch (owner.StopAcquisitionAndWaitForIdle()) {
+    case GeneratorOwner::IdleWait::Idle: break;
+    case GeneratorOwner::IdleWait::StillRunning:
         showMessage(BusyText(), ErrorCaption());
-        return false;
+        return Outcome::Refused;
+    case GeneratorOwner::IdleWait::Closing: return Outcome::Closing;
     }
     const PeriodValue samplePeriod = model.Period();
     const ChannelSynthesis synthesis[2] = {
@@ -431,7 +434,7 @@ bool SampleSet::Generate() {
         model.Channel(1, static_cast<std::uint32_t>(channels[1].waveStyle->GetSelection()))};
     WaveformSynthesizer::Fill(store, samplePeriod, synthesis);
     RaiseTimebases(samplePeriod);
-    return true;
+    return Outcome::Generated;
 }
 
 void SampleSet::RaiseTimebases(const PeriodValue& samplePeriod) {
@@ -443,7 +446,13 @@ void SampleSet::RaiseTimebases(const PeriodValue& samplePeriod) {
 }
 
 void SampleSet::OnGenerateClick(wxCommandEvent&) {
-    if (Generate()) EndModal(kResultGenerated);
+    switch (Generate()) {
+    case Outcome::Generated: EndModal(kResultGenerated); break;
+    // The main window is going: this dialog goes with it, so that its modal
+    // loop does not keep the program alive.
+    case Outcome::Closing: EndModal(kResultCancelled); break;
+    case Outcome::Refused: break;
+    }
 }
 
 void SampleSet::OnCancelClick(wxCommandEvent&) { EndModal(kResultCancelled); }

@@ -43,10 +43,15 @@ public:
     static double Waveform(std::uint32_t type, double cycles, double phase,
                            const double* coefficients);
 
-    // GENERATE without ending the modal loop: false (and the message shown)
-    // when an entry is refused or the acquisition cannot be stopped; the
-    // store and the knobs are then unchanged.
-    bool Generate();
+    // What GENERATE did.
+    enum class Outcome {
+        Generated,  // the store holds the new samples, the knobs follow
+        Refused,    // an entry is refused or the acquisition cannot be stopped: the message was shown
+        Closing,    // the program began closing during the wait: nothing shown
+    };
+    // GENERATE without ending the modal loop. Unless Generated, the store
+    // and the knobs are unchanged.
+    Outcome Generate();
 
     std::uint32_t GetErrorBits() const { return model.ErrorBits(); }
     double GetFrequencyMHz(int ch) const { return model.FrequencyMHz(ch); }

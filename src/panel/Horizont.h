@@ -27,7 +27,8 @@ public:
     int GetTimebaseMode() const { return timebaseMode; }
     // Enables HOLD and SINGLE; HOLD reads "HOLD" in REALTIME, else "REALTIME".
     void UpdateHoldButton();
-    // POSITION slider, 0..100 (QuorvelDialog::ChangeMode sets 0 at each start).
+    // POSITION slider, 0..100; SetPosition also stores the value for the
+    // drawing and acquisition threads (the owner sets 0 at each start).
     int GetPosition() const;
     void SetPosition(int value);
 

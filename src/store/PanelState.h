@@ -13,8 +13,9 @@
 
 struct PanelState {
     // The main window's "DISPLAY MODE" (DisplayMode: 1 REALTIME, 2 HISTORY,
-    // 4 SINGLE; 0 until the main window applies HISTORY). Written only by
-    // the main window (QuorvelDialog::ApplyMode), from any thread.
+    // 4 SINGLE; 0 until the main window applies HISTORY). Stored, from any
+    // thread, only by whoever decides the display mode, which also shows it
+    // on the mode buttons; the panels and the workers only read it.
     std::atomic<int> displayMode{0};
 
     // Horizont: 1 TIMEBASE A, 2 A inten'd by B, 3 TIMEBASE B.

@@ -291,7 +291,7 @@ TEST_F(ControlsReachDeviceTest, GenerationWaitsForTheRunningAcquisitionToEnd)
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, kFrameWait));
     ASSERT_TRUE(TestApp::WaitFor([&] { return box.DataFramesSent() > 0; }));
 
-    EXPECT_TRUE(dialog->StopAcquisitionAndWaitForIdle());
+    EXPECT_EQ(dialog->StopAcquisitionAndWaitForIdle(), GeneratorOwner::IdleWait::Idle);
     EXPECT_EQ(Collector().GetStatus(), Idle);
     EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
     const int runs = box.RunsStarted();
@@ -311,7 +311,7 @@ TEST_F(ControlsReachDeviceTest, GenerationIsRefusedWhileAStalledRunStillOwnsTheS
     ASSERT_TRUE(TestApp::WaitFor([&] { return Collector().GetStatus() == WaitSampleReply; }));
 
     const wxLongLong started = wxGetLocalTimeMillis();
-    EXPECT_FALSE(dialog->StopAcquisitionAndWaitForIdle());
+    EXPECT_EQ(dialog->StopAcquisitionAndWaitForIdle(), GeneratorOwner::IdleWait::StillRunning);
     const wxLongLong waited = wxGetLocalTimeMillis() - started;
     EXPECT_GE(waited, QuorvelDialog::kIdleWaitMs - 50);
     EXPECT_LT(waited, QuorvelDialog::kIdleWaitMs + 1000);

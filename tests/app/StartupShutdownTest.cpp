@@ -2,18 +2,23 @@
 // the user closes it, and the real quorvelix binary under the test's display.
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
+#include "app/Settings.h"
 
 #include "GuiTestHelpers.h"
 #include "X11Window.h"
+#include "device/DataCollector.h"
+#include "generator/SampleSet.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
 #include "support/ClosingRun.h"
+#include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/settings.h>
@@ -210,6 +215,144 @@ TEST_F(StartupShutdownTest, TheCloseEndsEveryWorkerIdleOrWhileTheBoxStreams)
     }
     EXPECT_GT(box.RunsStarted(), 0);
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
+}
+
+// One run of OnInit that asks the close of the main window while the CSV
+// export or the generator waits for a run under way to end (the box paced
+// slowly: a run takes seconds). The export's close comes as the close box
+// sends it (WM_DELETE_WINDOW through X); while the generator's dialog is
+// modal the toolkit passes no close request to the main window, so there the
+// close is asked of the window directly. Records every message shown.
+class CloseDuringTheWait {
+public:
+    enum class Waiter { Export, Generator };
+    static constexpr int kSlowBaud = 4800;
+    static constexpr int kGiveUpTicks = 3000;
+
+    CloseDuringTheWait(QuorvelApp& app, SimulatedBox& box, Waiter waiter, const std::string& folder)
+        : box(box), waiter(waiter), folder(folder)
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+        timer.Start(10);
+        ranToEnd = app.OnInit();
+        timer.Stop();
+    }
+
+    std::vector<wxString> messages;
+    bool ranToEnd = false;
+    bool askedDuringARun = false;  // the close was asked while the box streamed
+    int generatorResult = -1;
+
+private:
+    void OnTick()
+    {
+        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+        if (dialog == nullptr || !dialog->IsModal()) {
+            return;
+        }
+        if (++ticks >= kGiveUpTicks) {
+            timer.Stop();
+            ADD_FAILURE() << "no run got under way";
+            dialog->Close();
+            return;
+        }
+        DataCollector& collector = *dialog->GetDataCollector();
+        switch (phase) {
+        case Phase::Open:
+            // As "OPEN" of the port dialog: the box is re-initialised.
+            if (collector.OpenPort("\\\\.\\COM3", kSlowBaud)) {
+                collector.Reset(true);
+                phase = Phase::Initialising;
+            }
+            return;
+        case Phase::Initialising:
+            if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
+                box.SetBaudRate(kSlowBaud);
+                Click(dialog->GetRealtimeButton());
+                phase = Phase::Starting;
+            }
+            return;
+        case Phase::Starting:
+            if (box.IsStreaming() && box.DataFramesSent() > 0) {
+                timer.Stop();
+                phase = Phase::Waiting;
+                StartTheWait(*dialog);
+            }
+            return;
+        case Phase::Waiting:
+            return;
+        }
+    }
+
+    // Runs inside the button's handler; returns once the dialog ended.
+    void StartTheWait(QuorvelDialog& dialog)
+    {
+        Settings& panel = *dialog.GetSettingsPanel();
+        panel.SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+        if (waiter == Waiter::Export) {
+            panel.SetSaveFileChooser([this](wxWindow*, const wxString&) {
+                // The wait starts as this returns; the request is taken inside it.
+                askedDuringARun = box.IsStreaming();
+                EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000).RequestClose());
+                return wxString(folder + "/wait.csv");
+            });
+            Click(panel.GetDataSaveButton());
+            return;
+        }
+        panel.SetModalRunner([this, &dialog](wxDialog& shown) {
+            auto* generator = dynamic_cast<SampleSet*>(&shown);
+            EXPECT_NE(generator, nullptr);
+            generator->SetMessageFunction(
+                [this](const wxString& text, const wxString&) { messages.push_back(text); });
+            generator->CallAfter([this, &dialog, generator] {
+                // Fires inside GENERATE's wait, the first time it lets events through.
+                closer.Bind(wxEVT_TIMER, [this, &dialog](wxTimerEvent&) {
+                    askedDuringARun = box.IsStreaming();
+                    dialog.Close();
+                });
+                closer.StartOnce(1);
+                Click(wxDynamicCast(wxWindow::FindWindowById(SampleSet::ID_BUTTON1, generator), wxButton));
+                if (generator->IsModal()) {
+                    generator->EndModal(kNotEnded);
+                }
+            });
+            generatorResult = shown.ShowModal();
+            return generatorResult;
+        });
+        Click(panel.GetSampleButton());
+    }
+
+    enum class Phase { Open, Initialising, Starting, Waiting } phase = Phase::Open;
+    SimulatedBox& box;
+    const Waiter waiter;
+    const std::string folder;
+    wxTimer timer;
+    wxTimer closer;
+    int ticks = 0;
+};
+
+// A close asked while the export or the generator waits for the acquisition
+// ends the wait quietly: no message, nothing written, and the program ends as
+// an idle close does.
+TEST_F(StartupShutdownTest, ACloseDuringTheWaitForTheAcquisitionEndsTheProgramWithoutAMessage)
+{
+    for (const auto waiter : {CloseDuringTheWait::Waiter::Export, CloseDuringTheWait::Waiter::Generator}) {
+        const char* name = waiter == CloseDuringTheWait::Waiter::Export ? "export" : "generator";
+        CurrentScratchFolder folder;
+        SimulatedBox box;
+        ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+        const CloseDuringTheWait run(app.App(), box, waiter, folder.scratch.path);
+        ASSERT_TRUE(run.ranToEnd) << name;
+        EXPECT_TRUE(run.askedDuringARun) << name;
+        EXPECT_TRUE(run.messages.empty()) << name << ": " << run.messages.front();
+        if (waiter == CloseDuringTheWait::Waiter::Generator) {
+            EXPECT_EQ(run.generatorResult, SampleSet::kResultCancelled);
+        }
+        EXPECT_TRUE(app->IsClosing()) << name;
+        EXPECT_EQ(app->GetMainDialog(), nullptr) << name;
+        EXPECT_TRUE(wxTopLevelWindows.empty()) << name;
+        EXPECT_TRUE(folder.Names().empty()) << name << ": nothing is written";
+    }
 }
 
 TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)

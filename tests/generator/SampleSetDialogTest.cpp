@@ -26,12 +26,12 @@ class FakeOwner : public GeneratorOwner {
 public:
     explicit FakeOwner(GraphControl& store) : store(store) {}
 
-    bool StopAcquisitionAndWaitForIdle() override {
+    IdleWait StopAcquisitionAndWaitForIdle() override {
         calls.push_back("stop");
         // The store must still hold the old data when the acquisition is stopped.
         periodCodeAtStop = store.GetPeriod().Code();
         firstValueAtStop = store.GetAt(0, 0);
-        return acquisitionStops;
+        return waitEnds;
     }
     PeriodValue GetTimebase(int knob) const override { return knobs[knob]; }
     void SetTimebase(int knob, const PeriodValue& value) override {
@@ -41,7 +41,7 @@ public:
     void RedrawTimebase(int knob) override { calls.push_back("redraw" + std::to_string(knob)); }
 
     GraphControl& store;
-    bool acquisitionStops = true;
+    IdleWait waitEnds = IdleWait::Idle;
     PeriodValue knobs[2] = {PeriodValue(0x18), PeriodValue(0x27)};  // 100 uS, 20 uS
     std::vector<std::string> calls;
     int periodCodeAtStop = 0;
@@ -315,18 +315,40 @@ TEST_F(SampleSetDialogTest, GenerateWithARefusedEntryShowsTheMessageAndChangesNo
     EXPECT_EQ(owner.knobs[0].Code(), 0x18);
 }
 
-TEST_F(SampleSetDialogTest, GenerateIsRefusedWhileTheAcquisitionKeepsWriting) {
-    owner.acquisitionStops = false;
-    params.Period = 30;
-    auto dialog = Open();
-    EXPECT_FALSE(dialog->Generate());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, "ERROR DETECTED.");
-    EXPECT_EQ(messages[0].first, SampleSet::BusyText());
-    const std::vector<std::string> expected = {"stop"};
-    EXPECT_EQ(owner.calls, expected);
-    EXPECT_EQ(store->GetPeriod().Code(), 0x16);
-    EXPECT_DOUBLE_EQ(store->GetAt(0, 0), 0.5);
+// A wait that does not end idle leaves the store and the knobs as they were:
+// an acquisition still running refuses with the message and the dialog stays;
+// a close of the main window asked during the wait ends the dialog quietly.
+TEST_F(SampleSetDialogTest, AWaitThatDoesNotEndIdleChangesNothing) {
+    struct WaitCase {
+        GeneratorOwner::IdleWait wait;
+        int result;  // of the modal loop; -1: stayed open
+        bool message;
+    };
+    const WaitCase cases[] = {
+        {GeneratorOwner::IdleWait::StillRunning, -1, true},
+        {GeneratorOwner::IdleWait::Closing, SampleSet::kResultCancelled, false},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.message ? "still running" : "closing");
+        messages.clear();
+        owner.calls.clear();
+        owner.waitEnds = c.wait;
+        params.Period = 30;
+        auto dialog = Open();
+        EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), c.result);
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].second, "ERROR DETECTED.");
+            EXPECT_EQ(messages[0].first, SampleSet::BusyText());
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        const std::vector<std::string> expected = {"stop"};
+        EXPECT_EQ(owner.calls, expected);
+        EXPECT_EQ(store->GetPeriod().Code(), 0x16);
+        EXPECT_DOUBLE_EQ(store->GetAt(0, 0), 0.5);
+        EXPECT_EQ(owner.knobs[0].Code(), 0x18);
+    }
 }
 
 }  // namespace
