@@ -1,5 +1,7 @@
 #include "app/CsvPageFile.h"
 
+#include "platform/FileSizeSignal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,9 @@ bool CsvPageFile::Open(const wxString& path)
     finalPath = std::string(path.fn_str());
     partPath = finalPath + kPartSuffix;
     used = 0;
+    // A file-size limit must stop the export with its message, not end the
+    // program with a partial page left behind.
+    IgnoreFileSizeSignal();
     fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         Fail("can't open file", errno);

@@ -335,11 +335,13 @@ TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingThePage)
 }
 
 // Limits the size of files this process writes, as a nearly full disk does.
+// SIGXFSZ keeps the action a process starts with, which ends it: the export
+// must not.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        previousHandler = std::signal(SIGXFSZ, SIG_DFL);
         getrlimit(RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
         limited.rlim_cur = bytes;
