@@ -9,6 +9,9 @@ QUORVELIX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-noto-cjk fonts-liberation
+  # A session bus and the accessibility bus it starts on demand: the start-up
+  # test that closes the program beside an assistive technology.
+  dbus-daemon at-spi2-core
 )
 
 quorvelix_missing_packages() {

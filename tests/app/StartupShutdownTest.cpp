@@ -1,5 +1,6 @@
 // The program's whole run: OnInit with its modal main dialog, closed the way
 // the user closes it, and the real quorvelix binary under the test's display.
+#include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"
@@ -7,10 +8,12 @@
 #include "GuiTestHelpers.h"
 #include "X11Window.h"
 #include "device/DataCollector.h"
+#include "display/Scope.h"
 #include "generator/SampleSet.h"
 #include "log/LogCategory.h"
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
+#include "support/AccessibilitySession.h"
 #include "support/ClosingRun.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
@@ -353,6 +356,144 @@ TEST_F(StartupShutdownTest, ACloseDuringTheWaitForTheAcquisitionEndsTheProgramWi
         EXPECT_TRUE(wxTopLevelWindows.empty()) << name;
         EXPECT_TRUE(folder.Names().empty()) << name << ": nothing is written";
     }
+}
+
+// One run of OnInit as the user meets it: 通信開始, OPEN in the port dialog
+// (which closes once the port is open), the box streaming at 460800 baud and
+// the scope drawing, then the main window's close box (WM_DELETE_WINDOW
+// through X). A close that is not taken within a generous bound is given up
+// on: the window is then closed directly, so that the run ends and the test
+// fails instead of hanging.
+class CloseBoxWhileStreaming {
+public:
+    static constexpr int kBaud = 460800;
+    static constexpr int kBlocksBeforeClose = 8;
+    static constexpr int kTickMs = 10;
+    static constexpr int kGiveUpTicks = 3000;         // no stream after 30 s
+    static constexpr auto kCloseBound = std::chrono::seconds(20);
+
+    CloseBoxWhileStreaming(QuorvelApp& app, SimulatedBox& box) : box(box)
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+        timer.Start(kTickMs);
+        ranToEnd = app.OnInit();
+        timer.Stop();
+    }
+
+    bool ranToEnd = false;
+    bool portOpened = false;
+    bool streamingAtTheClose = false;
+    bool closeSent = false;
+    bool closeTaken = false;  // the program ended on the close box's request
+
+private:
+    void OnTick()
+    {
+        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+        if (dialog == nullptr || !dialog->IsModal()) {
+            return;
+        }
+        switch (phase) {
+        case Phase::Open:
+            OpenThePort(*dialog);
+            phase = Phase::Streaming;
+            return;
+        case Phase::Streaming:
+            if (box.IsStreaming() && box.DataFramesSent() >= kBlocksBeforeClose &&
+                dialog->GetScope()->GetDrawCount() > drawnAtOpen) {
+                streamingAtTheClose = true;
+                const X11Window window = X11Window::WaitForMappedTopLevel(getpid(), 5000);
+                EXPECT_EQ(window.GetName(), "Quorvelix") << "the close goes to the main window";
+                closeSent = window.RequestClose();
+                closeAsked = std::chrono::steady_clock::now();
+                closeTaken = closeSent;
+                phase = Phase::Closing;
+            } else if (++ticks >= kGiveUpTicks) {
+                GiveUp(*dialog, "the box never streamed");
+            }
+            return;
+        case Phase::Closing:
+            // Taken, the close ends the modal loop and no tick comes here.
+            if (std::chrono::steady_clock::now() - closeAsked >= kCloseBound) {
+                GiveUp(*dialog, "the close box's request was not taken");
+            }
+            return;
+        }
+    }
+
+    // Runs inside the button's handler; returns once the port dialog has
+    // ended and REALTIME has started.
+    void OpenThePort(QuorvelDialog& dialog)
+    {
+        drawnAtOpen = dialog.GetScope()->GetDrawCount();
+        Settings& panel = *dialog.GetSettingsPanel();
+        panel.SetModalRunner([](wxDialog& shown) {
+            auto* ports = dynamic_cast<PortSet*>(&shown);
+            EXPECT_NE(ports, nullptr);
+            if (ports == nullptr) {
+                return shown.ShowModal();
+            }
+            ports->SelectPort("COM3:");
+            ports->SelectBaudRate(kBaud);
+            return RunModal(*ports, [ports] { Click(ports->GetOpenButton()); });
+        });
+        Click(panel.GetComButton());
+        portOpened = dialog.GetDataCollector()->IsPortOpen();
+    }
+
+    void GiveUp(QuorvelDialog& dialog, const char* what)
+    {
+        timer.Stop();
+        closeTaken = false;
+        ADD_FAILURE() << what;
+        dialog.Close();
+    }
+
+    enum class Phase { Open, Streaming, Closing } phase = Phase::Open;
+    SimulatedBox& box;
+    wxTimer timer;
+    int ticks = 0;
+    unsigned drawnAtOpen = 0;
+    std::chrono::steady_clock::time_point closeAsked{};
+};
+
+// The close box is taken while the box streams with an assistive technology's
+// bus up and the toolkit's accessibility bridge on it, as on a desktop whose
+// session runs one. The test runs itself again inside a session bus of its
+// own; it is skipped only when the accessibility bus cannot be started.
+TEST(StartupShutdownWithAccessibilityTest, TheCloseBoxEndsTheProgramWhileTheBoxStreams)
+{
+    if (!AccessibilitySession::IsInside()) {
+        const AccessibilitySession::Outcome outcome = AccessibilitySession::RunThisTestInside();
+        if (!outcome.skipReason.empty()) {
+            GTEST_SKIP() << outcome.skipReason;
+        }
+        EXPECT_TRUE(outcome.passed) << outcome.failure;
+        return;
+    }
+    std::string problem;
+    const std::string bus = AccessibilitySession::StartBus(&problem);
+    if (bus.empty()) {
+        AccessibilitySession::SaySkipped(problem);
+        GTEST_SKIP() << problem;
+    }
+    TestAppScope app{TestApp::Mode::Gui};
+    ASSERT_TRUE(AccessibilitySession::WaitForClient(bus, getpid(), 10000))
+        << "the toolkit's accessibility bridge is not on the bus " << bus;
+
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    box.SetBaudRate(CloseBoxWhileStreaming::kBaud);
+    const CloseBoxWhileStreaming run(app.App(), box);
+    ASSERT_TRUE(run.ranToEnd);
+    EXPECT_TRUE(run.portOpened);
+    EXPECT_TRUE(run.streamingAtTheClose);
+    EXPECT_TRUE(run.closeSent);
+    EXPECT_TRUE(run.closeTaken);
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->GetMainDialog(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
 TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
