@@ -11,7 +11,7 @@ QUORVELIX_PACKAGES=(
   fonts-noto-cjk fonts-liberation
   # A session bus and the accessibility bus it starts on demand: the start-up
   # test that closes the program beside an assistive technology.
-  dbus-daemon at-spi2-core
+  dbus-daemon dbus-bin at-spi2-core
 )
 
 quorvelix_missing_packages() {
