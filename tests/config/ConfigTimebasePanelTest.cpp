@@ -138,7 +138,7 @@ TEST_F(ConfigTimebasePanelTest, ConstructionSelectsTheInitialItems) {
     EXPECT_EQ(0, page->GetCursor(kFast));
 }
 
-TEST_F(ConfigTimebasePanelTest, DefaultDefinitionsShowAsThePartSays) {
+TEST_F(ConfigTimebasePanelTest, DefaultDefinitionsShowTheBuiltInTimebases) {
     ConfigTimebasePanel* page = MakePage();
     EXPECT_EQ(20, page->GetNumPositions()->GetValue());
     EXPECT_EQ("500 S/DIV", page->GetSlowestTimebase()->GetStringSelection());
