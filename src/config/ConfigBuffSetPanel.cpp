@@ -259,6 +259,5 @@ void ConfigBuffSetPanel::ShowValues() {
 void ConfigBuffSetPanel::EnableSpeedBoundChoice(bool enable) { speedBound->Enable(enable); }
 
 wxString ConfigBuffSetPanel::RefusedEntry() const {
-    const FieldBinding* refused = bindings.FirstRefused();
-    return refused != nullptr ? refused->Name() : wxString();
+    return bindings.RefusedEntry();
 }

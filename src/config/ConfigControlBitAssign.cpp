@@ -141,8 +141,7 @@ void ConfigControlBitAssign::ShowSeparator(int boundary, bool shown) {
 }
 
 wxString ConfigControlBitAssign::RefusedEntry() const {
-    const FieldBinding* refused = bindings.FirstRefused();
-    return refused != nullptr ? refused->Name() : wxString();
+    return bindings.RefusedEntry();
 }
 
 ConfigControlBitAssign::Lineup ConfigControlBitAssign::GetLineup() const {

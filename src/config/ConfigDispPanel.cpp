@@ -173,9 +173,8 @@ void ConfigDispPanel::ShowValues() {
 void ConfigDispPanel::CollectValues() { bindings.Collect(); }
 
 wxString ConfigDispPanel::RefusedEntry() const {
-    if (const FieldBinding* refused = bindings.FirstRefused())
-        return refused->Name();
-    return buffSetPanel->RefusedEntry();
+    const wxString own = bindings.RefusedEntry();
+    return !own.empty() ? own : buffSetPanel->RefusedEntry();
 }
 
 void ConfigDispPanel::OnHoldOffSpin(wxSpinEvent&) {

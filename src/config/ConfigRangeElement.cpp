@@ -184,8 +184,7 @@ void ConfigRangeElement::DecodeControlByte() {
 }
 
 wxString ConfigRangeElement::RefusedEntry() const {
-    const FieldBinding* refused = bindings.FirstRefused();
-    return refused != nullptr ? refused->Name() : wxString();
+    return bindings.RefusedEntry();
 }
 
 void ConfigRangeElement::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }

@@ -248,8 +248,9 @@ void ConfigRangePanel::CollectValues() {
 }
 
 wxString ConfigRangePanel::RefusedEntry() const {
-    if (const FieldBinding* refused = bindings.FirstRefused())
-        return refused->Name();
+    const wxString own = bindings.RefusedEntry();
+    if (!own.empty())
+        return own;
     // Every row counts, shown or not: the collection takes all twelve.
     for (int p = 0; p < kRows; ++p) {
         const wxString stage = rows[p]->RefusedEntry();

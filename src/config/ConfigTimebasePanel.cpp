@@ -428,8 +428,7 @@ void ConfigTimebasePanel::TurnDial(bool fast, wxMouseEvent& event) {
 }
 
 wxString ConfigTimebasePanel::RefusedEntry() const {
-    const FieldBinding* refused = bindings.FirstRefused();
-    return refused != nullptr ? refused->Name() : wxString();
+    return bindings.RefusedEntry();
 }
 
 void ConfigTimebasePanel::OnSlowerDialPaint(wxPaintEvent&) {

@@ -17,6 +17,11 @@ const FieldBinding* PageBindings::FirstRefused() const {
     return nullptr;
 }
 
+wxString PageBindings::RefusedEntry() const {
+    const FieldBinding* refused = FirstRefused();
+    return refused != nullptr ? refused->Name() : wxString();
+}
+
 void PageBindings::DropRefusedTexts() {
     for (const std::unique_ptr<FieldBinding>& binding : bindings)
         binding->DropRefusedText();

@@ -66,6 +66,8 @@ public:
     void Collect();
     // The first binding whose control shows a text its rule refused, or nullptr.
     const FieldBinding* FirstRefused() const;
+    // That binding's label (FieldBinding::Name), or empty when there is none.
+    wxString RefusedEntry() const;
     // Every such control's field back to the value it last showed
     // (FieldBinding::DropRefusedText).
     void DropRefusedTexts();
