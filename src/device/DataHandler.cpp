@@ -56,8 +56,10 @@ void DataHandler::SendResetAll()
     const CommandFrame frame = CommandFrames::ResetAll();
     LogHub::Write("DataHandler::SendResetAll()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.ClearRedrawInhibit();
-    watcher.ClearStopRequest();
+    ActOnCommandLine([this] {
+        watcher.ClearRedrawInhibit();
+        watcher.ClearStopRequest();
+    });
 }
 
 void DataHandler::SendGetConf()
@@ -67,7 +69,7 @@ void DataHandler::SendGetConf()
     const CommandFrame frame = CommandFrames::GetConfiguration();
     LogHub::Write("DataHandler::SendGetConf()", LogCategory::Config, frame.bytes, frame.length);
     Write(frame);
-    watcher.ClearStopRequest();
+    ActOnCommandLine([this] { watcher.ClearStopRequest(); });
 }
 
 void DataHandler::SendGetSettings()
@@ -81,7 +83,7 @@ void DataHandler::SendGetSettings()
         [&] { return wxString::Format("DataHandler::SendGetSettigns()  mode=%d", DisplayMode()); }, frame.bytes,
         frame.length);
     Write(frame);
-    watcher.ClearStopRequest();
+    ActOnCommandLine([this] { watcher.ClearStopRequest(); });
 }
 
 void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t p1, std::uint8_t r2,
@@ -104,15 +106,17 @@ void DataHandler::SendRangeSwitch(std::uint8_t r1, std::uint8_t s1, std::uint8_t
 
 void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, int du, int delay, int count)
 {
-    if (!OnCommandLine())
+    const bool armed = ActOnCommandLine([&] {
+        watcher.ClearStopRequest();
+        GraphControl& store = state.sampleStore;
+        store.UpdateScaling(0, settings);
+        store.UpdateScaling(1, settings);
+        // Only samples of this run may complete it.
+        store.ResetHighWater();
+        watcher.ArmRun(count);
+    });
+    if (!armed)
         return;
-    watcher.ClearStopRequest();
-    GraphControl& store = state.sampleStore;
-    store.UpdateScaling(0, settings);
-    store.UpdateScaling(1, settings);
-    // Only samples of this run may complete it.
-    store.ResetHighWater();
-    watcher.ArmRun(count);
     const CommandFrame frame =
         CommandFrames::StartSampling(static_cast<std::uint8_t>(period.Code()), tm, tl, du, delay, count);
     LogHub::WriteIfOn(
@@ -124,9 +128,9 @@ void DataHandler::SendStartSampling(const PeriodValue& period, int tm, int tl, i
 
 void DataHandler::SendStopSampling()
 {
-    if (!OnCommandLine())
+    bool alreadyRequested = false;
+    if (!ActOnCommandLine([&] { alreadyRequested = watcher.RequestStop(); }))
         return;
-    const bool alreadyRequested = watcher.RequestStop();
     const CommandFrame frame = CommandFrames::StopSampling();
     LogHub::WriteIfOn(
         LogCategory::StopSampling,

@@ -9,12 +9,16 @@
 //
 // Its commands are for one line of the port (UseLine): a command for a line
 // that has been lost or replaced changes nothing, neither the reply sequence
-// nor the store, and goes out on no line.
+// nor the store, and goes out on no line. What a command does to the
+// sequence and the store happens in one step with the check of its line
+// (SerialPort::DoOnLine): a line opened in between is never armed.
 #include "device/DataWatcher.h"
 #include "device/DeviceCommands.h"
 #include "device/SerialPort.h"
 
 #include <wx/string.h>
+
+#include <utility>
 
 class ClosingFlag;
 class CommonVariables;
@@ -57,6 +61,13 @@ public:
 private:
     // The line the commands are for is still the open one.
     bool OnCommandLine() const;
+    // Runs what a command does to the reply sequence or the store while its
+    // line is the open one; false, and nothing done, otherwise.
+    template <typename Act>
+    bool ActOnCommandLine(Act&& act)
+    {
+        return port.DoOnLine(commandLine, std::forward<Act>(act));
+    }
     void Write(const CommandFrame& frame);
     int DisplayMode() const;
 

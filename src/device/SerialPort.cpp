@@ -141,7 +141,7 @@ wxString SerialPort::GetLineLoss() const
 unsigned SerialPort::GetLine() const
 {
     // The flag first: once it shows the port open, the device's line is that
-    // line or a later one.
+    // line, a later one, or none when the port has been closed since.
     return IsOpen() ? device.GetLine() : SerialDevice::kNoLine;
 }
 

@@ -61,6 +61,20 @@ public:
     // The same on `line` (a GetLine value): the caller's frames go only to
     // the line it has been talking to.
     bool WriteOnLine(unsigned line, const std::uint8_t* data, int length);
+    // Runs `act` only while `line` is the line open, with no open or close
+    // between that check and the act: what the act does for a line (the
+    // reply sequence a command arms) never reaches a line opened after it.
+    // False, and nothing run, for any other line. The act holds off Open and
+    // Close, so it is short and never writes or waits.
+    template <typename Act>
+    bool DoOnLine(unsigned line, Act&& act)
+    {
+        std::lock_guard<std::mutex> life(lifeLock);
+        if (line == SerialDevice::kNoLine || GetLine() != line)
+            return false;
+        act();
+        return true;
+    }
     void Purge();
     void Flush();
 
@@ -97,6 +111,7 @@ private:
     SerialDevice device;  // the handle
     // Open and Close exclude each other: a close after a failed write on the
     // collector thread must not meet a reopen from the port dialog half way.
+    // DoOnLine's check and act hold it too, so the line stays theirs.
     std::mutex lifeLock;
     SerialTimeouts timeouts;
     // Taken after lifeLock when both are held.

@@ -311,6 +311,45 @@ TEST_F(SerialPortTest, AFrameForALostLineNeverGoesOutOnTheReopenedLine)
     EXPECT_EQ(second.Read(2, 1000), std::vector<unsigned char>({0x01, 0x33}));
 }
 
+// What a command does for its line (arming the reply sequence) runs in one
+// step with the check of that line: a close and reopen asked meanwhile waits
+// until the act has ended, so the new line begins, and resets the sequence,
+// only after it; an act for a line that is gone does not run at all.
+TEST_F(SerialPortTest, AnActOnALineEndsBeforeTheLineIsReplaced)
+{
+    PtyPair second;
+    ASSERT_TRUE(OpenPty());
+    const unsigned first = port.GetLine();
+    ThreadHold hold;
+    bool acted = false;
+    std::thread commander([&] { acted = port.DoOnLine(first, [&hold] { hold.Arrive(); }); });
+    const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
+    std::atomic<bool> reopened{false};
+    std::thread dialog([&] {
+        port.Close();
+        reopened = port.Open(second.Win32Name(), 460800);
+    });
+    // Absence, with no later event to wait for: an unguarded reopen takes
+    // milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool reopenedWhileActing = reopened.load();
+    hold.Release();
+    commander.join();
+    dialog.join();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(reopenedWhileActing);
+    EXPECT_TRUE(acted);
+    ASSERT_TRUE(reopened.load());
+    ASSERT_NE(port.GetLine(), first);
+
+    bool ranForTheLostLine = false;
+    EXPECT_FALSE(port.DoOnLine(first, [&] { ranForTheLostLine = true; }));
+    EXPECT_FALSE(ranForTheLostLine);
+    EXPECT_TRUE(port.DoOnLine(port.GetLine(), [] {}));
+    port.Close();
+    EXPECT_FALSE(port.DoOnLine(SerialDevice::kNoLine, [] {}));
+}
+
 TEST_F(SerialPortTest, TheReaderWaitsWithoutPollingAndEndsOnClosing)
 {
     // Open or closed, the reader waits (on the port's opening, on the line)
