@@ -442,7 +442,7 @@ void QuorvelDialog::ChangeMode(int mode, int length, bool redraw, bool quiet)
         timePart->GetHorizont()->SetPosition(0);
         ApplyMode(plan.mode);
         state.startPending.store(true);
-        dataCollector->RequestSampling(plan.length);
+        dataCollector->RequestSampling(plan.mode, plan.length);
     }
     if (plan.refuse) {
         wxGetApp().Log(kNotConnectedText, LogCategory::General);

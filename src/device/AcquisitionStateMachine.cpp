@@ -39,12 +39,13 @@ void AcquisitionStateMachine::SetSleeper(std::function<void(int)> sleeper)
     sleep = std::move(sleeper);
 }
 
-void AcquisitionStateMachine::RequestSampling(int lengthArgument)
+void AcquisitionStateMachine::RequestSampling(int mode, int lengthArgument)
 {
     if (!owner.load())
         return;
     GuiRequest request(GuiRequest::kSample);
     request.sample.Build(lengthArgument, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
+    request.sample.mode = mode;
     Queue(request);
 }
 
@@ -87,8 +88,9 @@ bool AcquisitionStateMachine::IsIdle() const
             return false;
     }
     // The step that took the last requests has ended: the status shows any
-    // run it started (set before EndGuiRequests, read after the lock).
-    return status.load() == Idle;
+    // run it started, and the two flags any run still to come (all set
+    // before EndGuiRequests, read after the lock).
+    return status.load() == Idle && !continuous.load() && !requestPending.load();
 }
 
 bool AcquisitionStateMachine::TakeGuiRequests()
@@ -128,6 +130,8 @@ void AcquisitionStateMachine::ApplySampleRequest(const SampleRequest& request)
 
 void AcquisitionStateMachine::ApplyCancel()
 {
+    // A request taken but not yet started is dropped with the rest.
+    pending.valid = false;
     requestPending = false;
     continuous = false;
     conditionChanged = false;
@@ -238,7 +242,8 @@ void AcquisitionStateMachine::CheckForIdle()
         }
         ++holdOffCount;
     }
-    if (holdOff >= holdOffCount)
+    // After HISTORY no run starts, whatever the hold-off count left behind.
+    if (!continuous || holdOff >= holdOffCount)
         return;
     LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
         return wxString::Format("DataCollector::CheckForIdle() Hold-Off-Timer Countup  mode=%d/status=%d "
@@ -364,6 +369,8 @@ void AcquisitionStateMachine::StartSamplingAfterSetting()
 
 bool AcquisitionStateMachine::StartSampleRequest()
 {
+    if (!continuous)
+        return false;
     CollectorOwner& current = *owner.load();
     active.Build(active.reqLen, state.panel, settings.GetDispControl(), settings.TriggerLevel.load());
 
@@ -378,7 +385,7 @@ bool AcquisitionStateMachine::StartSampleRequest()
     }
 
     const int mode = DisplayMode();
-    if (mode == DisplayMode::kRealtime) {
+    if (active.mode != DisplayMode::kSingle) {
         LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
             return wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_REALTIME  "
                                     "mode=%dstatus=%d, timeout=%d:%d",
@@ -386,7 +393,7 @@ bool AcquisitionStateMachine::StartSampleRequest()
                                     nextReplyTimeout.load());
         });
         StartCollection();
-    } else if (mode == DisplayMode::kSingle) {
+    } else {
         LogHub::WriteIfOn(LogCategory::StartSampling, [&] {
             return wxString::Format("DataCollector::StartSampleRequest() DISPLAY_MODE_SINGLE_REQUEST  "
                                     "mode=%d/status=%d, timeout=%d:%d reqLen=%d, num=%d",
@@ -397,8 +404,6 @@ bool AcquisitionStateMachine::StartSampleRequest()
         current.SetDisplayMode(DisplayMode::kHistory);
         current.OnSingleShotStarted(state.sampleStore.GetPeriod().Code());
         StartCollection();
-    } else {
-        return false;
     }
     return true;
 }

@@ -61,7 +61,12 @@ public:
     void SetSleeper(std::function<void(int milliseconds)> sleeper);
 
     // GUI thread; each returns at once and acts at the next step.
-    void RequestSampling(int lengthArgument);
+    // A run of `mode`, REALTIME (a series of runs) or SINGLE (one shot); the
+    // run keeps the kind it was asked for, whatever the display mode shows
+    // when it starts.
+    void RequestSampling(int mode, int lengthArgument);
+    // HISTORY: no further run starts, not even one asked for and not yet
+    // started; a run under way goes on until it completes or times out.
     void CancelSampling();
     // Back to Idle; the commands from then on are for the port's line open
     // at this call (DeviceCommands::GetOpenLine).
@@ -69,8 +74,9 @@ public:
     CollectorStatus GetStatus() const { return status.load(); }
     // Idle, with every request made so far acted on: none waits in the
     // queue, none has been taken by a step that has not yet ended (that step
-    // may still start the run a request asked for), and no run is under
-    // way. Any thread; what a wait for the idle collector asks.
+    // may still start the run a request asked for), no run is under way and
+    // none will start without a new request. Any thread; what a wait for the
+    // idle collector asks (after CancelSampling, before the store is used).
     bool IsIdle() const;
     // Set by the front-panel handlers when a value the box applies changed.
     void SetRangeSwitchNeeded(bool needed) { rangeSwitchNeeded = needed; }
@@ -125,7 +131,8 @@ private:
     bool IsFreeRunning() const;
     void RequestRangeSwitch();
     void StartSamplingAfterSetting();
-    // Sends the start frame for REALTIME or SINGLE; false when the mode asks for no run.
+    // Sends the start frame of a REALTIME or SINGLE run, as the request asked;
+    // false when HISTORY came first and no run starts.
     bool StartSampleRequest();
     void StartCollection();
     void ApplySettingsToControls();
@@ -150,9 +157,10 @@ private:
     std::vector<GuiRequest> guiRequests;
     bool guiRequestsInHand = false;  // taken by the step under way; under the lock
 
-    // What other threads may read (the getters above, the owner and the
-    // range-switch flag the GUI thread sets): atomic.
+    // What other threads may read (the getters above, IsIdle, the owner and
+    // the range-switch flag the GUI thread sets): atomic.
     std::atomic<bool> continuous{false};
+    std::atomic<bool> requestPending{false};
     std::atomic<bool> initRequested{false};
     std::atomic<bool> rangeSwitchNeeded{false};
     std::atomic<CollectorOwner*> owner{nullptr};
@@ -166,7 +174,6 @@ private:
     // when it steps the machine): nothing else reads or writes them.
     SampleRequest pending;  // the last request taken, until a run starts with it
     SampleRequest active;
-    bool requestPending = false;
     bool conditionChanged = false;
     int restartGuard = 0;
     int idleTicks = 0;

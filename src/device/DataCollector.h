@@ -45,10 +45,11 @@ public:
     // The steps begin once the owner is set (last, when the window is wired).
     void SetOwner(CollectorOwner* owner);
 
-    // REALTIME (0) or SINGLE (-1) run; the display mode at the run's start
-    // decides whether it is a single shot.
-    void RequestSampling(int lengthArgument) { machine.RequestSampling(lengthArgument); }
-    // HISTORY: no further run; a run in progress goes on. Sends nothing.
+    // A REALTIME (length 0) or SINGLE (length -1) run, of the kind `mode`
+    // asks for whatever the display mode shows when it starts.
+    void RequestSampling(int mode, int lengthArgument) { machine.RequestSampling(mode, lengthArgument); }
+    // HISTORY: no further run, not even one asked for and not yet started;
+    // a run in progress goes on. Sends nothing.
     void CancelSampling() { machine.CancelSampling(); }
     // Back to Idle, for the line open now; with initialise, the next step
     // re-initialises the box.

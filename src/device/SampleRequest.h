@@ -4,6 +4,7 @@
 // settings only (never from a control), so it runs on the GUI thread for the
 // pending request and on the collector thread for the active one.
 #include "settings/PeriodValue.h"
+#include "store/PanelModes.h"
 
 class DispControl;
 struct PanelState;
@@ -30,6 +31,11 @@ public:
     void Build(int lengthArgument, const PanelState& panel, const DispControl& display, int triggerLevel);
 
     bool valid = false;
+    // The display mode the run was asked for: REALTIME (one run of a series)
+    // or SINGLE (one shot, then HISTORY). Given with the request, not read
+    // at the run's start, so a mode change between the request and the
+    // start cannot give the run another kind; Build leaves it.
+    int mode = DisplayMode::kRealtime;
     int reqLen = 0;
     int num = 0;
     PeriodValue period;

@@ -164,7 +164,7 @@ TEST(LiveSettings, EditorAndDisplayAppliesWhileAcquisitionAndDrawingRun)
         startsAtInit = box.CountFrames(SimulatedBox::kStartSampling);
         collector->Reset(true);  // the configuration reply brings Vref and the buffer size in
         world.state.panel.displayMode = DisplayMode::kRealtime;
-        collector->RequestSampling(0);
+        collector->RequestSampling(DisplayMode::kRealtime, 0);
     };
     startRuns();
 

@@ -119,7 +119,7 @@ protected:
     {
         state.panel.displayMode = DisplayMode::kRealtime;
         state.startPending = true;
-        machine.RequestSampling(0);
+        machine.RequestSampling(DisplayMode::kRealtime, 0);
         machine.Step();
         ASSERT_EQ(machine.GetStatus(), WaitSampleReply);
         ASSERT_EQ(commands.Take(), Sent({"START"}));
@@ -276,7 +276,7 @@ TEST_F(StateMachineTest, NewerRequestStopsTheRunThenRestarts)
 {
     Settings().GetDispControl().HoldOff = 0;
     StartRealtime();
-    machine.RequestSampling(0);  // REALTIME pressed again
+    machine.RequestSampling(DisplayMode::kRealtime, 0);  // REALTIME pressed again
     Steps(4);
     EXPECT_TRUE(commands.Take().empty());  // the restart guard holds for 5 steps
     machine.Step();
@@ -311,8 +311,9 @@ TEST_F(StateMachineTest, TheStatusShowsTheRunBeforeItsStartGoesOut)
     EXPECT_EQ(commands.statusAtStart, std::vector<CollectorStatus>({WaitSampleReply}));
 }
 
-// HISTORY reaches the machine at its next step: until then a step that began
-// before could still start the next run, so the machine does not count as
+// Between two REALTIME runs the status is Idle, but the next run follows
+// after the hold-off. HISTORY reaches the machine at its next step: until
+// then a step could still start that run, so the machine does not count as
 // idle for whoever waits for it (the window before it generates or exports).
 TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
 {
@@ -321,7 +322,7 @@ TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
     Receive(1500);
     machine.Step();
     ASSERT_EQ(machine.GetStatus(), Idle);
-    EXPECT_TRUE(machine.IsIdle());
+    EXPECT_FALSE(machine.IsIdle());
     machine.CancelSampling();
     EXPECT_EQ(machine.GetStatus(), Idle);
     EXPECT_FALSE(machine.IsIdle());
@@ -329,6 +330,34 @@ TEST_F(StateMachineTest, NotIdleUntilAStepHasTakenTheGuiRequests)
     EXPECT_TRUE(machine.IsIdle());
     Steps(100);
     EXPECT_TRUE(commands.Take().empty());
+}
+
+// HISTORY taken by the same step as a run request drops that request: no run
+// starts, neither at that step nor at a later one, whatever the display mode
+// shows and whether or not that step polls the box's settings, and the
+// machine is idle as soon as the step has ended.
+TEST_F(StateMachineTest, HistoryTakenWithARunRequestStartsNoRun)
+{
+    for (const int mode : {DisplayMode::kRealtime, DisplayMode::kSingle}) {
+        for (const int idleSteps : {0, AcquisitionStateMachine::kSettingsPollTicks}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", after " << idleSteps << " idle steps");
+            AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
+            fresh.SetOwner(&owner);
+            state.panel.displayMode = mode;
+            for (int i = 0; i < idleSteps; ++i)
+                fresh.Step();
+            fresh.RequestSampling(mode, mode == DisplayMode::kSingle ? -1 : 0);
+            fresh.CancelSampling();
+            fresh.Step();
+            EXPECT_TRUE(fresh.IsIdle());
+            for (int i = 0; i < 300; ++i)
+                fresh.Step();
+            EXPECT_TRUE(commands.Take().empty());
+            EXPECT_EQ(fresh.GetStatus(), Idle);
+            EXPECT_TRUE(fresh.IsIdle());
+        }
+    }
+    EXPECT_EQ(owner.singleShots.load(), 0);
 }
 
 namespace {
@@ -350,11 +379,10 @@ private:
 };
 }  // namespace
 
-// A sample request and HISTORY taken by one step still start the request's
-// run (its hold-off of 100 is over at once). While that step starts it, the
-// queue is empty and the status not yet changed: the machine must not count
-// as idle then, or the window waiting for it would touch the store under a
-// run.
+// A step that takes a sample request starts its run at once (its hold-off of
+// 100 is over). While that step starts it, the queue is empty and the status
+// not yet changed: the machine must not count as idle then, or the window
+// waiting for it would touch the store under a run.
 TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
 {
     ThreadHold hold;
@@ -362,8 +390,7 @@ TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
     AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
     fresh.SetOwner(&holdingOwner);
     state.panel.displayMode = DisplayMode::kSingle;
-    fresh.RequestSampling(-1);
-    fresh.CancelSampling();
+    fresh.RequestSampling(DisplayMode::kSingle, -1);
     ASSERT_FALSE(fresh.IsIdle());
 
     std::thread stepper([&] { fresh.Step(); });
@@ -401,7 +428,7 @@ TEST_F(StateMachineTest, GuiCallsActInTheirOrderAtTheNextStep)
             switch (*call) {
             case 'R':
                 state.panel.displayMode = DisplayMode::kRealtime;
-                fresh.RequestSampling(0);
+                fresh.RequestSampling(DisplayMode::kRealtime, 0);
                 break;
             case 'H':
                 state.panel.displayMode = DisplayMode::kHistory;
@@ -420,7 +447,7 @@ TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
 {
     state.panel.displayMode = DisplayMode::kSingle;
     Settings().GetDispControl().HighSingleSize = 700;
-    machine.RequestSampling(-1);
+    machine.RequestSampling(DisplayMode::kSingle, -1);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"START"}));
     EXPECT_EQ(commands.lastCount, 700);
@@ -433,6 +460,48 @@ TEST_F(StateMachineTest, SingleShotSwitchesToHistoryAndStaysIdle)
     Receive(700);
     machine.Step();
     EXPECT_EQ(machine.GetStatus(), Idle);
+    Steps(300);
+    EXPECT_TRUE(commands.Take().empty());
+}
+
+// SINGLE shows on the mode buttons before its request is queued. A REALTIME
+// run that starts in that gap (the GUI thread held there while the hold-off
+// runs out) stays a REALTIME run: the SINGLE request then stops it and gets
+// its own single shot, with the single-shot count.
+TEST_F(StateMachineTest, ASinglePressTakesItsOwnRunWhenARealtimeRunStartsBeforeItsRequest)
+{
+    Settings().GetDispControl().HighSingleSize = 700;
+    StartRealtime();
+    Receive(1500);
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+
+    state.panel.displayMode = DisplayMode::kSingle;
+    ASSERT_EQ(StepsUntilLeaving(Idle, 10), 4);  // HoldOff 3: the next REALTIME run
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+    EXPECT_EQ(commands.lastCount, 1500);
+    EXPECT_EQ(owner.singleShots.load(), 0);
+    EXPECT_TRUE(machine.IsContinuous());
+    state.sampleStore.ResetHighWater();
+
+    machine.RequestSampling(DisplayMode::kSingle, -1);
+    EXPECT_EQ(StepsUntilLeaving(WaitSampleReply, 10), AcquisitionStateMachine::kRestartGuardSteps);
+    EXPECT_EQ(commands.Take(), Sent({"STOP"}));
+    flags.stopReplied = true;
+    machine.Step();
+    ASSERT_EQ(machine.GetStatus(), Idle);
+    ASSERT_GT(StepsUntilLeaving(Idle, 10), 0);
+    EXPECT_EQ(commands.Take(), Sent({"START"}));
+    EXPECT_EQ(commands.lastCount, 700);
+    EXPECT_EQ(owner.singleShots.load(), 1);
+    EXPECT_EQ(state.panel.displayMode.load(), DisplayMode::kHistory);
+    EXPECT_FALSE(machine.IsContinuous());
+
+    state.sampleStore.ResetHighWater();
+    Receive(700);
+    machine.Step();
+    EXPECT_EQ(machine.GetStatus(), Idle);
+    EXPECT_TRUE(machine.IsIdle());
     Steps(300);
     EXPECT_TRUE(commands.Take().empty());
 }
@@ -456,7 +525,7 @@ TEST_F(StateMachineTest, RangeSwitchBeforeStartWhenThePcSetsTheRange)
     machine.SetRangeSwitchNeeded(true);
     machine.Reset(false);  // keeps rangeSwitchNeeded
     state.panel.displayMode = DisplayMode::kRealtime;
-    machine.RequestSampling(0);
+    machine.RequestSampling(DisplayMode::kRealtime, 0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
     EXPECT_EQ(commands.rangeBytes, std::vector<int>({0x17, 0x41, 100, 0x0E, 0x52, 155}));
@@ -470,7 +539,7 @@ TEST_F(StateMachineTest, HistoryDuringTheSwitchWaitReturnsToIdleWithoutStart)
     SetControlTypes(kControlFixed, kControlFromPc);
     machine.SetRangeSwitchNeeded(true);
     state.panel.displayMode = DisplayMode::kRealtime;
-    machine.RequestSampling(0);
+    machine.RequestSampling(DisplayMode::kRealtime, 0);
     machine.Step();
     EXPECT_EQ(commands.Take(), Sent({"RANGE"}));
     state.panel.displayMode = DisplayMode::kHistory;
@@ -656,7 +725,7 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
         state.panel.displayMode = DisplayMode::kRealtime;
         machine.CancelSampling();
         machine.Reset(false);
-        machine.RequestSampling(0);
+        machine.RequestSampling(DisplayMode::kRealtime, 0);
         std::lock_guard<std::mutex> guard(doneLock);
         callsDone = true;
         doneChanged.notify_all();

@@ -54,7 +54,7 @@ protected:
     {
         state.panel.displayMode = DisplayMode::kRealtime;
         state.startPending = true;
-        collector->RequestSampling(0);
+        collector->RequestSampling(DisplayMode::kRealtime, 0);
     }
     bool WaitForSamples(unsigned count, int timeoutMs = 5000)
     {
@@ -208,7 +208,7 @@ TEST_F(DataCollectorTest, NewerRequestDuringARunStopsAndRestarts)
     box.ClearRecord();
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
-    collector->RequestSampling(0);
+    collector->RequestSampling(DisplayMode::kRealtime, 0);
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStopSampling, 3s));
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s, 2));
     const std::vector<int> codes = Codes();
@@ -247,7 +247,7 @@ TEST_F(DataCollectorTest, SingleShotRunsOnceAndSwitchesToHistory)
     box.ClearRecord();
     state.panel.displayMode = DisplayMode::kSingle;
     state.startPending = true;
-    collector->RequestSampling(-1);
+    collector->RequestSampling(DisplayMode::kSingle, -1);
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     ASSERT_TRUE(WaitForSamples(2000));
     ASSERT_TRUE(Toolkit::WaitFor([&] { return collector->GetStatus() == Idle; }));
@@ -331,7 +331,7 @@ TEST_F(DataCollectorTest, VanishedBoxMidRunClosesThePortAndNothingMoreIsSent)
     StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     box.Vanish();
-    collector->RequestSampling(0);  // its STOP would be the next write
+    collector->RequestSampling(DisplayMode::kRealtime, 0);  // its STOP would be the next write
     ASSERT_TRUE(Toolkit::WaitFor([&] { return log.Contains("] line lost, "); }));
     EXPECT_FALSE(collector->IsPortOpen());
     EXPECT_EQ(log.Count("] line lost, "), 1);
@@ -388,8 +388,11 @@ TEST_F(DataCollectorTest, WithThePortClosedNoStepIsTakenAndClosingEndsTheThreads
     Toolkit::RunLoopFor(5 * DataCollector::kStepMs);
     EXPECT_EQ(collector->GetStatus(), Idle);
     EXPECT_TRUE(box.Frames().empty());
-    // The port opens: the waiting collector takes its steps again.
+    // The port opens: the waiting collector takes its steps again. Opening
+    // resets the machine for the new line, which drops the request made
+    // before; one made now starts a run.
     ASSERT_TRUE(Open());
+    StartRealtime();
     ASSERT_TRUE(box.WaitForFrame(SimulatedBox::kStartSampling, 3s));
     ASSERT_TRUE(collector->IsAlive());
     world.closing.Set(true);
