@@ -1,9 +1,9 @@
 #pragma once
 // What the box reported, put back into settings whose edited records were
 // just replaced as a whole (a preset or a file read into the editor's working
-// copy, the editor's apply onto the live object, the display dialog's
-// write-back): the records come from the user or a file, the box's values
-// from the box. One rule for all of them. Window-free; the caller holds
+// copy, the editor's apply onto the live object and onto the copy it then
+// saves, the display dialog's write-back): the records come from the user or
+// a file, the box's values from the box. One rule for all of them. Window-free; the caller holds
 // whatever lock the settings need (an apply: the live object's exclusive one).
 class CommonVariables;
 class DeviceConf;

@@ -11,7 +11,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -105,19 +104,67 @@ wxBoxSizer* Row(wxWindow* label, wxWindow* entry, int entryProportion) {
 // follow them.
 void SetSizerOf(wxWindow* window, wxSizer* sizer) { window->SetSizer(sizer); }
 
-// One speed class (high or low): its heading, the line of its bound, and the
-// lines of its three counts in their inner box.
-void LayOutSpeedClass(wxWindow* box, wxWindow* heading, wxSizer* boundLine, wxWindow* countsBox,
-                      std::initializer_list<wxSizer*> countLines) {
+// What sets one speed class (high or low) apart; both are built alike.
+struct SpeedClass {
+    wxWindowID boxId;
+    const char* boxName;
+    const char* heading;
+    const char* headingName;
+    wxFont headingFont;
+    const char* boundLabel;
+    const char* boundLabelName;
+    wxWindowID boundId;
+    const char* boundName;
+    wxTextCtrl** bound;
+    wxWindowID countsId;
+    const char* countsName;
+    // The items, and the tip, of the counts the user picks.
+    const char* const* items;
+    int itemCount;
+    const char* tip;
+    // The buffer, single and X-Y counts: each one the box reports (shown) or
+    // one the user picks (chosen, starting on initialItem).
+    struct Count {
+        const char* labelName;
+        wxWindowID id;
+        const char* name;
+        wxTextCtrl** shown;
+        wxComboBox** chosen;
+        int initialItem;
+    } counts[3];
+};
+
+// One speed class: its heading, the line of its bound, and the lines of its
+// three counts in their inner box.
+wxPanel* BuildSpeedClass(wxWindow* parent, const SpeedClass& speed, const wxColour& fieldBack) {
+    wxPanel* box = MakeBox(parent, speed.boxId, speed.boxName);
+    auto* heading = MakeLabel(box, speed.heading, speed.headingName);
+    EditorLook::SetHeadingFont(heading, speed.headingFont);
+    auto* boundLabel = MakeLabel(box, speed.boundLabel, speed.boundLabelName);
+    *speed.bound = MakeShownText(box, speed.boundId, wxDefaultSize, wxTE_CENTRE, speed.boundName);
+    wxPanel* countsBox = MakeBox(box, speed.countsId, speed.countsName);
+    const char* const countLabels[] = {kBuffLabel, kSingleLabel, kXyLabel};
     auto* counts = new wxBoxSizer(wxVERTICAL);
-    for (wxSizer* line : countLines)
-        counts->Add(line, 0, wxEXPAND);
+    for (int c = 0; c < static_cast<int>(std::size(countLabels)); ++c) {
+        const SpeedClass::Count& count = speed.counts[c];
+        auto* label = MakeLabel(countsBox, countLabels[c], count.labelName);
+        wxWindow* entry = nullptr;
+        if (count.shown) {
+            entry = *count.shown = MakeShownText(countsBox, count.id, kCountSize, 0, count.name);
+            entry->SetToolTip(Text(kFirmwareTip));
+        } else {
+            entry = *count.chosen = MakeCount(countsBox, count.id, speed.items, speed.itemCount, count.initialItem,
+                                              fieldBack, speed.tip, count.name);
+        }
+        counts->Add(Row(label, entry, 0), 0, wxEXPAND);
+    }
     SetSizerOf(countsBox, counts);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(heading, 0, wxALL | wxEXPAND, kBorder);
-    column->Add(boundLine, 0, wxEXPAND);
+    column->Add(Row(boundLabel, *speed.bound, 1), 0, wxEXPAND);
     column->Add(countsBox, 1, wxALL | wxEXPAND, kBorder);
     SetSizerOf(box, column);
+    return box;
 }
 
 }  // namespace
@@ -145,46 +192,24 @@ void ConfigBuffSetPanel::BuildControls() {
     boundSizer->Add(filler, 1, wxALL | wxEXPAND, kBorder);
     SetSizerOf(boundRow, boundSizer);
 
-    // High-speed sampling.
-    wxPanel* high = MakeBox(outer, ID_PANEL13, "ID_PANEL13");
-    auto* highHeading = MakeLabel(high, kHighHeading, "ID_STATICTEXT2");
-    EditorLook::SetHeadingFont(highHeading, EditorLook::ArialFont(kClassHeadingPoints));
-    auto* highBoundLabel = MakeLabel(high, "サンプリング周期　＜", "ID_STATICTEXT16");
-    highBound = MakeShownText(high, ID_HIGHBOUNF, wxDefaultSize, wxTE_CENTRE, "ID_HIGHBOUNF");
-    wxPanel* highCounts = MakeBox(high, ID_PANEL1, "ID_PANEL1");
-    auto* highBuffLabel = MakeLabel(highCounts, kBuffLabel, "ID_STATICTEXT1");
-    highBuffSize = MakeShownText(highCounts, ID_HIGHBUFFSIZE, kCountSize, 0, "ID_HIGHBUFFSIZE");
-    highBuffSize->SetToolTip(Text(kFirmwareTip));
-    auto* highSingleLabel = MakeLabel(highCounts, kSingleLabel, "ID_STATICTEXT5");
-    highSingleSize = MakeShownText(highCounts, ID_HIGHSINGLESIZE, kCountSize, 0, "ID_HIGHSINGLESIZE");
-    highSingleSize->SetToolTip(Text(kFirmwareTip));
-    auto* highXYLabel = MakeLabel(highCounts, kXyLabel, "ID_STATICTEXT17");
-    highXYSize = MakeCount(highCounts, ID_HIGHXYSIZE, kHighCounts, static_cast<int>(std::size(kHighCounts)),
-                           kHighXYInitialItem, fieldBack, kHighXYTip, "ID_HIGHXYSIZE");
-    LayOutSpeedClass(high, highHeading, Row(highBoundLabel, highBound, 1), highCounts,
-                     {Row(highBuffLabel, highBuffSize, 0), Row(highSingleLabel, highSingleSize, 0),
-                      Row(highXYLabel, highXYSize, 0)});
-
-    // Low-speed sampling.
-    wxPanel* low = MakeBox(outer, ID_PANEL14, "ID_PANEL14");
-    auto* lowHeading = MakeLabel(low, kLowHeading, "ID_STATICTEXT3");
-    EditorLook::SetHeadingFont(lowHeading, EditorLook::SwissFont(kClassHeadingPoints));
-    auto* lowBoundLabel = MakeLabel(low, "サンプリング周期　≧", "ID_STATICTEXT15");
-    lowBound = MakeShownText(low, ID_LOWBOUND, wxDefaultSize, wxTE_CENTRE, "ID_LOWBOUND");
-    wxPanel* lowCounts = MakeBox(low, ID_PANEL4, "ID_PANEL4");
-    const int lowItems = static_cast<int>(std::size(kLowCounts));
-    auto* lowBuffLabel = MakeLabel(lowCounts, kBuffLabel, "ID_STATICTEXT18");
-    lowBuffSize = MakeCount(lowCounts, ID_LOWBUFFSIZE, kLowCounts, lowItems, kLowBuffInitialItem, fieldBack, kLowTip,
-                            "ID_LOWBUFFSIZE");
-    auto* lowSingleLabel = MakeLabel(lowCounts, kSingleLabel, "ID_STATICTEXT19");
-    lowSingleSize = MakeCount(lowCounts, ID_LOWSINGLESIZE, kLowCounts, lowItems, kLowSingleInitialItem, fieldBack,
-                              kLowTip, "ID_LOWSINGLESIZE");
-    auto* lowXYLabel = MakeLabel(lowCounts, kXyLabel, "ID_STATICTEXT20");
-    lowXYSize = MakeCount(lowCounts, ID_LOWXYSIZE, kLowCounts, lowItems, kLowXYInitialItem, fieldBack, kLowTip,
-                          "ID_LOWXYSIZE");
-    LayOutSpeedClass(low, lowHeading, Row(lowBoundLabel, lowBound, 1), lowCounts,
-                     {Row(lowBuffLabel, lowBuffSize, 0), Row(lowSingleLabel, lowSingleSize, 0),
-                      Row(lowXYLabel, lowXYSize, 0)});
+    wxPanel* high = BuildSpeedClass(
+        outer,
+        {ID_PANEL13, "ID_PANEL13", kHighHeading, "ID_STATICTEXT2", EditorLook::ArialFont(kClassHeadingPoints),
+         "サンプリング周期　＜", "ID_STATICTEXT16", ID_HIGHBOUNF, "ID_HIGHBOUNF", &highBound, ID_PANEL1, "ID_PANEL1",
+         kHighCounts, static_cast<int>(std::size(kHighCounts)), kHighXYTip,
+         {{"ID_STATICTEXT1", ID_HIGHBUFFSIZE, "ID_HIGHBUFFSIZE", &highBuffSize, nullptr, 0},
+          {"ID_STATICTEXT5", ID_HIGHSINGLESIZE, "ID_HIGHSINGLESIZE", &highSingleSize, nullptr, 0},
+          {"ID_STATICTEXT17", ID_HIGHXYSIZE, "ID_HIGHXYSIZE", nullptr, &highXYSize, kHighXYInitialItem}}},
+        fieldBack);
+    wxPanel* low = BuildSpeedClass(
+        outer,
+        {ID_PANEL14, "ID_PANEL14", kLowHeading, "ID_STATICTEXT3", EditorLook::SwissFont(kClassHeadingPoints),
+         "サンプリング周期　≧", "ID_STATICTEXT15", ID_LOWBOUND, "ID_LOWBOUND", &lowBound, ID_PANEL4, "ID_PANEL4",
+         kLowCounts, static_cast<int>(std::size(kLowCounts)), kLowTip,
+         {{"ID_STATICTEXT18", ID_LOWBUFFSIZE, "ID_LOWBUFFSIZE", nullptr, &lowBuffSize, kLowBuffInitialItem},
+          {"ID_STATICTEXT19", ID_LOWSINGLESIZE, "ID_LOWSINGLESIZE", nullptr, &lowSingleSize, kLowSingleInitialItem},
+          {"ID_STATICTEXT20", ID_LOWXYSIZE, "ID_LOWXYSIZE", nullptr, &lowXYSize, kLowXYInitialItem}}},
+        fieldBack);
 
     auto* classes = new wxBoxSizer(wxHORIZONTAL);
     classes->Add(high, 1, wxALL | wxEXPAND, kBorder);

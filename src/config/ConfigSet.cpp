@@ -402,8 +402,10 @@ void ConfigSet::OnSaveChanges(wxCommandEvent&) {
     if (!EveryEntryInUse(kNotSaved))
         return;
     ApplySettings();
-    // The file gets what was just made live; this run uses the new settings
-    // even when the file cannot be written.
+    // The file gets what was just made live: what the box reported while the
+    // editor was open goes into the copy by the rule the apply used. This run
+    // uses the new settings even when the file cannot be written.
+    BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
     SettingsSaveProblem problem;
     if (!working->Save(wxEmptyString, &problem))
         showMessage(WriteErrorText(CommonVariables::kDefaultFileName, problem,

@@ -24,6 +24,12 @@ void SetButtonSelected(wxButton* button, bool selected, const CommonVariables& s
     button->Refresh(true);
 }
 
+wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxSize& size) {
+    auto* button = new wxButton(parent, id, label, wxDefaultPosition, size, wxBU_EXACTFIT);
+    GrowToContent(button);
+    return button;
+}
+
 void GrowToContent(wxWindow* window) {
     wxSize size = window->GetMinSize();
     size.IncTo(window->GetBestSize());

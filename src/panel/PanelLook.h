@@ -1,9 +1,13 @@
 #pragma once
-// Looks shared by the front-panel classes: the caption fonts, the selected /
-// unselected button colours of the settings they are given and the rule
-// that a control keeps its designed size unless its content needs more.
+// Looks shared by the front-panel classes: the caption fonts, their push
+// buttons, the selected / unselected button colours of the settings they are
+// given and the rule that a control keeps its designed size unless its
+// content needs more.
 // GUI thread only.
 #include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+#include <wx/windowid.h>
 
 class CommonVariables;
 class wxButton;
@@ -19,6 +23,10 @@ wxFont CourierFont(int pointSize, bool bold, wxFontStyle style = wxFONTSTYLE_NOR
 // Background of a push button: the selected or the unselected button colour
 // of the settings.
 void SetButtonSelected(wxButton* button, bool selected, const CommonVariables& settings);
+
+// A push button of the designed size that fits its text exactly, grown to
+// what its content needs on this platform (GrowToContent).
+wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxSize& size);
 
 // Raises the window's minimum size to what its content needs on this
 // platform (GTK's buttons and labels are larger than their designed size).

@@ -32,16 +32,9 @@ constexpr int kCaptionFontSize = 14;
 constexpr int kGroupFontSize = 11;
 constexpr int kSliderWidth = 20;
 constexpr int kSliderHeight = 140;
-constexpr int kZButtonSize = 18;
-constexpr int kWideButtonWidth = 60;
-constexpr int kSlopeButtonWidth = 24;
-constexpr int kButtonHeight = 24;
-
-wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, wxSize size) {
-    auto* button = new wxButton(parent, id, label, wxDefaultPosition, size, wxBU_EXACTFIT);
-    PanelLook::GrowToContent(button);
-    return button;
-}
+const wxSize kZButtonSize(18, 18);
+const wxSize kWideButtonSize(60, 24);
+const wxSize kSlopeButtonSize(24, 24);
 }  // namespace
 
 int TriggerControl::NextMode(int current) {
@@ -66,15 +59,15 @@ TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, CommonV
     levelSlider = new wxSlider(levelArea, ID_SLIDER1, kLevelCentre, 0, kLevelMax, wxDefaultPosition,
                                wxSize(kSliderWidth, kSliderHeight), wxSL_VERTICAL | wxSL_INVERSE);
     PanelLook::GrowToContent(levelSlider);  // GTK's sliders are thicker than designed
-    zeroButton = MakeButton(levelArea, ID_CLEAR_LEVEL, "Z", wxSize(kZButtonSize, kZButtonSize));
-    modeButton = MakeButton(levelArea, ID_TRG_AUTO, wxString::FromUTF8("フリーラン"), wxSize(kWideButtonWidth, kButtonHeight));
+    zeroButton = PanelLook::MakeButton(levelArea, ID_CLEAR_LEVEL, "Z", kZButtonSize);
+    modeButton = PanelLook::MakeButton(levelArea, ID_TRG_AUTO, wxString::FromUTF8("フリーラン"), kWideButtonSize);
 
     auto* sourceGroup = new wxPanel(levelArea, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     auto* sourceCaption = new wxStaticText(sourceGroup, ID_STATICTEXT3, "SOURCE");
     sourceCaption->SetFont(PanelLook::CourierFont(kGroupFontSize, true));
     PanelLook::FitCaption(sourceCaption);
-    ch1Button = MakeButton(sourceGroup, ID_TRG_CH1, "CH. 1", wxSize(kWideButtonWidth, kButtonHeight));
-    ch2Button = MakeButton(sourceGroup, ID_TRG_CH2, "CH. 2", wxSize(kWideButtonWidth, kButtonHeight));
+    ch1Button = PanelLook::MakeButton(sourceGroup, ID_TRG_CH1, "CH. 1", kWideButtonSize);
+    ch2Button = PanelLook::MakeButton(sourceGroup, ID_TRG_CH2, "CH. 2", kWideButtonSize);
     auto* sourceSizer = new wxBoxSizer(wxVERTICAL);
     sourceSizer->Add(sourceCaption, 0, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_HORIZONTAL, 5);
     sourceSizer->Add(ch1Button, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 2);
@@ -87,8 +80,8 @@ TriggerControl::TriggerControl(wxWindow* parent, PanelState& panelState, CommonV
     slopeCaption->SetFont(PanelLook::CourierFont(kGroupFontSize, true));
     PanelLook::FitCaption(slopeCaption);
     auto* slopeButtons = new wxPanel(slopeGroup, ID_PANEL3, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    riseButton = MakeButton(slopeButtons, ID_RAISE, wxString::FromUTF8("↑"), wxSize(kSlopeButtonWidth, kButtonHeight));
-    fallButton = MakeButton(slopeButtons, ID_FALL, wxString::FromUTF8("↓"), wxSize(kSlopeButtonWidth, kButtonHeight));
+    riseButton = PanelLook::MakeButton(slopeButtons, ID_RAISE, wxString::FromUTF8("↑"), kSlopeButtonSize);
+    fallButton = PanelLook::MakeButton(slopeButtons, ID_FALL, wxString::FromUTF8("↓"), kSlopeButtonSize);
     riseButton->SetDefault();
     auto* slopeRow = new wxBoxSizer(wxHORIZONTAL);
     slopeRow->Add(riseButton, 1, wxALL, 2);

@@ -23,16 +23,9 @@ const wxWindowID ID_VERT_ADD = wxWindow::NewControlId();
 const wxWindowID ID_VERT_XY = wxWindow::NewControlId();
 
 constexpr int kCaptionFontSize = 14;
-constexpr int kChannelButtonWidth = 32;
-constexpr int kModeButtonWidth = 40;
-constexpr int kButtonHeight = 24;
+const wxSize kChannelButtonSize(32, 24);
+const wxSize kModeButtonSize(40, 24);
 constexpr int kBorder5 = 5;
-
-wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, int width) {
-    auto* button = new wxButton(parent, id, label, wxDefaultPosition, wxSize(width, kButtonHeight), wxBU_EXACTFIT);
-    PanelLook::GrowToContent(button);
-    return button;
-}
 }  // namespace
 
 Vertical::Vertical(wxWindow* parent, PanelState& panelState, const CommonVariables& liveSettings, wxWindowID id)
@@ -52,8 +45,8 @@ Vertical::Vertical(wxWindow* parent, PanelState& panelState, const CommonVariabl
     for (int c = 0; c < 2; ++c) {
         auto* name = new wxStaticText(channelArea, captionIds[c], names[c]);
         PanelLook::FitCaption(name);
-        onButton[c] = MakeButton(channelArea, onIds[c], "ON", kChannelButtonWidth);
-        invButton[c] = MakeButton(channelArea, invIds[c], "INV", kChannelButtonWidth);
+        onButton[c] = PanelLook::MakeButton(channelArea, onIds[c], "ON", kChannelButtonSize);
+        invButton[c] = PanelLook::MakeButton(channelArea, invIds[c], "INV", kChannelButtonSize);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(name, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder5);
         row->Add(onButton[c], 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder5);
@@ -63,9 +56,9 @@ Vertical::Vertical(wxWindow* parent, PanelState& panelState, const CommonVariabl
     channelArea->SetSizer(channelColumn);
     channelColumn->SetSizeHints(channelArea);
 
-    normButton = MakeButton(buttonArea, ID_VERT_NORM, "NORM", kModeButtonWidth);
-    addButton = MakeButton(buttonArea, ID_VERT_ADD, "ADD", kModeButtonWidth);
-    xyButton = MakeButton(buttonArea, ID_VERT_XY, "X-Y", kModeButtonWidth);
+    normButton = PanelLook::MakeButton(buttonArea, ID_VERT_NORM, "NORM", kModeButtonSize);
+    addButton = PanelLook::MakeButton(buttonArea, ID_VERT_ADD, "ADD", kModeButtonSize);
+    xyButton = PanelLook::MakeButton(buttonArea, ID_VERT_XY, "X-Y", kModeButtonSize);
     auto* modeColumn = new wxBoxSizer(wxVERTICAL);
     modeColumn->Add(normButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, 1);
     modeColumn->Add(addButton, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 1);

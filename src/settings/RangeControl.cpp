@@ -91,8 +91,7 @@ void RangeControl::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Bool(config, prefix + "VrefModified", VrefModified);
     ConfigKey::Real(config, prefix + "Vref", Vref, IsValidVref);
     ConfigKey::Int(config, prefix + "AssignType", AssignType, kManualAssign, kBitFieldAssign);
-    for (int k = 1; k <= kMaxPositions; ++k)
-        Elements[k - 1].Read(config, prefix + wxString::Format("Element_%d/", k));
+    RangeControlElement::ReadGroups(config, prefix, Elements, kMaxPositions);
     KeepIndicesInTable();
 }
 
@@ -111,6 +110,5 @@ void RangeControl::Write(wxConfigBase& config, const wxString& prefix) const {
     ConfigKey::WriteBool(config, prefix + "VrefModified", VrefModified);
     ConfigKey::WriteReal(config, prefix + "Vref", Vref);
     ConfigKey::WriteInt(config, prefix + "AssignType", AssignType);
-    for (int k = 1; k <= kMaxPositions; ++k)
-        Elements[k - 1].Write(config, prefix + wxString::Format("Element_%d/", k));
+    RangeControlElement::WriteGroups(config, prefix, Elements, kMaxPositions);
 }

@@ -8,6 +8,8 @@ namespace {
 
 constexpr long kMaxControlByte = 255;
 
+wxString ElementGroup(const wxString& prefix, int index) { return prefix + wxString::Format("Element_%d/", index + 1); }
+
 double AtLeastMinFactor(double value) {
     return value > RangeControlElement::kMinFactor ? value : RangeControlElement::kMinFactor;
 }
@@ -60,4 +62,16 @@ void RangeControlElement::Write(wxConfigBase& config, const wxString& prefix) co
     ConfigKey::WriteReal(config, prefix + "AmpGain1", AmpGain1);
     ConfigKey::WriteReal(config, prefix + "AmpGain2", AmpGain2);
     ConfigKey::WriteReal(config, prefix + "AmpGain3", AmpGain3);
+}
+
+void RangeControlElement::ReadGroups(ConfigReader& config, const wxString& prefix, RangeControlElement* elements,
+                                     int count) {
+    for (int e = 0; e < count; ++e)
+        elements[e].Read(config, ElementGroup(prefix, e));
+}
+
+void RangeControlElement::WriteGroups(wxConfigBase& config, const wxString& prefix,
+                                      const RangeControlElement* elements, int count) {
+    for (int e = 0; e < count; ++e)
+        elements[e].Write(config, ElementGroup(prefix, e));
 }

@@ -35,6 +35,11 @@ public:
     // prefix: the element's group path ending in "Element_<k>/"; memo is not stored.
     void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;
+    // A dial's positions or a bit field's states: elements[0..count-1] in the
+    // groups "Element_1/" .. "Element_<count>/" below prefix.
+    static void ReadGroups(ConfigReader& config, const wxString& prefix, RangeControlElement* elements, int count);
+    static void WriteGroups(wxConfigBase& config, const wxString& prefix, const RangeControlElement* elements,
+                            int count);
 
     int ControlByte = 0;  // stored under the key "RnageControl"
     int Polarity = 0;     // non-zero: signal inverted

@@ -6,7 +6,18 @@
 
 namespace {
 constexpr int kStateBits = RangeControlSeg::kStates - 1;
-}
+
+// The flags of the stages a part's states set (attenuators 1..3, then
+// amplifiers 1..3) with their keys, in the file's order.
+const struct {
+    const char* key;
+    bool RangeControlSeg::*flag;
+} kStageFlags[] = {
+    {"controlFlag_1", &RangeControlSeg::controlFlag_1}, {"controlFlag_2", &RangeControlSeg::controlFlag_2},
+    {"controlFlag_3", &RangeControlSeg::controlFlag_3}, {"controlFlag_4", &RangeControlSeg::controlFlag_4},
+    {"controlFlag_5", &RangeControlSeg::controlFlag_5}, {"controlFlag_6", &RangeControlSeg::controlFlag_6}};
+
+}  // namespace
 
 RangeControlSeg& RangeControlSeg::Assign(const RangeControlSeg& source) {
     if (this == &source)
@@ -15,12 +26,8 @@ RangeControlSeg& RangeControlSeg::Assign(const RangeControlSeg& source) {
     controlBitPosition = source.controlBitPosition;
     controlBitMask = source.controlBitMask;
     memo = source.memo;
-    controlFlag_1 = source.controlFlag_1;
-    controlFlag_2 = source.controlFlag_2;
-    controlFlag_3 = source.controlFlag_3;
-    controlFlag_4 = source.controlFlag_4;
-    controlFlag_5 = source.controlFlag_5;
-    controlFlag_6 = source.controlFlag_6;
+    for (const auto& stage : kStageFlags)
+        this->*stage.flag = source.*stage.flag;
     for (int s = 0; s < kStates; ++s)
         Elements[s].Assign(source.Elements[s]);
     return *this;
@@ -38,14 +45,9 @@ void RangeControlSeg::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Index(config, prefix + "controlBitPosition", controlBitPosition, 0, kMaxBitPosition);
     ConfigKey::Int(config, prefix + "controlBitMask", controlBitMask, 0, kMaxMask);
     ConfigKey::Text(config, prefix + "memo", memo);
-    ConfigKey::Bool(config, prefix + "controlFlag_1", controlFlag_1);
-    ConfigKey::Bool(config, prefix + "controlFlag_2", controlFlag_2);
-    ConfigKey::Bool(config, prefix + "controlFlag_3", controlFlag_3);
-    ConfigKey::Bool(config, prefix + "controlFlag_4", controlFlag_4);
-    ConfigKey::Bool(config, prefix + "controlFlag_5", controlFlag_5);
-    ConfigKey::Bool(config, prefix + "controlFlag_6", controlFlag_6);
-    for (int k = 1; k <= kStates; ++k)
-        Elements[k - 1].Read(config, prefix + wxString::Format("Element_%d/", k));
+    for (const auto& stage : kStageFlags)
+        ConfigKey::Bool(config, prefix + stage.key, this->*stage.flag);
+    RangeControlElement::ReadGroups(config, prefix, Elements, kStates);
 }
 
 void RangeControlSeg::Write(wxConfigBase& config, const wxString& prefix) const {
@@ -53,12 +55,7 @@ void RangeControlSeg::Write(wxConfigBase& config, const wxString& prefix) const 
     ConfigKey::WriteInt(config, prefix + "controlBitPosition", controlBitPosition);
     ConfigKey::WriteInt(config, prefix + "controlBitMask", controlBitMask);
     ConfigKey::WriteText(config, prefix + "memo", memo);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_1", controlFlag_1);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_2", controlFlag_2);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_3", controlFlag_3);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_4", controlFlag_4);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_5", controlFlag_5);
-    ConfigKey::WriteBool(config, prefix + "controlFlag_6", controlFlag_6);
-    for (int k = 1; k <= kStates; ++k)
-        Elements[k - 1].Write(config, prefix + wxString::Format("Element_%d/", k));
+    for (const auto& stage : kStageFlags)
+        ConfigKey::WriteBool(config, prefix + stage.key, this->*stage.flag);
+    RangeControlElement::WriteGroups(config, prefix, Elements, kStates);
 }

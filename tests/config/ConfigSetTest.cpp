@@ -827,6 +827,37 @@ TEST_F(ConfigSetTest, ApplyingWithFixedChannelsStoresAndShowsTheirCoupling) {
     EXPECT_EQ(live().RangePosition[1].load(), 2);
 }
 
+// The box reports its configuration while the editor is open: the file
+// gets the reference voltage the save made live, on both channels, unless
+// the user overrode it.
+TEST_F(ConfigSetTest, SaveWritesTheReferenceVoltageTheBoxReportedWhileTheEditorWasOpen) {
+    const struct {
+        bool overridden;
+        const char* stored;
+    } cases[] = {{false, "3.3"}, {true, "2.5"}};
+    for (const auto& c : cases) {
+        for (int ch = 0; ch < 2; ++ch) {
+            live().rangeControl[ch].VrefModified = c.overridden;
+            live().rangeControl[ch].Vref = 2.5;
+        }
+        live().deviceConf.Aref = 2.5;
+        live().deviceConf.Reported = false;
+        auto dialog = Open();
+        ASSERT_EQ(RunModal(*dialog,
+                           [&] {
+                               live().deviceConf.Aref = 3.3;
+                               live().deviceConf.BufferSize = 15360;
+                               live().deviceConf.Reported = true;
+                               Click(dialog->GetSaveButton());
+                           }),
+                  ConfigSet::kResultSaved);
+        const KeyMap keys = KeysOfText(ScratchFolder::Read(DefaultFile()));
+        for (const std::string group : {"RangeControl/Channel_1/", "RangeControl/Channel_2/"})
+            EXPECT_EQ(keys.at(group + "Vref"), c.stored) << group << c.overridden;
+        EXPECT_EQ(keys, StoredKeys(live())) << "the file holds what is live";
+    }
+}
+
 TEST_F(ConfigSetTest, ASaveThatCannotWriteStillAppliesAndNamesTheFile) {
     const std::string oldBytes(kUndecodable, sizeof kUndecodable - 1);
     WriteBytes(DefaultFile(), oldBytes);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -170,6 +171,42 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(460800, loaded.deviceConf.ComportBaudrate);
     // Saving what was loaded gives the same file again.
     EXPECT_EQ(ReadFile(Path("a.ini")), Stored(loaded, Path("b.ini")));
+}
+
+// Each stage flag of a part is written under its own key and read back into
+// itself: a flag stored under a neighbour's key would still come back as written.
+TEST_F(SettingsFileTest, EachStageFlagOfAPartHasItsOwnKey) {
+    const char* const group = "[RangeControlDefs/Channel_2/Segment_3]";
+    bool* (*const flags[])(RangeControlSeg&) = {
+        [](RangeControlSeg& s) { return &s.controlFlag_1; }, [](RangeControlSeg& s) { return &s.controlFlag_2; },
+        [](RangeControlSeg& s) { return &s.controlFlag_3; }, [](RangeControlSeg& s) { return &s.controlFlag_4; },
+        [](RangeControlSeg& s) { return &s.controlFlag_5; }, [](RangeControlSeg& s) { return &s.controlFlag_6; }};
+    const int stages = static_cast<int>(std::size(flags));
+    const auto clearedPart = [&](CommonVariables& settings) -> RangeControlSeg& {
+        RangeControlSeg& part = settings.rangeControlDefs[1].Segments[2];
+        for (const auto flag : flags)
+            *flag(part) = false;
+        return part;
+    };
+    for (int stage = 0; stage < stages; ++stage) {
+        CommonVariables settings;
+        *flags[stage](clearedPart(settings)) = true;
+        const std::string written = Stored(settings, Path("flags.ini"));
+        const size_t start = written.find(group);
+        ASSERT_NE(std::string::npos, start);
+        const std::string part = written.substr(start, written.find('[', start + 1) - start);
+        for (int other = 0; other < stages; ++other) {
+            const std::string line = "controlFlag_" + std::to_string(other + 1) + (other == stage ? "=1" : "=0");
+            EXPECT_NE(std::string::npos, part.find(line + "\r\n")) << line << " for stage " << stage;
+        }
+
+        WriteFile(Path("flag.ini"), std::string(group) + "\r\ncontrolFlag_" + std::to_string(stage + 1) + "=1\r\n");
+        CommonVariables loaded;
+        RangeControlSeg& loadedPart = clearedPart(loaded);
+        ASSERT_TRUE(loaded.Load(WxPath("flag.ini")));
+        for (int other = 0; other < stages; ++other)
+            EXPECT_EQ(other == stage, *flags[other](loadedPart)) << "stage " << stage << " read into " << other;
+    }
 }
 
 TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
