@@ -36,9 +36,7 @@ constexpr int kLabelBorder = 3;
 constexpr int kFocusSplitX = 50;
 
 wxButton* MakeZButton(wxWindow* parent, wxWindowID id) {
-    auto* button = new wxButton(parent, id, "Z", wxDefaultPosition, wxSize(kZButtonSize, kZButtonSize), wxBU_EXACTFIT);
-    PanelLook::GrowToContent(button);
-    return button;
+    return PanelLook::MakeButton(parent, id, "Z", wxSize(kZButtonSize, kZButtonSize));
 }
 }  // namespace
 
