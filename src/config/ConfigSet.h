@@ -101,9 +101,13 @@ private:
     // What turning to page brings in line with the other pages.
     void TurnTo(int page);
     void ApplyPreset(bool v1);
+    // What a refused text stopped, and what the user can do about it.
+    struct Refusal;
+    static const Refusal kNotSaved;
+    static const Refusal kNotWritten;
     // Whether every entry's text is in use; else turns to the page of one
-    // that shows a refused text, says which, and that notDone was not done.
-    bool EveryEntryInUse(const char* notDone);
+    // that shows a refused text and says which, with the refusal's texts.
+    bool EveryEntryInUse(const Refusal& refusal);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
     // A failed save: the file, the reason and, when the existing file was

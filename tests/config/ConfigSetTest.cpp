@@ -584,8 +584,10 @@ TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
             const wxString expected = wxString::FromUTF8(save ? "設定を保存しませんでした。" : "設定ファイルに書き込みませんでした。") +
                                       "\n" + wxString::FromUTF8("「") + dialog->GetNotebook()->GetPageText(c.page) +
                                       wxString::FromUTF8("」の「") + wxString::FromUTF8(c.label) +
-                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n"
-                                                         "値を直すか、「破棄して終了」で変更を破棄してください。");
+                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n") +
+                                      // Discarding is a way on from the save alone: the file write leaves the editor open.
+                                      wxString::FromUTF8(save ? "値を直すか、「破棄して終了」で変更を破棄してください。"
+                                                              : "値を直してください。");
             EXPECT_EQ(messages[0], expected);
             EXPECT_EQ(dialog->GetNotebook()->GetSelection(), c.page) << c.label;
             EXPECT_TRUE(chosenForWriting.empty()) << c.label << ": no file asked for";
