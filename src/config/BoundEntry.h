@@ -147,9 +147,17 @@ public:
     bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
     void DropRefusedText() override {
         Field* target = field();
-        if (!accepted && target != nullptr && shownValue)
+        if (accepted || target == nullptr)
+            return;
+        if (shownValue)
             *target = *shownValue;
+        // Checked as shown, so that it takes its colour and what follows a
+        // stored value (a row's derived values) follows this one too.
+        const Value kept = *target;
+        EnterText(format(kept));
+        shownValue = kept;
     }
+    bool IsInUse() const override { return text->IsEditable() && IsShownAndEnabledOnItsPage(window); }
 
 private:
     enum class Showing { kKeepsColour, kValidColour, kAsShown };

@@ -1,7 +1,7 @@
 // The binding of an editor control to its field, on plain controls in a
 // frame: one route per value, showing that never writes (but for an entry
-// that stores what it shows), the rule and colours of an entry, a choice
-// that may have no selection, and no record.
+// that stores what it shows), the rule and colours of an entry, entries
+// out of the user's reach, a choice that may have no selection, and no record.
 #include "ConfigPageHost.h"
 #include "config/FieldBinding.h"
 #include "config/FixedText.h"
@@ -11,9 +11,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +49,13 @@ bool AcceptRatio(const wxString& text, double* value) {
 }
 
 wxString CountText(int value) { return wxString::Format("%d", value); }
+
+// Types each text in turn, as keys arrive.
+template <typename Entry>
+void TypeKeys(Entry* entry, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        Type(entry, text);
+}
 
 class FieldBindingTest : public ConfigPageHost {
 protected:
@@ -192,6 +202,8 @@ TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
     EXPECT_EQ(stored.count.load(), 42);
     bindings.DropRefusedTexts();
     EXPECT_EQ(stored.count.load(), 7) << "as shown";
+    EXPECT_EQ(entry->GetValue(), "7") << "shown again";
+    EXPECT_EQ(entry->GetBackgroundColour(), kValid);
 
     Type(entry, "42");
     EXPECT_EQ(bindings.FirstRefused(), nullptr);
@@ -202,6 +214,54 @@ TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
     Type(entry, "x");
     record = nullptr;
     EXPECT_EQ(bindings.FirstRefused(), nullptr);
+}
+
+// A refused text in an entry that its page hides or disables is out of the
+// user's reach: it holds nothing back, and once dropped the entry shows the
+// value it last showed again, which its field gets back. An entry on a
+// notebook page that is merely not the current one still counts.
+TEST_F(FieldBindingTest, AnEntryItsPageHidesOrDisablesHoldsNothingBack) {
+    // Big enough from the start: GTK lays the pages out as they are added.
+    auto* notebook = new wxNotebook(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 200));
+    auto* page = new wxPanel(notebook);
+    auto* panel = new wxPanel(page);
+    auto* inner = new wxTextCtrl(panel, wxID_ANY);
+    notebook->AddPage(page, "page");
+    notebook->AddPage(new wxPanel(notebook), "other page");
+    auto& bound =
+        bindings.Entry(inner, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("count");
+    Host(notebook);
+    const struct {
+        const char* how;
+        std::function<void(bool away)> put;
+        bool counts;
+    } cases[] = {
+        {"panel hidden", [panel](bool away) { panel->Show(!away); }, false},
+        {"panel disabled", [panel](bool away) { panel->Enable(!away); }, false},
+        {"entry disabled", [inner](bool away) { inner->Enable(!away); }, false},
+        {"entry read-only", [inner](bool away) { inner->SetEditable(!away); }, false},
+        {"another page turned to", [notebook](bool away) { notebook->SetSelection(away ? 1 : 0); }, true},
+    };
+    for (const auto& c : cases) {
+        stored.count = 7;
+        bindings.Show();
+        TypeKeys(inner, {"4", "42", "420"});
+        ASSERT_EQ(stored.count.load(), 42) << c.how;
+        c.put(true);
+        EXPECT_EQ(bindings.FirstRefused(), c.counts ? &bound : nullptr) << c.how;
+        bindings.DropRefusedTextsOutOfUse();
+        c.put(false);
+        if (c.counts) {
+            EXPECT_EQ(inner->GetValue(), "420") << c.how << ": left for the user to mend";
+            EXPECT_TRUE(IsRed(inner)) << c.how;
+            EXPECT_EQ(bindings.FirstRefused(), &bound) << c.how;
+            continue;
+        }
+        EXPECT_EQ(stored.count.load(), 7) << c.how << ": as last shown";
+        EXPECT_EQ(inner->GetValue(), "7") << c.how;
+        EXPECT_EQ(inner->GetBackgroundColour(), kValid) << c.how;
+        EXPECT_EQ(bindings.FirstRefused(), nullptr) << c.how;
+    }
 }
 
 TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {
