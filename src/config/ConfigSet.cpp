@@ -9,6 +9,7 @@
 #include "config/ConfigSwitchPanel.h"
 #include "config/ConfigTimebasePanel.h"
 #include "config/EditorLook.h"
+#include "config/FieldBinding.h"
 #include "config/LiveApply.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
@@ -456,6 +457,9 @@ void ConfigSet::ApplySettings() {
 }
 
 bool ConfigSet::EveryEntryInUse(const Refusal& refusal) {
+    // The buttons take no focus: the entry being edited is left here, as a
+    // click elsewhere leaves it.
+    FieldBinding::LeaveFocusedControl(this);
     for (int page = 0; page < kPageCount; ++page) {
         const wxString entry = pages[page]->RefusedEntry();
         if (entry.empty())

@@ -105,8 +105,9 @@ private:
     struct Refusal;
     static const Refusal kNotSaved;
     static const Refusal kNotWritten;
-    // Whether every entry's text is in use; else turns to the page of one
-    // that shows a refused text and says which, with the refusal's texts.
+    // Whether every entry's text is in use, once the entry being edited is
+    // left; else turns to the page of one that shows a refused text and
+    // says which, with the refusal's texts.
     bool EveryEntryInUse(const Refusal& refusal);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;

@@ -10,12 +10,17 @@
 // user knows it by, so that the editor saves nothing while one does; one
 // that its page hides or disables is out of the user's reach, so it holds
 // nothing back, and its page drops its refused text (PageBindings). GUI thread.
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <atomic>
 #include <functional>
 
 class wxWindow;
+
+// Sent to the control that holds the keyboard focus when the user leaves it
+// without moving the focus (FieldBinding::LeaveFocusedControl).
+wxDECLARE_EVENT(EVT_CONTROL_LEFT, wxCommandEvent);
 
 class FieldBinding {
 public:
@@ -47,6 +52,11 @@ public:
 
     // The control's label on its page, for messages.
     const wxString& Name() const { return name; }
+
+    // The user leaves whatever control inside window has the keyboard focus
+    // without moving the focus (a button that takes no focus on a click): it
+    // is told by EVT_CONTROL_LEFT, as it would be by losing the focus.
+    static void LeaveFocusedControl(wxWindow* window);
 
 protected:
     void SetName(const wxString& label) { name = label; }

@@ -657,6 +657,73 @@ TEST_F(ConfigSetTest, AStateLeftWithARefusedTextKeepsTheRatioItShowed) {
     EXPECT_DOUBLE_EQ(live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2, shown);
 }
 
+// However the user leaves an entry, it shows the value kept, as the next
+// opening of the editor shows it; and the file written holds that value.
+TEST_F(ConfigSetTest, AnEntryLeftShowsTheValueTheFileGets) {
+    enum class Leaving { kFocusMovesOn, kEnter, kPageTurned, kFileWrite };
+    const struct {
+        std::function<wxTextCtrl*(ConfigRangePanel&)> entry;
+        const char* typed;
+        const char* shown;
+        const char* key;  // of channel 1's range control
+        const char* stored;
+    } cases[] = {
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[0]); },
+         "999.999", "1000.00", "Element_1/AttnRatio1", "1000"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[1]); },
+         "0.2049", "0.20", "Element_1/AttnRatio2", "0.2"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[3]); },
+         "7.777", "7.78", "Element_1/AmpGain1", "7.78"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range, ConfigRangePanel::ID_VREF); }, "3.14159",
+         "3.142", "Vref", "3.142"},
+    };
+    chosenFile = folder.File("written.ini");
+    for (const Leaving leaving : {Leaving::kFocusMovesOn, Leaving::kEnter, Leaving::kPageTurned, Leaving::kFileWrite}) {
+        for (const auto& c : cases) {
+            const std::string label = std::string(c.typed) + " left " + std::to_string(static_cast<int>(leaving));
+            auto dialog = Open();
+            const int result = RunModal(*dialog, [&] {
+                ConfigRangePanel& range = *dialog->GetRangePage();
+                dialog->GetNotebook()->SetSelection(ConfigSet::kRangePage);
+                Pick(Find<wxChoice>(&range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+                Tick(Find<wxCheckBox>(&range, ConfigRangePanel::ID_VREFMOD), true);
+                wxTextCtrl* entry = c.entry(range);
+                entry->SetFocus();
+                ASSERT_TRUE(TestApp::WaitFor([entry] { return entry->HasFocus(); })) << label;
+                Type(entry, c.typed);
+                switch (leaving) {
+                case Leaving::kFocusMovesOn: {
+                    wxWindow* other = Find<wxChoice>(&range, ConfigRangePanel::ID_NUMPOSITION);
+                    other->SetFocus();
+                    EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); })) << label;
+                    break;
+                }
+                case Leaving::kEnter:
+                    PressEnter(entry);
+                    break;
+                case Leaving::kPageTurned:
+                    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+                    break;
+                case Leaving::kFileWrite:
+                    break;
+                }
+                if (leaving != Leaving::kFileWrite) {
+                    EXPECT_EQ(entry->GetValue(), c.shown) << label;
+                }
+                // The button takes no focus: the entry is left all the same.
+                Click(dialog->GetFileWriteButton());
+                EXPECT_EQ(entry->GetValue(), c.shown) << label;
+            });
+            EXPECT_EQ(result, kNotEnded) << label;
+            EXPECT_TRUE(messages.empty()) << label;
+            EXPECT_EQ(KeysOfText(ScratchFolder::Read(chosenFile.ToStdString()))
+                          .at(std::string("RangeControl/Channel_1/") + c.key),
+                      c.stored)
+                << label;
+        }
+    }
+}
+
 // An entry that its page hides or disables is out of the user's reach: its
 // refused text holds no save back. Once out of reach the entry shows the
 // value it showed before the text (not one met on the way), in its normal

@@ -1,7 +1,8 @@
 // The binding of an editor control to its field, on plain controls in a
 // frame: one route per value, showing that never writes (but for an entry
-// that stores what it shows), the rule and colours of an entry, entries
-// out of the user's reach, a choice that may have no selection, and no record.
+// that stores what it shows), the rule and colours of an entry, what an
+// entry shows once left, entries out of the user's reach, a choice that may
+// have no selection, and no record.
 #include "ConfigPageHost.h"
 #include "config/FieldBinding.h"
 #include "config/FixedText.h"
@@ -49,6 +50,8 @@ bool AcceptRatio(const wxString& text, double* value) {
 }
 
 wxString CountText(int value) { return wxString::Format("%d", value); }
+
+wxString RatioText(double value) { return FixedText::Format(value, 2); }
 
 // Types each text in turn, as keys arrive.
 template <typename Entry>
@@ -214,6 +217,91 @@ TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
     Type(entry, "x");
     record = nullptr;
     EXPECT_EQ(bindings.FirstRefused(), nullptr);
+}
+
+// However the user leaves an entry, a stored text gives way to the value
+// its field keeps, in the entry's own format; a refused text stays as typed.
+TEST_F(FieldBindingTest, AnEntryLeftShowsTheValueItsFieldKeeps) {
+    enum class Leaving { kFocusMovesOn, kEnter, kWithoutTheFocus };
+    auto* other = new wxTextCtrl(frame, wxID_ANY);
+    bindings.Entry(entry, MemberOf(record, &Record::ratio), AcceptRatio, RatioText).Colours(kValid).StoresWhatItShows();
+    bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
+    Host(entry);
+    const struct {
+        bool inCombo;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {false, "999.999", "1000.00"}, {false, "0.2049", "0.20"}, {false, "7.777", "7.78"},
+        {false, "abc", "abc"},         {true, " 042", "42"},      {true, "4200", "4200"},
+    };
+    for (const Leaving leaving : {Leaving::kFocusMovesOn, Leaving::kEnter, Leaving::kWithoutTheFocus}) {
+        for (const auto& c : cases) {
+            wxWindow* window = c.inCombo ? static_cast<wxWindow*>(combo) : entry;
+            const wxTextEntry* text = c.inCombo ? static_cast<wxTextEntry*>(combo) : entry;
+            // Enter reaches the entries that report it.
+            if (leaving == Leaving::kEnter && c.inCombo)
+                continue;
+            window->SetFocus();
+            ASSERT_TRUE(TestApp::WaitFor([window] { return window->HasFocus(); })) << c.typed;
+            if (c.inCombo)
+                Type(combo, c.typed);
+            else
+                Type(entry, c.typed);
+            const double ratio = stored.ratio;
+            const int count = stored.count;
+            switch (leaving) {
+            case Leaving::kFocusMovesOn:
+                other->SetFocus();
+                EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); })) << c.typed;
+                break;
+            case Leaving::kEnter:
+                PressEnter(entry);
+                break;
+            case Leaving::kWithoutTheFocus:
+                FieldBinding::LeaveFocusedControl(frame);
+                EXPECT_TRUE(window->HasFocus()) << c.typed;
+                break;
+            }
+            EXPECT_EQ(text->GetValue(), c.shown) << c.typed << " left " << static_cast<int>(leaving);
+            EXPECT_EQ(IsRed(window), std::string(c.typed) == c.shown) << c.typed;
+            EXPECT_EQ(stored.ratio, ratio) << "leaving stores nothing: " << c.typed;
+            EXPECT_EQ(stored.count.load(), count) << "leaving stores nothing: " << c.typed;
+        }
+    }
+}
+
+// Entries whose text is the value itself are left as they are: a text that
+// waits for the collection, and one that the field takes as typed.
+TEST_F(FieldBindingTest, AnEntryLeftKeepsATextThatIsItsValue) {
+    auto* other = new wxTextCtrl(frame, wxID_ANY);
+    bindings.Entry(entry, MemberOf(record, &Record::text),
+                   [](const wxString& text, wxString* value) {
+                       *value = text;
+                       return true;
+                   },
+                   [](const wxString& value) { return value; })
+        .OnCollect();
+    auto* memo = new wxTextCtrl(frame, wxID_ANY);
+    wxString memoText;
+    PageBindings memoBindings;
+    memoBindings.FreeText(memo, [&memoText] { return &memoText; });
+    Host(entry);
+    bindings.Show();
+    for (wxTextCtrl* typedInto : {entry, memo}) {
+        typedInto->SetFocus();
+        ASSERT_TRUE(TestApp::WaitFor([typedInto] { return typedInto->HasFocus(); }));
+        Type(typedInto, " typed  ");
+        typedInto->SetInsertionPoint(3);
+        FieldBinding::LeaveFocusedControl(frame);
+        EXPECT_EQ(typedInto->GetValue(), " typed  ");
+        EXPECT_EQ(typedInto->GetInsertionPoint(), 3) << "the cursor stays";
+        other->SetFocus();
+        EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); }));
+        EXPECT_EQ(typedInto->GetValue(), " typed  ");
+    }
+    EXPECT_EQ(stored.text, "kept");
+    EXPECT_EQ(memoText, " typed  ");
 }
 
 // A refused text in an entry that its page hides or disables is out of the
