@@ -18,7 +18,7 @@ void FieldBinding::LeaveFocusedControl(wxWindow* window) {
 
 bool FieldBinding::IsShownAndEnabledOnItsPage(const wxWindow* control) {
     for (const wxWindow* window = control; window != nullptr && !window->IsTopLevel(); window = window->GetParent()) {
-        if (wxDynamicCast(window->GetParent(), wxBookCtrlBase) != nullptr)
+        if (dynamic_cast<const wxBookCtrlBase*>(window->GetParent()) != nullptr)
             break;
         if (!window->IsShown() || !window->IsThisEnabled())
             return false;
