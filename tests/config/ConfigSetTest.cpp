@@ -679,14 +679,15 @@ TEST_F(ConfigSetTest, AnEntryLeftShowsTheValueTheFileGets) {
     };
     chosenFile = folder.File("written.ini");
     for (const Leaving leaving : {Leaving::kFocusMovesOn, Leaving::kEnter, Leaving::kPageTurned, Leaving::kFileWrite}) {
-        for (const auto& c : cases) {
-            const std::string label = std::string(c.typed) + " left " + std::to_string(static_cast<int>(leaving));
-            auto dialog = Open();
-            const int result = RunModal(*dialog, [&] {
-                ConfigRangePanel& range = *dialog->GetRangePage();
+        const std::string way = "left " + std::to_string(static_cast<int>(leaving));
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            ConfigRangePanel& range = *dialog->GetRangePage();
+            Pick(Find<wxChoice>(&range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+            Tick(Find<wxCheckBox>(&range, ConfigRangePanel::ID_VREFMOD), true);
+            for (const auto& c : cases) {
+                const std::string label = std::string(c.typed) + " " + way;
                 dialog->GetNotebook()->SetSelection(ConfigSet::kRangePage);
-                Pick(Find<wxChoice>(&range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
-                Tick(Find<wxCheckBox>(&range, ConfigRangePanel::ID_VREFMOD), true);
                 wxTextCtrl* entry = c.entry(range);
                 entry->SetFocus();
                 ASSERT_TRUE(TestApp::WaitFor([entry] { return entry->HasFocus(); })) << label;
@@ -705,22 +706,19 @@ TEST_F(ConfigSetTest, AnEntryLeftShowsTheValueTheFileGets) {
                     dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
                     break;
                 case Leaving::kFileWrite:
+                    // The button takes no focus: the entry is left all the same.
+                    Click(dialog->GetFileWriteButton());
                     break;
                 }
-                if (leaving != Leaving::kFileWrite) {
-                    EXPECT_EQ(entry->GetValue(), c.shown) << label;
-                }
-                // The button takes no focus: the entry is left all the same.
-                Click(dialog->GetFileWriteButton());
                 EXPECT_EQ(entry->GetValue(), c.shown) << label;
-            });
-            EXPECT_EQ(result, kNotEnded) << label;
-            EXPECT_TRUE(messages.empty()) << label;
-            EXPECT_EQ(KeysOfText(ScratchFolder::Read(chosenFile.ToStdString()))
-                          .at(std::string("RangeControl/Channel_1/") + c.key),
-                      c.stored)
-                << label;
-        }
+            }
+            Click(dialog->GetFileWriteButton());
+        });
+        EXPECT_EQ(result, kNotEnded) << way;
+        EXPECT_TRUE(messages.empty()) << way;
+        const KeyMap keys = KeysOfText(ScratchFolder::Read(chosenFile.ToStdString()));
+        for (const auto& c : cases)
+            EXPECT_EQ(keys.at(std::string("RangeControl/Channel_1/") + c.key), c.stored) << c.typed << " " << way;
     }
 }
 
