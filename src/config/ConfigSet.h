@@ -4,8 +4,9 @@
 // positions, bit assignment, timebase), the two presets, writing and reading
 // settings files, and "保存して終了", which makes the working copy live
 // through the host and writes the default settings file. Neither that nor
-// "ファイルに書込" goes ahead while an entry shows a text its rule refused:
-// the editor names the entry and stays open. Results: 1 saved,
+// "ファイルに書込" goes ahead while an entry shows a text its rule refused
+// (one its page hides or disables does not count): the editor names the
+// entry and stays open. Results: 1 saved,
 // 0 discarded, the toolkit's cancel identifier for the close box and Escape
 // (nothing applied). GUI thread; the dialog lives only while it is shown.
 #include <wx/dialog.h>
