@@ -8,6 +8,11 @@
 // without Colours keeps its colour, and an OnCollect entry checks nothing
 // until the page is collected.
 //
+// When the user leaves an entry whose text was stored (the focus moves on,
+// Enter, or EVT_CONTROL_LEFT), it shows the value its field keeps (Format),
+// so that what is seen is what is saved: "1000.00" for a ratio typed as
+// "999.999". A refused text stays as typed, for the user to mend.
+//
 // Showing puts the field's text (Format) into the entry and writes nothing,
 // except with StoresWhatItShows: then the field keeps every value as the
 // entry shows it (the ratios with two decimals, the reference voltage with
@@ -39,7 +44,7 @@ public:
         textCtrl = entry;
         textCtrl->Bind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
         if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
-            textCtrl->Bind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+            textCtrl->Bind(wxEVT_TEXT_ENTER, &BoundEntry::OnEnter, this);
     }
     // A combo box's pick from its list is checked as a typed text.
     BoundEntry(wxComboBox* entry, FieldOf<Field> field, Rule rule, Format format)
@@ -52,11 +57,13 @@ public:
         if (textCtrl != nullptr) {
             textCtrl->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
             if (textCtrl->HasFlag(wxTE_PROCESS_ENTER))
-                textCtrl->Unbind(wxEVT_TEXT_ENTER, &BoundEntry::OnEdit, this);
+                textCtrl->Unbind(wxEVT_TEXT_ENTER, &BoundEntry::OnEnter, this);
         } else {
             comboBox->Unbind(wxEVT_TEXT, &BoundEntry::OnEdit, this);
             comboBox->Unbind(wxEVT_COMBOBOX, &BoundEntry::OnEdit, this);
         }
+        window->Unbind(wxEVT_KILL_FOCUS, &BoundEntry::OnFocusLost, this);
+        window->Unbind(EVT_CONTROL_LEFT, &BoundEntry::OnLeft, this);
     }
 
     // The entry's background while its text is accepted; a refused text turns it red.
@@ -147,15 +154,26 @@ public:
     bool HoldsRefusedText() const override { return !accepted && field() != nullptr; }
     void DropRefusedText() override {
         Field* target = field();
-        if (!accepted && target != nullptr && shownValue)
+        if (accepted || target == nullptr)
+            return;
+        if (shownValue)
             *target = *shownValue;
+        // Checked as shown, so that it takes its colour and what follows a
+        // stored value (a row's derived values) follows this one too.
+        const Value kept = *target;
+        EnterText(format(kept));
+        shownValue = kept;
     }
+    bool IsInUse() const override { return text->IsEditable() && IsShownAndEnabledOnItsPage(window); }
 
 private:
     enum class Showing { kKeepsColour, kValidColour, kAsShown };
 
     BoundEntry(wxWindow* window, wxTextEntry* text, FieldOf<Field> field, Rule rule, Format format)
-        : window(window), text(text), field(std::move(field)), rule(std::move(rule)), format(std::move(format)) {}
+        : window(window), text(text), field(std::move(field)), rule(std::move(rule)), format(std::move(format)) {
+        window->Bind(wxEVT_KILL_FOCUS, &BoundEntry::OnFocusLost, this);
+        window->Bind(EVT_CONTROL_LEFT, &BoundEntry::OnLeft, this);
+    }
 
     void OnEdit(wxCommandEvent& event) {
         if (route != Route::AtOnce) {
@@ -164,6 +182,29 @@ private:
         }
         // A combo box's event carries its text, or the item picked from its list.
         Check(comboBox != nullptr ? event.GetString() : text->GetValue());
+    }
+    void OnEnter(wxCommandEvent& event) {
+        OnEdit(event);
+        ShowKeptValue();
+    }
+    void OnFocusLost(wxFocusEvent& event) {
+        event.Skip();
+        ShowKeptValue();
+    }
+    void OnLeft(wxCommandEvent&) { ShowKeptValue(); }
+
+    // The user leaves the entry: an accepted text gives way to the value its
+    // field keeps. A text that waits for the collection is the value itself.
+    void ShowKeptValue() {
+        const Field* target = field();
+        if (!accepted || route != Route::AtOnce || target == nullptr)
+            return;
+        const Value kept = *target;
+        const wxString shown = format(kept);
+        // Unchanged, the entry keeps its cursor and selection.
+        if (text->GetValue() != shown)
+            text->ChangeValue(shown);
+        shownValue = kept;
     }
 
     wxWindow* const window;

@@ -131,8 +131,10 @@ void ConfigControlBitAssign::ShowControlBits(int firstBit, int state, int mask) 
 }
 
 void ConfigControlBitAssign::EnableRatio(int stage, bool enabled) {
-    if (stage >= 0 && stage < RangeEntryRules::kStages)
-        ratioEntries[stage]->Enable(enabled);
+    if (stage < 0 || stage >= RangeEntryRules::kStages)
+        return;
+    ratioEntries[stage]->Enable(enabled);
+    bindings.DropRefusedTextsOutOfUse();
 }
 
 void ConfigControlBitAssign::ShowSeparator(int boundary, bool shown) {

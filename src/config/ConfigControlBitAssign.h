@@ -65,7 +65,8 @@ public:
     void ShowValues();
     // Shows the part's bits of the control byte (mask) holding state.
     void ShowControlBits(int firstBit, int state, int mask);
-    // Stage 0..5: the entry can be edited; a disabled entry keeps its value.
+    // Stage 0..5: the entry can be edited; a disabled entry keeps its value,
+    // and a refused text in it gives way to the ratio last shown.
     void EnableRatio(int stage, bool enabled);
     // Boundary 0..8; there is no separator outside the byte.
     void ShowSeparator(int boundary, bool shown);

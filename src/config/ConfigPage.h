@@ -21,7 +21,8 @@ public:
     virtual void CollectValues() {}
     // The label of an entry that shows a text its rule refused (in red),
     // as the user finds it on the page; empty when every entry's text is
-    // in use. Pages without such entries have none.
+    // in use. An entry the page hides or disables is out of the user's
+    // reach and does not count. Pages without such entries have none.
     virtual wxString RefusedEntry() const { return wxString(); }
     // The editor does not fit the screen: a page whose rows can scroll lets
     // them, so that the page is at most height high (with what stands above

@@ -439,9 +439,12 @@ void ConfigRangeControlPanel::EditPart(int part) {
         editor->SetPositionLabel(wxString::Format("%d", state));
         editor->SetElement(&segment.Elements[state]);
         editor->ShowControlBits(segment.controlBitPosition, state, segment.controlBitMask);
+        // Shown before a stage is disabled: a refused text the editor still
+        // shows from the state it showed before (the page was shown again
+        // meanwhile) gives way to this state's ratio, never to that state's.
+        editor->ShowValues();
         for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
             editor->EnableRatio(stage, StageFlag(segment, stage));
-        editor->ShowValues();
         editor->Show(state < states);
     }
     editArea->Show();

@@ -155,6 +155,7 @@ void ConfigRangeElement::ShowPartSeparators() {
 
 void ConfigRangeElement::SetRowColours(bool manual, bool fixedPosition) {
     entryPanel->Enable(manual);
+    DropRefusedTextsOutOfUse();
     const wxColour info = live.GetInfoBackColour();
     const wxColour highlight = live.GetHighlightColour();
     const wxColour panelBack = live.GetPanelBackColour();
@@ -186,6 +187,8 @@ void ConfigRangeElement::DecodeControlByte() {
 wxString ConfigRangeElement::RefusedEntry() const {
     return bindings.RefusedEntry();
 }
+
+void ConfigRangeElement::DropRefusedTextsOutOfUse() { bindings.DropRefusedTextsOutOfUse(); }
 
 void ConfigRangeElement::SetPositionLabel(const wxString& text) { positionLabel->SetLabel(text); }
 

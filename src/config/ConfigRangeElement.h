@@ -64,15 +64,19 @@ public:
     void ShowValues();
     // Separators at the boundaries of the parts in use (0 and 8 always).
     void ShowPartSeparators();
-    // manual: entries enabled; fixed: this row is the fixed range position.
+    // manual: entries enabled (a refused text in a disabled one gives way to
+    // the ratio last shown); fixed: this row is the fixed range position.
     void SetRowColours(bool manual, bool fixedPosition);
     // Full scale, resolution and dynamic range from the copy, Vref and volts per division.
     void UpdateDerived();
     // In assign mode: polarity, sign and ratios from the control byte through
     // the bit fields, then shown (and stored back as shown).
     void DecodeControlByte();
-    // The stage of a ratio entry that shows a refused text, or empty.
+    // The stage of a ratio entry in use that shows a refused text, or empty.
     wxString RefusedEntry() const;
+    // Once the page has hidden the row or the row disabled its entries: a
+    // refused text gives way to the ratio last shown (PageBindings).
+    void DropRefusedTextsOutOfUse();
 
     RangeControlElement& Element() { return element; }
     const RangeControlElement& Element() const { return element; }

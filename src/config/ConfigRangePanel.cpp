@@ -251,7 +251,8 @@ wxString ConfigRangePanel::RefusedEntry() const {
     const wxString own = bindings.RefusedEntry();
     if (!own.empty())
         return own;
-    // Every row counts, shown or not: the collection takes all twelve.
+    // A hidden row counts no more than a disabled entry: the collection
+    // takes what its field keeps.
     for (int p = 0; p < kRows; ++p) {
         const wxString stage = rows[p]->RefusedEntry();
         if (!stage.empty())
@@ -331,6 +332,7 @@ void ConfigRangePanel::NumberRows() {
     for (int p = 0; p < kRows; ++p) {
         rows[p]->SetPositionLabel(wxString::Format("%d", p + 1));
         rows[p]->Show(p < range->NumPosition);
+        rows[p]->DropRefusedTextsOutOfUse();
     }
     scroller->RowsChanged();
 }

@@ -9,6 +9,7 @@
 #include "config/ConfigSwitchPanel.h"
 #include "config/ConfigTimebasePanel.h"
 #include "config/EditorLook.h"
+#include "config/FieldBinding.h"
 #include "config/LiveApply.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
@@ -61,11 +62,8 @@ constexpr int kScrollStep = 10;
 const wxSize kSmallestPage(200, 120);
 
 const char* const kErrorCaption = "Error";
-// A refused text: what was not done, then which entry holds it.
-const char* const kNotSaved = "設定を保存しませんでした。";
-const char* const kNotWritten = "設定ファイルに書き込みませんでした。";
-const char* const kRefusedEntry = "「%s」の「%s」の値は使えません（赤く表示された欄）。\n"
-                                  "値を直すか、「破棄して終了」で変更を破棄してください。";
+// Which entry holds a refused text, between what was not done and what the user can do.
+const char* const kRefusedEntry = "「%s」の「%s」の値は使えません（赤く表示された欄）。";
 const char* const kSaveTip =
     "新しい動作設定をシステムに反映するとともに、\nデフォルトの設定ファイルに保存します。\n次回起動時にも有効です。\n"
     "一時的に変更したいときは、『表示設定』で\n変更してください。\n";
@@ -119,6 +117,17 @@ void HideTabsBeforeClosing(wxNotebook* notebook) {
 }
 
 }  // namespace
+
+struct ConfigSet::Refusal {
+    const char* notDone;
+    const char* request;
+};
+
+// Discarding the changes is a way on from the save, which ends the dialog,
+// but none from the file write, which leaves it open.
+const ConfigSet::Refusal ConfigSet::kNotSaved{"設定を保存しませんでした。",
+                                              "値を直すか、「破棄して終了」で変更を破棄してください。"};
+const ConfigSet::Refusal ConfigSet::kNotWritten{"設定ファイルに書き込みませんでした。", "値を直してください。"};
 
 const wxString& ConfigSet::FileWildcard() {
     static const wxString text =
@@ -449,13 +458,17 @@ void ConfigSet::ApplySettings() {
     host.SetRangeSwitchNeeded();
 }
 
-bool ConfigSet::EveryEntryInUse(const char* notDone) {
+bool ConfigSet::EveryEntryInUse(const Refusal& refusal) {
+    // The buttons take no focus: the entry being edited is left here, as a
+    // click elsewhere leaves it.
+    FieldBinding::LeaveFocusedControl(this);
     for (int page = 0; page < kPageCount; ++page) {
         const wxString entry = pages[page]->RefusedEntry();
         if (entry.empty())
             continue;
         notebook->SetSelection(page);
-        showMessage(Text(notDone) + "\n" + wxString::Format(Text(kRefusedEntry), pageTitles[page], entry),
+        showMessage(Text(refusal.notDone) + "\n" + wxString::Format(Text(kRefusedEntry), pageTitles[page], entry) +
+                        "\n" + Text(refusal.request),
                     kErrorCaption);
         return false;
     }

@@ -4,8 +4,9 @@
 // positions, bit assignment, timebase), the two presets, writing and reading
 // settings files, and "保存して終了", which makes the working copy live
 // through the host and writes the default settings file. Neither that nor
-// "ファイルに書込" goes ahead while an entry shows a text its rule refused:
-// the editor names the entry and stays open. Results: 1 saved,
+// "ファイルに書込" goes ahead while an entry shows a text its rule refused
+// (one its page hides or disables does not count): the editor names the
+// entry and stays open. Results: 1 saved,
 // 0 discarded, the toolkit's cancel identifier for the close box and Escape
 // (nothing applied). GUI thread; the dialog lives only while it is shown.
 #include <wx/dialog.h>
@@ -101,9 +102,14 @@ private:
     // What turning to page brings in line with the other pages.
     void TurnTo(int page);
     void ApplyPreset(bool v1);
-    // Whether every entry's text is in use; else turns to the page of one
-    // that shows a refused text, says which, and that notDone was not done.
-    bool EveryEntryInUse(const char* notDone);
+    // What a refused text stopped, and what the user can do about it.
+    struct Refusal;
+    static const Refusal kNotSaved;
+    static const Refusal kNotWritten;
+    // Whether every entry's text is in use, once the entry being edited is
+    // left; else turns to the page of one that shows a refused text and
+    // says which, with the refusal's texts.
+    bool EveryEntryInUse(const Refusal& refusal);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
     // A failed save: the file, the reason and, when the existing file was

@@ -7,12 +7,20 @@
 // takes both. Showing puts the field into the control and never writes it
 // (an entry bound with BoundEntry::StoresWhatItShows is the one exception).
 // A control whose rule refused what the user typed says so, by the name the
-// user knows it by, so that the editor saves nothing while one does.
-// GUI thread.
+// user knows it by, so that the editor saves nothing while one does; one
+// that its page hides or disables is out of the user's reach, so it holds
+// nothing back, and its page drops its refused text (PageBindings). GUI thread.
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <atomic>
 #include <functional>
+
+class wxWindow;
+
+// Sent to the control that holds the keyboard focus when the user leaves it
+// without moving the focus (FieldBinding::LeaveFocusedControl).
+wxDECLARE_EVENT(EVT_CONTROL_LEFT, wxCommandEvent);
 
 class FieldBinding {
 public:
@@ -33,16 +41,29 @@ public:
     // Whether the control shows a text its rule refused (in red) while it
     // edits a record: its field holds an older value than the text says.
     virtual bool HoldsRefusedText() const { return false; }
-    // Before the control is pointed at another record while it holds a
-    // refused text: its field gets back the value it held when last shown,
-    // so that no value met on the way to the refused text stays behind.
+    // While the control holds a refused text: its field gets back the value
+    // it held when last shown, so that no value met on the way to the refused
+    // text stays behind, and the control shows that value again. Before the
+    // control is pointed at another record, or once its page hides or
+    // disables it.
     virtual void DropRefusedText() {}
+    // Whether the user can see and edit the control where its page puts it.
+    virtual bool IsInUse() const { return true; }
 
     // The control's label on its page, for messages.
     const wxString& Name() const { return name; }
 
+    // The user leaves whatever control inside window has the keyboard focus
+    // without moving the focus (a button that takes no focus on a click): it
+    // is told by EVT_CONTROL_LEFT, as it would be by losing the focus.
+    static void LeaveFocusedControl(wxWindow* window);
+
 protected:
     void SetName(const wxString& label) { name = label; }
+    // Whether neither control nor a panel it stands on is hidden or disabled,
+    // up to its notebook page or its dialog: which notebook page is turned to
+    // is the user's choice, not the page's.
+    static bool IsShownAndEnabledOnItsPage(const wxWindow* control);
 
 private:
     wxString name;

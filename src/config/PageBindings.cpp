@@ -12,7 +12,7 @@ void PageBindings::Collect() {
 
 const FieldBinding* PageBindings::FirstRefused() const {
     for (const std::unique_ptr<FieldBinding>& binding : bindings)
-        if (binding->HoldsRefusedText())
+        if (binding->HoldsRefusedText() && binding->IsInUse())
             return binding.get();
     return nullptr;
 }
@@ -25,4 +25,10 @@ wxString PageBindings::RefusedEntry() const {
 void PageBindings::DropRefusedTexts() {
     for (const std::unique_ptr<FieldBinding>& binding : bindings)
         binding->DropRefusedText();
+}
+
+void PageBindings::DropRefusedTextsOutOfUse() {
+    for (const std::unique_ptr<FieldBinding>& binding : bindings)
+        if (!binding->IsInUse())
+            binding->DropRefusedText();
 }

@@ -64,13 +64,18 @@ public:
     void Show();
     // What the controls that wait for the collection hold into their fields.
     void Collect();
-    // The first binding whose control shows a text its rule refused, or nullptr.
+    // The first binding whose control shows a text its rule refused, or
+    // nullptr. A control its page hides or disables is out of the user's
+    // reach: its text holds nothing back (FieldBinding::IsInUse).
     const FieldBinding* FirstRefused() const;
     // That binding's label (FieldBinding::Name), or empty when there is none.
     wxString RefusedEntry() const;
-    // Every such control's field back to the value it last showed
-    // (FieldBinding::DropRefusedText).
+    // Every control that shows a refused text shows the value it last showed
+    // again, which its field gets back (FieldBinding::DropRefusedText).
     void DropRefusedTexts();
+    // The same for the controls out of use, once their page has hidden or
+    // disabled them: the value they show when they come back is the one kept.
+    void DropRefusedTextsOutOfUse();
 
 private:
     std::vector<std::unique_ptr<FieldBinding>> bindings;

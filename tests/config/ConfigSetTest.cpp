@@ -556,6 +556,7 @@ TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
          }},
         {ConfigSet::kRangePage, "位置 3：アッテネータ倍率１",
          [](ConfigSet& d) {
+             Pick(Find<wxChoice>(d.GetRangePage(), ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
              TypeKeys(Find<wxTextCtrl>(&d.GetRangePage()->Row(2), ConfigRangeElement::ID_RATIO[0]),
                       {"1000", "1000.0001"});
          }},
@@ -584,8 +585,10 @@ TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
             const wxString expected = wxString::FromUTF8(save ? "設定を保存しませんでした。" : "設定ファイルに書き込みませんでした。") +
                                       "\n" + wxString::FromUTF8("「") + dialog->GetNotebook()->GetPageText(c.page) +
                                       wxString::FromUTF8("」の「") + wxString::FromUTF8(c.label) +
-                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n"
-                                                         "値を直すか、「破棄して終了」で変更を破棄してください。");
+                                      wxString::FromUTF8("」の値は使えません（赤く表示された欄）。\n") +
+                                      // Discarding is a way on from the save alone: the file write leaves the editor open.
+                                      wxString::FromUTF8(save ? "値を直すか、「破棄して終了」で変更を破棄してください。"
+                                                              : "値を直してください。");
             EXPECT_EQ(messages[0], expected);
             EXPECT_EQ(dialog->GetNotebook()->GetSelection(), c.page) << c.label;
             EXPECT_TRUE(chosenForWriting.empty()) << c.label << ": no file asked for";
@@ -652,6 +655,167 @@ TEST_F(ConfigSetTest, AStateLeftWithARefusedTextKeepsTheRatioItShowed) {
     EXPECT_EQ(result, ConfigSet::kResultSaved);
     EXPECT_TRUE(messages.empty());
     EXPECT_DOUBLE_EQ(live().rangeControlDefs[0].Segments[1].Elements[1].AmpGain2, shown);
+}
+
+// However the user leaves an entry, it shows the value kept, as the next
+// opening of the editor shows it; and the file written holds that value.
+TEST_F(ConfigSetTest, AnEntryLeftShowsTheValueTheFileGets) {
+    enum class Leaving { kFocusMovesOn, kEnter, kPageTurned, kFileWrite };
+    const struct {
+        std::function<wxTextCtrl*(ConfigRangePanel&)> entry;
+        const char* typed;
+        const char* shown;
+        const char* key;  // of channel 1's range control
+        const char* stored;
+    } cases[] = {
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[0]); },
+         "999.999", "1000.00", "Element_1/AttnRatio1", "1000"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[1]); },
+         "0.2049", "0.20", "Element_1/AttnRatio2", "0.2"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range.Row(0), ConfigRangeElement::ID_RATIO[3]); },
+         "7.777", "7.78", "Element_1/AmpGain1", "7.78"},
+        {[](ConfigRangePanel& range) { return Find<wxTextCtrl>(&range, ConfigRangePanel::ID_VREF); }, "3.14159",
+         "3.142", "Vref", "3.142"},
+    };
+    chosenFile = folder.File("written.ini");
+    for (const Leaving leaving : {Leaving::kFocusMovesOn, Leaving::kEnter, Leaving::kPageTurned, Leaving::kFileWrite}) {
+        const std::string way = "left " + std::to_string(static_cast<int>(leaving));
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            ConfigRangePanel& range = *dialog->GetRangePage();
+            Pick(Find<wxChoice>(&range, ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+            Tick(Find<wxCheckBox>(&range, ConfigRangePanel::ID_VREFMOD), true);
+            for (const auto& c : cases) {
+                const std::string label = std::string(c.typed) + " " + way;
+                dialog->GetNotebook()->SetSelection(ConfigSet::kRangePage);
+                wxTextCtrl* entry = c.entry(range);
+                entry->SetFocus();
+                ASSERT_TRUE(TestApp::WaitFor([entry] { return entry->HasFocus(); })) << label;
+                Type(entry, c.typed);
+                switch (leaving) {
+                case Leaving::kFocusMovesOn: {
+                    wxWindow* other = Find<wxChoice>(&range, ConfigRangePanel::ID_NUMPOSITION);
+                    other->SetFocus();
+                    EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); })) << label;
+                    break;
+                }
+                case Leaving::kEnter:
+                    PressEnter(entry);
+                    break;
+                case Leaving::kPageTurned:
+                    dialog->GetNotebook()->SetSelection(ConfigSet::kTimebasePage);
+                    break;
+                case Leaving::kFileWrite:
+                    // The button takes no focus: the entry is left all the same.
+                    Click(dialog->GetFileWriteButton());
+                    break;
+                }
+                EXPECT_EQ(entry->GetValue(), c.shown) << label;
+            }
+            Click(dialog->GetFileWriteButton());
+        });
+        EXPECT_EQ(result, kNotEnded) << way;
+        EXPECT_TRUE(messages.empty()) << way;
+        const KeyMap keys = KeysOfText(ScratchFolder::Read(chosenFile.ToStdString()));
+        for (const auto& c : cases)
+            EXPECT_EQ(keys.at(std::string("RangeControl/Channel_1/") + c.key), c.stored) << c.typed << " " << way;
+    }
+}
+
+// An entry that its page hides or disables is out of the user's reach: its
+// refused text holds no save back. Once out of reach the entry shows the
+// value it showed before the text (not one met on the way), in its normal
+// colour, and shows it when it comes back; that value is saved.
+TEST_F(ConfigSetTest, AnEntryItsPageHidesOrDisablesHoldsNoSaveBack) {
+    using Entry = std::function<wxTextCtrl*(ConfigSet&)>;
+    using Action = std::function<void(ConfigSet&)>;
+    const Action manual = [](ConfigSet& d) {
+        Pick(Find<wxChoice>(d.GetRangePage(), ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign);
+    };
+    const auto positions = [](int count) {
+        return [count](ConfigSet& d) {
+            Pick(Find<wxChoice>(d.GetRangePage(), ConfigRangePanel::ID_NUMPOSITION), count - RangeControl::kMinPositions);
+        };
+    };
+    const auto rowRatio = [](int row, int stage) -> Entry {
+        return [row, stage](ConfigSet& d) {
+            return Find<wxTextCtrl>(&d.GetRangePage()->Row(row), ConfigRangeElement::ID_RATIO[stage]);
+        };
+    };
+    const auto openPart = [](int part) {
+        return [part](ConfigSet& d) { Click(Find<wxButton>(d.GetBitAssignPage(), ConfigRangeControlPanel::ID_ASSIGNPART[part])); };
+    };
+    const auto stateRatio = [](int state, int stage) -> Entry {
+        return [state, stage](ConfigSet& d) {
+            return Find<wxTextCtrl>(&d.GetBitAssignPage()->StateEditor(state), ConfigControlBitAssign::ID_RATIO[stage]);
+        };
+    };
+    const auto part1Bits = [](int bits) {
+        return [bits](ConfigSet& d) { Pick(Find<wxChoice>(d.GetBitAssignPage(), ConfigRangeControlPanel::ID_NUMBIT[0]), bits); };
+    };
+    const auto gain1Stage = [](bool ticked) {
+        return [ticked](ConfigSet& d) {
+            Tick(Find<wxCheckBox>(d.GetBitAssignPage(), ConfigRangeControlPanel::ID_STAGEENABLE[3]), ticked);
+        };
+    };
+    const struct {
+        const char* how;
+        Action prepare;
+        Entry entry;
+        Action putAway;
+        Action bringBack;
+        std::function<double(CommonVariables&)> saved;
+        // Whether the entry still edits the same value once out of reach.
+        bool sameValueAway;
+    } cases[] = {
+        {"positions lowered below the row", [&](ConfigSet& d) { manual(d); positions(12)(d); }, rowRatio(11, 0),
+         positions(10), positions(12), [](CommonVariables& s) { return s.rangeControl[0].Elements[11].AttnRatio1; },
+         true},
+        {"control bits assigned", manual, rowRatio(0, 0),
+         [](ConfigSet& d) {
+             Pick(Find<wxChoice>(d.GetRangePage(), ConfigRangePanel::ID_ASSIGNTYPE), RangeControl::kManualAssign + 1);
+         },
+         manual, [](CommonVariables& s) { return s.rangeControl[0].Elements[0].AttnRatio1; }, true},
+        // Part 1 of "V2 default" switches amplifier stage 1, in four states.
+        {"stage unticked", openPart(0), stateRatio(3, 3), gain1Stage(false), gain1Stage(true),
+         [](CommonVariables& s) { return s.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1; }, true},
+        {"another part opened", openPart(0), stateRatio(3, 3), openPart(1), openPart(0),
+         [](CommonVariables& s) { return s.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1; }, false},
+        {"bit count lowered below the state", openPart(0), stateRatio(3, 3), part1Bits(1),
+         [&](ConfigSet& d) { part1Bits(2)(d); openPart(0)(d); },
+         [](CommonVariables& s) { return s.rangeControlDefs[0].Segments[0].Elements[3].AmpGain1; }, false},
+    };
+    CommonVariables before;
+    before.Assign(live());
+    for (const auto& c : cases) {
+        // Each case from the same live settings: a save makes a case's edits live.
+        live().Assign(before);
+        messages.clear();
+        wxString kept;
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            c.prepare(*dialog);
+            wxTextCtrl* entry = c.entry(*dialog);
+            kept = entry->GetValue();
+            ASSERT_NE(kept, "1000.00") << c.how;
+            TypeKeys(entry, {"1000", "abc"});
+            ASSERT_TRUE(IsRed(entry)) << c.how;
+            c.putAway(*dialog);
+            if (c.sameValueAway) {
+                EXPECT_EQ(entry->GetValue(), kept) << c.how;
+                EXPECT_FALSE(IsRed(entry)) << c.how;
+            }
+            c.bringBack(*dialog);
+            EXPECT_EQ(c.entry(*dialog)->GetValue(), kept) << c.how << ", back";
+            EXPECT_FALSE(IsRed(c.entry(*dialog))) << c.how << ", back";
+            TypeKeys(c.entry(*dialog), {"1000", "abc"});
+            c.putAway(*dialog);
+            Click(dialog->GetSaveButton());
+        });
+        EXPECT_EQ(result, ConfigSet::kResultSaved) << c.how;
+        EXPECT_TRUE(messages.empty()) << c.how;
+        EXPECT_EQ(wxString::Format("%.2f", c.saved(live())), kept) << c.how;
+    }
 }
 
 // The number of positions a settings file gives is the one the timebase

@@ -1,7 +1,8 @@
 // The binding of an editor control to its field, on plain controls in a
 // frame: one route per value, showing that never writes (but for an entry
-// that stores what it shows), the rule and colours of an entry, a choice
-// that may have no selection, and no record.
+// that stores what it shows), the rule and colours of an entry, what an
+// entry shows once left, entries out of the user's reach, a choice that may
+// have no selection, and no record.
 #include "ConfigPageHost.h"
 #include "config/FieldBinding.h"
 #include "config/FixedText.h"
@@ -11,9 +12,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +50,15 @@ bool AcceptRatio(const wxString& text, double* value) {
 }
 
 wxString CountText(int value) { return wxString::Format("%d", value); }
+
+wxString RatioText(double value) { return FixedText::Format(value, 2); }
+
+// Types each text in turn, as keys arrive.
+template <typename Entry>
+void TypeKeys(Entry* entry, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        Type(entry, text);
+}
 
 class FieldBindingTest : public ConfigPageHost {
 protected:
@@ -192,6 +205,8 @@ TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
     EXPECT_EQ(stored.count.load(), 42);
     bindings.DropRefusedTexts();
     EXPECT_EQ(stored.count.load(), 7) << "as shown";
+    EXPECT_EQ(entry->GetValue(), "7") << "shown again";
+    EXPECT_EQ(entry->GetBackgroundColour(), kValid);
 
     Type(entry, "42");
     EXPECT_EQ(bindings.FirstRefused(), nullptr);
@@ -202,6 +217,139 @@ TEST_F(FieldBindingTest, ARefusedTextIsNamedAndCanBeDropped) {
     Type(entry, "x");
     record = nullptr;
     EXPECT_EQ(bindings.FirstRefused(), nullptr);
+}
+
+// However the user leaves an entry, a stored text gives way to the value
+// its field keeps, in the entry's own format; a refused text stays as typed.
+TEST_F(FieldBindingTest, AnEntryLeftShowsTheValueItsFieldKeeps) {
+    enum class Leaving { kFocusMovesOn, kEnter, kWithoutTheFocus };
+    auto* other = new wxTextCtrl(frame, wxID_ANY);
+    bindings.Entry(entry, MemberOf(record, &Record::ratio), AcceptRatio, RatioText).Colours(kValid).StoresWhatItShows();
+    bindings.Entry(combo, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid);
+    Host(entry);
+    const struct {
+        bool inCombo;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {false, "999.999", "1000.00"}, {false, "0.2049", "0.20"}, {false, "7.777", "7.78"},
+        {false, "abc", "abc"},         {true, " 042", "42"},      {true, "4200", "4200"},
+    };
+    for (const Leaving leaving : {Leaving::kFocusMovesOn, Leaving::kEnter, Leaving::kWithoutTheFocus}) {
+        for (const auto& c : cases) {
+            wxWindow* window = c.inCombo ? static_cast<wxWindow*>(combo) : entry;
+            const wxTextEntry* text = c.inCombo ? static_cast<wxTextEntry*>(combo) : entry;
+            // Enter reaches the entries that report it.
+            if (leaving == Leaving::kEnter && c.inCombo)
+                continue;
+            window->SetFocus();
+            ASSERT_TRUE(TestApp::WaitFor([window] { return window->HasFocus(); })) << c.typed;
+            if (c.inCombo)
+                Type(combo, c.typed);
+            else
+                Type(entry, c.typed);
+            const double ratio = stored.ratio;
+            const int count = stored.count;
+            switch (leaving) {
+            case Leaving::kFocusMovesOn:
+                other->SetFocus();
+                EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); })) << c.typed;
+                break;
+            case Leaving::kEnter:
+                PressEnter(entry);
+                break;
+            case Leaving::kWithoutTheFocus:
+                FieldBinding::LeaveFocusedControl(frame);
+                EXPECT_TRUE(window->HasFocus()) << c.typed;
+                break;
+            }
+            EXPECT_EQ(text->GetValue(), c.shown) << c.typed << " left " << static_cast<int>(leaving);
+            EXPECT_EQ(IsRed(window), std::string(c.typed) == c.shown) << c.typed;
+            EXPECT_EQ(stored.ratio, ratio) << "leaving stores nothing: " << c.typed;
+            EXPECT_EQ(stored.count.load(), count) << "leaving stores nothing: " << c.typed;
+        }
+    }
+}
+
+// Entries whose text is the value itself are left as they are: a text that
+// waits for the collection, and one that the field takes as typed.
+TEST_F(FieldBindingTest, AnEntryLeftKeepsATextThatIsItsValue) {
+    auto* other = new wxTextCtrl(frame, wxID_ANY);
+    bindings.Entry(entry, MemberOf(record, &Record::text),
+                   [](const wxString& text, wxString* value) {
+                       *value = text;
+                       return true;
+                   },
+                   [](const wxString& value) { return value; })
+        .OnCollect();
+    auto* memo = new wxTextCtrl(frame, wxID_ANY);
+    wxString memoText;
+    PageBindings memoBindings;
+    memoBindings.FreeText(memo, [&memoText] { return &memoText; });
+    Host(entry);
+    bindings.Show();
+    for (wxTextCtrl* typedInto : {entry, memo}) {
+        typedInto->SetFocus();
+        ASSERT_TRUE(TestApp::WaitFor([typedInto] { return typedInto->HasFocus(); }));
+        Type(typedInto, " typed  ");
+        typedInto->SetInsertionPoint(3);
+        FieldBinding::LeaveFocusedControl(frame);
+        EXPECT_EQ(typedInto->GetValue(), " typed  ");
+        EXPECT_EQ(typedInto->GetInsertionPoint(), 3) << "the cursor stays";
+        other->SetFocus();
+        EXPECT_TRUE(TestApp::WaitFor([other] { return other->HasFocus(); }));
+        EXPECT_EQ(typedInto->GetValue(), " typed  ");
+    }
+    EXPECT_EQ(stored.text, "kept");
+    EXPECT_EQ(memoText, " typed  ");
+}
+
+// A refused text in an entry that its page hides or disables is out of the
+// user's reach: it holds nothing back, and once dropped the entry shows the
+// value it last showed again, which its field gets back. An entry on a
+// notebook page that is merely not the current one still counts.
+TEST_F(FieldBindingTest, AnEntryItsPageHidesOrDisablesHoldsNothingBack) {
+    // Big enough from the start: GTK lays the pages out as they are added.
+    auto* notebook = new wxNotebook(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 200));
+    auto* page = new wxPanel(notebook);
+    auto* panel = new wxPanel(page);
+    auto* inner = new wxTextCtrl(panel, wxID_ANY);
+    notebook->AddPage(page, "page");
+    notebook->AddPage(new wxPanel(notebook), "other page");
+    auto& bound =
+        bindings.Entry(inner, MemberOf(record, &Record::count), AcceptCount, CountText).Colours(kValid).Named("count");
+    Host(notebook);
+    const struct {
+        const char* how;
+        std::function<void(bool away)> put;
+        bool counts;
+    } cases[] = {
+        {"panel hidden", [panel](bool away) { panel->Show(!away); }, false},
+        {"panel disabled", [panel](bool away) { panel->Enable(!away); }, false},
+        {"entry disabled", [inner](bool away) { inner->Enable(!away); }, false},
+        {"entry read-only", [inner](bool away) { inner->SetEditable(!away); }, false},
+        {"another page turned to", [notebook](bool away) { notebook->SetSelection(away ? 1 : 0); }, true},
+    };
+    for (const auto& c : cases) {
+        stored.count = 7;
+        bindings.Show();
+        TypeKeys(inner, {"4", "42", "420"});
+        ASSERT_EQ(stored.count.load(), 42) << c.how;
+        c.put(true);
+        EXPECT_EQ(bindings.FirstRefused(), c.counts ? &bound : nullptr) << c.how;
+        bindings.DropRefusedTextsOutOfUse();
+        c.put(false);
+        if (c.counts) {
+            EXPECT_EQ(inner->GetValue(), "420") << c.how << ": left for the user to mend";
+            EXPECT_TRUE(IsRed(inner)) << c.how;
+            EXPECT_EQ(bindings.FirstRefused(), &bound) << c.how;
+            continue;
+        }
+        EXPECT_EQ(stored.count.load(), 7) << c.how << ": as last shown";
+        EXPECT_EQ(inner->GetValue(), "7") << c.how;
+        EXPECT_EQ(inner->GetBackgroundColour(), kValid) << c.how;
+        EXPECT_EQ(bindings.FirstRefused(), nullptr) << c.how;
+    }
 }
 
 TEST_F(FieldBindingTest, AnEntryOnTheCollectionRouteStoresOnlyWhenCollected) {
