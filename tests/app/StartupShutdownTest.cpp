@@ -14,7 +14,9 @@
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
 #include "support/AccessibilitySession.h"
+#include "support/ChildProcess.h"
 #include "support/ClosingRun.h"
+#include "support/LoopDeadline.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
@@ -32,15 +34,12 @@
 #include <wx/toplevel.h>
 
 #include <dirent.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +83,17 @@ int OwnThreadCount()
         closedir(dir);
     }
     return count;
+}
+
+// The main window's title, as X shows it.
+const char* const kMainWindowName = "Quorvelix";
+
+// OnInit: the program's whole run, bounded: a run that does not end fails the
+// test instead of hanging it.
+bool RunProgram(QuorvelApp& app)
+{
+    const LoopDeadline deadline("the program's run");
+    return app.OnInit();
 }
 
 // Drives one run of OnInit from inside its modal loop: turns logging on with
@@ -178,7 +188,7 @@ TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
         bool ranToEnd = false;
         {
             RunDriver driver;
-            ranToEnd = app->OnInit();
+            ranToEnd = RunProgram(app.App());
             EXPECT_GT(driver.Logged(), 0) << "run " << run;
             EXPECT_TRUE(driver.SawLines()) << "run " << run;
         }
@@ -237,7 +247,7 @@ public:
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
         timer.Start(10);
-        ranToEnd = app.OnInit();
+        ranToEnd = RunProgram(app);
         timer.Stop();
     }
 
@@ -361,22 +371,19 @@ TEST_F(StartupShutdownTest, ACloseDuringTheWaitForTheAcquisitionEndsTheProgramWi
 // One run of OnInit as the user meets it: 通信開始, OPEN in the port dialog
 // (which closes once the port is open), the box streaming at 460800 baud and
 // the scope drawing, then the main window's close box (WM_DELETE_WINDOW
-// through X). A close that is not taken within a generous bound is given up
-// on: the window is then closed directly, so that the run ends and the test
-// fails instead of hanging.
+// through X). A close that is not taken fails the test (RunProgram).
 class CloseBoxWhileStreaming {
 public:
     static constexpr int kBaud = 460800;
     static constexpr int kBlocksBeforeClose = 8;
     static constexpr int kTickMs = 10;
-    static constexpr int kGiveUpTicks = 3000;         // no stream after 30 s
-    static constexpr auto kCloseBound = std::chrono::seconds(20);
+    static constexpr int kGiveUpTicks = 3000;  // no stream after 30 s
 
     CloseBoxWhileStreaming(QuorvelApp& app, SimulatedBox& box) : box(box)
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
         timer.Start(kTickMs);
-        ranToEnd = app.OnInit();
+        ranToEnd = RunProgram(app);
         timer.Stop();
     }
 
@@ -384,7 +391,6 @@ public:
     bool portOpened = false;
     bool streamingAtTheClose = false;
     bool closeSent = false;
-    bool closeTaken = false;  // the program ended on the close box's request
 
 private:
     void OnTick()
@@ -401,21 +407,15 @@ private:
         case Phase::Streaming:
             if (box.IsStreaming() && box.DataFramesSent() >= kBlocksBeforeClose &&
                 dialog->GetScope()->GetDrawCount() > drawnAtOpen) {
+                timer.Stop();
                 streamingAtTheClose = true;
                 const X11Window window = X11Window::WaitForMappedTopLevel(getpid(), 5000);
-                EXPECT_EQ(window.GetName(), "Quorvelix") << "the close goes to the main window";
+                EXPECT_EQ(window.GetName(), kMainWindowName) << "the close goes to the main window";
                 closeSent = window.RequestClose();
-                closeAsked = std::chrono::steady_clock::now();
-                closeTaken = closeSent;
-                phase = Phase::Closing;
             } else if (++ticks >= kGiveUpTicks) {
-                GiveUp(*dialog, "the box never streamed");
-            }
-            return;
-        case Phase::Closing:
-            // Taken, the close ends the modal loop and no tick comes here.
-            if (std::chrono::steady_clock::now() - closeAsked >= kCloseBound) {
-                GiveUp(*dialog, "the close box's request was not taken");
+                timer.Stop();
+                ADD_FAILURE() << "the box never streamed";
+                dialog->Close();
             }
             return;
         }
@@ -441,20 +441,11 @@ private:
         portOpened = dialog.GetDataCollector()->IsPortOpen();
     }
 
-    void GiveUp(QuorvelDialog& dialog, const char* what)
-    {
-        timer.Stop();
-        closeTaken = false;
-        ADD_FAILURE() << what;
-        dialog.Close();
-    }
-
-    enum class Phase { Open, Streaming, Closing } phase = Phase::Open;
+    enum class Phase { Open, Streaming } phase = Phase::Open;
     SimulatedBox& box;
     wxTimer timer;
     int ticks = 0;
     unsigned drawnAtOpen = 0;
-    std::chrono::steady_clock::time_point closeAsked{};
 };
 
 // The close box is taken while the box streams with an assistive technology's
@@ -490,7 +481,6 @@ TEST(StartupShutdownWithAccessibilityTest, TheCloseBoxEndsTheProgramWhileTheBoxS
     EXPECT_TRUE(run.portOpened);
     EXPECT_TRUE(run.streamingAtTheClose);
     EXPECT_TRUE(run.closeSent);
-    EXPECT_TRUE(run.closeTaken);
     EXPECT_TRUE(app->IsClosing());
     EXPECT_EQ(app->GetMainDialog(), nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
@@ -519,7 +509,7 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
         }
     });
     timer.Start(10);
-    EXPECT_TRUE(app->OnInit());
+    EXPECT_TRUE(RunProgram(app.App()));
     EXPECT_EQ(shownTitle, "Bench scope");
     EXPECT_TRUE(creditShown);
     // Set with the settings, before any window could read them.
@@ -554,7 +544,7 @@ struct StartupMessages {
             }
         });
         timer.Start(10);
-        ranToEnd = app.OnInit();
+        ranToEnd = RunProgram(app);
     }
     ~StartupMessages() { app.SetMessageFunction(nullptr); }
 
@@ -680,37 +670,16 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     ASSERT_TRUE(wxGetEnv("DISPLAY", nullptr)) << "needs a display (xvfb-run -a)";
 
     CurrentScratchFolder folder;
-    const std::string programPath(program.utf8_str());
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildProcess quorvelix({std::string(program.utf8_str())}, ChildProcess::Output::Shared);
+    ASSERT_TRUE(quorvelix.Started());
 
-    X11Window window = X11Window::WaitForMappedTopLevel(pid, 30000);
+    X11Window window = X11Window::WaitForMappedTopLevel(quorvelix.Pid(), 30000);
     ASSERT_TRUE(window.IsValid()) << "no window of quorvelix appeared";
-    EXPECT_EQ(window.GetName(), "Quorvelix");
+    EXPECT_EQ(window.GetName(), kMainWindowName);
     // A message box (missing settings file or icon) would be a second window.
-    EXPECT_EQ(X11Window::CountMappedTopLevels(pid), 1);
+    EXPECT_EQ(X11Window::CountMappedTopLevels(quorvelix.Pid()), 1);
     ASSERT_TRUE(window.RequestClose());
-
-    // Waits for the program's end; the bound only keeps a program that does
-    // not end from hanging the test.
-    int status = 0;
-    std::promise<void> ended;
-    std::future<void> end = ended.get_future();
-    std::thread reaper([&] {
-        waitpid(pid, &status, 0);
-        ended.set_value();
-    });
-    const bool exited = end.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    if (!exited) {
-        kill(pid, SIGKILL);
-    }
-    reaper.join();
-    ASSERT_TRUE(exited) << "quorvelix did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(quorvelix.WaitForEnd(std::chrono::seconds(30))) << "quorvelix did not end after the close request";
+    EXPECT_TRUE(quorvelix.Succeeded()) << "a normal close ends with status 0";
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
