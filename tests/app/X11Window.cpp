@@ -77,7 +77,9 @@ public:
         event.xclient.data.l[0] = static_cast<long>(x11->internAtom(display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         const bool sent = x11->sendEvent(display, window, False, NoEventMask, &event) != 0;
-        x11->flush(display);
+        // A round trip: the server drops a request it has not read when its
+        // client goes, and this connection closes right after.
+        x11->sync(display, False);
         return sent;
     }
 
