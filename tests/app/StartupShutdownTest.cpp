@@ -230,20 +230,16 @@ TEST_F(StartupShutdownTest, TheCloseEndsEveryWorkerIdleOrWhileTheBoxStreams)
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
 
-// One run of OnInit that asks the close of the main window while the CSV
-// export or the generator waits for a run under way to end (the box paced
-// slowly: a run takes seconds). The export's close comes as the close box
-// sends it (WM_DELETE_WINDOW through X); while the generator's dialog is
-// modal the toolkit passes no close request to the main window, so there the
-// close is asked of the window directly. Records every message shown.
-class CloseDuringTheWait {
+// One run of OnInit that presses the main window's close box (WM_DELETE_WINDOW
+// through X) while the CSV export waits for a run under way to end (the box
+// paced slowly: a run takes seconds). Records every message shown.
+class CloseDuringTheExportsWait {
 public:
-    enum class Waiter { Export, Generator };
     static constexpr int kSlowBaud = 4800;
     static constexpr int kGiveUpTicks = 3000;
 
-    CloseDuringTheWait(QuorvelApp& app, SimulatedBox& box, Waiter waiter, const std::string& folder)
-        : box(box), waiter(waiter), folder(folder)
+    CloseDuringTheExportsWait(QuorvelApp& app, SimulatedBox& box, const std::string& folder)
+        : box(box), folder(folder)
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
         timer.Start(10);
@@ -254,7 +250,6 @@ public:
     std::vector<wxString> messages;
     bool ranToEnd = false;
     bool askedDuringARun = false;  // the close was asked while the box streamed
-    int generatorResult = -1;
 
 private:
     void OnTick()
@@ -288,84 +283,193 @@ private:
         case Phase::Starting:
             if (box.IsStreaming() && box.DataFramesSent() > 0) {
                 timer.Stop();
-                phase = Phase::Waiting;
-                StartTheWait(*dialog);
+                phase = Phase::Exporting;
+                Export(*dialog);
             }
             return;
-        case Phase::Waiting:
+        case Phase::Exporting:
             return;
         }
     }
 
-    // Runs inside the button's handler; returns once the dialog ended.
-    void StartTheWait(QuorvelDialog& dialog)
+    // Runs inside the button's handler; the close ends the program's loop.
+    void Export(QuorvelDialog& dialog)
     {
         Settings& panel = *dialog.GetSettingsPanel();
         panel.SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
-        if (waiter == Waiter::Export) {
-            panel.SetSaveFileChooser([this](wxWindow*, const wxString&) {
-                // The wait starts as this returns; the request is taken inside it.
-                askedDuringARun = box.IsStreaming();
-                EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000).RequestClose());
-                return wxString(folder + "/wait.csv");
-            });
-            Click(panel.GetDataSaveButton());
+        panel.SetSaveFileChooser([this](wxWindow*, const wxString&) {
+            // The wait starts as this returns; the request is taken inside it.
+            askedDuringARun = box.IsStreaming();
+            EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000).RequestClose());
+            return wxString(folder + "/wait.csv");
+        });
+        Click(panel.GetDataSaveButton());
+    }
+
+    enum class Phase { Open, Initialising, Starting, Exporting } phase = Phase::Open;
+    SimulatedBox& box;
+    const std::string folder;
+    wxTimer timer;
+    int ticks = 0;
+};
+
+// The close box pressed while the export waits for the acquisition ends the
+// wait quietly: no message, nothing written, and the program ends as an idle
+// close does.
+TEST_F(StartupShutdownTest, TheCloseBoxDuringTheExportsWaitEndsTheProgramWithoutAMessage)
+{
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    const CloseDuringTheExportsWait run(app.App(), box, folder.scratch.path);
+    ASSERT_TRUE(run.ranToEnd);
+    EXPECT_TRUE(run.askedDuringARun);
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->GetMainDialog(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    EXPECT_TRUE(folder.Names().empty()) << "nothing is written";
+}
+
+// One run of OnInit in which the main window's close box (WM_DELETE_WINDOW
+// through X) is pressed while the test-signal dialog is up: inside GENERATE's
+// wait for a run that never ends (the box stalls it), and again once the wait
+// has given up. Then the dialog's own close box: the toolkit takes the
+// requests in order, so once the dialog has ended both have been taken. Then
+// the main window's close box once more, with no dialog up.
+class CloseBoxUnderTheGenerator {
+public:
+    static constexpr int kBaud = 460800;
+    static constexpr int kGiveUpTicks = 3000;
+
+    CloseBoxUnderTheGenerator(QuorvelApp& app, SimulatedBox& box) : box(box)
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+        timer.Start(10);
+        ranToEnd = RunProgram(app);
+        timer.Stop();
+    }
+
+    std::vector<wxString> messages;
+    bool ranToEnd = false;
+    bool pressedDuringTheWait = false;
+    int generatorResult = -1;
+    bool closingOnceTheDialogEnded = true;
+    bool mainWindowStillModal = false;
+
+private:
+    void OnTick()
+    {
+        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
+        if (dialog == nullptr || !dialog->IsModal()) {
             return;
         }
-        panel.SetModalRunner([this, &dialog](wxDialog& shown) {
+        if (++ticks >= kGiveUpTicks) {
+            timer.Stop();
+            ADD_FAILURE() << "no run got under way";
+            dialog->Close();
+            return;
+        }
+        DataCollector& collector = *dialog->GetDataCollector();
+        switch (phase) {
+        case Phase::Open:
+            // As "OPEN" of the port dialog: the box is re-initialised.
+            if (collector.OpenPort("\\\\.\\COM3", kBaud)) {
+                collector.Reset(true);
+                phase = Phase::Initialising;
+            }
+            return;
+        case Phase::Initialising:
+            if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
+                // No block ever comes: the wait gives up at its bound.
+                box.SetFault(0, SimulatedBox::Fault::Stall);
+                Click(dialog->GetRealtimeButton());
+                phase = Phase::Starting;
+            }
+            return;
+        case Phase::Starting:
+            if (collector.GetStatus() == WaitSampleReply) {
+                timer.Stop();
+                phase = Phase::Generating;
+                ShowTheGenerator(*dialog);
+            }
+            return;
+        case Phase::Generating:
+            return;
+        }
+    }
+
+    // Runs inside the button's handler; returns once the dialog has ended.
+    void ShowTheGenerator(QuorvelDialog& dialog)
+    {
+        Settings& panel = *dialog.GetSettingsPanel();
+        panel.SetModalRunner([this](wxDialog& shown) {
             auto* generator = dynamic_cast<SampleSet*>(&shown);
             EXPECT_NE(generator, nullptr);
             generator->SetMessageFunction(
                 [this](const wxString& text, const wxString&) { messages.push_back(text); });
-            generator->CallAfter([this, &dialog, generator] {
-                // Fires inside GENERATE's wait, the first time it lets events through.
-                closer.Bind(wxEVT_TIMER, [this, &dialog](wxTimerEvent&) {
-                    askedDuringARun = box.IsStreaming();
-                    dialog.Close();
-                });
-                closer.StartOnce(1);
-                Click(wxDynamicCast(wxWindow::FindWindowById(SampleSet::ID_BUTTON1, generator), wxButton));
-                if (generator->IsModal()) {
-                    generator->EndModal(kNotEnded);
-                }
-            });
+            generator->CallAfter([this, generator] { PressTheCloseBoxes(*generator); });
             generatorResult = shown.ShowModal();
             return generatorResult;
         });
         Click(panel.GetSampleButton());
+        closingOnceTheDialogEnded = wxGetApp().IsClosing();
+        mainWindowStillModal = dialog.IsModal();
+        PressTheMainWindowsCloseBox();
     }
 
-    enum class Phase { Open, Initialising, Starting, Waiting } phase = Phase::Open;
+    void PressTheCloseBoxes(SampleSet& generator)
+    {
+        closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            pressedDuringTheWait = waiting;
+            PressTheMainWindowsCloseBox();
+        });
+        // Fires inside GENERATE's wait, the first time it lets events through.
+        closer.StartOnce(1);
+        waiting = true;
+        Click(wxDynamicCast(wxWindow::FindWindowById(SampleSet::ID_BUTTON1, &generator), wxButton));
+        waiting = false;
+        PressTheMainWindowsCloseBox();
+        for (const X11Window& window : X11Window::MappedTopLevels(getpid())) {
+            if (window.GetName() != kMainWindowName) {
+                EXPECT_TRUE(window.RequestClose());
+            }
+        }
+    }
+
+    static void PressTheMainWindowsCloseBox()
+    {
+        EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000, kMainWindowName).RequestClose());
+    }
+
+    enum class Phase { Open, Initialising, Starting, Generating } phase = Phase::Open;
     SimulatedBox& box;
-    const Waiter waiter;
-    const std::string folder;
     wxTimer timer;
     wxTimer closer;
     int ticks = 0;
+    bool waiting = false;
 };
 
-// A close asked while the export or the generator waits for the acquisition
-// ends the wait quietly: no message, nothing written, and the program ends as
-// an idle close does.
-TEST_F(StartupShutdownTest, ACloseDuringTheWaitForTheAcquisitionEndsTheProgramWithoutAMessage)
+// The toolkit passes the main window no close request while a dialog over it
+// is modal: its close box does nothing then, even during the generator's wait
+// for the acquisition, which so always ends on its own (here refused, the run
+// being stalled). The program goes on, and the close box ends it once the
+// dialog is gone.
+TEST_F(StartupShutdownTest, TheMainWindowsCloseBoxDoesNothingWhileTheGeneratorIsUpEvenDuringItsWait)
 {
-    for (const auto waiter : {CloseDuringTheWait::Waiter::Export, CloseDuringTheWait::Waiter::Generator}) {
-        const char* name = waiter == CloseDuringTheWait::Waiter::Export ? "export" : "generator";
-        CurrentScratchFolder folder;
-        SimulatedBox box;
-        ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
-        const CloseDuringTheWait run(app.App(), box, waiter, folder.scratch.path);
-        ASSERT_TRUE(run.ranToEnd) << name;
-        EXPECT_TRUE(run.askedDuringARun) << name;
-        EXPECT_TRUE(run.messages.empty()) << name << ": " << run.messages.front();
-        if (waiter == CloseDuringTheWait::Waiter::Generator) {
-            EXPECT_EQ(run.generatorResult, SampleSet::kResultCancelled);
-        }
-        EXPECT_TRUE(app->IsClosing()) << name;
-        EXPECT_EQ(app->GetMainDialog(), nullptr) << name;
-        EXPECT_TRUE(wxTopLevelWindows.empty()) << name;
-        EXPECT_TRUE(folder.Names().empty()) << name << ": nothing is written";
-    }
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    const CloseBoxUnderTheGenerator run(app.App(), box);
+    ASSERT_TRUE(run.ranToEnd);
+    EXPECT_TRUE(run.pressedDuringTheWait);
+    EXPECT_EQ(run.messages, std::vector<wxString>{SampleSet::BusyText()});
+    EXPECT_NE(run.generatorResult, SampleSet::kResultGenerated);
+    EXPECT_FALSE(run.closingOnceTheDialogEnded);
+    EXPECT_TRUE(run.mainWindowStillModal);
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->GetMainDialog(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
 // One run of OnInit as the user meets it: 通信開始, OPEN in the port dialog
@@ -677,7 +781,7 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     ASSERT_TRUE(window.IsValid()) << "no window of quorvelix appeared";
     EXPECT_EQ(window.GetName(), kMainWindowName);
     // A message box (missing settings file or icon) would be a second window.
-    EXPECT_EQ(X11Window::CountMappedTopLevels(quorvelix.Pid()), 1);
+    EXPECT_EQ(X11Window::MappedTopLevels(quorvelix.Pid()).size(), 1u);
     ASSERT_TRUE(window.RequestClose());
     ASSERT_TRUE(quorvelix.WaitForEnd(std::chrono::seconds(30))) << "quorvelix did not end after the close request";
     EXPECT_TRUE(quorvelix.Succeeded()) << "a normal close ends with status 0";

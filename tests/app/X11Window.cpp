@@ -110,7 +110,7 @@ private:
 
 }  // namespace
 
-X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs)
+X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs, const std::string& name)
 {
     X11Window result;
     Connection connection;
@@ -118,20 +118,28 @@ X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs)
         return result;
     }
     for (int waited = 0; waited < timeoutMs; waited += 20) {
-        std::vector<Window> windows = connection.MappedTopLevels(pid);
-        if (!windows.empty()) {
-            result.window = windows.front();
-            return result;
+        for (const Window window : connection.MappedTopLevels(pid)) {
+            if (name.empty() || connection.Name(window) == name) {
+                result.window = window;
+                return result;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return result;
 }
 
-int X11Window::CountMappedTopLevels(pid_t pid)
+std::vector<X11Window> X11Window::MappedTopLevels(pid_t pid)
 {
+    std::vector<X11Window> windows;
     Connection connection;
-    return connection.IsOpen() ? static_cast<int>(connection.MappedTopLevels(pid).size()) : 0;
+    if (connection.IsOpen()) {
+        for (const Window window : connection.MappedTopLevels(pid)) {
+            windows.emplace_back();
+            windows.back().window = window;
+        }
+    }
+    return windows;
 }
 
 std::string X11Window::GetName() const
