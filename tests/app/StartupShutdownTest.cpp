@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -230,30 +231,27 @@ TEST_F(StartupShutdownTest, TheCloseEndsEveryWorkerIdleOrWhileTheBoxStreams)
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
 
-// One run of OnInit that presses the main window's close box (WM_DELETE_WINDOW
-// through X) while the CSV export waits for a run under way to end (the box
-// paced slowly: a run takes seconds). Records every message shown.
-class CloseDuringTheExportsWait {
-public:
-    static constexpr int kSlowBaud = 4800;
-    static constexpr int kGiveUpTicks = 3000;
+namespace {
 
-    CloseDuringTheExportsWait(QuorvelApp& app, SimulatedBox& box, const std::string& folder)
-        : box(box), folder(folder)
-    {
-        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-        timer.Start(10);
-        ranToEnd = RunProgram(app);
-        timer.Stop();
-    }
+// What a run of OnInit does once a run of the box is under way.
+struct DuringARun {
+    int baud;
+    std::function<void(SimulatedBox&)> prepareBox;   // before REALTIME
+    std::function<bool(QuorvelDialog&)> underWay;    // asked at every tick
+    std::function<void(QuorvelDialog&)> act;         // once, inside the tick
+};
 
-    std::vector<wxString> messages;
-    bool ranToEnd = false;
-    bool askedDuringARun = false;  // the close was asked while the box streamed
-
-private:
-    void OnTick()
-    {
+// One run of OnInit (RunProgram) that, from its loop, opens COM3 as "OPEN" of
+// the port dialog does (the box is re-initialised), starts REALTIME, and acts
+// once the run is under way. A run that never gets under way fails the test
+// and closes the window.
+bool RunActingDuringARun(QuorvelApp& app, SimulatedBox& box, const DuringARun& steps)
+{
+    constexpr int kGiveUpTicks = 3000;
+    enum class Phase { Open, Initialising, Starting, Acting } phase = Phase::Open;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         QuorvelDialog* dialog = wxGetApp().GetMainDialog();
         if (dialog == nullptr || !dialog->IsModal()) {
             return;
@@ -267,140 +265,80 @@ private:
         DataCollector& collector = *dialog->GetDataCollector();
         switch (phase) {
         case Phase::Open:
-            // As "OPEN" of the port dialog: the box is re-initialised.
-            if (collector.OpenPort("\\\\.\\COM3", kSlowBaud)) {
+            if (collector.OpenPort("\\\\.\\COM3", steps.baud)) {
                 collector.Reset(true);
                 phase = Phase::Initialising;
             }
             return;
         case Phase::Initialising:
             if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
-                box.SetBaudRate(kSlowBaud);
+                steps.prepareBox(box);
                 Click(dialog->GetRealtimeButton());
                 phase = Phase::Starting;
             }
             return;
         case Phase::Starting:
-            if (box.IsStreaming() && box.DataFramesSent() > 0) {
+            if (steps.underWay(*dialog)) {
                 timer.Stop();
-                phase = Phase::Exporting;
-                Export(*dialog);
+                phase = Phase::Acting;
+                steps.act(*dialog);
             }
             return;
-        case Phase::Exporting:
+        case Phase::Acting:
             return;
         }
-    }
+    });
+    timer.Start(10);
+    return RunProgram(app);
+}
 
-    // Runs inside the button's handler; the close ends the program's loop.
-    void Export(QuorvelDialog& dialog)
-    {
-        Settings& panel = *dialog.GetSettingsPanel();
-        panel.SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
-        panel.SetSaveFileChooser([this](wxWindow*, const wxString&) {
-            // The wait starts as this returns; the request is taken inside it.
-            askedDuringARun = box.IsStreaming();
-            EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000).RequestClose());
-            return wxString(folder + "/wait.csv");
-        });
-        Click(panel.GetDataSaveButton());
-    }
+}  // namespace
 
-    enum class Phase { Open, Initialising, Starting, Exporting } phase = Phase::Open;
-    SimulatedBox& box;
-    const std::string folder;
-    wxTimer timer;
-    int ticks = 0;
-};
-
-// The close box pressed while the export waits for the acquisition ends the
-// wait quietly: no message, nothing written, and the program ends as an idle
-// close does.
+// The close box pressed while the export waits for the acquisition (the box
+// paced slowly: a run takes seconds) ends the wait quietly: no message,
+// nothing written, and the program ends as an idle close does.
 TEST_F(StartupShutdownTest, TheCloseBoxDuringTheExportsWaitEndsTheProgramWithoutAMessage)
 {
+    constexpr int kSlowBaud = 4800;
     CurrentScratchFolder folder;
     SimulatedBox box;
     ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
-    const CloseDuringTheExportsWait run(app.App(), box, folder.scratch.path);
-    ASSERT_TRUE(run.ranToEnd);
-    EXPECT_TRUE(run.askedDuringARun);
-    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    std::vector<wxString> messages;
+    bool askedDuringARun = false;
+    const DuringARun exporting{
+        kSlowBaud, [](SimulatedBox& slow) { slow.SetBaudRate(kSlowBaud); },
+        [&](QuorvelDialog&) { return box.IsStreaming() && box.DataFramesSent() > 0; },
+        [&](QuorvelDialog& dialog) {
+            Settings& panel = *dialog.GetSettingsPanel();
+            panel.SetMessageFunction([&](const wxString& text, const wxString&) { messages.push_back(text); });
+            panel.SetSaveFileChooser([&](wxWindow*, const wxString&) {
+                // The wait starts as this returns; the request is taken inside it.
+                askedDuringARun = box.IsStreaming();
+                EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000, kMainWindowName).RequestClose());
+                return wxString(folder.scratch.File("wait.csv"));
+            });
+            Click(panel.GetDataSaveButton());
+        }};
+    ASSERT_TRUE(RunActingDuringARun(app.App(), box, exporting));
+    EXPECT_TRUE(askedDuringARun);
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(app->IsClosing());
     EXPECT_EQ(app->GetMainDialog(), nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
     EXPECT_TRUE(folder.Names().empty()) << "nothing is written";
 }
 
-// One run of OnInit in which the main window's close box (WM_DELETE_WINDOW
-// through X) is pressed while the test-signal dialog is up: inside GENERATE's
-// wait for a run that never ends (the box stalls it), and again once the wait
-// has given up. Then the dialog's own close box: the toolkit takes the
-// requests in order, so once the dialog has ended both have been taken. Then
-// the main window's close box once more, with no dialog up.
-class CloseBoxUnderTheGenerator {
+namespace {
+
+// The test-signal dialog shown over the main window, inside whose loop the
+// main window's close box (WM_DELETE_WINDOW through X) is pressed: during
+// GENERATE's wait, and again once the wait has ended. Then the dialog's own
+// close box: the toolkit takes the requests in order, so once the dialog has
+// ended both have been taken. Then the main window's close box once more,
+// with no dialog up.
+class CloseBoxesOverTheGenerator {
 public:
-    static constexpr int kBaud = 460800;
-    static constexpr int kGiveUpTicks = 3000;
-
-    CloseBoxUnderTheGenerator(QuorvelApp& app, SimulatedBox& box) : box(box)
-    {
-        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-        timer.Start(10);
-        ranToEnd = RunProgram(app);
-        timer.Stop();
-    }
-
-    std::vector<wxString> messages;
-    bool ranToEnd = false;
-    bool pressedDuringTheWait = false;
-    int generatorResult = -1;
-    bool closingOnceTheDialogEnded = true;
-    bool mainWindowStillModal = false;
-
-private:
-    void OnTick()
-    {
-        QuorvelDialog* dialog = wxGetApp().GetMainDialog();
-        if (dialog == nullptr || !dialog->IsModal()) {
-            return;
-        }
-        if (++ticks >= kGiveUpTicks) {
-            timer.Stop();
-            ADD_FAILURE() << "no run got under way";
-            dialog->Close();
-            return;
-        }
-        DataCollector& collector = *dialog->GetDataCollector();
-        switch (phase) {
-        case Phase::Open:
-            // As "OPEN" of the port dialog: the box is re-initialised.
-            if (collector.OpenPort("\\\\.\\COM3", kBaud)) {
-                collector.Reset(true);
-                phase = Phase::Initialising;
-            }
-            return;
-        case Phase::Initialising:
-            if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
-                // No block ever comes: the wait gives up at its bound.
-                box.SetFault(0, SimulatedBox::Fault::Stall);
-                Click(dialog->GetRealtimeButton());
-                phase = Phase::Starting;
-            }
-            return;
-        case Phase::Starting:
-            if (collector.GetStatus() == WaitSampleReply) {
-                timer.Stop();
-                phase = Phase::Generating;
-                ShowTheGenerator(*dialog);
-            }
-            return;
-        case Phase::Generating:
-            return;
-        }
-    }
-
-    // Runs inside the button's handler; returns once the dialog has ended.
-    void ShowTheGenerator(QuorvelDialog& dialog)
+    void Show(QuorvelDialog& dialog)
     {
         Settings& panel = *dialog.GetSettingsPanel();
         panel.SetModalRunner([this](wxDialog& shown) {
@@ -418,6 +356,13 @@ private:
         PressTheMainWindowsCloseBox();
     }
 
+    std::vector<wxString> messages;
+    bool pressedDuringTheWait = false;
+    int generatorResult = -1;
+    bool closingOnceTheDialogEnded = true;
+    bool mainWindowStillModal = false;
+
+private:
     void PressTheCloseBoxes(SampleSet& generator)
     {
         closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -442,31 +387,33 @@ private:
         EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000, kMainWindowName).RequestClose());
     }
 
-    enum class Phase { Open, Initialising, Starting, Generating } phase = Phase::Open;
-    SimulatedBox& box;
-    wxTimer timer;
     wxTimer closer;
-    int ticks = 0;
     bool waiting = false;
 };
 
+}  // namespace
+
 // The toolkit passes the main window no close request while a dialog over it
 // is modal: its close box does nothing then, even during the generator's wait
-// for the acquisition, which so always ends on its own (here refused, the run
-// being stalled). The program goes on, and the close box ends it once the
+// for the acquisition, which so always ends on its own (here refused: the box
+// stalls the run). The program goes on, and the close box ends it once the
 // dialog is gone.
 TEST_F(StartupShutdownTest, TheMainWindowsCloseBoxDoesNothingWhileTheGeneratorIsUpEvenDuringItsWait)
 {
     CurrentScratchFolder folder;
     SimulatedBox box;
     ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
-    const CloseBoxUnderTheGenerator run(app.App(), box);
-    ASSERT_TRUE(run.ranToEnd);
-    EXPECT_TRUE(run.pressedDuringTheWait);
-    EXPECT_EQ(run.messages, std::vector<wxString>{SampleSet::BusyText()});
-    EXPECT_NE(run.generatorResult, SampleSet::kResultGenerated);
-    EXPECT_FALSE(run.closingOnceTheDialogEnded);
-    EXPECT_TRUE(run.mainWindowStillModal);
+    CloseBoxesOverTheGenerator generator;
+    const DuringARun generating{
+        460800, [](SimulatedBox& stalling) { stalling.SetFault(0, SimulatedBox::Fault::Stall); },
+        [](QuorvelDialog& dialog) { return dialog.GetDataCollector()->GetStatus() == WaitSampleReply; },
+        [&](QuorvelDialog& dialog) { generator.Show(dialog); }};
+    ASSERT_TRUE(RunActingDuringARun(app.App(), box, generating));
+    EXPECT_TRUE(generator.pressedDuringTheWait);
+    EXPECT_EQ(generator.messages, std::vector<wxString>{SampleSet::BusyText()});
+    EXPECT_NE(generator.generatorResult, SampleSet::kResultGenerated);
+    EXPECT_FALSE(generator.closingOnceTheDialogEnded);
+    EXPECT_TRUE(generator.mainWindowStillModal);
     EXPECT_TRUE(app->IsClosing());
     EXPECT_EQ(app->GetMainDialog(), nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
