@@ -23,9 +23,8 @@ namespace {
 const char* const kSessionVariable = "QUORVELIX_ACCESSIBILITY_SESSION";
 
 constexpr std::chrono::seconds kBusCallBound{40};
-// Beyond the inner run's own bounds: the bus's start (its call's 20 s), the
-// bridge's arrival (the test's wait) and the program's run (LoopDeadline's
-// bound and grace).
+// Far beyond what the inner run takes, the bus's start (its call's 20 s) and
+// the bridge's arrival (the test's 10 s) included.
 constexpr std::chrono::seconds kInnerRunBound{150};
 
 std::string FindProgram(const std::string& name)

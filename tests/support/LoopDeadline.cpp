@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kEndTickMs = 100;
-
 // The modal dialog shown last: a nested modal loop belongs to a dialog
 // built after the one whose loop runs it.
 wxDialog* InnermostModalDialog()
@@ -29,13 +27,14 @@ wxDialog* InnermostModalDialog()
 
 }  // namespace
 
-LoopDeadline::LoopDeadline(std::string runName, std::chrono::seconds runBound)
-    : what(std::move(runName)), bound(runBound)
+LoopDeadline::LoopDeadline(std::string runName)
+    : what(std::move(runName)), lastTick(Clock::now().time_since_epoch().count())
 {
+    // A tick the loop could not run in time is not made up later: a busy
+    // stretch counts as one.
     timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-    timer.StartOnce(static_cast<int>(std::chrono::milliseconds(bound).count()));
-    const auto last = std::chrono::steady_clock::now() + bound + kGrace;
-    watchdog = std::thread([this, last] { EndProcessUnlessDone(last); });
+    timer.Start(kTickMs);
+    watchdog = std::thread([this] { EndProcessIfStuck(); });
 }
 
 LoopDeadline::~LoopDeadline()
@@ -51,10 +50,13 @@ LoopDeadline::~LoopDeadline()
 
 void LoopDeadline::OnTick()
 {
-    if (!passed) {
-        passed = true;
-        ADD_FAILURE() << what << " did not end within " << bound.count() << " s";
-        timer.Start(kEndTickMs);
+    lastTick.store(Clock::now().time_since_epoch().count());
+    if (++ticks < kBoundTicks) {
+        return;
+    }
+    if (ticks == kBoundTicks) {
+        ADD_FAILURE() << what << " did not end within " << kBoundTicks << " ticks of its loop ("
+                      << kBoundTicks * kTickMs / 1000 << " s unloaded)";
     }
     wxDialog* innermost = InnermostModalDialog();
     if (innermost == nullptr) {
@@ -68,16 +70,18 @@ void LoopDeadline::OnTick()
     }
 }
 
-void LoopDeadline::EndProcessUnlessDone(std::chrono::steady_clock::time_point last)
+void LoopDeadline::EndProcessIfStuck()
 {
     // Not counted among the program's own threads (they carry its name).
     NameThisThread("test-deadline");
     std::unique_lock<std::mutex> guard(lock);
-    if (doneChanged.wait_until(guard, last, [this] { return done; })) {
-        return;
+    while (!doneChanged.wait_for(guard, std::chrono::seconds(1), [this] { return done; })) {
+        const Clock::time_point last{Clock::duration(lastTick.load())};
+        if (Clock::now() - last >= kStuckBound) {
+            std::fprintf(stderr, "%s: the GUI thread has not come back to a loop for %lld s: the test stops here\n",
+                         what.c_str(), static_cast<long long>(kStuckBound.count()));
+            std::fflush(stderr);
+            std::abort();
+        }
     }
-    std::fprintf(stderr, "%s did not end within %lld s, nor %lld s after it was told to end: the test stops here\n",
-                 what.c_str(), static_cast<long long>(bound.count()), static_cast<long long>(kGrace.count()));
-    std::fflush(stderr);
-    std::abort();
 }

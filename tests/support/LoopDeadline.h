@@ -1,18 +1,21 @@
 #pragma once
 // A bound on a run of the program's loop, or of a modal loop, that a test
-// drives, so that a fault fails the test instead of hanging it. When the run
-// has not ended within the bound, the test fails and the innermost modal
-// dialog is asked to close, as its close box asks (the main window then ends
-// as the user ends it); one that stays is ended outright at the next tick,
-// and so on outwards until the run returns. A GUI thread that no loop runs on
-// any more (stuck in a join or a blocking wait) cannot be reached so: a grace
-// later the process ends, saying why. GUI thread, around the call that runs
-// the loop:
+// drives, so that a fault fails the test instead of hanging it. The bound is
+// counted in the loop's own ticks, so that a machine whose load slows the
+// loop, or a handler that works long under a sanitizer, stretches it instead
+// of failing the test. Once the loop has ticked that long without the run
+// ending, the test fails and the innermost modal dialog is asked to close,
+// as its close box asks (the main window then ends as the user ends it); one
+// that stays is ended outright at the next tick, and so on outwards until the
+// run returns. A GUI thread that comes back to no loop for minutes (stuck in
+// a join or a blocking wait) cannot be reached so: the process then ends,
+// saying why. GUI thread, around the call that runs the loop:
 //
 //     const LoopDeadline deadline("the program's run");
 //     ranToEnd = app.OnInit();
 #include <wx/timer.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,27 +26,28 @@ class wxDialog;
 
 class LoopDeadline {
 public:
-    // Far beyond a run of the sanitizers' builds on a loaded machine.
-    static constexpr std::chrono::seconds kBound{60};
-    static constexpr std::chrono::seconds kGrace{30};
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kTickMs = 100;
+    static constexpr int kBoundTicks = 600;  // a minute of a loop that runs freely
+    // Far beyond the longest handler of the sanitizers' builds on a loaded
+    // machine (saving a settings file of a megabyte takes up to two minutes
+    // under AddressSanitizer).
+    static constexpr std::chrono::seconds kStuckBound{300};
 
-    explicit LoopDeadline(std::string what, std::chrono::seconds bound = kBound);
+    explicit LoopDeadline(std::string what);
     ~LoopDeadline();
     LoopDeadline(const LoopDeadline&) = delete;
     LoopDeadline& operator=(const LoopDeadline&) = delete;
 
-    // Whether the bound passed before the run ended.
-    bool Passed() const { return passed; }
-
 private:
     void OnTick();
-    void EndProcessUnlessDone(std::chrono::steady_clock::time_point last);
+    void EndProcessIfStuck();
 
     const std::string what;
-    const std::chrono::seconds bound;
     wxTimer timer;
-    bool passed = false;
+    int ticks = 0;
     const wxDialog* askedToClose = nullptr;
+    std::atomic<Clock::rep> lastTick;
 
     std::mutex lock;
     std::condition_variable doneChanged;
