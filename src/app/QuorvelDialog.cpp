@@ -1,6 +1,5 @@
 #include "app/QuorvelDialog.h"
 
-#include "app/DialogsOverWindow.h"
 #include "app/DisplayModeRules.h"
 #include "app/QuorvelApp.h"
 #include "app/Settings.h"
@@ -103,12 +102,6 @@ QuorvelDialog::QuorvelDialog(wxWindow* parent, wxWindowID id)
     historyButton->Bind(wxEVT_BUTTON, &QuorvelDialog::OnHistoryClick, this);
     scope->Bind(wxEVT_ENTER_WINDOW, &QuorvelDialog::OnScopeEnterWindow, this);
     Bind(wxEVT_CLOSE_WINDOW, &QuorvelDialog::OnClose, this);
-    dialogsOver = std::make_unique<DialogsOverWindow>(*this, [this] {
-        if (closeWhenDialogsEnd) {
-            closeWhenDialogsEnd = false;
-            Close();
-        }
-    });
 
     wxGetApp().SetMainDialog(this);
     LogHub::Attach(logManager);
@@ -136,7 +129,6 @@ QuorvelDialog::~QuorvelDialog()
     // an acquisition step's pauses around its commands to the box (2 to
     // 10 ms, 100 ms after a reply time-out) and, with the port open, the
     // port's 20 ms close grace.
-    dialogsOver.reset();
     LogHub::Detach(logManager);
     wxGetApp().UnregisterMainDialog(this);
     dataCollector.reset();
@@ -621,15 +613,8 @@ void QuorvelDialog::OnClose(wxCloseEvent& event)
 {
     // Wakes every worker's wait and drops every hop still queued for a
     // window; the modal loop then ends and the destructor joins the workers.
+    // The toolkit passes this window no close request while a dialog over it
+    // is modal, so the loop that ends is this window's own.
     closing.Set(true);
-    if (dialogsOver->AnyShown() && event.CanVeto()) {
-        // A dialog over this window runs its own modal loop (the generator
-        // waiting for the acquisition ends on the closing flag): ending this
-        // window's loop now would only hide the window. The close is asked
-        // again once that dialog has ended.
-        closeWhenDialogsEnd = true;
-        event.Veto();
-        return;
-    }
     event.Skip();
 }

@@ -25,7 +25,6 @@
 
 class ApplTitle;
 class ClosingFlag;
-class DialogsOverWindow;
 class CommonVariables;
 class DataCollector;
 class InputPart;
@@ -183,10 +182,6 @@ private:
     ScopeState state;
     std::unique_ptr<DataCollector> dataCollector;
     SampleSetParams sampleSetParams;
-    // The dialogs shown over this window; a close asked while one of them
-    // runs waits for its end (OnClose).
-    std::unique_ptr<DialogsOverWindow> dialogsOver;
-    bool closeWhenDialogsEnd = false;
 
     wxPanel* leftPanel = nullptr;
     Vertical* vertical = nullptr;

@@ -448,8 +448,9 @@ void SampleSet::RaiseTimebases(const PeriodValue& samplePeriod) {
 void SampleSet::OnGenerateClick(wxCommandEvent&) {
     switch (Generate()) {
     case Outcome::Generated: EndModal(kResultGenerated); break;
-    // The main window is going: this dialog goes with it, so that its modal
-    // loop does not keep the program alive.
+    // A guard only: the toolkit passes the main window no close while this
+    // dialog is modal. Should the program close anyway, this dialog's loop
+    // must not keep it alive.
     case Outcome::Closing: EndModal(kResultCancelled); break;
     case Outcome::Refused: break;
     }

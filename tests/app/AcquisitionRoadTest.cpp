@@ -15,6 +15,7 @@
 #include "panel/Horizont.h"
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
+#include "support/ModalRun.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
@@ -83,15 +84,11 @@ protected:
         settings->SetModalRunner([&result](wxDialog& shown) {
             auto* ports = dynamic_cast<PortSet*>(&shown);
             EXPECT_NE(ports, nullptr);
-            ports->CallAfter([ports] {
+            result = RunModal(shown, [ports] {
                 ports->GetPortChoice()->SetSelection(2);  // "COM3:"
                 Click(ports->GetOpenButton());
-                if (ports->IsModal()) {
-                    ADD_FAILURE() << "OPEN did not end the dialog";
-                    ports->EndModal(-1);
-                }
             });
-            result = shown.ShowModal();
+            EXPECT_NE(result, kNotEnded) << "OPEN did not end the dialog";
             return result;
         });
         CurrentFolder here(folder.path);
@@ -254,14 +251,10 @@ TEST_F(AcquisitionRoadTest, GeneratedDataAreExportedLikeAcquiredData)
     settings->SetModalRunner([](wxDialog& shown) {
         auto* generator = dynamic_cast<SampleSet*>(&shown);
         EXPECT_NE(generator, nullptr);
-        generator->CallAfter([generator] {
-            Click(wxDynamicCast(generator->FindWindow(SampleSet::ID_BUTTON1), wxButton));
-            if (generator->IsModal()) {
-                ADD_FAILURE() << "GENERATE did not end the dialog";
-                generator->EndModal(SampleSet::kResultCancelled);
-            }
-        });
-        return shown.ShowModal();
+        const int result = RunModal(
+            shown, [generator] { Click(wxDynamicCast(generator->FindWindow(SampleSet::ID_BUTTON1), wxButton)); });
+        EXPECT_NE(result, kNotEnded) << "GENERATE did not end the dialog";
+        return result;
     });
     const unsigned drawsBefore = dialog->GetScope()->GetDrawCount();
     Click(settings->GetSampleButton());

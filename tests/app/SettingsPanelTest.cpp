@@ -13,6 +13,7 @@
 #include "panel/TimePart.h"
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"
+#include "support/ModalRun.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
@@ -72,14 +73,10 @@ protected:
         settings->SetModalRunner([port, open](wxDialog& shown) {
             auto* ports = dynamic_cast<PortSet*>(&shown);
             ports->SetPauseFunction([](int) {});
-            ports->CallAfter([ports, port, open] {
+            return RunModal(shown, [ports, port, open] {
                 ports->GetPortChoice()->SetSelection(port);
                 Click(open ? ports->GetOpenButton() : ports->GetCancelButton());
-                if (ports->IsModal()) {
-                    ports->EndModal(PortSet::kResultCancelled);
-                }
             });
-            return shown.ShowModal();
         });
         Click(settings->GetComButton());
     }

@@ -14,7 +14,9 @@
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
 #include "support/AccessibilitySession.h"
+#include "support/ChildProcess.h"
 #include "support/ClosingRun.h"
+#include "support/LoopDeadline.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
@@ -32,15 +34,13 @@
 #include <wx/toplevel.h>
 
 #include <dirent.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +84,17 @@ int OwnThreadCount()
         closedir(dir);
     }
     return count;
+}
+
+// The main window's title, as X shows it.
+const char* const kMainWindowName = "Quorvelix";
+
+// OnInit: the program's whole run, bounded: a run that does not end fails the
+// test instead of hanging it.
+bool RunProgram(QuorvelApp& app)
+{
+    const LoopDeadline deadline("the program's run");
+    return app.OnInit();
 }
 
 // Drives one run of OnInit from inside its modal loop: turns logging on with
@@ -178,7 +189,7 @@ TEST_F(StartupShutdownTest, OpensAndClosesTwentyTimesWhileThreadsLog)
         bool ranToEnd = false;
         {
             RunDriver driver;
-            ranToEnd = app->OnInit();
+            ranToEnd = RunProgram(app.App());
             EXPECT_GT(driver.Logged(), 0) << "run " << run;
             EXPECT_TRUE(driver.SawLines()) << "run " << run;
         }
@@ -220,35 +231,27 @@ TEST_F(StartupShutdownTest, TheCloseEndsEveryWorkerIdleOrWhileTheBoxStreams)
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }
 
-// One run of OnInit that asks the close of the main window while the CSV
-// export or the generator waits for a run under way to end (the box paced
-// slowly: a run takes seconds). The export's close comes as the close box
-// sends it (WM_DELETE_WINDOW through X); while the generator's dialog is
-// modal the toolkit passes no close request to the main window, so there the
-// close is asked of the window directly. Records every message shown.
-class CloseDuringTheWait {
-public:
-    enum class Waiter { Export, Generator };
-    static constexpr int kSlowBaud = 4800;
-    static constexpr int kGiveUpTicks = 3000;
+namespace {
 
-    CloseDuringTheWait(QuorvelApp& app, SimulatedBox& box, Waiter waiter, const std::string& folder)
-        : box(box), waiter(waiter), folder(folder)
-    {
-        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-        timer.Start(10);
-        ranToEnd = app.OnInit();
-        timer.Stop();
-    }
+// What a run of OnInit does once a run of the box is under way.
+struct DuringARun {
+    int baud;
+    std::function<void(SimulatedBox&)> prepareBox;   // before REALTIME
+    std::function<bool(QuorvelDialog&)> underWay;    // asked at every tick
+    std::function<void(QuorvelDialog&)> act;         // once, inside the tick
+};
 
-    std::vector<wxString> messages;
-    bool ranToEnd = false;
-    bool askedDuringARun = false;  // the close was asked while the box streamed
-    int generatorResult = -1;
-
-private:
-    void OnTick()
-    {
+// One run of OnInit (RunProgram) that, from its loop, opens COM3 as "OPEN" of
+// the port dialog does (the box is re-initialised), starts REALTIME, and acts
+// once the run is under way. A run that never gets under way fails the test
+// and closes the window.
+bool RunActingDuringARun(QuorvelApp& app, SimulatedBox& box, const DuringARun& steps)
+{
+    constexpr int kGiveUpTicks = 3000;
+    enum class Phase { Open, Initialising, Starting, Acting } phase = Phase::Open;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         QuorvelDialog* dialog = wxGetApp().GetMainDialog();
         if (dialog == nullptr || !dialog->IsModal()) {
             return;
@@ -262,121 +265,176 @@ private:
         DataCollector& collector = *dialog->GetDataCollector();
         switch (phase) {
         case Phase::Open:
-            // As "OPEN" of the port dialog: the box is re-initialised.
-            if (collector.OpenPort("\\\\.\\COM3", kSlowBaud)) {
+            if (collector.OpenPort("\\\\.\\COM3", steps.baud)) {
                 collector.Reset(true);
                 phase = Phase::Initialising;
             }
             return;
         case Phase::Initialising:
             if (box.CountFrames(SimulatedBox::kGetConfiguration) > 0 && collector.IsIdle()) {
-                box.SetBaudRate(kSlowBaud);
+                steps.prepareBox(box);
                 Click(dialog->GetRealtimeButton());
                 phase = Phase::Starting;
             }
             return;
         case Phase::Starting:
-            if (box.IsStreaming() && box.DataFramesSent() > 0) {
+            if (steps.underWay(*dialog)) {
                 timer.Stop();
-                phase = Phase::Waiting;
-                StartTheWait(*dialog);
+                phase = Phase::Acting;
+                steps.act(*dialog);
             }
             return;
-        case Phase::Waiting:
+        case Phase::Acting:
             return;
         }
-    }
+    });
+    timer.Start(10);
+    return RunProgram(app);
+}
 
-    // Runs inside the button's handler; returns once the dialog ended.
-    void StartTheWait(QuorvelDialog& dialog)
-    {
-        Settings& panel = *dialog.GetSettingsPanel();
-        panel.SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
-        if (waiter == Waiter::Export) {
-            panel.SetSaveFileChooser([this](wxWindow*, const wxString&) {
+}  // namespace
+
+// The close box pressed while the export waits for the acquisition (the box
+// paced slowly: a run takes seconds) ends the wait quietly: no message,
+// nothing written, and the program ends as an idle close does.
+TEST_F(StartupShutdownTest, TheCloseBoxDuringTheExportsWaitEndsTheProgramWithoutAMessage)
+{
+    constexpr int kSlowBaud = 4800;
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    std::vector<wxString> messages;
+    bool askedDuringARun = false;
+    const DuringARun exporting{
+        kSlowBaud, [](SimulatedBox& slow) { slow.SetBaudRate(kSlowBaud); },
+        [&](QuorvelDialog&) { return box.IsStreaming() && box.DataFramesSent() > 0; },
+        [&](QuorvelDialog& dialog) {
+            Settings& panel = *dialog.GetSettingsPanel();
+            panel.SetMessageFunction([&](const wxString& text, const wxString&) { messages.push_back(text); });
+            panel.SetSaveFileChooser([&](wxWindow*, const wxString&) {
                 // The wait starts as this returns; the request is taken inside it.
                 askedDuringARun = box.IsStreaming();
-                EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000).RequestClose());
-                return wxString(folder + "/wait.csv");
+                EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000, kMainWindowName).RequestClose());
+                return wxString(folder.scratch.File("wait.csv"));
             });
             Click(panel.GetDataSaveButton());
-            return;
-        }
-        panel.SetModalRunner([this, &dialog](wxDialog& shown) {
+        }};
+    ASSERT_TRUE(RunActingDuringARun(app.App(), box, exporting));
+    EXPECT_TRUE(askedDuringARun);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->GetMainDialog(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    EXPECT_TRUE(folder.Names().empty()) << "nothing is written";
+}
+
+namespace {
+
+// The test-signal dialog shown over the main window, inside whose loop the
+// main window's close box (WM_DELETE_WINDOW through X) is pressed: during
+// GENERATE's wait, and again once the wait has ended. Then the dialog's own
+// close box: the toolkit takes the requests in order, so once the dialog has
+// ended both have been taken. Then the main window's close box once more,
+// with no dialog up.
+class CloseBoxesOverTheGenerator {
+public:
+    void Show(QuorvelDialog& dialog)
+    {
+        Settings& panel = *dialog.GetSettingsPanel();
+        panel.SetModalRunner([this](wxDialog& shown) {
             auto* generator = dynamic_cast<SampleSet*>(&shown);
             EXPECT_NE(generator, nullptr);
             generator->SetMessageFunction(
                 [this](const wxString& text, const wxString&) { messages.push_back(text); });
-            generator->CallAfter([this, &dialog, generator] {
-                // Fires inside GENERATE's wait, the first time it lets events through.
-                closer.Bind(wxEVT_TIMER, [this, &dialog](wxTimerEvent&) {
-                    askedDuringARun = box.IsStreaming();
-                    dialog.Close();
-                });
-                closer.StartOnce(1);
-                Click(wxDynamicCast(wxWindow::FindWindowById(SampleSet::ID_BUTTON1, generator), wxButton));
-                if (generator->IsModal()) {
-                    generator->EndModal(kNotEnded);
-                }
-            });
+            generator->CallAfter([this, generator] { PressTheCloseBoxes(*generator); });
             generatorResult = shown.ShowModal();
             return generatorResult;
         });
         Click(panel.GetSampleButton());
+        closingOnceTheDialogEnded = wxGetApp().IsClosing();
+        mainWindowStillModal = dialog.IsModal();
+        PressTheMainWindowsCloseBox();
     }
 
-    enum class Phase { Open, Initialising, Starting, Waiting } phase = Phase::Open;
-    SimulatedBox& box;
-    const Waiter waiter;
-    const std::string folder;
-    wxTimer timer;
+    std::vector<wxString> messages;
+    bool pressedDuringTheWait = false;
+    int generatorResult = -1;
+    bool closingOnceTheDialogEnded = true;
+    bool mainWindowStillModal = false;
+
+private:
+    void PressTheCloseBoxes(SampleSet& generator)
+    {
+        closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            pressedDuringTheWait = waiting;
+            PressTheMainWindowsCloseBox();
+        });
+        // Fires inside GENERATE's wait, the first time it lets events through.
+        closer.StartOnce(1);
+        waiting = true;
+        Click(wxDynamicCast(wxWindow::FindWindowById(SampleSet::ID_BUTTON1, &generator), wxButton));
+        waiting = false;
+        PressTheMainWindowsCloseBox();
+        for (const X11Window& window : X11Window::MappedTopLevels(getpid())) {
+            if (window.GetName() != kMainWindowName) {
+                EXPECT_TRUE(window.RequestClose());
+            }
+        }
+    }
+
+    static void PressTheMainWindowsCloseBox()
+    {
+        EXPECT_TRUE(X11Window::WaitForMappedTopLevel(getpid(), 5000, kMainWindowName).RequestClose());
+    }
+
     wxTimer closer;
-    int ticks = 0;
+    bool waiting = false;
 };
 
-// A close asked while the export or the generator waits for the acquisition
-// ends the wait quietly: no message, nothing written, and the program ends as
-// an idle close does.
-TEST_F(StartupShutdownTest, ACloseDuringTheWaitForTheAcquisitionEndsTheProgramWithoutAMessage)
+}  // namespace
+
+// The toolkit passes the main window no close request while a dialog over it
+// is modal: its close box does nothing then, even during the generator's wait
+// for the acquisition, which so always ends on its own (here refused: the box
+// stalls the run). The program goes on, and the close box ends it once the
+// dialog is gone.
+TEST_F(StartupShutdownTest, TheMainWindowsCloseBoxDoesNothingWhileTheGeneratorIsUpEvenDuringItsWait)
 {
-    for (const auto waiter : {CloseDuringTheWait::Waiter::Export, CloseDuringTheWait::Waiter::Generator}) {
-        const char* name = waiter == CloseDuringTheWait::Waiter::Export ? "export" : "generator";
-        CurrentScratchFolder folder;
-        SimulatedBox box;
-        ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
-        const CloseDuringTheWait run(app.App(), box, waiter, folder.scratch.path);
-        ASSERT_TRUE(run.ranToEnd) << name;
-        EXPECT_TRUE(run.askedDuringARun) << name;
-        EXPECT_TRUE(run.messages.empty()) << name << ": " << run.messages.front();
-        if (waiter == CloseDuringTheWait::Waiter::Generator) {
-            EXPECT_EQ(run.generatorResult, SampleSet::kResultCancelled);
-        }
-        EXPECT_TRUE(app->IsClosing()) << name;
-        EXPECT_EQ(app->GetMainDialog(), nullptr) << name;
-        EXPECT_TRUE(wxTopLevelWindows.empty()) << name;
-        EXPECT_TRUE(folder.Names().empty()) << name << ": nothing is written";
-    }
+    CurrentScratchFolder folder;
+    SimulatedBox box;
+    ASSERT_TRUE(box.LinkAs(folder.scratch.path, "COM3"));
+    CloseBoxesOverTheGenerator generator;
+    const DuringARun generating{
+        460800, [](SimulatedBox& stalling) { stalling.SetFault(0, SimulatedBox::Fault::Stall); },
+        [](QuorvelDialog& dialog) { return dialog.GetDataCollector()->GetStatus() == WaitSampleReply; },
+        [&](QuorvelDialog& dialog) { generator.Show(dialog); }};
+    ASSERT_TRUE(RunActingDuringARun(app.App(), box, generating));
+    EXPECT_TRUE(generator.pressedDuringTheWait);
+    EXPECT_EQ(generator.messages, std::vector<wxString>{SampleSet::BusyText()});
+    EXPECT_NE(generator.generatorResult, SampleSet::kResultGenerated);
+    EXPECT_FALSE(generator.closingOnceTheDialogEnded);
+    EXPECT_TRUE(generator.mainWindowStillModal);
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->GetMainDialog(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
 // One run of OnInit as the user meets it: 通信開始, OPEN in the port dialog
 // (which closes once the port is open), the box streaming at 460800 baud and
 // the scope drawing, then the main window's close box (WM_DELETE_WINDOW
-// through X). A close that is not taken within a generous bound is given up
-// on: the window is then closed directly, so that the run ends and the test
-// fails instead of hanging.
+// through X). A close that is not taken fails the test (RunProgram).
 class CloseBoxWhileStreaming {
 public:
     static constexpr int kBaud = 460800;
     static constexpr int kBlocksBeforeClose = 8;
     static constexpr int kTickMs = 10;
-    static constexpr int kGiveUpTicks = 3000;         // no stream after 30 s
-    static constexpr auto kCloseBound = std::chrono::seconds(20);
+    static constexpr int kGiveUpTicks = 3000;  // no stream after 30 s
 
     CloseBoxWhileStreaming(QuorvelApp& app, SimulatedBox& box) : box(box)
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
         timer.Start(kTickMs);
-        ranToEnd = app.OnInit();
+        ranToEnd = RunProgram(app);
         timer.Stop();
     }
 
@@ -384,7 +442,6 @@ public:
     bool portOpened = false;
     bool streamingAtTheClose = false;
     bool closeSent = false;
-    bool closeTaken = false;  // the program ended on the close box's request
 
 private:
     void OnTick()
@@ -401,21 +458,15 @@ private:
         case Phase::Streaming:
             if (box.IsStreaming() && box.DataFramesSent() >= kBlocksBeforeClose &&
                 dialog->GetScope()->GetDrawCount() > drawnAtOpen) {
+                timer.Stop();
                 streamingAtTheClose = true;
                 const X11Window window = X11Window::WaitForMappedTopLevel(getpid(), 5000);
-                EXPECT_EQ(window.GetName(), "Quorvelix") << "the close goes to the main window";
+                EXPECT_EQ(window.GetName(), kMainWindowName) << "the close goes to the main window";
                 closeSent = window.RequestClose();
-                closeAsked = std::chrono::steady_clock::now();
-                closeTaken = closeSent;
-                phase = Phase::Closing;
             } else if (++ticks >= kGiveUpTicks) {
-                GiveUp(*dialog, "the box never streamed");
-            }
-            return;
-        case Phase::Closing:
-            // Taken, the close ends the modal loop and no tick comes here.
-            if (std::chrono::steady_clock::now() - closeAsked >= kCloseBound) {
-                GiveUp(*dialog, "the close box's request was not taken");
+                timer.Stop();
+                ADD_FAILURE() << "the box never streamed";
+                dialog->Close();
             }
             return;
         }
@@ -441,20 +492,11 @@ private:
         portOpened = dialog.GetDataCollector()->IsPortOpen();
     }
 
-    void GiveUp(QuorvelDialog& dialog, const char* what)
-    {
-        timer.Stop();
-        closeTaken = false;
-        ADD_FAILURE() << what;
-        dialog.Close();
-    }
-
-    enum class Phase { Open, Streaming, Closing } phase = Phase::Open;
+    enum class Phase { Open, Streaming } phase = Phase::Open;
     SimulatedBox& box;
     wxTimer timer;
     int ticks = 0;
     unsigned drawnAtOpen = 0;
-    std::chrono::steady_clock::time_point closeAsked{};
 };
 
 // The close box is taken while the box streams with an assistive technology's
@@ -490,7 +532,6 @@ TEST(StartupShutdownWithAccessibilityTest, TheCloseBoxEndsTheProgramWhileTheBoxS
     EXPECT_TRUE(run.portOpened);
     EXPECT_TRUE(run.streamingAtTheClose);
     EXPECT_TRUE(run.closeSent);
-    EXPECT_TRUE(run.closeTaken);
     EXPECT_TRUE(app->IsClosing());
     EXPECT_EQ(app->GetMainDialog(), nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
@@ -519,7 +560,7 @@ TEST_F(StartupShutdownTest, OnInitReadsTheSettingsFileOfTheCurrentFolder)
         }
     });
     timer.Start(10);
-    EXPECT_TRUE(app->OnInit());
+    EXPECT_TRUE(RunProgram(app.App()));
     EXPECT_EQ(shownTitle, "Bench scope");
     EXPECT_TRUE(creditShown);
     // Set with the settings, before any window could read them.
@@ -554,7 +595,7 @@ struct StartupMessages {
             }
         });
         timer.Start(10);
-        ranToEnd = app.OnInit();
+        ranToEnd = RunProgram(app);
     }
     ~StartupMessages() { app.SetMessageFunction(nullptr); }
 
@@ -680,37 +721,16 @@ TEST_F(StartupShutdownTest, TheProgramOpensWithoutSettingsAndExitsWithZero)
     ASSERT_TRUE(wxGetEnv("DISPLAY", nullptr)) << "needs a display (xvfb-run -a)";
 
     CurrentScratchFolder folder;
-    const std::string programPath(program.utf8_str());
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildProcess quorvelix({std::string(program.utf8_str())}, ChildProcess::Output::Shared);
+    ASSERT_TRUE(quorvelix.Started());
 
-    X11Window window = X11Window::WaitForMappedTopLevel(pid, 30000);
+    X11Window window = X11Window::WaitForMappedTopLevel(quorvelix.Pid(), 30000);
     ASSERT_TRUE(window.IsValid()) << "no window of quorvelix appeared";
-    EXPECT_EQ(window.GetName(), "Quorvelix");
+    EXPECT_EQ(window.GetName(), kMainWindowName);
     // A message box (missing settings file or icon) would be a second window.
-    EXPECT_EQ(X11Window::CountMappedTopLevels(pid), 1);
+    EXPECT_EQ(X11Window::MappedTopLevels(quorvelix.Pid()).size(), 1u);
     ASSERT_TRUE(window.RequestClose());
-
-    // Waits for the program's end; the bound only keeps a program that does
-    // not end from hanging the test.
-    int status = 0;
-    std::promise<void> ended;
-    std::future<void> end = ended.get_future();
-    std::thread reaper([&] {
-        waitpid(pid, &status, 0);
-        ended.set_value();
-    });
-    const bool exited = end.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    if (!exited) {
-        kill(pid, SIGKILL);
-    }
-    reaper.join();
-    ASSERT_TRUE(exited) << "quorvelix did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(quorvelix.WaitForEnd(std::chrono::seconds(30))) << "quorvelix did not end after the close request";
+    EXPECT_TRUE(quorvelix.Succeeded()) << "a normal close ends with status 0";
     EXPECT_TRUE(folder.Names().empty()) << "no settings file is written at exit";
 }

@@ -77,7 +77,9 @@ public:
         event.xclient.data.l[0] = static_cast<long>(x11->internAtom(display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         const bool sent = x11->sendEvent(display, window, False, NoEventMask, &event) != 0;
-        x11->flush(display);
+        // A round trip: the server drops a request it has not read when its
+        // client goes, and this connection closes right after.
+        x11->sync(display, False);
         return sent;
     }
 
@@ -108,7 +110,7 @@ private:
 
 }  // namespace
 
-X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs)
+X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs, const std::string& name)
 {
     X11Window result;
     Connection connection;
@@ -116,20 +118,28 @@ X11Window X11Window::WaitForMappedTopLevel(pid_t pid, int timeoutMs)
         return result;
     }
     for (int waited = 0; waited < timeoutMs; waited += 20) {
-        std::vector<Window> windows = connection.MappedTopLevels(pid);
-        if (!windows.empty()) {
-            result.window = windows.front();
-            return result;
+        for (const Window window : connection.MappedTopLevels(pid)) {
+            if (name.empty() || connection.Name(window) == name) {
+                result.window = window;
+                return result;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return result;
 }
 
-int X11Window::CountMappedTopLevels(pid_t pid)
+std::vector<X11Window> X11Window::MappedTopLevels(pid_t pid)
 {
+    std::vector<X11Window> windows;
     Connection connection;
-    return connection.IsOpen() ? static_cast<int>(connection.MappedTopLevels(pid).size()) : 0;
+    if (connection.IsOpen()) {
+        for (const Window window : connection.MappedTopLevels(pid)) {
+            windows.emplace_back();
+            windows.back().window = window;
+        }
+    }
+    return windows;
 }
 
 std::string X11Window::GetName() const

@@ -6,14 +6,16 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class X11Window {
 public:
-    // Polls until a mapped top-level window whose _NET_WM_PID is pid shows,
-    // or timeoutMs passes (then the result is not valid).
-    static X11Window WaitForMappedTopLevel(pid_t pid, int timeoutMs);
+    // Polls until a mapped top-level window whose _NET_WM_PID is pid (and,
+    // when given, whose name is name) shows, or timeoutMs passes (then the
+    // result is not valid).
+    static X11Window WaitForMappedTopLevel(pid_t pid, int timeoutMs, const std::string& name = {});
     // Mapped top-level windows of that process right now.
-    static int CountMappedTopLevels(pid_t pid);
+    static std::vector<X11Window> MappedTopLevels(pid_t pid);
 
     bool IsValid() const { return window != 0; }
     std::string GetName() const;

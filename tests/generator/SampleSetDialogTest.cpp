@@ -16,6 +16,7 @@
 #include "settings/CommonVariables.h"
 #include "settings/PeriodTable.h"
 #include "store/GraphControl.h"
+#include "support/ModalRun.h"
 #include "support/Toolkit.h"
 
 namespace {
@@ -89,13 +90,10 @@ protected:
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
     }
-    // Runs the dialog modally and clicks a button from inside its loop.
+    // Runs the dialog modally and clicks a button from inside its loop;
+    // kNotEnded when the click left the dialog open.
     static int RunAndClick(SampleSet& dialog, wxWindowID id) {
-        dialog.CallAfter([&dialog, id] {
-            Click(&dialog, id);
-            if (dialog.IsModal()) dialog.EndModal(-1);  // never hang on a refused click
-        });
-        return dialog.ShowModal();
+        return RunModal(dialog, [&dialog, id] { Click(&dialog, id); });
     }
 
     ToolkitScope toolkit{Toolkit::Mode::Gui};
@@ -219,7 +217,7 @@ TEST_F(SampleSetDialogTest, MultiplierAndCoefficientsFollowTheirRules) {
     EXPECT_EQ(dialog->GetErrorBits(), 0x10u);
     EXPECT_TRUE(IsRed(dialog.get(), CoefficientIds(0)[0]));
     EXPECT_EQ(params.CoeffSin[0][0], 1.0);
-    EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), -1);
+    EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), kNotEnded);
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -304,7 +302,7 @@ TEST_F(SampleSetDialogTest, GenerateFillsTheStoreAndRaisesTheLowerKnob) {
 TEST_F(SampleSetDialogTest, GenerateWithARefusedEntryShowsTheMessageAndChangesNothing) {
     auto dialog = Open();
     Type(dialog.get(), SampleSet::ID_PHASE2, "east");
-    EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), -1);  // stayed open
+    EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), kNotEnded);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].second, "ERROR DETECTED.");
     EXPECT_EQ(messages[0].first, wxString::FromUTF8(
@@ -321,11 +319,11 @@ TEST_F(SampleSetDialogTest, GenerateWithARefusedEntryShowsTheMessageAndChangesNo
 TEST_F(SampleSetDialogTest, AWaitThatDoesNotEndIdleChangesNothing) {
     struct WaitCase {
         GeneratorOwner::IdleWait wait;
-        int result;  // of the modal loop; -1: stayed open
+        int result;  // of the modal loop; kNotEnded: stayed open
         bool message;
     };
     const WaitCase cases[] = {
-        {GeneratorOwner::IdleWait::StillRunning, -1, true},
+        {GeneratorOwner::IdleWait::StillRunning, kNotEnded, true},
         {GeneratorOwner::IdleWait::Closing, SampleSet::kResultCancelled, false},
     };
     for (const WaitCase& c : cases) {

@@ -1,17 +1,14 @@
 #include "support/AccessibilitySession.h"
 
+#include "support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -24,6 +21,11 @@ namespace {
 // Names the file through which the inner process says why it skipped; its
 // presence in the environment marks the inner process.
 const char* const kSessionVariable = "QUORVELIX_ACCESSIBILITY_SESSION";
+
+constexpr std::chrono::seconds kBusCallBound{40};
+// Far beyond what the inner run takes, the bus's start (its call's 20 s) and
+// the bridge's arrival (the test's 10 s) included.
+constexpr std::chrono::seconds kInnerRunBound{150};
 
 std::string FindProgram(const std::string& name)
 {
@@ -38,47 +40,16 @@ std::string FindProgram(const std::string& name)
     return {};
 }
 
-std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments)
-{
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(&argument[0]);
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Runs a program to its end; its output (standard and error) in *output.
-// False when it could not start or did not end with status 0.
+// False when it could not start, did not end with status 0, or did not end
+// within the bound (a bus call gives up by itself after its reply time-out:
+// the bound only stops one that does not).
 bool Run(std::vector<std::string> arguments, std::string* output)
 {
-    output->clear();
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    std::vector<char*> argv = ArgumentPointers(arguments);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return false;
-    }
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0)
-            output->append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ChildProcess program(std::move(arguments), ChildProcess::Output::Kept);
+    const bool ended = program.WaitForEnd(kBusCallBound);
+    *output = program.KeptOutput();
+    return ended && program.Succeeded();
 }
 
 std::string Trimmed(const std::string& text)
@@ -154,10 +125,6 @@ AccessibilitySession::Outcome AccessibilitySession::RunThisTestInside()
     }
     close(skipDescriptor);
 
-    std::vector<std::string> arguments = {
-        "dbus-run-session", "--", self,
-        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(), "--gtest_color=no"};
-    std::vector<char*> argv = ArgumentPointers(arguments);
     // The inner run's environment: marked as inside, and nothing that keeps
     // the toolkit's bridge off.
     std::vector<std::string> variables;
@@ -168,26 +135,27 @@ AccessibilitySession::Outcome AccessibilitySession::RunThisTestInside()
             variables.push_back(entry);
     }
     variables.push_back(std::string(kSessionVariable) + "=" + skipFile);
-    std::vector<char*> envp = ArgumentPointers(variables);
 
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    ChildProcess inner({"dbus-run-session", "--", self,
+                        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
+                        "--gtest_color=no"},
+                       ChildProcess::Output::Shared, std::move(variables));
+    if (!inner.Started()) {
         std::remove(skipFile);
         outcome.failure = "dbus-run-session did not start";
         return outcome;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const bool ended = inner.WaitForEnd(kInnerRunBound);
     std::ifstream said(skipFile);
     std::stringstream reason;
     reason << said.rdbuf();
     std::remove(skipFile);
     outcome.skipReason = Trimmed(reason.str());
-    outcome.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!outcome.passed)
+    outcome.passed = inner.Succeeded();
+    if (!ended)
+        outcome.failure = "the run inside the accessibility session did not end within " +
+                          std::to_string(kInnerRunBound.count()) + " s: it was stopped (its output is above)";
+    else if (!outcome.passed)
         outcome.failure = "the run inside the accessibility session failed (its output is above)";
     return outcome;
 }

@@ -49,7 +49,8 @@ public:
     // True in the inner process, the one that runs inside the session.
     static bool IsInside();
     // Outer process: runs the current test again, alone, in a new process
-    // under a session bus of its own, and waits for its end.
+    // under a session bus of its own, and waits for its end; one that has
+    // not ended within a few minutes is stopped, and the test fails.
     static Outcome RunThisTestInside();
     // Inner process: tells the outer one that the test was skipped, and why.
     static void SaySkipped(const std::string& reason);

@@ -5,6 +5,7 @@
 #include "device/DataCollector.h"
 #include "display/Scope.h"
 #include "support/Gestures.h"
+#include "support/LoopDeadline.h"
 #include "support/SimulatedBox.h"
 
 #include <wx/timer.h>
@@ -42,6 +43,7 @@ ClosingRun RunUntilClose(QuorvelApp& app, const std::function<bool(QuorvelDialog
         }
     });
     timer.Start(kTickMs);
+    const LoopDeadline deadline("the program's run");
     run.ranToEnd = app.OnInit();
     run.close = Clock::now() - closeRequested;
     return run;

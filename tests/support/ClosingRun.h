@@ -4,7 +4,8 @@
 // streams (the port opened as the port dialog opens it, then REALTIME). Times
 // the close, from the close request to OnInit's return: the window's workers
 // joined and every window destroyed. For the tests of the shutdown and the
-// close benchmark; real windows (Xvfb), GUI thread.
+// close benchmark; real windows (Xvfb), GUI thread. A close that does not
+// end the run fails the test (LoopDeadline).
 #include <chrono>
 
 class QuorvelApp;

@@ -27,7 +27,7 @@ bool Load(X11Library& x11)
     found &= Find(library, "XGetWindowAttributes", &x11.getWindowAttributes);
     found &= Find(library, "XFetchName", &x11.fetchName);
     found &= Find(library, "XSendEvent", &x11.sendEvent);
-    found &= Find(library, "XFlush", &x11.flush);
+    found &= Find(library, "XSync", &x11.sync);
     return found;
 }
 

@@ -16,7 +16,7 @@ struct X11Library {
     decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
     decltype(&XFetchName) fetchName = nullptr;
     decltype(&XSendEvent) sendEvent = nullptr;
-    decltype(&XFlush) flush = nullptr;
+    decltype(&XSync) sync = nullptr;
 
     static const X11Library* Get();
 };

@@ -1,0 +1,56 @@
+#pragma once
+// A bound on a run of the program's loop, or of a modal loop, that a test
+// drives, so that a fault fails the test instead of hanging it. The bound is
+// counted in the loop's own ticks, so that a machine whose load slows the
+// loop, or a handler that works long under a sanitizer, stretches it instead
+// of failing the test. Once the loop has ticked that long without the run
+// ending, the test fails and the innermost modal dialog is asked to close,
+// as its close box asks (the main window then ends as the user ends it); one
+// that stays is ended outright at the next tick, and so on outwards until the
+// run returns. A GUI thread that comes back to no loop for minutes (stuck in
+// a join or a blocking wait) cannot be reached so: the process then ends,
+// saying why. GUI thread, around the call that runs the loop:
+//
+//     const LoopDeadline deadline("the program's run");
+//     ranToEnd = app.OnInit();
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class wxDialog;
+
+class LoopDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kTickMs = 100;
+    static constexpr int kBoundTicks = 600;  // a minute of a loop that runs freely
+    // Far beyond the longest handler of the sanitizers' builds on a loaded
+    // machine (saving a settings file of a megabyte takes up to two minutes
+    // under AddressSanitizer).
+    static constexpr std::chrono::seconds kStuckBound{300};
+
+    explicit LoopDeadline(std::string what);
+    ~LoopDeadline();
+    LoopDeadline(const LoopDeadline&) = delete;
+    LoopDeadline& operator=(const LoopDeadline&) = delete;
+
+private:
+    void OnTick();
+    void EndProcessIfStuck();
+
+    const std::string what;
+    wxTimer timer;
+    int ticks = 0;
+    const wxDialog* askedToClose = nullptr;
+    std::atomic<Clock::rep> lastTick;
+
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread watchdog;
+};
