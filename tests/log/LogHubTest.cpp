@@ -4,6 +4,7 @@
 #include "log/LogCategory.h"
 #include "log/LogHub.h"
 #include "support/LogCapture.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -116,13 +117,12 @@ TEST_F(LogHubTest, DetachWaitsForAWriteStillInsideTheSink)
 {
     sink.hold = true;
     std::thread writer([] { LogHub::Write("under way", LogCategory::General); });
-    while (!sink.entered.load())
-        std::this_thread::yield();
+    ThreadEnd::SpinUntil([this] { return sink.entered.load(); }, std::chrono::seconds(10), "the write");
     auto detached = std::async(std::launch::async, [this] { LogHub::Detach(&sink); });
     // The write holds the sink: the detach may not return yet.
     EXPECT_EQ(detached.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     sink.hold = false;
-    detached.wait();
+    ThreadEnd::Within(detached, std::chrono::seconds(10), "the detach");
     writer.join();
     EXPECT_EQ(sink.Entries().size(), 1u);
 }

@@ -1,6 +1,7 @@
 #include "platform/SerialDevice.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
@@ -86,10 +87,7 @@ protected:
         EXPECT_TRUE(Toolkit::WaitFor([&] { return ThreadWatch::IsAsleep(callerId); }));
         EXPECT_TRUE(device.Close());
         auto future = result.get_future();
-        const bool ended = future.wait_for(5s) == std::future_status::ready;
-        EXPECT_TRUE(ended) << "the call outlived the close";
-        if (!ended)
-            std::abort();  // the caller cannot be joined: better a clear end than a hang
+        ThreadEnd::Within(future, 5s, "the call waiting across the close");
         caller.join();
         return future.get();
     }
@@ -455,14 +453,14 @@ TEST_F(SerialDeviceTest, WaitForInputEndsOnBytesTimeOutInterruptCloseAndHangUp)
     auto interrupted = std::async(std::launch::async, [&] { return device.WaitForInput(-1); });
     EXPECT_EQ(interrupted.wait_for(50ms), std::future_status::timeout);
     device.InterruptWait();
-    ASSERT_EQ(interrupted.wait_for(5s), std::future_status::ready);
+    ThreadEnd::Within(interrupted, 5s, "the interrupted wait");
     EXPECT_EQ(interrupted.get(), Wait::Interrupted);
 
     // Close from another thread ends a wait without limit.
     auto closed = std::async(std::launch::async, [&] { return device.WaitForInput(-1); });
     EXPECT_EQ(closed.wait_for(50ms), std::future_status::timeout);
     ASSERT_TRUE(device.Close());
-    ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
+    ThreadEnd::Within(closed, 5s, "the wait ended by the close");
     EXPECT_EQ(closed.get(), Wait::Closed);
     EXPECT_EQ(device.WaitForInput(-1), Wait::Closed);
 

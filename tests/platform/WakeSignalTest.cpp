@@ -2,6 +2,7 @@
 // deadline and at once on the program's closing flag.
 #include "platform/ClosingFlag.h"
 #include "platform/WakeSignal.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(WakeSignal, NewsFromAnotherThreadEndsAWaitWithoutLimit)
     auto waiting = std::async(std::launch::async, [&] { signal.Wait(); });
     EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout);
     signal.Notify();
-    EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    ThreadEnd::Within(waiting, 5s, "the wait");
 }
 
 TEST(WakeSignal, ClosingEndsEveryWaitAndLaterOnesReturnAtOnce)
@@ -44,8 +45,8 @@ TEST(WakeSignal, ClosingEndsEveryWaitAndLaterOnesReturnAtOnce)
         std::async(std::launch::async, [&] { return second.WaitUntil(WakeSignal::Clock::now() + 1h); });
     EXPECT_EQ(waitingFirst.wait_for(50ms), std::future_status::timeout);
     closing.Set(true);
-    EXPECT_EQ(waitingFirst.wait_for(5s), std::future_status::ready);
-    ASSERT_EQ(waitingSecond.wait_for(5s), std::future_status::ready);
+    ThreadEnd::Within(waitingFirst, 5s, "the first wait");
+    ThreadEnd::Within(waitingSecond, 5s, "the second wait");
     EXPECT_TRUE(waitingSecond.get());
     first.Wait();  // closing: no wait at all
     EXPECT_TRUE(second.WaitUntil(WakeSignal::Clock::now() + 1h));
