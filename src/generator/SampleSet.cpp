@@ -322,6 +322,7 @@ void SampleSet::BindHandlers() {
     }
     generateButton->Bind(wxEVT_BUTTON, &SampleSet::OnGenerateClick, this);
     cancelButton->Bind(wxEVT_BUTTON, &SampleSet::OnCancelClick, this);
+    Bind(wxEVT_CLOSE_WINDOW, &SampleSet::OnClose, this);
 }
 
 void SampleSet::ShowValues() {
@@ -421,7 +422,12 @@ SampleSet::Outcome SampleSet::Generate() {
     }
     // The device link would otherwise keep writing blocks into the channels
     // being refilled here.
-    switch (owner.StopAcquisitionAndWaitForIdle()) {
+    waitingForAcquisition = true;
+    const GeneratorOwner::IdleWait waited = owner.StopAcquisitionAndWaitForIdle();
+    waitingForAcquisition = false;
+    if (closedDuringTheWait)
+        return Outcome::Closed;
+    switch (waited) {
     case GeneratorOwner::IdleWait::Idle: break;
     case GeneratorOwner::IdleWait::StillRunning:
         showMessage(BusyText(), ErrorCaption());
@@ -452,8 +458,17 @@ void SampleSet::OnGenerateClick(wxCommandEvent&) {
     // dialog is modal. Should the program close anyway, this dialog's loop
     // must not keep it alive.
     case Outcome::Closing: EndModal(kResultCancelled); break;
+    case Outcome::Closed:
     case Outcome::Refused: break;
     }
 }
 
 void SampleSet::OnCancelClick(wxCommandEvent&) { EndModal(kResultCancelled); }
+
+void SampleSet::OnClose(wxCloseEvent& event) {
+    // Ends the dialog as the close box always does; one closed while GENERATE
+    // waits then generates nothing and says nothing once the wait is over.
+    if (waitingForAcquisition)
+        closedDuringTheWait = true;
+    event.Skip();
+}

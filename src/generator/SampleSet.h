@@ -48,6 +48,7 @@ public:
         Generated,  // the store holds the new samples, the knobs follow
         Refused,    // an entry is refused or the acquisition cannot be stopped: the message was shown
         Closing,    // the program began closing during the wait: nothing shown
+        Closed,     // the dialog's own close box ended it during the wait: nothing shown
     };
     // GENERATE without ending the modal loop. Unless Generated, the store
     // and the knobs are unchanged.
@@ -130,6 +131,7 @@ private:
     void OnCoefficientChange(wxCommandEvent& event);
     void OnGenerateClick(wxCommandEvent& event);
     void OnCancelClick(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
 
     void SelectWave(int ch);
     void ApplyFrequency(int ch);
@@ -149,4 +151,8 @@ private:
     ChannelControls channels[2];
     wxButton* generateButton = nullptr;
     wxButton* cancelButton = nullptr;
+    // GENERATE's wait for the acquisition still takes the dialog's close box
+    // (it holds back only the user's input); a close then ends the dialog.
+    bool waitingForAcquisition = false;
+    bool closedDuringTheWait = false;
 };

@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
         // The store must still hold the old data when the acquisition is stopped.
         periodCodeAtStop = store.GetPeriod().Code();
         firstValueAtStop = store.GetAt(0, 0);
+        if (duringWait)
+            duringWait();
         return waitEnds;
     }
     PeriodValue GetTimebase(int knob) const override { return knobs[knob]; }
@@ -43,6 +46,7 @@ public:
 
     GraphControl& store;
     IdleWait waitEnds = IdleWait::Idle;
+    std::function<void()> duringWait;  // what the toolkit delivers while the wait lets events through
     PeriodValue knobs[2] = {PeriodValue(0x18), PeriodValue(0x27)};  // 100 uS, 20 uS
     std::vector<std::string> calls;
     int periodCodeAtStop = 0;
@@ -343,6 +347,28 @@ TEST_F(SampleSetDialogTest, AWaitThatDoesNotEndIdleChangesNothing) {
         }
         const std::vector<std::string> expected = {"stop"};
         EXPECT_EQ(owner.calls, expected);
+        EXPECT_EQ(store->GetPeriod().Code(), 0x16);
+        EXPECT_DOUBLE_EQ(store->GetAt(0, 0), 0.5);
+        EXPECT_EQ(owner.knobs[0].Code(), 0x18);
+    }
+}
+
+// The wait for the acquisition holds back only the user's input: the
+// dialog's close box is still taken and ends the dialog as it always does.
+// However the wait then ends, nothing is generated and nothing is shown.
+TEST_F(SampleSetDialogTest, ItsCloseBoxDuringTheWaitEndsItWithoutGenerating) {
+    for (const auto wait : {GeneratorOwner::IdleWait::Idle, GeneratorOwner::IdleWait::StillRunning}) {
+        SCOPED_TRACE(wait == GeneratorOwner::IdleWait::Idle ? "idle" : "still running");
+        messages.clear();
+        owner.calls.clear();
+        owner.waitEnds = wait;
+        params.Period = 30;
+        auto dialog = Open();
+        owner.duringWait = [&dialog] { dialog->Close(); };
+        EXPECT_EQ(RunAndClick(*dialog, SampleSet::ID_BUTTON1), wxID_CANCEL);
+        owner.duringWait = nullptr;
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(owner.calls, std::vector<std::string>{"stop"});
         EXPECT_EQ(store->GetPeriod().Code(), 0x16);
         EXPECT_DOUBLE_EQ(store->GetAt(0, 0), 0.5);
         EXPECT_EQ(owner.knobs[0].Code(), 0x18);
