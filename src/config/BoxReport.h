@@ -3,8 +3,9 @@
 // just replaced as a whole (a preset or a file read into the editor's working
 // copy, the editor's apply onto the live object and onto the copy it then
 // saves, the display dialog's write-back): the records come from the user or
-// a file, the box's values from the box. One rule for all of them. Window-free; the caller holds
-// whatever lock the settings need (an apply: the live object's exclusive one).
+// a file, the box's values from the box. One rule for all of them.
+// Window-free; the caller holds whatever lock the settings need (an apply:
+// the live object's exclusive one).
 class CommonVariables;
 class DeviceConf;
 class DispControl;
