@@ -89,8 +89,13 @@ bool AcquisitionStateMachine::IsIdle() const
     }
     // The step that took the last requests has ended: the status shows any
     // run it started, and the two flags any run still to come (all set
-    // before EndGuiRequests, read after the lock).
-    return status.load() == Idle && !continuous.load() && !requestPending.load();
+    // before EndGuiRequests, read after the lock). A later step hands a run
+    // on from one to the next, setting the next before it clears the last:
+    // a request becomes a series (continuous, then requestPending cleared),
+    // and a single shot leaves the series once the status shows its run
+    // (status, then continuous cleared). Read in the opposite order, no
+    // instant in between reads as idle.
+    return !requestPending.load() && !continuous.load() && status.load() == Idle;
 }
 
 bool AcquisitionStateMachine::TakeGuiRequests()
@@ -220,8 +225,9 @@ void AcquisitionStateMachine::CheckForIdle()
         return;
     }
     if (requestPending) {
-        requestPending = false;
+        // The series is set before the request is cleared (IsIdle).
         continuous = true;
+        requestPending = false;
         holdOffCount = kFirstRunHoldOff;
     }
     if (idleTicks++ >= kSettingsPollTicks) {
@@ -400,10 +406,11 @@ bool AcquisitionStateMachine::StartSampleRequest()
                                     mode, static_cast<int>(status.load()), firstReplyTimeout.load(),
                                     nextReplyTimeout.load(), active.reqLen, active.num);
         });
-        continuous = false;
         current.SetDisplayMode(DisplayMode::kHistory);
         current.OnSingleShotStarted(state.sampleStore.GetPeriod().Code());
         StartCollection();
+        // A single shot ends the series, once the status shows its run (IsIdle).
+        continuous = false;
     }
     return true;
 }
@@ -446,8 +453,8 @@ void AcquisitionStateMachine::CheckForSampleReply()
     if (requestPending) {
         if (restartGuard > 0)
             return;
-        requestPending = false;
         continuous = true;
+        requestPending = false;
         SendStop(1);
         return;
     }

@@ -3,6 +3,7 @@
 #include "TestCollectorOwner.h"
 #include "device/DeviceCommands.h"
 #include "settings/CommonVariables.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadHold.h"
 #include "support/Toolkit.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -403,6 +405,74 @@ TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
     EXPECT_EQ(commands.Take(), Sent({"START"}));
     EXPECT_EQ(fresh.GetStatus(), WaitSampleReply);
     EXPECT_FALSE(fresh.IsIdle());
+}
+
+// A SINGLE request taken by an earlier step (one that polled the box's
+// settings, or one under a REALTIME run that the request first stops) starts
+// its run at a later step. While that step starts it, the series has ended
+// but the status does not show the run yet: the machine must not count as
+// idle then either, or the window waiting for it would touch the store while
+// the START goes out.
+TEST_F(StateMachineTest, NotIdleWhileALaterStepStartsTheSingleShotOfAnEarlierRequest)
+{
+    struct Case {
+        const char* takenBy;
+        int inputControl;
+        std::function<void(AcquisitionStateMachine&)> takeTheRequest;
+    };
+    const Case cases[] = {
+        {"the settings poll", kControlFromDevice,
+         [this](AcquisitionStateMachine& m) {
+             for (int i = 0; i < AcquisitionStateMachine::kSettingsPollTicks; ++i)
+                 m.Step();
+             state.panel.displayMode = DisplayMode::kSingle;
+             m.RequestSampling(DisplayMode::kSingle, -1);
+             m.Step();
+             ASSERT_EQ(commands.Take(), Sent({"GET_SETTINGS"}));
+             flags.settingsReplied = true;
+             m.Step();
+         }},
+        {"a REALTIME run's step", kControlFixed,
+         [this](AcquisitionStateMachine& m) {
+             state.panel.displayMode = DisplayMode::kRealtime;
+             m.RequestSampling(DisplayMode::kRealtime, 0);
+             m.Step();
+             ASSERT_EQ(commands.Take(), Sent({"START"}));
+             state.panel.displayMode = DisplayMode::kSingle;
+             m.RequestSampling(DisplayMode::kSingle, -1);
+             for (int i = 0; i < AcquisitionStateMachine::kRestartGuardSteps; ++i)
+                 m.Step();
+             ASSERT_EQ(commands.Take(), Sent({"STOP"}));
+             flags.stopReplied = true;
+             m.Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.takenBy);
+        SetControlTypes(c.inputControl, kControlFixed);
+        ThreadHold hold;
+        SingleShotHoldingOwner holdingOwner(state, hold);
+        AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
+        fresh.SetOwner(&holdingOwner);
+        c.takeTheRequest(fresh);
+        ASSERT_EQ(fresh.GetStatus(), Idle);
+        ASSERT_TRUE(commands.Take().empty());
+
+        auto stepper = std::async(std::launch::async, [&] {
+            for (int i = 0; i < 300 && fresh.GetStatus() == Idle; ++i)
+                fresh.Step();
+        });
+        const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
+        const bool idleWhileStarting = fresh.IsIdle();
+        hold.Release();
+        ThreadEnd::Within(stepper, std::chrono::seconds(30), "the steps that start the single shot");
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(idleWhileStarting);
+        EXPECT_EQ(commands.Take(), Sent({"START"}));
+        EXPECT_EQ(fresh.GetStatus(), WaitSampleReply);
+        EXPECT_FALSE(fresh.IsContinuous());
+        EXPECT_FALSE(fresh.IsIdle());
+    }
 }
 
 // The GUI's calls act at the next step in the order they were made, also
