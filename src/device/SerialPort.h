@@ -65,7 +65,10 @@ public:
     // between that check and the act: what the act does for a line (the
     // reply sequence a command arms) never reaches a line opened after it.
     // False, and nothing run, for any other line. The act holds off Open and
-    // Close, so it is short and never writes or waits.
+    // Close, so it is short: it writes nothing to the port and sleeps on
+    // nothing, but it may take the locks ordered after the life lock (see
+    // lifeLock) and so wait for their holders: START's act waits for the
+    // settings while an apply on the GUI thread copies them.
     template <typename Act>
     bool DoOnLine(unsigned line, Act&& act)
     {
@@ -112,6 +115,11 @@ private:
     // Open and Close exclude each other: a close after a failed write on the
     // collector thread must not meet a reopen from the port dialog half way.
     // DoOnLine's check and act hold it too, so the line stays theirs.
+    // Lock order: this life lock first, then the settings' lock
+    // (CommonVariables), then a channel's label lock (ChannelControl); the
+    // name lock below also comes after it. Kept by one rule: nothing takes
+    // the life lock while it holds the settings' lock or a label lock (an
+    // apply holds the settings' lock for its copy alone).
     std::mutex lifeLock;
     SerialTimeouts timeouts;
     // Taken after lifeLock when both are held.

@@ -139,5 +139,8 @@ public:
     wxColour Colours[kColourCount];
 
 private:
+    // Lock order: after the serial port's life lock (a command's act on its
+    // line reads the range records), before a channel's label lock. Whoever
+    // holds it takes no port lock: an apply holds it for its copy alone.
     mutable std::shared_mutex lock;
 };

@@ -87,7 +87,10 @@ private:
     Slot& At(unsigned index) { return blocks[index >> kBlockBits][index & kBlockMask]; }
     const Slot& At(unsigned index) const { return blocks[index >> kBlockBits][index & kBlockMask]; }
 
-    mutable std::mutex labelLock;  // the label is the one field not written whole
+    // The label is the one field not written whole. Last in the lock order
+    // (after the serial port's life lock and the settings' lock): held for
+    // the label's copy alone.
+    mutable std::mutex labelLock;
     wxString rangeLabel;
     std::atomic<bool> unsignedData{true};
     std::atomic<double> sign{1.0};
