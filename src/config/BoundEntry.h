@@ -13,12 +13,15 @@
 // so that what is seen is what is saved: "1000.00" for a ratio typed as
 // "999.999". A refused text stays as typed, for the user to mend.
 //
-// Showing puts the field's text (Format) into the entry and writes nothing,
-// except with StoresWhatItShows: then the field keeps every value as the
-// entry shows it (the ratios with two decimals, the reference voltage with
-// three). A typed text is stored as its value's Format reads back, and
-// accepted only when the rule takes that text too; showing checks the shown
-// text as a typed one. So what is saved once saves again unchanged. GUI thread.
+// Showing puts the field's text (Format) into the entry and writes nothing.
+// The entry then shows what its field keeps and a save writes, so a refused
+// text it replaced holds no save back any more; the entry keeps its colour
+// until the next edit (ShowsValid gives it the valid one). With
+// StoresWhatItShows, showing checks the shown text as a typed one instead,
+// and the field keeps every value as the entry shows it (the ratios with two
+// decimals, the reference voltage with three): a typed text is stored as its
+// value's Format reads back, and accepted only when the rule takes that text
+// too. So what is saved once saves again unchanged. GUI thread.
 #include "config/EditorLook.h"
 #include "config/FieldBinding.h"
 
@@ -109,10 +112,11 @@ public:
             EnterText(shown);
         } else {
             text->ChangeValue(shown);
-            if (showing == Showing::kValidColour && valid != nullptr) {
-                accepted = true;
+            // What the entry shows is now what its field keeps and a save
+            // writes: it holds no save back, whatever colour it keeps.
+            accepted = true;
+            if (showing == Showing::kValidColour && valid != nullptr)
                 EditorLook::ShowValidity(window, true, *valid);
-            }
         }
         shownValue = static_cast<Value>(*target);
     }

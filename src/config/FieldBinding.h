@@ -40,6 +40,8 @@ public:
     virtual void Collect() {}
     // Whether the control shows a text its rule refused (in red) while it
     // edits a record: its field holds an older value than the text says.
+    // Show ends it (the control then shows what its field holds), unless
+    // the control checks what it shows and its rule refuses that too.
     virtual bool HoldsRefusedText() const { return false; }
     // While the control holds a refused text: its field gets back the value
     // it held when last shown, so that no value met on the way to the refused

@@ -599,6 +599,43 @@ TEST_F(ConfigSetTest, ARefusedTextStopsTheSaveAndTheFileWriteAndNamesItsEntry) {
     }
 }
 
+// A refused count whose page shows its values again (the speed bound
+// picked, a preset, a file read) shows the value its field keeps, which is
+// what the save makes live: it holds the save back no longer, though it
+// keeps its red until the next edit.
+TEST_F(ConfigSetTest, ACountItsPageShowsAgainHoldsNoSaveBack) {
+    WriteBytes(folder.File("read.ini"), "[DispControl]\r\nHoldOff=7\r\n");
+    const struct {
+        const char* how;
+        std::function<void(ConfigSet&)> showAgain;
+    } cases[] = {
+        {"speed bound picked", [](ConfigSet& d) { Pick(d.GetDisplayPage()->GetBuffSetPanel()->GetSpeedBoundChoice(), 1); }},
+        {"preset applied", [](ConfigSet& d) { Click(d.GetV1Button()); }},
+        {"file read", [](ConfigSet& d) { Click(d.GetFileReadButton()); }},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        chosenFile = folder.File("read.ini");
+        wxString shown;
+        auto dialog = Open();
+        const int result = RunModal(*dialog, [&] {
+            dialog->GetNotebook()->SetSelection(ConfigSet::kDisplayPage);
+            wxComboBox* entry = dialog->GetDisplayPage()->GetBuffSetPanel()->GetLowBuffSizeEntry();
+            Type(entry, "12");
+            ASSERT_TRUE(IsRed(entry)) << c.how;
+            c.showAgain(*dialog);
+            shown = entry->GetValue();
+            EXPECT_NE(shown, "12") << c.how;
+            EXPECT_TRUE(IsRed(entry)) << c.how << ": showing is not an edit";
+            Click(dialog->GetSaveButton());
+        });
+        EXPECT_EQ(result, ConfigSet::kResultSaved) << c.how;
+        EXPECT_TRUE(messages.empty()) << c.how << ": " << (messages.empty() ? wxString() : messages[0]);
+        EXPECT_EQ(wxString::Format("%d", live().dispControl.LowBuffSize.load()), shown) << c.how;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Quorvelix.ini", "read.ini"})) << c.how;
+    }
+}
+
 // A real click: GTK moves the keyboard focus to a button it presses, and
 // the positions spin, left, reads its text as the last valid number ("12"
 // on the way to "127"). The refused text must still stop the save.

@@ -354,14 +354,17 @@ TEST_F(BuffSetPanelTest, TypingDigitByDigitStoresOnceValid) {
 
 TEST_F(BuffSetPanelTest, TheSpeedBoundStoresAndShowsTheRecordAgain) {
     Type(panel->GetLowXYSizeEntry(), "12");  // red, not stored
+    ASSERT_FALSE(panel->RefusedEntry().empty());
     const int storedXy = record.LowXySize.load();
     Pick(panel->GetSpeedBoundChoice(), 1);
     EXPECT_EQ(record.HighLowSpeedBound.load(), 200);
     EXPECT_EQ(panel->GetHighBoundText()->GetValue(), "200");
     EXPECT_EQ(panel->GetLowBoundText()->GetValue(), "200");
     EXPECT_EQ(panel->GetLowXYSizeEntry()->GetValue(), wxString::Format("%d", storedXy));
-    // Showing is not an edit: the entry keeps its colour until it changes next.
+    // Showing is not an edit: the entry keeps its colour until it changes
+    // next. It shows what its field keeps, though: no refused text is left.
     EXPECT_TRUE(IsRed(panel->GetLowXYSizeEntry()));
+    EXPECT_EQ(panel->RefusedEntry(), "");
     Pick(panel->GetSpeedBoundChoice(), 2);
     EXPECT_EQ(record.HighLowSpeedBound.load(), 500);
 }
