@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
@@ -91,6 +92,38 @@ bool Decode(const std::string& bytes, const wxMBConv& conv, wxString& text) {
     return true;
 }
 
+// Collects what is written in one string that grows by doubling: a memory
+// stream grows its buffer by exactly each write, and a save writes a line at
+// a time, so a large file would be copied once per line.
+class ByteStringOutputStream : public wxOutputStream {
+public:
+    explicit ByteStringOutputStream(std::string& target) : bytes(target) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+
+private:
+    std::string& bytes;
+};
+
+// UTF-8 bytes with CR LF line ends: a CR goes before each LF that has none.
+// In UTF-8 neither byte occurs inside another character.
+std::string WithCrLf(const std::string& utf8) {
+    std::string crlf;
+    crlf.reserve(utf8.size() + static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '\n')));
+    char previous = '\0';
+    for (const char c : utf8) {
+        if (c == '\n' && previous != '\r')
+            crlf += '\r';
+        crlf += c;
+        previous = c;
+    }
+    return crlf;
+}
+
 std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxMemoryInputStream stream(utf8.data(), utf8.length());
@@ -119,11 +152,8 @@ bool SettingsFile::DecodeText(const std::string& bytes, wxString& text) {
 }
 
 std::string SettingsFile::EncodeText(const wxString& text) {
-    wxString crlf(text);
-    crlf.Replace("\r\n", "\n");
-    crlf.Replace("\n", "\r\n");
-    const wxScopedCharBuffer utf8 = crlf.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return WithCrLf(std::string(utf8.data(), utf8.length()));
 }
 
 SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const {
@@ -195,13 +225,11 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     }
     WriteAll(*config, settings);
 
-    wxMemoryOutputStream stream;
+    std::string lfText;
+    ByteStringOutputStream stream(lfText);
     if (!config->Save(stream, wxConvUTF8))
         return false;
-    const size_t size = stream.GetSize();
-    std::string lfText(size, '\0');
-    stream.CopyTo(&lfText[0], size);
-    const std::string bytes = EncodeText(wxString::FromUTF8(lfText.data(), lfText.size()));
+    const std::string bytes = WithCrLf(lfText);
     // The file grows on a save (CR LF line ends, keys the file did not
     // hold): one that the next Load would refuse is not written.
     if (bytes.size() > kMaxFileSize) {

@@ -913,7 +913,22 @@ TEST(SettingsFileText, DecodesUtf8WithBomOrShiftJis) {
     EXPECT_EQ(wxString::FromUTF8("[A]\nB=あ\n"), text);
     ASSERT_TRUE(SettingsFile::DecodeText("B=\x82\xA0\r\n", text));  // あ in Shift-JIS
     EXPECT_EQ(wxString::FromUTF8("B=あ\n"), text);
-    EXPECT_EQ("a\r\nb\r\n", SettingsFile::EncodeText("a\nb\r\n"));
+}
+
+TEST(SettingsFileText, EncodesUtf8WithACrBeforeEachLfThatHasNone) {
+    const struct {
+        const char* text;
+        const char* bytes;
+    } cases[] = {
+        {"a\nb\r\n", "a\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"a\rb\n", "a\rb\r\n"},  // a lone CR is the text's own
+        {"a\r\r\n", "a\r\r\n"},
+        {"", ""},
+        {"T=あ\n", "T=\xE3\x81\x82\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bytes, SettingsFile::EncodeText(wxString::FromUTF8(c.text))) << testing::PrintToString(c.text);
 }
 
 }  // namespace
