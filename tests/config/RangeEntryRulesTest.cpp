@@ -57,18 +57,6 @@ TEST(RangeEntryRules, ReferenceVoltagesAreWholeDecimalsFromAThousandthUpToAThous
     }
 }
 
-TEST(RangeEntryRules, StagesMapToTheSixFactorsInEntryOrder) {
-    RangeControlElement element;
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
-        RangeEntryRules::StageRatio(element, stage) = stage + 2;
-    EXPECT_EQ(2, element.AttnRatio1);
-    EXPECT_EQ(3, element.AttnRatio2);
-    EXPECT_EQ(4, element.AttnRatio3);
-    EXPECT_EQ(5, element.AmpGain1);
-    EXPECT_EQ(6, element.AmpGain2);
-    EXPECT_EQ(7, element.AmpGain3);
-}
-
 TEST(PartDecodingSnapshot, TellsChangesThatDecodingSeesAndIgnoresTheRest) {
     RangeControlDefs defs;
     defs.NumControlDevide = 2;

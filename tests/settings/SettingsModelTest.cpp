@@ -230,6 +230,18 @@ TEST(RangeControlElement, ValuedConstructorRaisesFactorsToOneTenth) {
     EXPECT_DOUBLE_EQ(0.1 * 0.1 * 0.2, element.GetAttnProduct());
 }
 
+TEST(RangeControlElement, StagesMapToTheSixFactorsInEntryOrder) {
+    RangeControlElement element;
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+        element.StageRatio(stage) = stage + 2;
+    EXPECT_EQ(2, element.AttnRatio1);
+    EXPECT_EQ(3, element.AttnRatio2);
+    EXPECT_EQ(4, element.AttnRatio3);
+    EXPECT_EQ(5, element.AmpGain1);
+    EXPECT_EQ(6, element.AmpGain2);
+    EXPECT_EQ(7, element.AmpGain3);
+}
+
 TEST(RangeControlDefs, V2BitFieldsReproduceTheV2Positions) {
     CommonVariables settings;
     for (int k = 0; k < 9; ++k) {
