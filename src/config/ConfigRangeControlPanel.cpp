@@ -64,14 +64,6 @@ wxArrayString Numbers(int count) {
     return items;
 }
 
-// Stage f 0..5: attenuator stages 1..3, then amplifier stages 1..3.
-bool& StageFlag(RangeControlSeg& part, int stage) {
-    static bool RangeControlSeg::*const kFlags[RangeControlElement::kStages] = {
-        &RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2, &RangeControlSeg::controlFlag_3,
-        &RangeControlSeg::controlFlag_4, &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
-    return part.*kFlags[stage];
-}
-
 std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts> NewBitIds() {
     std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts> ids{};
     for (auto& part : ids)
@@ -183,7 +175,7 @@ void ConfigRangeControlPanel::BindControls() {
         stageFlags[stage] =
             &bindings
                  .CheckBox(stageEnables[stage],
-                           [this, stage] { return defs && openPart >= 0 ? &StageFlag(defs->Segments[openPart], stage) : nullptr; })
+                           [this, stage] { return defs && openPart >= 0 ? &defs->Segments[openPart].StageFlag(stage) : nullptr; })
                  .Then([this, stage] {
                      for (ConfigControlBitAssign* editor : editors)
                          editor->EnableRatio(stage, stageEnables[stage]->GetValue());
@@ -444,7 +436,7 @@ void ConfigRangeControlPanel::EditPart(int part) {
         // meanwhile) gives way to this state's ratio, never to that state's.
         editor->ShowValues();
         for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
-            editor->EnableRatio(stage, StageFlag(segment, stage));
+            editor->EnableRatio(stage, segment.StageFlag(stage));
         editor->Show(state < states);
     }
     editArea->Show();

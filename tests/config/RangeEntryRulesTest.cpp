@@ -94,6 +94,24 @@ TEST(PartDecodingSnapshot, TellsChangesThatDecodingSeesAndIgnoresTheRest) {
         change.apply(changed);
         EXPECT_TRUE(snapshot.DiffersFrom(changed)) << change.name;
     }
+
+    // Every stage's flag and factor count, the last ones too.
+    bool RangeControlSeg::*const flags[] = {&RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2,
+                                            &RangeControlSeg::controlFlag_3, &RangeControlSeg::controlFlag_4,
+                                            &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
+    double RangeControlElement::*const factors[] = {
+        &RangeControlElement::AttnRatio1, &RangeControlElement::AttnRatio2, &RangeControlElement::AttnRatio3,
+        &RangeControlElement::AmpGain1,   &RangeControlElement::AmpGain2,   &RangeControlElement::AmpGain3};
+    for (int stage = 0; stage < 6; ++stage) {
+        RangeControlDefs flagged;
+        flagged.Assign(defs);
+        flagged.Segments[1].*flags[stage] = true;
+        EXPECT_TRUE(snapshot.DiffersFrom(flagged)) << "flag of stage " << stage;
+        RangeControlDefs factored;
+        factored.Assign(defs);
+        factored.Segments[0].Elements[5].*factors[stage] = 2;
+        EXPECT_TRUE(snapshot.DiffersFrom(factored)) << "factor of stage " << stage;
+    }
 }
 
 TEST(RowScroller, RowsKeepTheirFullHeightUnlessThePageWouldPassItsLimit) {
