@@ -43,7 +43,7 @@ const ConfigControlBitAssign::SeparatorIds ConfigControlBitAssign::ID_DIGITSEP =
 const ConfigControlBitAssign::BitIds ConfigControlBitAssign::ID_HEXDIGIT = NewControlIds<kBits>();
 const wxWindowID ConfigControlBitAssign::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigControlBitAssign::ID_SIGNEDDATA = wxWindow::NewControlId();
-const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<RangeEntryRules::kStages>();
+const ConfigControlBitAssign::RatioIds ConfigControlBitAssign::ID_RATIO = NewControlIds<RangeControlElement::kStages>();
 
 ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables& live, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL) {
@@ -108,7 +108,7 @@ ConfigControlBitAssign::ConfigControlBitAssign(wxWindow* parent, CommonVariables
     line->Add(memo, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kLabelMargin);
     SetSizerAndFit(line);
 
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
         RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return element; }, stage, live.GetEntryBackColour());
     bindings.Choice(signedData, MemberOf(element, &RangeControlElement::SignedData));
     bindings.Choice(polarity, MemberOf(element, &RangeControlElement::Polarity));
@@ -131,7 +131,7 @@ void ConfigControlBitAssign::ShowControlBits(int firstBit, int state, int mask) 
 }
 
 void ConfigControlBitAssign::EnableRatio(int stage, bool enabled) {
-    if (stage < 0 || stage >= RangeEntryRules::kStages)
+    if (stage < 0 || stage >= RangeControlElement::kStages)
         return;
     ratioEntries[stage]->Enable(enabled);
     bindings.DropRefusedTextsOutOfUse();

@@ -6,7 +6,7 @@
 // the page points it at the record. GUI thread.
 #include "config/BitColumns.h"
 #include "config/PageBindings.h"
-#include "config/RangeEntryRules.h"
+#include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
 
@@ -44,7 +44,7 @@ public:
 
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
-    using RatioIds = std::array<wxWindowID, RangeEntryRules::kStages>;
+    using RatioIds = std::array<wxWindowID, RangeControlElement::kStages>;
     // Shared by the eight editors; each handles the events of its own controls.
     static const SeparatorIds ID_DIGITSEP;  // by bit boundary 0..8
     static const BitIds ID_HEXDIGIT;        // by bit 0..7
@@ -85,7 +85,7 @@ private:
     wxStaticText* positionLabel;
     std::array<wxCheckBox*, kBits> bitCells;
     std::array<wxStaticLine*, kSeparators> separators;
-    std::array<wxTextCtrl*, RangeEntryRules::kStages> ratioEntries;
+    std::array<wxTextCtrl*, RangeControlElement::kStages> ratioEntries;
     wxChoice* polarity;
     wxChoice* signedData;
     wxTextCtrl* memo;
@@ -95,5 +95,5 @@ private:
     std::array<wxSizerItem*, kBitItems> bitItems;
     wxSizerItem* polarityItem;
     wxSizerItem* signItem;
-    std::array<wxSizerItem*, RangeEntryRules::kStages> ratioItems;
+    std::array<wxSizerItem*, RangeControlElement::kStages> ratioItems;
 };

@@ -64,14 +64,6 @@ wxArrayString Numbers(int count) {
     return items;
 }
 
-// Stage f 0..5: attenuator stages 1..3, then amplifier stages 1..3.
-bool& StageFlag(RangeControlSeg& part, int stage) {
-    static bool RangeControlSeg::*const kFlags[RangeEntryRules::kStages] = {
-        &RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2, &RangeControlSeg::controlFlag_3,
-        &RangeControlSeg::controlFlag_4, &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
-    return part.*kFlags[stage];
-}
-
 std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts> NewBitIds() {
     std::array<std::array<wxWindowID, ConfigRangeControlPanel::kBits>, ConfigRangeControlPanel::kParts> ids{};
     for (auto& part : ids)
@@ -122,8 +114,8 @@ const std::array<wxWindowID, ConfigRangeControlPanel::kSeparators> ConfigRangeCo
 const std::array<wxWindowID, ConfigRangeControlPanel::kBits> ConfigRangeControlPanel::ID_BITASSIGN =
     NewControlIds<kBits>();
 const wxWindowID ConfigRangeControlPanel::ID_STATICTEXT19 = wxWindow::NewControlId();
-const std::array<wxWindowID, RangeEntryRules::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
-    NewControlIds<RangeEntryRules::kStages>();
+const std::array<wxWindowID, RangeControlElement::kStages> ConfigRangeControlPanel::ID_STAGEENABLE =
+    NewControlIds<RangeControlElement::kStages>();
 
 ConfigRangeControlPanel::ConfigRangeControlPanel(wxWindow* parent, CommonVariables& liveSettings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY"),
@@ -179,11 +171,11 @@ void ConfigRangeControlPanel::BindControls() {
         bindings.FreeText(memos[part], [this, part] { return defs ? &defs->Segments[part].memo : nullptr; });
     }
     // A stage flag of the open part enables or disables its ratio in every editor.
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
         stageFlags[stage] =
             &bindings
                  .CheckBox(stageEnables[stage],
-                           [this, stage] { return defs && openPart >= 0 ? &StageFlag(defs->Segments[openPart], stage) : nullptr; })
+                           [this, stage] { return defs && openPart >= 0 ? &defs->Segments[openPart].StageFlag(stage) : nullptr; })
                  .Then([this, stage] {
                      for (ConfigControlBitAssign* editor : editors)
                          editor->EnableRatio(stage, stageEnables[stage]->GetValue());
@@ -443,8 +435,8 @@ void ConfigRangeControlPanel::EditPart(int part) {
         // shows from the state it showed before (the page was shown again
         // meanwhile) gives way to this state's ratio, never to that state's.
         editor->ShowValues();
-        for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
-            editor->EnableRatio(stage, StageFlag(segment, stage));
+        for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+            editor->EnableRatio(stage, segment.StageFlag(stage));
         editor->Show(state < states);
     }
     editArea->Show();

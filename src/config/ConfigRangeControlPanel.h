@@ -8,7 +8,7 @@
 #include "config/BitColumns.h"
 #include "config/ConfigPage.h"
 #include "config/PageBindings.h"
-#include "config/RangeEntryRules.h"
+#include "settings/RangeControlElement.h"
 
 #include <wx/colour.h>
 #include <wx/panel.h>
@@ -51,7 +51,7 @@ public:
     static const std::array<wxWindowID, kSeparators> ID_BASEP;  // by bit boundary 0..8
     static const std::array<wxWindowID, kBits> ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_STATICTEXT19;
-    static const std::array<wxWindowID, RangeEntryRules::kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
+    static const std::array<wxWindowID, RangeControlElement::kStages> ID_STAGEENABLE;  // ID_ATTN1ENABLE..ID_AMP3ENABLE
 
     // live: the application's settings object (colours).
     ConfigRangeControlPanel(wxWindow* parent, CommonVariables& live);
@@ -108,11 +108,11 @@ private:
     std::array<wxSizer*, kBits> editIndicatorCells;
     wxStaticText* polarityHeading;
     wxStaticText* signHeading;
-    std::array<wxWindow*, RangeEntryRules::kStages> stageColumns;
-    std::array<wxCheckBox*, RangeEntryRules::kStages> stageEnables;
+    std::array<wxWindow*, RangeControlElement::kStages> stageColumns;
+    std::array<wxCheckBox*, RangeControlElement::kStages> stageEnables;
     RowScroller* scroller;
     std::array<ConfigControlBitAssign*, kStateEditors> editors;
     PageBindings bindings;
     // Of the open part, shown when it opens.
-    std::array<BoundCheckBox<bool>*, RangeEntryRules::kStages> stageFlags{};
+    std::array<BoundCheckBox<bool>*, RangeControlElement::kStages> stageFlags{};
 };

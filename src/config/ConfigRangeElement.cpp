@@ -45,7 +45,7 @@ const ConfigRangeElement::BitIds ConfigRangeElement::ID_BITASSIGN = NewControlId
 const wxWindowID ConfigRangeElement::ID_ENTRYPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_POLARITY = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_SIGNEDDATA = wxWindow::NewControlId();
-const ConfigRangeElement::RatioIds ConfigRangeElement::ID_RATIO = NewControlIds<RangeEntryRules::kStages>();
+const ConfigRangeElement::RatioIds ConfigRangeElement::ID_RATIO = NewControlIds<RangeControlElement::kStages>();
 const wxWindowID ConfigRangeElement::ID_BACKPANEL = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_FULLSCALE = wxWindow::NewControlId();
 const wxWindowID ConfigRangeElement::ID_RESOLUTION = wxWindow::NewControlId();
@@ -89,7 +89,7 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     signedData =
         ConfigChoice::Create(entryPanel, ID_SIGNEDDATA, ConfigChoice::SignedDataItems(), 0, info, "ID_SIGNEDDATA");
     columnItems[kSignColumn] = entries->Add(signedData, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kChoiceMargin);
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage) {
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage) {
         wxTextCtrl* entry = RatioEntry::Create(entryPanel, ID_RATIO[stage], stage, info);
         ratioEntries[stage] = entry;
         columnItems[kAttn1Column + stage] =
@@ -132,7 +132,7 @@ ConfigRangeElement::ConfigRangeElement(wxWindow* parent, CommonVariables& liveSe
     bindings.Choice(polarity, [this] { return &element.Polarity; });
     // The sign and every valid ratio change the derived texts: shown at once.
     bindings.Choice(signedData, [this] { return &element.SignedData; }).Then([this] { UpdateDerived(); });
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
         RatioEntry::Bind(bindings, ratioEntries[stage], [this] { return &element; }, stage, live.GetEntryBackColour())
             .Then([this](double) { UpdateDerived(); });
 }

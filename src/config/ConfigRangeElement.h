@@ -8,7 +8,6 @@
 // volts per division, mode, labels). GUI thread.
 #include "config/BitColumns.h"
 #include "config/PageBindings.h"
-#include "config/RangeEntryRules.h"
 #include "settings/RangeControlElement.h"
 
 #include <wx/panel.h>
@@ -42,7 +41,7 @@ public:
     static const wxWindowID ID_PANEL1;
     using SeparatorIds = std::array<wxWindowID, kSeparators>;
     using BitIds = std::array<wxWindowID, kBits>;
-    using RatioIds = std::array<wxWindowID, RangeEntryRules::kStages>;
+    using RatioIds = std::array<wxWindowID, RangeControlElement::kStages>;
     static const SeparatorIds ID_BASEP;  // by bit boundary 0..8
     static const BitIds ID_BITASSIGN;    // by bit 0..7
     static const wxWindowID ID_ENTRYPANEL;
@@ -111,7 +110,7 @@ private:
     wxPanel* entryPanel;
     wxChoice* polarity;
     wxChoice* signedData;
-    std::array<wxTextCtrl*, RangeEntryRules::kStages> ratioEntries;
+    std::array<wxTextCtrl*, RangeControlElement::kStages> ratioEntries;
     wxPanel* backPanel;
     wxTextCtrl* fullScale;
     wxTextCtrl* resolution;

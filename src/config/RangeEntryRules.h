@@ -4,16 +4,8 @@
 // voltage. Window-free; GUI thread.
 #include <wx/string.h>
 
-class RangeControlElement;
-
 class RangeEntryRules {
 public:
-    // The six ratio entries of a row or state: attenuator stages 1..3, then
-    // amplifier stages 1..3.
-    static constexpr int kStages = 6;
-
-    static double& StageRatio(RangeControlElement& element, int stage);
-
     // True and *value set when the whole text is a decimal number that the
     // settings file takes as well (RangeControlElement::IsValidRatio, 0.2 to
     // 1000); else *value is untouched.

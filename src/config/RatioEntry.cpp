@@ -3,6 +3,7 @@
 #include "config/EditorLook.h"
 #include "config/FixedText.h"
 #include "config/RangeEntryRules.h"
+#include "settings/RangeControlElement.h"
 
 #include <wx/textctrl.h>
 
@@ -13,9 +14,9 @@ constexpr int kDesignedWidth = 40;
 constexpr int kDesignedHeight = 22;
 // A ratio as the entries show it ("%3.2f": two decimals never need the width).
 constexpr int kDecimals = 2;
-const char* const kNames[RangeEntryRules::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
+const char* const kNames[RangeControlElement::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
                                                       "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
-const char* const kLabels[RangeEntryRules::kStages] = {"アッテネータ倍率１", "アッテネータ倍率２", "アッテネータ倍率３",
+const char* const kLabels[RangeControlElement::kStages] = {"アッテネータ倍率１", "アッテネータ倍率２", "アッテネータ倍率３",
                                                        "増幅率１",           "増幅率２",           "増幅率３"};
 }  // namespace
 
@@ -33,7 +34,7 @@ BoundEntry<double>& Bind(PageBindings& bindings, wxTextCtrl* entry, std::functio
         .Entry(entry,
                [element, stage]() -> double* {
                    RangeControlElement* shown = element();
-                   return shown != nullptr ? &RangeEntryRules::StageRatio(*shown, stage) : nullptr;
+                   return shown != nullptr ? &shown->StageRatio(stage) : nullptr;
                },
                RangeEntryRules::ParseRatio, [](double ratio) { return FixedText::Format(ratio, kDecimals); })
         .Colours(validBackground)

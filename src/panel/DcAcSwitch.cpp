@@ -21,15 +21,12 @@ constexpr int kButtonSideBorder = 5;
 DcAcSwitch::DcAcSwitch(wxWindow* parent, CommonVariables& liveSettings, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), settings(liveSettings) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    dcButton = new wxButton(this, ID_DC, "DC", wxDefaultPosition, wxSize(kButtonWidth, kDcButtonHeight),
-                            wxBU_EXACTFIT);
+    dcButton = PanelLook::MakeButton(this, ID_DC, "DC", wxSize(kButtonWidth, kDcButtonHeight));
     dcButton->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRADIENTACTIVECAPTION));
-    gndButton = new wxButton(this, ID_GND, "GND", wxDefaultPosition, wxSize(kButtonWidth, -1), wxBU_EXACTFIT);
-    acButton = new wxButton(this, ID_AC, "AC", wxDefaultPosition, wxSize(kButtonWidth, -1), wxBU_EXACTFIT);
-    for (wxButton* button : {dcButton, gndButton, acButton}) {
-        PanelLook::GrowToContent(button);
+    gndButton = PanelLook::MakeButton(this, ID_GND, "GND", wxSize(kButtonWidth, -1));
+    acButton = PanelLook::MakeButton(this, ID_AC, "AC", wxSize(kButtonWidth, -1));
+    for (wxButton* button : {dcButton, gndButton, acButton})
         row->Add(button, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, kButtonSideBorder);
-    }
     SetSizer(row);
     row->SetSizeHints(this);
 

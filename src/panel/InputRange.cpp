@@ -61,12 +61,10 @@ InputRange::InputRange(wxWindow* parent, PanelState& panelState, CommonVariables
     column->Add(dialArea, 0, wxALIGN_CENTER_HORIZONTAL);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    x5Button = new wxButton(this, ID_X2, "x5", wxDefaultPosition, wxSize(kButtonWidth, kButtonHeight), wxBU_EXACTFIT);
+    x5Button = PanelLook::MakeButton(this, ID_X2, "x5", wxSize(kButtonWidth, kButtonHeight));
     gainSlider = new wxSlider(this, ID_GAIN, kGainMin, kGainMin, kGainMax, wxDefaultPosition,
                               wxSize(kGainSliderWidth, kGainSliderHeight), wxSL_HORIZONTAL | wxSL_INVERSE);
-    x1Button = new wxButton(this, ID_X1, "x1", wxDefaultPosition, wxSize(kButtonWidth, kButtonHeight), wxBU_EXACTFIT);
-    PanelLook::GrowToContent(x5Button);
-    PanelLook::GrowToContent(x1Button);
+    x1Button = PanelLook::MakeButton(this, ID_X1, "x1", wxSize(kButtonWidth, kButtonHeight));
     PanelLook::GrowToContent(gainSlider);  // GTK's sliders are thicker than designed
     row->Add(x5Button, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(gainSlider, 0, wxALIGN_CENTER_VERTICAL);

@@ -3,6 +3,8 @@
 #include "settings/CommonVariables.h"
 #include "settings/RangeTypeParam.h"
 
+#include <array>
+
 namespace {
 
 struct ElementTables {
@@ -45,18 +47,16 @@ void SetDisplay(DispControl& disp, int holdOff, int gridX, int highBuff, int hig
     disp.LowXySize = lowSize;
 }
 
-void SetSegment(RangeControlSeg& seg, int bits, int position, int mask, const char* memo,
-                bool f1, bool f4, bool f5, bool f6) {
+// The stages a field's states set: attenuators 1..3, then amplifiers 1..3.
+using StageFlags = std::array<bool, RangeControlElement::kStages>;
+
+void SetSegment(RangeControlSeg& seg, int bits, int position, int mask, const char* memo, const StageFlags& flags) {
     seg.numControlBits = bits;
     seg.controlBitPosition = position;
     seg.controlBitMask = mask;
     seg.memo = wxString::FromUTF8(memo);
-    seg.controlFlag_1 = f1;
-    seg.controlFlag_2 = false;
-    seg.controlFlag_3 = false;
-    seg.controlFlag_4 = f4;
-    seg.controlFlag_5 = f5;
-    seg.controlFlag_6 = f6;
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+        seg.StageFlag(stage) = flags[stage];
 }
 
 void ApplyV2BitFields(RangeControlDefs& defs) {
@@ -64,9 +64,9 @@ void ApplyV2BitFields(RangeControlDefs& defs) {
     RangeControlSeg& amp = defs.Segments[0];
     RangeControlSeg& attenuator = defs.Segments[1];
     RangeControlSeg& adc = defs.Segments[2];
-    SetSegment(amp, 2, 0, 0x03, "初段１０倍アンプ切替", false, true, false, false);
-    SetSegment(attenuator, 2, 2, 0x0C, "アッテネータ制御", true, false, true, false);
-    SetSegment(adc, 3, 4, 0x70, "ADC Channel 制御", false, false, false, true);
+    SetSegment(amp, 2, 0, 0x03, "初段１０倍アンプ切替", {false, false, false, true, false, false});
+    SetSegment(attenuator, 2, 2, 0x0C, "アッテネータ制御", {true, false, false, false, true, false});
+    SetSegment(adc, 3, 4, 0x70, "ADC Channel 制御", {false, false, false, false, false, true});
     // The fourth field's flags and states are left as they are.
     defs.Segments[3].numControlBits = 1;
     defs.Segments[3].controlBitPosition = 7;

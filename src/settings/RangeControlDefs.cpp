@@ -3,6 +3,7 @@
 #include "settings/ConfigKey.h"
 
 #include <algorithm>
+#include <array>
 
 RangeControlDefs& RangeControlDefs::Assign(const RangeControlDefs& source) {
     if (this == &source)
@@ -18,8 +19,8 @@ void RangeControlDefs::DecodeControlByte(int controlByte, int& polarity, int& si
                                          double& gain1, double& gain2, double& gain3) const {
     int inverted = 0;
     int isSigned = 0;
-    double attn[3] = {1.0, 1.0, 1.0};
-    double gain[3] = {1.0, 1.0, 1.0};
+    std::array<double, RangeControlElement::kStages> factor;
+    factor.fill(1.0);
     const int segments = std::clamp(NumControlDevide, 0, kMaxSegments);
     for (int s = 0; s < segments; ++s) {
         const RangeControlSeg& segment = Segments[s];
@@ -28,21 +29,18 @@ void RangeControlDefs::DecodeControlByte(int controlByte, int& polarity, int& si
             inverted = inverted ? 0 : 1;
         if (state.SignedData != 0)
             isSigned = 1;
-        if (segment.controlFlag_1) attn[0] *= state.AttnRatio1;
-        if (segment.controlFlag_2) attn[1] *= state.AttnRatio2;
-        if (segment.controlFlag_3) attn[2] *= state.AttnRatio3;
-        if (segment.controlFlag_4) gain[0] *= state.AmpGain1;
-        if (segment.controlFlag_5) gain[1] *= state.AmpGain2;
-        if (segment.controlFlag_6) gain[2] *= state.AmpGain3;
+        for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+            if (segment.StageFlag(stage))
+                factor[stage] *= state.StageRatio(stage);
     }
     polarity = inverted;
     signedData = isSigned;
-    attn1 = attn[0];
-    attn2 = attn[1];
-    attn3 = attn[2];
-    gain1 = gain[0];
-    gain2 = gain[1];
-    gain3 = gain[2];
+    attn1 = factor[0];
+    attn2 = factor[1];
+    attn3 = factor[2];
+    gain1 = factor[3];
+    gain2 = factor[4];
+    gain3 = factor[5];
 }
 
 void RangeControlDefs::Read(ConfigReader& config, const wxString& prefix) {

@@ -1,12 +1,19 @@
 #include "settings/RangeControlElement.h"
 
 #include "settings/ConfigKey.h"
+#include "settings/StageField.h"
 
 #include <climits>
 
 namespace {
 
 constexpr long kMaxControlByte = 255;
+
+// The factors of the stages with their keys, in the file's order.
+const StageField<RangeControlElement, double> kStageRatios[RangeControlElement::kStages] = {
+    {"AttnRatio1", &RangeControlElement::AttnRatio1}, {"AttnRatio2", &RangeControlElement::AttnRatio2},
+    {"AttnRatio3", &RangeControlElement::AttnRatio3}, {"AmpGain1", &RangeControlElement::AmpGain1},
+    {"AmpGain2", &RangeControlElement::AmpGain2},     {"AmpGain3", &RangeControlElement::AmpGain3}};
 
 wxString ElementGroup(const wxString& prefix, int index) { return prefix + wxString::Format("Element_%d/", index + 1); }
 
@@ -29,12 +36,8 @@ RangeControlElement& RangeControlElement::Assign(const RangeControlElement& sour
         ControlByte = source.ControlByte;
         Polarity = source.Polarity;
         SignedData = source.SignedData;
-        AttnRatio1 = source.AttnRatio1;
-        AttnRatio2 = source.AttnRatio2;
-        AttnRatio3 = source.AttnRatio3;
-        AmpGain1 = source.AmpGain1;
-        AmpGain2 = source.AmpGain2;
-        AmpGain3 = source.AmpGain3;
+        for (const auto& stage : kStageRatios)
+            this->*stage.member = source.*stage.member;
         memo = source.memo;
     }
     return *this;
@@ -44,25 +47,21 @@ void RangeControlElement::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Int(config, prefix + "RnageControl", ControlByte, 0, kMaxControlByte);
     ConfigKey::Int(config, prefix + "Polarity", Polarity, INT_MIN, INT_MAX);
     ConfigKey::Int(config, prefix + "SignedData", SignedData, INT_MIN, INT_MAX);
-    ConfigKey::Real(config, prefix + "AttnRatio1", AttnRatio1, IsValidRatio);
-    ConfigKey::Real(config, prefix + "AttnRatio2", AttnRatio2, IsValidRatio);
-    ConfigKey::Real(config, prefix + "AttnRatio3", AttnRatio3, IsValidRatio);
-    ConfigKey::Real(config, prefix + "AmpGain1", AmpGain1, IsValidRatio);
-    ConfigKey::Real(config, prefix + "AmpGain2", AmpGain2, IsValidRatio);
-    ConfigKey::Real(config, prefix + "AmpGain3", AmpGain3, IsValidRatio);
+    for (const auto& stage : kStageRatios)
+        ConfigKey::Real(config, prefix + stage.key, this->*stage.member, IsValidRatio);
 }
 
 void RangeControlElement::Write(wxConfigBase& config, const wxString& prefix) const {
     ConfigKey::WriteInt(config, prefix + "RnageControl", ControlByte);
     ConfigKey::WriteInt(config, prefix + "Polarity", Polarity);
     ConfigKey::WriteInt(config, prefix + "SignedData", SignedData);
-    ConfigKey::WriteReal(config, prefix + "AttnRatio1", AttnRatio1);
-    ConfigKey::WriteReal(config, prefix + "AttnRatio2", AttnRatio2);
-    ConfigKey::WriteReal(config, prefix + "AttnRatio3", AttnRatio3);
-    ConfigKey::WriteReal(config, prefix + "AmpGain1", AmpGain1);
-    ConfigKey::WriteReal(config, prefix + "AmpGain2", AmpGain2);
-    ConfigKey::WriteReal(config, prefix + "AmpGain3", AmpGain3);
+    for (const auto& stage : kStageRatios)
+        ConfigKey::WriteReal(config, prefix + stage.key, this->*stage.member);
 }
+
+double& RangeControlElement::StageRatio(int stage) { return this->*StageMember(kStageRatios, stage); }
+
+double RangeControlElement::StageRatio(int stage) const { return this->*StageMember(kStageRatios, stage); }
 
 void RangeControlElement::ReadGroups(ConfigReader& config, const wxString& prefix, RangeControlElement* elements,
                                      int count) {

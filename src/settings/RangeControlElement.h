@@ -17,6 +17,9 @@ public:
     static constexpr double kMaxRatio = 1000.0;
     // False for NaN as well.
     static bool IsValidRatio(double value) { return value >= kMinRatio && value <= kMaxRatio; }
+    // The stages whose factors an element holds: attenuator stages 1..3, then
+    // amplifier stages 1..3.
+    static constexpr int kStages = 6;
 
     RangeControlElement() = default;
     // Raises each ratio and gain to at least kMinFactor.
@@ -31,6 +34,9 @@ public:
 
     double GetGainProduct() const { return AmpGain1 * AmpGain2 * AmpGain3; }
     double GetAttnProduct() const { return AttnRatio1 * AttnRatio2 * AttnRatio3; }
+    // Stage 0..kStages-1 (nearest end outside): AttnRatio1..3, then AmpGain1..3.
+    double& StageRatio(int stage);
+    double StageRatio(int stage) const;
 
     // prefix: the element's group path ending in "Element_<k>/"; memo is not stored.
     void Read(ConfigReader& config, const wxString& prefix);

@@ -1,6 +1,7 @@
 #include "settings/RangeControlSeg.h"
 
 #include "settings/ConfigKey.h"
+#include "settings/StageField.h"
 
 #include <algorithm>
 
@@ -9,10 +10,7 @@ constexpr int kStateBits = RangeControlSeg::kStates - 1;
 
 // The flags of the stages a part's states set (attenuators 1..3, then
 // amplifiers 1..3) with their keys, in the file's order.
-const struct {
-    const char* key;
-    bool RangeControlSeg::*flag;
-} kStageFlags[] = {
+const StageField<RangeControlSeg, bool> kStageFlags[RangeControlElement::kStages] = {
     {"controlFlag_1", &RangeControlSeg::controlFlag_1}, {"controlFlag_2", &RangeControlSeg::controlFlag_2},
     {"controlFlag_3", &RangeControlSeg::controlFlag_3}, {"controlFlag_4", &RangeControlSeg::controlFlag_4},
     {"controlFlag_5", &RangeControlSeg::controlFlag_5}, {"controlFlag_6", &RangeControlSeg::controlFlag_6}};
@@ -27,7 +25,7 @@ RangeControlSeg& RangeControlSeg::Assign(const RangeControlSeg& source) {
     controlBitMask = source.controlBitMask;
     memo = source.memo;
     for (const auto& stage : kStageFlags)
-        this->*stage.flag = source.*stage.flag;
+        this->*stage.member = source.*stage.member;
     for (int s = 0; s < kStates; ++s)
         Elements[s].Assign(source.Elements[s]);
     return *this;
@@ -40,13 +38,17 @@ int RangeControlSeg::StateOf(int controlByte) const {
     return ((controlByte & controlBitMask) >> shift) & kStateBits;
 }
 
+bool& RangeControlSeg::StageFlag(int stage) { return this->*StageMember(kStageFlags, stage); }
+
+bool RangeControlSeg::StageFlag(int stage) const { return this->*StageMember(kStageFlags, stage); }
+
 void RangeControlSeg::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Index(config, prefix + "numControlBits", numControlBits, 0, kMaxBits);
     ConfigKey::Index(config, prefix + "controlBitPosition", controlBitPosition, 0, kMaxBitPosition);
     ConfigKey::Int(config, prefix + "controlBitMask", controlBitMask, 0, kMaxMask);
     ConfigKey::Text(config, prefix + "memo", memo);
     for (const auto& stage : kStageFlags)
-        ConfigKey::Bool(config, prefix + stage.key, this->*stage.flag);
+        ConfigKey::Bool(config, prefix + stage.key, this->*stage.member);
     RangeControlElement::ReadGroups(config, prefix, Elements, kStates);
 }
 
@@ -56,6 +58,6 @@ void RangeControlSeg::Write(wxConfigBase& config, const wxString& prefix) const 
     ConfigKey::WriteInt(config, prefix + "controlBitMask", controlBitMask);
     ConfigKey::WriteText(config, prefix + "memo", memo);
     for (const auto& stage : kStageFlags)
-        ConfigKey::WriteBool(config, prefix + stage.key, this->*stage.flag);
+        ConfigKey::WriteBool(config, prefix + stage.key, this->*stage.member);
     RangeControlElement::WriteGroups(config, prefix, Elements, kStates);
 }

@@ -26,6 +26,11 @@ public:
     // value is cut to its low three bits).
     int StateOf(int controlByte) const;
 
+    // Whether the states set stage 0..RangeControlElement::kStages-1 (nearest
+    // end outside): controlFlag_1..6, the stages of RangeControlElement::StageRatio.
+    bool& StageFlag(int stage);
+    bool StageFlag(int stage) const;
+
     // prefix: "RangeControlDefs/Channel_<n>/Segment_<s>/".
     void Read(ConfigReader& config, const wxString& prefix);
     void Write(wxConfigBase& config, const wxString& prefix) const;

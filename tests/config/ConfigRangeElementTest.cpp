@@ -116,13 +116,9 @@ TEST_F(ConfigRangeElementTest, DecodingEachBuiltInControlByteInAssignModeGivesTh
         EXPECT_EQ(expected.ControlByte, got.ControlByte) << "position " << p + 1;
         EXPECT_EQ(expected.Polarity, got.Polarity) << "position " << p + 1;
         EXPECT_EQ(expected.SignedData, got.SignedData) << "position " << p + 1;
-        for (int stage = 0; stage < RangeEntryRules::kStages; ++stage) {
-            const double want[] = {expected.AttnRatio1, expected.AttnRatio2, expected.AttnRatio3,
-                                   expected.AmpGain1,   expected.AmpGain2,   expected.AmpGain3};
-            const double have[] = {got.AttnRatio1, got.AttnRatio2, got.AttnRatio3,
-                                   got.AmpGain1,   got.AmpGain2,   got.AmpGain3};
-            EXPECT_DOUBLE_EQ(want[stage], have[stage]) << "position " << p + 1 << " stage " << stage;
-        }
+        for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+            EXPECT_DOUBLE_EQ(expected.StageRatio(stage), got.StageRatio(stage))
+                << "position " << p + 1 << " stage " << stage;
     }
     // The decoded flags are on show.
     EXPECT_EQ(1, Find<wxChoice>(row, ConfigRangeElement::ID_SIGNEDDATA)->GetSelection());

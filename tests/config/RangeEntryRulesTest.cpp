@@ -57,18 +57,6 @@ TEST(RangeEntryRules, ReferenceVoltagesAreWholeDecimalsFromAThousandthUpToAThous
     }
 }
 
-TEST(RangeEntryRules, StagesMapToTheSixFactorsInEntryOrder) {
-    RangeControlElement element;
-    for (int stage = 0; stage < RangeEntryRules::kStages; ++stage)
-        RangeEntryRules::StageRatio(element, stage) = stage + 2;
-    EXPECT_EQ(2, element.AttnRatio1);
-    EXPECT_EQ(3, element.AttnRatio2);
-    EXPECT_EQ(4, element.AttnRatio3);
-    EXPECT_EQ(5, element.AmpGain1);
-    EXPECT_EQ(6, element.AmpGain2);
-    EXPECT_EQ(7, element.AmpGain3);
-}
-
 TEST(PartDecodingSnapshot, TellsChangesThatDecodingSeesAndIgnoresTheRest) {
     RangeControlDefs defs;
     defs.NumControlDevide = 2;
@@ -105,6 +93,24 @@ TEST(PartDecodingSnapshot, TellsChangesThatDecodingSeesAndIgnoresTheRest) {
         changed.Assign(defs);
         change.apply(changed);
         EXPECT_TRUE(snapshot.DiffersFrom(changed)) << change.name;
+    }
+
+    // Every stage's flag and factor count, the last ones too.
+    bool RangeControlSeg::*const flags[] = {&RangeControlSeg::controlFlag_1, &RangeControlSeg::controlFlag_2,
+                                            &RangeControlSeg::controlFlag_3, &RangeControlSeg::controlFlag_4,
+                                            &RangeControlSeg::controlFlag_5, &RangeControlSeg::controlFlag_6};
+    double RangeControlElement::*const factors[] = {
+        &RangeControlElement::AttnRatio1, &RangeControlElement::AttnRatio2, &RangeControlElement::AttnRatio3,
+        &RangeControlElement::AmpGain1,   &RangeControlElement::AmpGain2,   &RangeControlElement::AmpGain3};
+    for (int stage = 0; stage < 6; ++stage) {
+        RangeControlDefs flagged;
+        flagged.Assign(defs);
+        flagged.Segments[1].*flags[stage] = true;
+        EXPECT_TRUE(snapshot.DiffersFrom(flagged)) << "flag of stage " << stage;
+        RangeControlDefs factored;
+        factored.Assign(defs);
+        factored.Segments[0].Elements[5].*factors[stage] = 2;
+        EXPECT_TRUE(snapshot.DiffersFrom(factored)) << "factor of stage " << stage;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -228,6 +229,49 @@ TEST(RangeControlElement, ValuedConstructorRaisesFactorsToOneTenth) {
     EXPECT_DOUBLE_EQ(0.1, element.AmpGain1);
     EXPECT_DOUBLE_EQ(4, element.GetGainProduct());
     EXPECT_DOUBLE_EQ(0.1 * 0.1 * 0.2, element.GetAttnProduct());
+}
+
+TEST(RangeControlElement, StagesMapToTheSixFactorsInEntryOrder) {
+    RangeControlElement element;
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+        element.StageRatio(stage) = stage + 2;
+    EXPECT_EQ(2, element.AttnRatio1);
+    EXPECT_EQ(3, element.AttnRatio2);
+    EXPECT_EQ(4, element.AttnRatio3);
+    EXPECT_EQ(5, element.AmpGain1);
+    EXPECT_EQ(6, element.AmpGain2);
+    EXPECT_EQ(7, element.AmpGain3);
+}
+
+TEST(RangeControlDefs, EachStageFlagMultipliesItsOwnStageInEveryPartThatSetsIt) {
+    const std::pair<bool RangeControlSeg::*, const char*> flags[] = {
+        {&RangeControlSeg::controlFlag_1, "controlFlag_1"}, {&RangeControlSeg::controlFlag_2, "controlFlag_2"},
+        {&RangeControlSeg::controlFlag_3, "controlFlag_3"}, {&RangeControlSeg::controlFlag_4, "controlFlag_4"},
+        {&RangeControlSeg::controlFlag_5, "controlFlag_5"}, {&RangeControlSeg::controlFlag_6, "controlFlag_6"}};
+    // A factor of its own for each stage: a flag that took another stage's
+    // factor, or put it into another product, would show.
+    const double factors[] = {2, 3, 5, 7, 11, 13};
+    for (int stage = 0; stage < 6; ++stage) {
+        SCOPED_TRACE(flags[stage].second);
+        // Two one-bit parts, bits 0 and 1, whose state 1 holds the factors.
+        RangeControlDefs defs;
+        defs.NumControlDevide = 2;
+        for (int p = 0; p < 2; ++p) {
+            RangeControlSeg& part = defs.Segments[p];
+            part.controlBitPosition = p;
+            part.controlBitMask = 1 << p;
+            part.*flags[stage].first = true;
+            for (int k = 0; k < 6; ++k)
+                part.Elements[1].StageRatio(k) = factors[k];
+        }
+        for (const auto& [controlByte, power] : {std::pair{0x00, 0}, {0x01, 1}, {0x02, 1}, {0x03, 2}}) {
+            const Decoded d = Decode(defs, controlByte);
+            const double products[] = {d.attn[0], d.attn[1], d.attn[2], d.gain[0], d.gain[1], d.gain[2]};
+            for (int other = 0; other < 6; ++other)
+                EXPECT_DOUBLE_EQ(other == stage ? std::pow(factors[stage], power) : 1.0, products[other])
+                    << "control byte " << controlByte << ", product " << other;
+        }
+    }
 }
 
 TEST(RangeControlDefs, V2BitFieldsReproduceTheV2Positions) {
