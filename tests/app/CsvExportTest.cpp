@@ -13,6 +13,7 @@
 #include "store/GraphControl.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <locale.h>
@@ -474,7 +474,7 @@ TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
     store.SetReadPos(0, 60);
     bool exported = false;
     std::atomic<int> exporter{0};
-    std::thread exportThread([&] {
+    ThreadEnd::Thread exportThread(std::chrono::seconds(10), "the export", [&] {
         exporter = ThreadWatch::CurrentThreadId();
         exported = CsvExporter(store).Export(folder.File("w.csv"));
     });
@@ -482,7 +482,7 @@ TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
         << "the export never came to wait for the reader lock";
     EXPECT_TRUE(folder.Names().empty());
     plotter.unlock();
-    exportThread.join();
+    exportThread.Join();
     EXPECT_TRUE(exported);
     // The export starts at record 0 whatever the plotter left behind.
     const std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("w_001.csv")));

@@ -8,12 +8,13 @@
 #include "log/LogManager.h"
 #include "log/LogTail.h"
 #include "support/TestApp.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <map>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -61,17 +62,17 @@ std::vector<Entry> ParseEntries(const wxString& text)
 
 void LogFromThreads(int threads, int perThread)
 {
-    std::vector<std::thread> workers;
+    std::vector<ThreadEnd::Thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([t, perThread] {
+        workers.emplace_back(std::chrono::seconds(30), "a logging worker", [t, perThread] {
             for (int i = 0; i < perThread; ++i) {
                 const unsigned char frame[] = {0x02, static_cast<unsigned char>(t), static_cast<unsigned char>(i)};
                 wxGetApp().Log(wxString::Format("t%d %d", t, i), kCategoryCycle[i % kCycle], frame);
             }
         });
     }
-    for (std::thread& worker : workers) {
-        worker.join();
+    for (ThreadEnd::Thread& worker : workers) {
+        worker.Join();
     }
 }
 
@@ -175,12 +176,12 @@ TEST_F(LogPanelTest, TheTextKeepsABoundedTail)
 {
     Click(log->GetEnableButton());
     const int total = static_cast<int>(LogTail::kDefaultMaxLines) + 2500;
-    std::thread worker([total] {
+    ThreadEnd::Thread worker(std::chrono::seconds(30), "the logging worker", [total] {
         for (int i = 0; i < total; ++i) {
             wxGetApp().Log(wxString::Format("n%d", i), 0);
         }
     });
-    worker.join();
+    worker.Join();
     ASSERT_TRUE(TestApp::WaitFor([&] { return log->GetLogText()->GetValue().EndsWith(
                                           wxString::Format(" n%d\n", total - 1)); }, 20000));
     const std::vector<wxString> lines = SplitLines(log->GetLogText()->GetValue());
@@ -194,8 +195,8 @@ TEST_F(LogPanelTest, NothingIsAddedOnceClosing)
     app->Log("before", 0);
     ASSERT_TRUE(WaitForLines(1));
     app->SetClosing(true);
-    std::thread worker([] { wxGetApp().Log("after", 0); });
-    worker.join();
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the log call", [] { wxGetApp().Log("after", 0); });
+    worker.Join();
     // Absence, with no later event to wait for (closing also ends the log
     // writer): an entry taken would reach the panel within a few passes.
     TestApp::RunLoopFor(50);

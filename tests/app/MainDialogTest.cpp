@@ -16,6 +16,7 @@
 #include "settings/PeriodTable.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -26,7 +27,6 @@
 #include <wx/textctrl.h>
 
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -419,8 +419,9 @@ TEST_F(MainDialogTest, RealtimeWithThePortClosedKeepsHistoryAndLogsWhy)
 TEST_F(MainDialogTest, ApplyModeFromAWorkerThreadColoursTheButtonsOnTheGuiThread)
 {
     QuorvelDialog dialog(nullptr, wxID_ANY);
-    std::thread worker([&] { dialog.ApplyMode(DisplayMode::kRealtime); });
-    worker.join();
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the worker's mode change",
+                             [&] { dialog.ApplyMode(DisplayMode::kRealtime); });
+    worker.Join();
     EXPECT_EQ(dialog.GetDisplayMode(), DisplayMode::kRealtime);
     ASSERT_TRUE(TestApp::WaitFor(
         [&] { return dialog.GetRealtimeButton()->GetBackgroundColour() == Settings().GetSelectedButtonColour(); }));

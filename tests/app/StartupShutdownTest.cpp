@@ -21,6 +21,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -114,8 +115,8 @@ public:
     ~RunDriver()
     {
         timer.Stop();
-        for (std::thread& worker : workers) {
-            worker.join();
+        for (ThreadEnd::Thread& worker : workers) {
+            worker.Join();  // ends at the program's closing
         }
     }
 
@@ -136,7 +137,7 @@ private:
             Tick(log->GetCheckBox(LogManager::kWithMessage), true);
             Tick(log->GetCheckBox(LogCategory::SerialPort), true);
             for (int w = 0; w < kWorkers; ++w) {
-                workers.emplace_back([this, w] { Work(w); });
+                workers.emplace_back(std::chrono::seconds(10), "a logging worker", [this, w] { Work(w); });
             }
         }
         sawLines = sawLines || log->GetLineCount() > 0;
@@ -167,7 +168,7 @@ private:
     wxTimer timer;
     int ticks = 0;
     bool sawLines = false;
-    std::vector<std::thread> workers;
+    std::vector<ThreadEnd::Thread> workers;
     std::atomic<long> logged{0};
 };
 

@@ -19,6 +19,7 @@
 #include "device/TestCollectorOwner.h"
 #include "support/ScratchFolder.h"
 #include "support/SimulatedBox.h"
+#include "support/ThreadEnd.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -252,7 +254,7 @@ TEST_P(HalfWayTest, WaitsWhileTheOtherSideHoldsTheLock)
     ASSERT_FALSE(c.written(live));
 
     std::atomic<bool> finished{false};
-    std::thread other;
+    std::optional<ThreadEnd::Thread> other;
     {
         CommonVariables::SharedLock shared;
         CommonVariables::ExclusiveLock exclusive;
@@ -260,7 +262,7 @@ TEST_P(HalfWayTest, WaitsWhileTheOtherSideHoldsTheLock)
             exclusive = live.LockExclusive();
         else
             shared = live.LockShared();
-        other = std::thread([&] {
+        other.emplace(10s, "the write", [&] {
             c.write(live, watcher);
             finished = true;
         });
@@ -274,7 +276,7 @@ TEST_P(HalfWayTest, WaitsWhileTheOtherSideHoldsTheLock)
         }
         EXPECT_FALSE(seen) << c.name;
     }
-    other.join();
+    other->Join();
     EXPECT_TRUE(c.written(live)) << c.name;
 }
 

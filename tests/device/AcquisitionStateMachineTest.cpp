@@ -395,11 +395,11 @@ TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
     fresh.RequestSampling(DisplayMode::kSingle, -1);
     ASSERT_FALSE(fresh.IsIdle());
 
-    std::thread stepper([&] { fresh.Step(); });
+    ThreadEnd::Thread stepper(std::chrono::seconds(10), "the step", [&] { fresh.Step(); });
     const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
     const bool idleWhileStarting = fresh.IsIdle();
     hold.Release();
-    stepper.join();
+    stepper.Join();
     ASSERT_TRUE(held);
     EXPECT_FALSE(idleWhileStarting);
     EXPECT_EQ(commands.Take(), Sent({"START"}));
@@ -782,7 +782,7 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
     machine.SetSleeper([&](int) { arrive("PAUSE"); });
     commands.onWrite = arrive;
     // 3000 + 200 + 1 + 3000 + 200 steps reach the fourth time-out.
-    std::thread stepper([&] {
+    ThreadEnd::Thread stepper(std::chrono::seconds(30), "the steps", [&] {
         for (int i = 0; i < 10000 && !hold.IsHeld(); ++i)
             machine.Step();
     });
@@ -791,7 +791,7 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
     std::mutex doneLock;
     std::condition_variable doneChanged;
     bool callsDone = false;
-    std::thread gui([&] {
+    ThreadEnd::Thread gui(std::chrono::seconds(10), "the GUI's calls", [&] {
         state.panel.displayMode = DisplayMode::kRealtime;
         machine.CancelSampling();
         machine.Reset(false);
@@ -807,8 +807,8 @@ TEST_P(GuiCallsDuringAStepTest, TheGuiDoesNotWaitForTheStep)
         returnedWhileHeld = doneChanged.wait_for(guard, std::chrono::seconds(10), [&] { return callsDone; });
     }
     hold.Release();
-    gui.join();
-    stepper.join();
+    gui.Join();
+    stepper.Join();
     ASSERT_TRUE(held) << c.name;
     EXPECT_TRUE(returnedWhileHeld) << c.name;
 

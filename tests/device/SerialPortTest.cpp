@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadHold.h"
 #include "support/Toolkit.h"
 
@@ -260,7 +261,7 @@ TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
     ASSERT_TRUE(OpenPty());
     pty.CloseMaster();
     std::atomic<bool> senderDone{false};
-    std::thread sender([this, &senderDone] {
+    ThreadEnd::Thread sender(std::chrono::seconds(10), "the failed write", [this, &senderDone] {
         const std::uint8_t frame[] = {0x01, 0x32};
         port.WriteData(frame, 2);
         senderDone = true;
@@ -273,7 +274,7 @@ TEST_F(SerialPortTest, CloseAfterAFailedWriteLeavesANewlyOpenedPortOpen)
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     const bool reopened = port.Open(second.Win32Name(), 460800);
-    sender.join();
+    sender.Join();
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(port.IsOpen());
     const std::uint8_t frame[] = {0x01, 0x33};
@@ -291,7 +292,7 @@ TEST_F(SerialPortTest, AFrameForALostLineNeverGoesOutOnTheReopenedLine)
     ThreadHold hold;
     activity.onSent = [&hold] { hold.Arrive(); };
     bool written = true;
-    std::thread sender([this, &written] {
+    ThreadEnd::Thread sender(std::chrono::seconds(10), "the held write", [this, &written] {
         const std::uint8_t frame[] = {0x01, 0x32};
         written = port.WriteData(frame, 2);
     });
@@ -300,7 +301,7 @@ TEST_F(SerialPortTest, AFrameForALostLineNeverGoesOutOnTheReopenedLine)
     ASSERT_TRUE(Toolkit::WaitFor([&] { return !port.IsOpen(); }));
     const bool reopened = port.Open(second.Win32Name(), 460800);
     hold.Release();
-    sender.join();
+    sender.Join();
     activity.onSent = nullptr;
     ASSERT_TRUE(held);
     ASSERT_TRUE(reopened);
@@ -322,10 +323,11 @@ TEST_F(SerialPortTest, AnActOnALineEndsBeforeTheLineIsReplaced)
     const unsigned first = port.GetLine();
     ThreadHold hold;
     bool acted = false;
-    std::thread commander([&] { acted = port.DoOnLine(first, [&hold] { hold.Arrive(); }); });
+    ThreadEnd::Thread commander(std::chrono::seconds(10), "the act on the line",
+                                [&] { acted = port.DoOnLine(first, [&hold] { hold.Arrive(); }); });
     const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
     std::atomic<bool> reopened{false};
-    std::thread dialog([&] {
+    ThreadEnd::Thread dialog(std::chrono::seconds(10), "the close and reopen", [&] {
         port.Close();
         reopened = port.Open(second.Win32Name(), 460800);
     });
@@ -334,8 +336,8 @@ TEST_F(SerialPortTest, AnActOnALineEndsBeforeTheLineIsReplaced)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const bool reopenedWhileActing = reopened.load();
     hold.Release();
-    commander.join();
-    dialog.join();
+    commander.Join();
+    dialog.Join();
     ASSERT_TRUE(held);
     EXPECT_FALSE(reopenedWhileActing);
     EXPECT_TRUE(acted);

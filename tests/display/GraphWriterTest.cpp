@@ -6,6 +6,7 @@
 #include "display/TracePlotter.h"
 #include "log/LogCategory.h"
 #include "support/LogCapture.h"
+#include "support/ThreadEnd.h"
 #include "support/Toolkit.h"
 
 #include "PlotFixture.h"
@@ -14,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -208,9 +209,11 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
     // while it is under way, whatever the machine's load.
     std::unique_lock<std::mutex> reader(owner.state.sampleStore.GetReaderLock());
     writer.PostRequest(false, 0, 0);
-    while (owner.state.sampleStore.IsAbortDrawRequested()) std::this_thread::yield();
-    std::thread other([&] { writer.PostRequest(false, 0, 0); });
-    other.join();
+    ThreadEnd::SpinUntil([&] { return !owner.state.sampleStore.IsAbortDrawRequested(); }, std::chrono::seconds(10),
+                         "the first drawing's start");
+    ThreadEnd::Thread other(std::chrono::seconds(10), "the other thread's request",
+                            [&] { writer.PostRequest(false, 0, 0); });
+    other.Join();
     reader.unlock();
     // The whole second drawing takes seconds under a sanitizer on a loaded
     // machine: the bound is only there to fail rather than hang.

@@ -6,6 +6,7 @@
 #include "settings/CommonVariables.h"
 #include "support/LogCapture.h"
 #include "support/ScreenGrab.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
@@ -233,8 +234,8 @@ TEST_F(ScopeTest, TheDisplayTickRestsUntilAWorkerHasNews) {
     ASSERT_TRUE(DrawAndWait());
     // Nothing lit, nothing drawn: the tick stops.
     ASSERT_TRUE(Toolkit::WaitFor([&] { return !scope->IsDisplayTicking(); }));
-    std::thread serial([this] { scope->OnFrameReceived(); });
-    serial.join();
+    ThreadEnd::Thread serial(std::chrono::seconds(10), "the frame's news", [this] { scope->OnFrameReceived(); });
+    serial.Join();
     // Lit for one display frame: checked after each dispatch, not each Yield.
     ASSERT_TRUE(Toolkit::CatchMoment([&] { return scope->IsReceiveLit(); }));
     // The lamp goes out again and the tick rests.
@@ -285,7 +286,7 @@ TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     ASSERT_NE(ThreadWatch::ThreadNamed("qv-draw"), 0);
     std::atomic<bool> stopPosting{false};
     std::atomic<int> batches{0};
-    std::thread worker([&] {
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the posting worker", [&] {
         for (int n = 0;; ++n) {
             const unsigned drawn = scope->GetDrawCount();
             for (int k = 0; k < 5; ++k) scope->RequestDraw(k != 0, (n * 5 + k) % 70 * 10, 10);
@@ -296,7 +297,7 @@ TEST_F(ScopeTest, DestroyingTheScopeWhileRequestsFlowJoinsTheDrawingThread) {
     });
     const bool flowing = Toolkit::WaitFor([&] { return batches.load() > 5; });
     stopPosting = true;
-    worker.join();
+    worker.Join();
     frame->Destroy();
     Toolkit::ProcessPending();
     frame = new wxFrame(nullptr, wxID_ANY, "again");  // for the fixture's teardown

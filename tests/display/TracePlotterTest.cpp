@@ -2,14 +2,15 @@
 // clipping of the fill value, and the column runs against a plain
 // segment-by-segment plot.
 #include "PlotFixture.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <mutex>
-#include <thread>
 
 using namespace plotfixture;
 
@@ -329,11 +330,12 @@ TEST_P(TracePlotterAbort, AbortFlagStopsALongDrawing) {
     // machine's load.
     std::unique_lock<std::mutex> reader(store.GetReaderLock());
     store.RequestAbortDraw();
-    std::thread drawing([&] { Plot(store, r, numData, GetParam()); });
-    while (store.IsAbortDrawRequested()) std::this_thread::yield();
+    ThreadEnd::Thread drawing(std::chrono::seconds(10), "the drawing", [&] { Plot(store, r, numData, GetParam()); });
+    ThreadEnd::SpinUntil([&] { return !store.IsAbortDrawRequested(); }, std::chrono::seconds(10),
+                         "the drawing's start");
     store.RequestAbortDraw();
     reader.unlock();
-    drawing.join();
+    drawing.Join();
     EXPECT_LT(store.GetChannel(0)->GetReadPos(), GraphControl::GetCapacity() / 2);
 }
 

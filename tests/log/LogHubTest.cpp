@@ -116,14 +116,15 @@ TEST_F(LogHubTest, DetachOfAnotherSinkLeavesTheAttachedOne)
 TEST_F(LogHubTest, DetachWaitsForAWriteStillInsideTheSink)
 {
     sink.hold = true;
-    std::thread writer([] { LogHub::Write("under way", LogCategory::General); });
+    ThreadEnd::Thread writer(std::chrono::seconds(10), "the write",
+                             [] { LogHub::Write("under way", LogCategory::General); });
     ThreadEnd::SpinUntil([this] { return sink.entered.load(); }, std::chrono::seconds(10), "the write");
     auto detached = std::async(std::launch::async, [this] { LogHub::Detach(&sink); });
     // The write holds the sink: the detach may not return yet.
     EXPECT_EQ(detached.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     sink.hold = false;
     ThreadEnd::Within(detached, std::chrono::seconds(10), "the detach");
-    writer.join();
+    writer.Join();
     EXPECT_EQ(sink.Entries().size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "log/LogSink.h"
 #include "platform/ClosingFlag.h"
 #include "support/TextLines.h"
+#include "support/ThreadEnd.h"
 #include "support/ThreadWatch.h"
 #include "support/Toolkit.h"
 
@@ -11,8 +12,8 @@
 #include <wx/datetime.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -74,16 +75,16 @@ TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
     ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
 
-    std::vector<std::thread> producers;
+    std::vector<ThreadEnd::Thread> producers;
     for (int t = 0; t < kThreads; ++t) {
-        producers.emplace_back([writer, t] {
+        producers.emplace_back(std::chrono::seconds(30), "a producer", [writer, t] {
             for (int i = 0; i < kPerThread; ++i) {
                 writer->Enqueue(wxDateTime::UNow().GetValue(), wxString::Format("t%d %d", t, i), nullptr);
             }
         });
     }
-    for (std::thread& producer : producers) {
-        producer.join();
+    for (ThreadEnd::Thread& producer : producers) {
+        producer.Join();
     }
     ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == kThreads * kPerThread; }, 20000));
     writer->RequestStop();

@@ -3,14 +3,15 @@
 // the window it changes is gone.
 #include "platform/ClosingFlag.h"
 #include "platform/GuiHop.h"
+#include "support/ThreadEnd.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
 #include <wx/thread.h>
 
+#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,14 +27,14 @@ TEST_F(GuiHopTest, AWorkersChangeRunsLaterOnTheGuiThreadWithItsOwnValues)
 {
     std::vector<int> seen;
     bool onGuiThread = false;
-    std::thread worker([&] {
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the worker's hops", [&] {
         for (int value = 1; value <= 3; ++value)
             GuiHop::Run(window, closing, [&seen, &onGuiThread, value] {
                 seen.push_back(value);
                 onGuiThread = wxIsMainThread();
             });
     });
-    worker.join();
+    worker.Join();
     EXPECT_TRUE(seen.empty());  // nothing ran on the worker
     Toolkit::ProcessPending();
     EXPECT_EQ(seen, std::vector<int>({1, 2, 3}));
@@ -54,7 +55,9 @@ TEST_F(GuiHopTest, RunOnTheGuiThreadIsAtOncePostIsLater)
 TEST_F(GuiHopTest, NothingRunsOnceTheProgramIsClosing)
 {
     int runs = 0;
-    std::thread([&] { GuiHop::Run(window, closing, [&runs] { ++runs; }); }).join();
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the worker's hop",
+                             [&] { GuiHop::Run(window, closing, [&runs] { ++runs; }); });
+    worker.Join();
     GuiHop::Post(window, closing, [&runs] { ++runs; });
     closing.Set(true);
     Toolkit::ProcessPending();
@@ -65,7 +68,9 @@ TEST_F(GuiHopTest, AHopDiesWithItsWindow)
 {
     int runs = 0;
     auto gone = std::make_unique<wxEvtHandler>();
-    std::thread([&] { GuiHop::Run(*gone, closing, [&runs] { ++runs; }); }).join();
+    ThreadEnd::Thread worker(std::chrono::seconds(10), "the worker's hop",
+                             [&] { GuiHop::Run(*gone, closing, [&runs] { ++runs; }); });
+    worker.Join();
     gone.reset();
     Toolkit::ProcessPending();
     EXPECT_EQ(runs, 0);

@@ -160,9 +160,9 @@ TEST_F(SerialDeviceTest, BytesWaitingCountFollowsArrivalsAndReads)
     std::vector<unsigned char> block(20000);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<unsigned char>(i * 7);
-    std::thread sender([&] { line.Write(block); });
+    ThreadEnd::Thread sender(10s, "the block's write", [&] { line.Write(block); });
     EXPECT_EQ(block.size(), WaitForBytes(block.size()));
-    sender.join();
+    sender.Join();
 
     unsigned char first[100];
     std::size_t n = 0;
@@ -290,7 +290,7 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
     std::atomic<bool> stop{false};
     std::atomic<int> bytesRead{0};
     std::atomic<int> framesWritten{0};
-    std::thread reader([&] {
+    ThreadEnd::Thread reader(10s, "the reader", [&] {
         while (!stop) {
             std::size_t waiting = 0;
             unsigned char byte;
@@ -299,7 +299,7 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
                 bytesRead += static_cast<int>(n);
         }
     });
-    std::thread writer([&] {
+    ThreadEnd::Thread writer(10s, "the writer", [&] {
         const unsigned char frame[] = {0x01, 0x33};
         while (!stop) {
             std::size_t written = 0;
@@ -307,7 +307,7 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
                 ++framesWritten;
         }
     });
-    std::thread echo([&] {
+    ThreadEnd::Thread echo(10s, "the echo", [&] {
         while (!stop) {
             unsigned char chunk[256];
             ssize_t n = read(line.master, chunk, sizeof chunk);
@@ -322,9 +322,9 @@ TEST_F(SerialDeviceTest, CloseWhileReaderAndWriterRunIsClean)
         << framesWritten << " frames written, " << bytesRead << " bytes read";
     EXPECT_TRUE(device.Close());
     stop = true;
-    reader.join();
-    writer.join();
-    echo.join();
+    reader.Join();
+    writer.Join();
+    echo.Join();
     std::size_t n = 0;
     unsigned char byte;
     EXPECT_FALSE(device.Read(&byte, 1, n));

@@ -2,11 +2,12 @@
 // pattern, scaling and the START reset.
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"
+#include "support/ThreadEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -128,15 +129,17 @@ TEST(SampleStore, ReaderSeesOnlyPublishedValues) {
     GraphControl store;
     store.Clear(0, true);
     const unsigned n = 200000;
-    std::thread writer([&] {
+    ThreadEnd::Thread writer(std::chrono::seconds(30), "the writer", [&] {
         for (unsigned i = 0; i < n; ++i) store.SetAt(0, i, static_cast<double>(i));
     });
     unsigned seen = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (seen < n) {
+        ASSERT_TRUE(std::chrono::steady_clock::now() < giveUp) << "the count stopped at " << seen;
         const unsigned count = store.GetHighWater(0);
         for (; seen < count; ++seen) ASSERT_EQ(store.GetAt(0, seen), static_cast<double>(seen));
     }
-    writer.join();
+    writer.Join();
 }
 
 TEST(SampleStore, SetRangeStoresABlockAndRaisesTheCountOnce) {

@@ -3,6 +3,7 @@
 #include "platform/ThreadName.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
@@ -25,10 +26,30 @@ wxDialog* InnermostModalDialog()
     return nullptr;
 }
 
+// A message box or a file chooser runs its own loop (gtk_dialog_run) on a
+// GtkDialog that wx lists nowhere. It is shown last, inside any dialog of
+// wx; GTK lists its windows oldest first. The modal dialog of wx, should its
+// window be a GtkDialog, is not one of them: it closes as the others of wx.
+GtkDialog* InnermostNativeDialog(const wxDialog* ofWx)
+{
+    const void* ofWxWindow = ofWx != nullptr ? ofWx->GetHandle() : nullptr;
+    GtkDialog* innermost = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* node = windows; node != nullptr; node = node->next) {
+        GtkWindow* window = GTK_WINDOW(node->data);
+        if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window) && gtk_widget_get_visible(GTK_WIDGET(window)) &&
+            static_cast<const void*>(window) != ofWxWindow) {
+            innermost = GTK_DIALOG(window);
+        }
+    }
+    g_list_free(windows);
+    return innermost;
+}
+
 }  // namespace
 
-LoopDeadline::LoopDeadline(std::string runName)
-    : what(std::move(runName)), lastTick(Clock::now().time_since_epoch().count())
+LoopDeadline::LoopDeadline(std::string runName, int bound)
+    : what(std::move(runName)), boundTicks(bound), lastTick(Clock::now().time_since_epoch().count())
 {
     // A tick the loop could not run in time is not made up later: a busy
     // stretch counts as one.
@@ -51,14 +72,18 @@ LoopDeadline::~LoopDeadline()
 void LoopDeadline::OnTick()
 {
     lastTick.store(Clock::now().time_since_epoch().count());
-    if (++ticks < kBoundTicks) {
+    if (++ticks < boundTicks) {
         return;
     }
-    if (ticks == kBoundTicks) {
-        ADD_FAILURE() << what << " did not end within " << kBoundTicks << " ticks of its loop ("
-                      << kBoundTicks * kTickMs / 1000 << " s unloaded)";
+    if (ticks == boundTicks) {
+        ADD_FAILURE() << what << " did not end within " << boundTicks << " ticks of its loop ("
+                      << boundTicks * kTickMs / 1000.0 << " s unloaded)";
     }
     wxDialog* innermost = InnermostModalDialog();
+    if (GtkDialog* native = InnermostNativeDialog(innermost)) {
+        gtk_dialog_response(native, GTK_RESPONSE_DELETE_EVENT);  // what its close box answers
+        return;
+    }
     if (innermost == nullptr) {
         return;  // a wait inside a handler: the next tick finds the loop again
     }

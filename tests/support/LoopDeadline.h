@@ -13,6 +13,10 @@
 //
 //     const LoopDeadline deadline("the program's run");
 //     ranToEnd = app.OnInit();
+//
+// A dialog the toolkit runs natively (a message box, a file chooser) is no
+// modal dialog of wx: it is found through GTK, and answered as its close box
+// answers it.
 #include <wx/timer.h>
 
 #include <atomic>
@@ -34,7 +38,7 @@ public:
     // under AddressSanitizer).
     static constexpr std::chrono::seconds kStuckBound{300};
 
-    explicit LoopDeadline(std::string what);
+    explicit LoopDeadline(std::string what, int boundTicks = kBoundTicks);  // shorter in its own test only
     ~LoopDeadline();
     LoopDeadline(const LoopDeadline&) = delete;
     LoopDeadline& operator=(const LoopDeadline&) = delete;
@@ -44,6 +48,7 @@ private:
     void EndProcessIfStuck();
 
     const std::string what;
+    const int boundTicks;
     wxTimer timer;
     int ticks = 0;
     const wxDialog* askedToClose = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// A test that waits for a thread of its own (a std::async call) cannot give
-// it up: the future's destructor joins it. When the thread has not ended
-// within its bound, the test fails and the process ends, saying why, instead
-// of hanging until CTest's own limit.
+// A test that waits for a thread of its own (a std::async call, a thread it
+// joins) cannot give it up: the future's destructor joins it too. When the
+// thread has not ended within its bound, the test fails and the process ends,
+// saying why, instead of hanging until CTest's own limit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace ThreadEnd {
 
@@ -23,6 +24,36 @@ void Within(std::future<Value>& future, std::chrono::milliseconds bound, const c
     std::fprintf(stderr, "%s did not end: the test stops here\n", what);
     std::abort();
 }
+
+// A thread of a test's own that may block in the code under test: started
+// as a std::thread is, and joined within its bound (as Within) by Join, or
+// by the destructor when an assertion has returned early.
+class Thread {
+public:
+    template <typename Body>
+    Thread(std::chrono::milliseconds bound, const char* what, Body body)
+        : bound(bound), what(what), end(std::async(std::launch::async, std::move(body)))
+    {
+    }
+    Thread(Thread&&) = default;
+    ~Thread()
+    {
+        if (end.valid())
+            Within(end, bound, what);
+    }
+
+    // Rethrows what the thread threw.
+    void Join()
+    {
+        Within(end, bound, what);
+        end.get();
+    }
+
+private:
+    std::chrono::milliseconds bound;
+    const char* what;
+    std::future<void> end;
+};
 
 // Spins until done() holds, for at most bound; the same end when it never does.
 template <typename Done>
