@@ -1,6 +1,8 @@
 // The bound that keeps a test's loop from running on: each dialog the program
 // may leave open under a test, of wx or the toolkit's native one, ends at
-// the deadline with the answer of its close box, and the test fails once.
+// the deadline with the answer of its close box, and the test fails once. A
+// GUI thread that waits away from every loop ends the process; one that works
+// there goes on until it has been away far longer.
 #include "support/LoopDeadline.h"
 #include "support/TestApp.h"
 #include "support/ThreadEnd.h"
@@ -12,6 +14,7 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -101,7 +104,7 @@ TEST_P(LoopDeadlineTest, EndsWhatATestLeftOpen)
     });
     std::vector<int> answers;
     const auto run = [&] {
-        const LoopDeadline deadline("the loops left open", kShortBound);
+        const LoopDeadline deadline("the loops left open", LoopDeadline::Bounds{kShortBound});
         answers = c.run();
     };
     EXPECT_NONFATAL_FAILURE(run(), "the loops left open did not end within");
@@ -112,3 +115,59 @@ TEST_P(LoopDeadlineTest, EndsWhatATestLeftOpen)
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfDialog, LoopDeadlineTest, ::testing::ValuesIn(kLeftOpenCases),
                          [](const ::testing::TestParamInfo<LeftOpenCase>& info) { return info.param.name; });
+
+namespace {
+
+enum class Away { kWaits, kWorks };
+
+// The GUI thread away from every loop for `time`: blocked, or computing.
+void StayAway(Away how, std::chrono::seconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    if (how == Away::kWaits) {
+        std::this_thread::sleep_until(end);
+        return;
+    }
+    volatile unsigned long work = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        work = work + 1;
+    }
+}
+
+class LoopDeadlineAwayTest : public ::testing::Test {
+protected:
+    LoopDeadlineAwayTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    static LoopDeadline::Bounds Short() { return {LoopDeadline::Bounds().ticks, std::chrono::seconds(2), std::chrono::seconds(6)}; }
+
+    TestAppScope app{TestApp::Mode::Gui};
+};
+
+}  // namespace
+
+TEST_F(LoopDeadlineAwayTest, AWaitingGuiThreadEndsTheProcessAndAWorkingOneOnlyFarLater)
+{
+    const struct {
+        const char* name;
+        Away how;
+        std::chrono::seconds time;
+        bool ends;
+    } cases[] = {
+        {"waits past the stuck bound", Away::kWaits, std::chrono::seconds(30), true},
+        {"works past the stuck bound", Away::kWorks, std::chrono::seconds(4), false},
+        {"works past the runaway bound", Away::kWorks, std::chrono::seconds(30), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stayAway = [&] {
+            const LoopDeadline deadline("the away test", Short());
+            StayAway(c.how, c.time);
+        };
+        if (c.ends) {
+            EXPECT_DEATH(stayAway(), "the GUI thread has not come back to a loop");
+        } else {
+            stayAway();  // an end of the process here fails the test
+        }
+    }
+}
+

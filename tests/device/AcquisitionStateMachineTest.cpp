@@ -14,7 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -458,14 +457,14 @@ TEST_F(StateMachineTest, NotIdleWhileALaterStepStartsTheSingleShotOfAnEarlierReq
         ASSERT_EQ(fresh.GetStatus(), Idle);
         ASSERT_TRUE(commands.Take().empty());
 
-        auto stepper = std::async(std::launch::async, [&] {
+        ThreadEnd::Thread stepper(std::chrono::seconds(30), "the steps", [&] {
             for (int i = 0; i < 300 && fresh.GetStatus() == Idle; ++i)
                 fresh.Step();
         });
         const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
         const bool idleWhileStarting = fresh.IsIdle();
         hold.Release();
-        ThreadEnd::Within(stepper, std::chrono::seconds(30), "the steps that start the single shot");
+        stepper.Join();
         ASSERT_TRUE(held);
         EXPECT_FALSE(idleWhileStarting);
         EXPECT_EQ(commands.Take(), Sent({"START"}));

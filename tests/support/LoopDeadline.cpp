@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include <pthread.h>
+
 namespace {
 
 // The modal dialog shown last: a nested modal loop belongs to a dialog
@@ -46,11 +48,28 @@ GtkDialog* InnermostNativeDialog(const wxDialog* ofWx)
     return innermost;
 }
 
+// A second in which the GUI thread works less than a hundredth of it is
+// spent waiting.
+constexpr int kWorkingShare = 100;
+
+LoopDeadline::Clock::duration ProcessorTime(clockid_t clock)
+{
+    timespec used{};
+    clock_gettime(clock, &used);
+    return std::chrono::duration_cast<LoopDeadline::Clock::duration>(std::chrono::seconds(used.tv_sec) +
+                                                                     std::chrono::nanoseconds(used.tv_nsec));
+}
+
 }  // namespace
 
-LoopDeadline::LoopDeadline(std::string runName, int bound)
-    : what(std::move(runName)), boundTicks(bound), lastTick(Clock::now().time_since_epoch().count())
+LoopDeadline::LoopDeadline(std::string runName) : LoopDeadline(std::move(runName), Bounds()) {}
+
+LoopDeadline::LoopDeadline(std::string runName, Bounds runBounds)
+    : what(std::move(runName)), bounds(runBounds), lastTick(Clock::now().time_since_epoch().count())
 {
+    if (pthread_getcpuclockid(pthread_self(), &guiThreadClock) != 0) {
+        guiThreadClock = CLOCK_MONOTONIC;  // every second then counts as working
+    }
     // A tick the loop could not run in time is not made up later: a busy
     // stretch counts as one.
     timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
@@ -72,12 +91,12 @@ LoopDeadline::~LoopDeadline()
 void LoopDeadline::OnTick()
 {
     lastTick.store(Clock::now().time_since_epoch().count());
-    if (++ticks < boundTicks) {
+    if (++ticks < bounds.ticks) {
         return;
     }
-    if (ticks == boundTicks) {
-        ADD_FAILURE() << what << " did not end within " << boundTicks << " ticks of its loop ("
-                      << boundTicks * kTickMs / 1000.0 << " s unloaded)";
+    if (ticks == bounds.ticks) {
+        ADD_FAILURE() << what << " did not end within " << bounds.ticks << " ticks of its loop ("
+                      << bounds.ticks * kTickMs / 1000.0 << " s unloaded)";
     }
     wxDialog* innermost = InnermostModalDialog();
     if (GtkDialog* native = InnermostNativeDialog(innermost)) {
@@ -99,12 +118,30 @@ void LoopDeadline::EndProcessIfStuck()
 {
     // Not counted among the program's own threads (they carry its name).
     NameThisThread("test-deadline");
+    Clock::rep tickSeen = lastTick.load();
+    Clock::time_point lookedAt = Clock::now();
+    Clock::duration worked = ProcessorTime(guiThreadClock);
+    Clock::duration waited{0};
     std::unique_lock<std::mutex> guard(lock);
     while (!doneChanged.wait_for(guard, std::chrono::seconds(1), [this] { return done; })) {
-        const Clock::time_point last{Clock::duration(lastTick.load())};
-        if (Clock::now() - last >= kStuckBound) {
-            std::fprintf(stderr, "%s: the GUI thread has not come back to a loop for %lld s: the test stops here\n",
-                         what.c_str(), static_cast<long long>(kStuckBound.count()));
+        const Clock::time_point now = Clock::now();
+        const Clock::duration workedNow = ProcessorTime(guiThreadClock);
+        const Clock::rep tick = lastTick.load();
+        if (tick != tickSeen) {
+            tickSeen = tick;
+            waited = Clock::duration(0);
+        } else if ((workedNow - worked) * kWorkingShare < now - lookedAt) {
+            waited += now - lookedAt;
+        }
+        worked = workedNow;
+        lookedAt = now;
+        const Clock::duration away = now - Clock::time_point(Clock::duration(tick));
+        if (waited >= bounds.stuck || away >= bounds.runaway) {
+            std::fprintf(stderr,
+                         "%s: the GUI thread has not come back to a loop for %lld s, waiting for %lld s of them: "
+                         "the test stops here\n",
+                         what.c_str(), static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(away).count()),
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waited).count()));
             std::fflush(stderr);
             std::abort();
         }

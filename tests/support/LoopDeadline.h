@@ -7,9 +7,12 @@
 // ending, the test fails and the innermost modal dialog is asked to close,
 // as its close box asks (the main window then ends as the user ends it); one
 // that stays is ended outright at the next tick, and so on outwards until the
-// run returns. A GUI thread that comes back to no loop for minutes (stuck in
-// a join or a blocking wait) cannot be reached so: the process then ends,
-// saying why. GUI thread, around the call that runs the loop:
+// run returns. A GUI thread that does not come back to a loop cannot be
+// reached so: once it has waited away from every loop for a minute (stuck in
+// a join or a blocking wait; the seconds in which it works, a handler slowed
+// by a loaded machine or a sanitizer, do not count), or has been away for
+// minutes however busy, the process ends, saying why. GUI thread, around the
+// call that runs the loop:
 //
 //     const LoopDeadline deadline("the program's run");
 //     ranToEnd = app.OnInit();
@@ -18,6 +21,8 @@
 // modal dialog of wx: it is found through GTK, and answered as its close box
 // answers it.
 #include <wx/timer.h>
+
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,13 +37,20 @@ class LoopDeadline {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kTickMs = 100;
-    static constexpr int kBoundTicks = 600;  // a minute of a loop that runs freely
-    // Far beyond the longest handler of the sanitizers' builds on a loaded
-    // machine (saving a settings file of a megabyte takes up to two minutes
-    // under AddressSanitizer).
-    static constexpr std::chrono::seconds kStuckBound{300};
+    // How long the GUI thread may be away from every loop.
+    struct Bounds {
+        int ticks = 600;  // of the loop: a minute of a loop that runs freely
+        // Waiting: a second in which the GUI thread uses under a hundredth
+        // of a processor counts as one. No handler waits this long, however
+        // loaded the machine.
+        std::chrono::seconds stuck{60};
+        // However busy: far beyond the longest handler of the sanitizers'
+        // builds on a loaded machine.
+        std::chrono::seconds runaway{300};
+    };
 
-    explicit LoopDeadline(std::string what, int boundTicks = kBoundTicks);  // shorter in its own test only
+    explicit LoopDeadline(std::string what);
+    LoopDeadline(std::string what, Bounds bounds);  // shorter in its own test only
     ~LoopDeadline();
     LoopDeadline(const LoopDeadline&) = delete;
     LoopDeadline& operator=(const LoopDeadline&) = delete;
@@ -48,7 +60,8 @@ private:
     void EndProcessIfStuck();
 
     const std::string what;
-    const int boundTicks;
+    const Bounds bounds;
+    clockid_t guiThreadClock{};  // the GUI thread's processor time
     wxTimer timer;
     int ticks = 0;
     const wxDialog* askedToClose = nullptr;
