@@ -380,39 +380,14 @@ private:
 };
 }  // namespace
 
-// A step that takes a sample request starts its run at once (its hold-off of
-// 100 is over). While that step starts it, the queue is empty and the status
-// not yet changed: the machine must not count as idle then, or the window
-// waiting for it would touch the store under a run.
-TEST_F(StateMachineTest, NotIdleWhileAStepStartsTheRunOfARequestItTook)
-{
-    ThreadHold hold;
-    SingleShotHoldingOwner holdingOwner(state, hold);
-    AcquisitionStateMachine fresh{commands, flags, world.settings, world.state, world.display};
-    fresh.SetOwner(&holdingOwner);
-    state.panel.displayMode = DisplayMode::kSingle;
-    fresh.RequestSampling(DisplayMode::kSingle, -1);
-    ASSERT_FALSE(fresh.IsIdle());
-
-    ThreadEnd::Thread stepper(std::chrono::seconds(10), "the step", [&] { fresh.Step(); });
-    const bool held = hold.WaitUntilHeld(std::chrono::seconds(30));
-    const bool idleWhileStarting = fresh.IsIdle();
-    hold.Release();
-    stepper.Join();
-    ASSERT_TRUE(held);
-    EXPECT_FALSE(idleWhileStarting);
-    EXPECT_EQ(commands.Take(), Sent({"START"}));
-    EXPECT_EQ(fresh.GetStatus(), WaitSampleReply);
-    EXPECT_FALSE(fresh.IsIdle());
-}
-
-// A SINGLE request taken by an earlier step (one that polled the box's
-// settings, or one under a REALTIME run that the request first stops) starts
-// its run at a later step. While that step starts it, the series has ended
-// but the status does not show the run yet: the machine must not count as
-// idle then either, or the window waiting for it would touch the store while
-// the START goes out.
-TEST_F(StateMachineTest, NotIdleWhileALaterStepStartsTheSingleShotOfAnEarlierRequest)
+// A step that starts a SINGLE run: the step that took its request (its
+// hold-off of 100 is over at once), or a later one, when the step that took
+// it polled the box's settings or stood under a REALTIME run that the request
+// first stops. While the step starts the run, the queue is empty, the series
+// has ended and the status does not show the run yet: the machine must not
+// count as idle then, or the window waiting for it would touch the store
+// while the START goes out.
+TEST_F(StateMachineTest, NotIdleWhileAStepStartsASingleShot)
 {
     struct Case {
         const char* takenBy;
@@ -420,6 +395,12 @@ TEST_F(StateMachineTest, NotIdleWhileALaterStepStartsTheSingleShotOfAnEarlierReq
         std::function<void(AcquisitionStateMachine&)> takeTheRequest;
     };
     const Case cases[] = {
+        {"the step that starts the run", kControlFixed,
+         [this](AcquisitionStateMachine& m) {
+             state.panel.displayMode = DisplayMode::kSingle;
+             m.RequestSampling(DisplayMode::kSingle, -1);
+             ASSERT_FALSE(m.IsIdle());
+         }},
         {"the settings poll", kControlFromDevice,
          [this](AcquisitionStateMachine& m) {
              for (int i = 0; i < AcquisitionStateMachine::kSettingsPollTicks; ++i)
