@@ -15,9 +15,10 @@ constexpr int kDesignedHeight = 22;
 // A ratio as the entries show it ("%3.2f": two decimals never need the width).
 constexpr int kDecimals = 2;
 const char* const kNames[RangeControlElement::kStages] = {"ID_ATTN1", "ID_ATTN2", "ID_ATTN3",
-                                                      "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
-const char* const kLabels[RangeControlElement::kStages] = {"アッテネータ倍率１", "アッテネータ倍率２", "アッテネータ倍率３",
-                                                       "増幅率１",           "増幅率２",           "増幅率３"};
+                                                          "ID_GAIN1", "ID_GAIN2", "ID_GAIN3"};
+const char* const kLabels[RangeControlElement::kStages] = {
+    "アッテネータ倍率１", "アッテネータ倍率２", "アッテネータ倍率３",
+    "増幅率１",           "増幅率２",           "増幅率３"};
 }  // namespace
 
 wxTextCtrl* Create(wxWindow* parent, wxWindowID id, int stage, const wxColour& background) {

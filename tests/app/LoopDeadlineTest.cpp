@@ -138,7 +138,10 @@ class LoopDeadlineAwayTest : public ::testing::Test {
 protected:
     LoopDeadlineAwayTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
-    static LoopDeadline::Bounds Short() { return {LoopDeadline::Bounds().ticks, std::chrono::seconds(2), std::chrono::seconds(6)}; }
+    static LoopDeadline::Bounds Short()
+    {
+        return {LoopDeadline::Bounds().ticks, std::chrono::seconds(2), std::chrono::seconds(6)};
+    }
 
     TestAppScope app{TestApp::Mode::Gui};
 };

@@ -137,11 +137,13 @@ void LoopDeadline::EndProcessIfStuck()
         lookedAt = now;
         const Clock::duration away = now - Clock::time_point(Clock::duration(tick));
         if (waited >= bounds.stuck || away >= bounds.runaway) {
+            using std::chrono::duration_cast;
+            using std::chrono::seconds;
             std::fprintf(stderr,
                          "%s: the GUI thread has not come back to a loop for %lld s, waiting for %lld s of them: "
                          "the test stops here\n",
-                         what.c_str(), static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(away).count()),
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(waited).count()));
+                         what.c_str(), static_cast<long long>(duration_cast<seconds>(away).count()),
+                         static_cast<long long>(duration_cast<seconds>(waited).count()));
             std::fflush(stderr);
             std::abort();
         }
