@@ -498,5 +498,9 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
     else if (problem.tooLargeToLoad)
         text += "\n\n" + Text("書き込むと読み込めない大きさになるため、既存のファイルは変更せずに残しました。") +
                 Text(elsewhere);
+    else if (problem.readBackDiffers)
+        text += "\n\n" +
+                Text("書き込んでも次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。") +
+                Text(elsewhere);
     return text;
 }

@@ -36,7 +36,7 @@ wxString GroupKey(const wxString& name) {
     return key;
 }
 
-enum class LineFault { None, MissingKey, GroupAgain };
+enum class LineFault { None, MissingKey, GroupAgain, UnclosedGroup, NotAnEntry };
 
 // Of a group's name, the message shows no more than this.
 constexpr size_t kShownNameLength = 60;
@@ -54,11 +54,11 @@ LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& 
         size_t end = start;
         for (;;) {
             if (++end >= length)
-                return LineFault::None;  // no ']': the parser skips the line
+                return LineFault::UnclosedGroup;
             if (line[end] == ']')
                 break;
             if (line[end] == '\\' && ++end >= length)
-                return LineFault::None;
+                return LineFault::UnclosedGroup;
         }
         const wxString key = GroupKey(line.substr(start + 1, end - start - 1));
         // The root group may be named again; any other group only once.
@@ -78,10 +78,27 @@ LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& 
         ++end;
     }
     if (end >= length)
-        return LineFault::None;  // no '=': the parser skips the line
+        return LineFault::NotAnEntry;
     wxString key = line.substr(start, end - start);
     key.Trim(true);
     return Unescape(key).empty() ? LineFault::MissingKey : LineFault::None;
+}
+
+// For the user: what is wrong with the line.
+wxString Describe(LineFault fault, size_t lineNumber, const wxString& group) {
+    switch (fault) {
+    case LineFault::MissingKey:
+        return wxString::Format(wxString::FromUTF8("%zu 行目: 「=」の前にキーの名前がありません。"), lineNumber);
+    case LineFault::GroupAgain:
+        return wxString::Format(wxString::FromUTF8("%zu 行目: グループ [%s] が二度目に現れます。"), lineNumber, group);
+    case LineFault::UnclosedGroup:
+        return wxString::Format(wxString::FromUTF8("%zu 行目: グループの見出しが「]」で閉じていません。"), lineNumber);
+    case LineFault::NotAnEntry:
+    case LineFault::None:
+        break;
+    }
+    return wxString::Format(wxString::FromUTF8("%zu 行目: グループの見出しでも「キー=値」の行でもありません。"),
+                            lineNumber);
 }
 
 }  // namespace
@@ -98,13 +115,8 @@ bool ConfigTextCheck::Check(const wxString& text, wxString* problem) {
         wxString group;
         const LineFault fault = CheckLine(text.substr(start, end - start), groups, group);
         if (fault != LineFault::None) {
-            if (problem != nullptr) {
-                *problem = fault == LineFault::MissingKey
-                               ? wxString::Format(wxString::FromUTF8("%zu 行目: 「=」の前にキーの名前がありません。"),
-                                                  lineNumber)
-                               : wxString::Format(wxString::FromUTF8("%zu 行目: グループ [%s] が二度目に現れます。"),
-                                                  lineNumber, group);
-            }
+            if (problem != nullptr)
+                *problem = Describe(fault, lineNumber, group);
             return false;
         }
         if (end == text.length())

@@ -2,7 +2,10 @@
 // Finds what the toolkit's file-config parser cannot take without tripping
 // one of its assertions (silent in a release build of the toolkit, an alert
 // box in a debug build): a line with no key before its '=', and a group
-// header met a second time. Lines, keys and group paths are read as the
+// header met a second time; and the lines it would skip with no more than a
+// log message: a group header without its ']', and a line that is neither a
+// header, a comment nor key=value (a stray byte-order mark before a header
+// makes one, and the keys below it would land in another group). Lines, keys and group paths are read as the
 // parser reads them: a lone CR ends a line too, leading white space is
 // skipped, a backslash makes the next character literal, and group names
 // compare without regard to case with ".", ".." and repeated slashes

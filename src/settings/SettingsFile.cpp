@@ -1,26 +1,26 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/AtomicFileWriter.h"
+#include "settings/ConfigEntries.h"
 #include "settings/CommonVariables.h"
 #include "settings/ConfigReader.h"
 #include "settings/ConfigTextCheck.h"
+#include "settings/SettingsText.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-const char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr size_t kUtf8BomSize = 3;
 const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Channel_2/"};
 
 struct FileRead {
@@ -78,20 +78,6 @@ wxString SizeAndLimit(std::uintmax_t size) {
                             static_cast<unsigned long long>(SettingsFile::kMaxFileSize));
 }
 
-bool Decode(const std::string& bytes, const wxMBConv& conv, wxString& text) {
-    if (bytes.empty()) {
-        text.clear();
-        return true;
-    }
-    const size_t length = conv.ToWChar(nullptr, 0, bytes.data(), bytes.size());
-    if (length == wxCONV_FAILED)
-        return false;
-    wxWCharBuffer wide(length);
-    conv.ToWChar(wide.data(), length, bytes.data(), bytes.size());
-    text.assign(wide.data(), length);
-    return true;
-}
-
 // Collects what is written in one string that grows by doubling: a memory
 // stream grows its buffer by exactly each write, and a save writes a line at
 // a time, so a large file would be copied once per line.
@@ -109,51 +95,99 @@ private:
     std::string& bytes;
 };
 
-// UTF-8 bytes with CR LF line ends: a CR goes before each LF that has none.
-// In UTF-8 neither byte occurs inside another character.
-std::string WithCrLf(const std::string& utf8) {
-    std::string crlf;
-    crlf.reserve(utf8.size() + static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '\n')));
-    char previous = '\0';
-    for (const char c : utf8) {
-        if (c == '\n' && previous != '\r')
-            crlf += '\r';
-        crlf += c;
-        previous = c;
-    }
-    return crlf;
-}
-
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxMemoryInputStream stream(utf8.data(), utf8.length());
+std::unique_ptr<wxFileConfig> ConfigFromUtf8(const std::string& utf8) {
+    wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A title "$HOME" must come back as written.
     config->SetExpandEnvVars(false);
     return config;
 }
 
+// Of a value or name, a message shows no more than this.
+constexpr size_t kShownLength = 60;
+
+wxString Shown(const wxString& text) {
+    return text.length() > kShownLength ? text.substr(0, kShownLength) + "..." : text;
+}
+
+// For the user: the key whose value a save would not find again, by the
+// path the records read it with.
+wxString DescribeDifference(const ConfigEntries::Difference& difference) {
+    const wxString key = Shown(difference.path.substr(1));
+    if (!difference.inB)
+        return wxString::Format(wxString::FromUTF8("キー %s: 書き込んだ値を次に読み込めません。"), key);
+    if (!difference.inA)
+        return wxString::Format(wxString::FromUTF8("キー %s: 書き込まない値「%s」が次に読み込まれます。"), key,
+                                Shown(difference.bValue));
+    return wxString::Format(wxString::FromUTF8("キー %s: 書き込む値「%s」が、次に読み込むと「%s」になります。"), key,
+                            Shown(difference.aValue), Shown(difference.bValue));
+}
+
 }  // namespace
 
-bool SettingsFile::DecodeText(const std::string& bytes, wxString& text) {
-    std::string body = bytes;
-    if (body.compare(0, kUtf8BomSize, kUtf8Bom) == 0)
-        body.erase(0, kUtf8BomSize);
-    bool decoded = Decode(body, wxConvUTF8, text);
-    if (!decoded) {
-        // Files written on Windows hold Shift-JIS texts.
-        wxCSConv shiftJis("CP932");
-        decoded = shiftJis.IsOk() && Decode(body, shiftJis, text);
+std::unique_ptr<wxFileConfig> SettingsFile::Parse(const std::string& bytes, wxString* problem) {
+    std::string utf8;
+    if (!SettingsText::Decode(bytes, utf8, problem))
+        return nullptr;
+    const wxString text = wxString::FromUTF8(utf8);
+    if (text.empty() != utf8.empty()) {
+        if (problem != nullptr)
+            *problem = wxString::FromUTF8("UTF-8 のテキストとして読めません。");
+        return nullptr;
     }
-    if (!decoded || text.find(wxUniChar(0)) != wxString::npos)
+    // The file-config parser must never meet a text it asserts on or
+    // skips a line of.
+    if (!ConfigTextCheck::Check(text, problem))
+        return nullptr;
+    return ConfigFromUtf8(utf8);
+}
+
+bool SettingsFile::Compose(wxFileConfig& config, const CommonVariables& settings, std::string& bytes,
+                           SettingsSaveProblem& problem) {
+    WriteAll(config, settings);
+    std::string lfText;
+    ByteStringOutputStream stream(lfText);
+    if (!config.Save(stream, wxConvUTF8))
         return false;
-    text.Replace("\r\n", "\n");
+    bytes = SettingsText::WithCrLf(lfText);
+    // The file grows on a save (CR LF line ends, keys the file did not
+    // hold): one that the next Load would refuse is not written.
+    if (bytes.size() > kMaxFileSize) {
+        problem.tooLargeToLoad = true;
+        problem.reason = wxString::FromUTF8("書き込む内容が大きすぎます (") + SizeAndLimit(bytes.size()) +
+                         wxString::FromUTF8(")。");
+        return false;
+    }
+    if (!ReadsBackAsWritten(config, settings, bytes, problem.reason)) {
+        problem.readBackDiffers = true;
+        return false;
+    }
     return true;
 }
 
-std::string SettingsFile::EncodeText(const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return WithCrLf(std::string(utf8.data(), utf8.length()));
+bool SettingsFile::ReadsBackAsWritten(wxFileConfig& written, const CommonVariables& settings, const std::string& bytes,
+                                      wxString& why) {
+    const std::unique_ptr<wxFileConfig> reread = Parse(bytes, &why);
+    if (!reread)
+        return false;
+    // The file holds every entry as written, other programs' too; and the
+    // records take the settings back as they were (the toolkit ignores a
+    // write to a key the file keeps read-only, a reader may refuse a value
+    // or bring it into its limits).
+    ConfigEntries::Difference difference = ConfigEntries::FirstDifference(ConfigEntries::Of(written), ConfigEntries::Of(*reread));
+    if (!difference.Any()) {
+        CommonVariables next;
+        ReadAll(*reread, next);
+        difference = ConfigEntries::FirstDifference(StoredEntries(settings), StoredEntries(next));
+    }
+    if (!difference.Any())
+        return true;
+    why = DescribeDifference(difference);
+    return false;
+}
+
+std::vector<ConfigEntries::Entry> SettingsFile::StoredEntries(const CommonVariables& settings) {
+    return ConfigEntries::Written([&settings](wxConfigBase& config) { WriteAll(config, settings); });
 }
 
 SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const {
@@ -161,7 +195,7 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
     const FileRead read = ReadBytes(path, bytes);
     switch (read.outcome) {
     case FileRead::Outcome::Missing:
-        config = ConfigFromText(wxString());
+        config = ConfigFromUtf8(std::string());
         return ReadResult::Missing;
     case FileRead::Outcome::Unreadable:
         problem = wxString::FromUTF8("ファイルを読み出せません。");
@@ -174,16 +208,8 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
     case FileRead::Outcome::Read:
         break;
     }
-    wxString text;
-    if (!DecodeText(bytes, text)) {
-        problem = wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。");
-        return ReadResult::Refused;
-    }
-    // The file-config parser must never meet a text it asserts on.
-    if (!ConfigTextCheck::Check(text, &problem))
-        return ReadResult::Refused;
-    config = ConfigFromText(text);
-    return ReadResult::Read;
+    config = Parse(bytes, &problem);
+    return config ? ReadResult::Read : ReadResult::Refused;
 }
 
 bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
@@ -223,21 +249,9 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     case ReadResult::Read:
         break;
     }
-    WriteAll(*config, settings);
-
-    std::string lfText;
-    ByteStringOutputStream stream(lfText);
-    if (!config->Save(stream, wxConvUTF8))
+    std::string bytes;
+    if (!Compose(*config, settings, bytes, failure))
         return false;
-    const std::string bytes = WithCrLf(lfText);
-    // The file grows on a save (CR LF line ends, keys the file did not
-    // hold): one that the next Load would refuse is not written.
-    if (bytes.size() > kMaxFileSize) {
-        failure.tooLargeToLoad = true;
-        failure.reason = wxString::FromUTF8("書き込む内容が大きすぎます (") + SizeAndLimit(bytes.size()) +
-                         wxString::FromUTF8(")。");
-        return false;
-    }
     int error = 0;
     if (!AtomicFileWriter::Replace(path, bytes, &error)) {
         failure.reason = SystemReason(error);

@@ -1,19 +1,24 @@
 #pragma once
 // Reads and writes the settings file of one CommonVariables: every group and
 // key in writer order over wxFileConfig. Text is UTF-8 with CR LF line ends
-// (a file that is not valid UTF-8 is read as CP932, so that files written on
-// Windows with Japanese texts still load); no environment-variable expansion.
+// (a line that is not valid UTF-8 is read as CP932, so that files written on
+// Windows with Japanese texts still load: SettingsText); no
+// environment-variable expansion. A save writes only a text that reads back
+// as written, so that the next start gets the settings that were saved.
 // A file larger than kMaxFileSize is refused before it is read: a real one
 // holds some 40 KB, and parsing a huge one would hold the program for many
 // seconds; a save whose text would be larger is refused too, so that the next
 // start can read what was saved. Saving keeps comments and foreign groups of
 // the existing file and replaces it through a temporary file in the same
 // folder, so a failed save leaves the old file intact. GUI thread.
+#include "settings/ConfigEntries.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CommonVariables;
 class RefusedKeys;
@@ -29,6 +34,10 @@ struct SettingsSaveProblem {
     // The text to write is larger than Load takes (kMaxFileSize), so the
     // next start would refuse the file: the existing file was left as it is.
     bool tooLargeToLoad = false;
+    // The text to write would not read back as written (a key the file
+    // keeps read-only, a value the next load would not take): the next start
+    // would read other settings, so the existing file was left as it is.
+    bool readBackDiffers = false;
     // One line: the system's reason for the call that failed, or what is
     // wrong with the existing file; empty when there is nothing to add.
     wxString reason;
@@ -48,21 +57,28 @@ public:
     // fields did not take.
     bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
     // False when the existing file cannot be read back (or is refused as Load
-    // refuses it), the new text is larger than Load takes, or the new file
-    // cannot be written or put in its place; problem, when given, then says
-    // why. The existing file is left as it was whenever Save fails.
+    // refuses it), the new text is larger than Load takes or would not read
+    // back as written, or the new file cannot be written or put in its
+    // place; problem, when given, then says why. The existing file is left as
+    // it was whenever Save fails.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
 
     // Every record's keys, in writer order.
     static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
     static void WriteAll(wxConfigBase& config, const CommonVariables& settings);
+    // Every key WriteAll writes, with its text, as a new file holds them:
+    // two objects that store the same entries read back the same.
+    static std::vector<ConfigEntries::Entry> StoredEntries(const CommonVariables& settings);
 
-    // File bytes to text: UTF-8 (a byte-order mark is skipped) or else CP932;
-    // false when neither decodes or the text holds a NUL character (the
-    // parser would end a line there). CR LF becomes "\n".
-    static bool DecodeText(const std::string& bytes, wxString& text);
-    // Text to file bytes: UTF-8 with CR LF line ends.
-    static std::string EncodeText(const wxString& text);
+    // Load's reading of a file's bytes: decoded line by line, checked and
+    // parsed. Null when refused; problem, when given, then names the line.
+    static std::unique_ptr<wxFileConfig> Parse(const std::string& bytes, wxString* problem);
+    // The bytes Save writes: config (the existing file as Parse read it, or
+    // empty) with every key of settings written into it, as UTF-8 with CR LF.
+    // False when they are larger than Load takes or would not read back as
+    // written; problem then says why.
+    static bool Compose(wxFileConfig& config, const CommonVariables& settings, std::string& bytes,
+                        SettingsSaveProblem& problem);
 
 private:
     // Refused: something is there that cannot be read or used (a folder, a
@@ -71,6 +87,11 @@ private:
     enum class ReadResult { Missing, Read, Refused };
     // problem: a line for the user.
     ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const;
+    // True when bytes, read as Load reads them, hold every entry of written
+    // with its value, and the records read settings back from them;
+    // otherwise why names the line or key.
+    static bool ReadsBackAsWritten(wxFileConfig& written, const CommonVariables& settings, const std::string& bytes,
+                                   wxString& why);
 
     wxString path;
 };

@@ -1,9 +1,11 @@
 #include "settings/CommonVariables.h"
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
+#include "support/Utf8CharacterTypes.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -717,7 +719,7 @@ TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFil
     for (const SizeCase& c : cases) {
         const std::string text = FileThatGrowsOnSave(savedSettings, c.savedSize);
         ASSERT_LE(text.size(), SettingsFile::kMaxFileSize) << c.name;
-        ASSERT_EQ(c.savedSize, SettingsFile::EncodeText(wxString::FromUTF8(text)).size()) << c.name;
+        ASSERT_EQ(c.savedSize, SettingsText::WithCrLf(text).size()) << c.name;
         WriteFile(Path("Quorvelix.ini"), text);
         CommonVariables settings;
         RefusedKeys refused;
@@ -752,7 +754,7 @@ TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
     EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &problem));
     EXPECT_EQ(old, ReadFile(Path("odd.ini")));
     EXPECT_TRUE(problem.existingKept);
-    EXPECT_EQ(wxString::FromUTF8("UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
+    EXPECT_EQ(wxString::FromUTF8("2 行目: UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
 }
 
 TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
@@ -783,17 +785,6 @@ private:
     wxAssertHandler_t previous;
 };
 
-// A character-type locale that knows Unicode, as a user's session has: blanks
-// such as U+3000 then count as white space to the file-config parser.
-class Utf8CharacterTypes {
-public:
-    Utf8CharacterTypes() : previous(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, "C.UTF-8"); }
-    ~Utf8CharacterTypes() { std::setlocale(LC_CTYPE, previous.c_str()); }
-
-private:
-    std::string previous;
-};
-
 TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAssertion) {
     Utf8CharacterTypes unicodeBlanks;
     std::string ideographicBlanks;
@@ -815,7 +806,16 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         {"long key of ideographic blanks", "[DeviceConf]\r\n" + ideographicBlanks + "=1\r\n", 2},
         {"escaped blank", "[DeviceConf]\r\n\\ =1\r\n", 2},
         {"lone carriage returns", "[DeviceConf]\rComportName=COM5:\r=x\r", 3},
-        {"a NUL character", std::string("[DeviceConf]\r\nComportName=CO\0M5:\r\n", 33), 0},
+        {"a NUL character", std::string("[DeviceConf]\r\nComportName=CO\0M5:\r\n", 33), 2},
+        {"a line neither encoding takes", "[DeviceConf]\r\nComportName=\xF4\x90\x80\x80\r\n", 2},
+        // The parser would skip these lines, and the keys below a header it
+        // skips would land in another group.
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 1},
+        {"a blank line, then a byte-order mark", "\r\n\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 2},
+        {"no = on a line", "[DeviceConf]\r\nComportName=COM5:\r\nComportName\r\n", 3},
+        {"a group with no ]", "[DeviceConf]\r\nComportName=COM5:\r\n[Unclosed\r\nx=1\r\n", 3},
+        {"a group whose ] is escaped", "[DeviceConf\\]\r\nComportName=COM5:\r\n", 1},
+        {"a key that escapes its line end", "[DeviceConf]\r\nx\\\r\n", 2},
     };
     for (const FileCase& c : cases) {
         WriteFile(Path("odd.ini"), c.text);
@@ -856,7 +856,6 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
          false},
         {"very long group", "[" + std::string(kLongest, 'g') + "]\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:",
          false},
-        {"no = on a line", "[DeviceConf]\r\nComportName\r\n[Unclosed\r\nx\\\r\n", "COM8:", true},
         {"blank value", "[DeviceConf]\r\nComportName=\r\n", "", true},
     };
     for (const FileCase& c : cases) {
@@ -905,30 +904,6 @@ TEST_F(SettingsFileTest, NoFileTripsAToolkitAssertion) {
     // Both kinds were met.
     EXPECT_GT(refused, 0);
     EXPECT_LT(refused, kFiles);
-}
-
-TEST(SettingsFileText, DecodesUtf8WithBomOrShiftJis) {
-    wxString text;
-    ASSERT_TRUE(SettingsFile::DecodeText("\xEF\xBB\xBF[A]\r\nB=\xE3\x81\x82\r\n", text));
-    EXPECT_EQ(wxString::FromUTF8("[A]\nB=あ\n"), text);
-    ASSERT_TRUE(SettingsFile::DecodeText("B=\x82\xA0\r\n", text));  // あ in Shift-JIS
-    EXPECT_EQ(wxString::FromUTF8("B=あ\n"), text);
-}
-
-TEST(SettingsFileText, EncodesUtf8WithACrBeforeEachLfThatHasNone) {
-    const struct {
-        const char* text;
-        const char* bytes;
-    } cases[] = {
-        {"a\nb\r\n", "a\r\nb\r\n"},
-        {"\n\n", "\r\n\r\n"},
-        {"a\rb\n", "a\rb\r\n"},  // a lone CR is the text's own
-        {"a\r\r\n", "a\r\r\n"},
-        {"", ""},
-        {"T=あ\n", "T=\xE3\x81\x82\r\n"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.bytes, SettingsFile::EncodeText(wxString::FromUTF8(c.text))) << testing::PrintToString(c.text);
 }
 
 }  // namespace
