@@ -138,6 +138,8 @@ class LoopDeadlineAwayTest : public ::testing::Test {
 protected:
     LoopDeadlineAwayTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
+    // The watchdog looks once a second: two seconds between a bound and the
+    // time a case stays away leave a loaded machine time to look.
     static LoopDeadline::Bounds Short()
     {
         return {LoopDeadline::Bounds().ticks, std::chrono::seconds(2), std::chrono::seconds(6)};
@@ -150,15 +152,20 @@ protected:
 
 TEST_F(LoopDeadlineAwayTest, AWaitingGuiThreadEndsTheProcessAndAWorkingOneOnlyFarLater)
 {
+    // The waiting case returns before the runaway bound: only its wait can
+    // end it. Each end is told by what it says. The cases that end come
+    // first: a death test's child runs the cases before its own.
     const struct {
         const char* name;
         Away how;
         std::chrono::seconds time;
-        bool ends;
+        const char* end;  // what the process says as it ends; none: it goes on
     } cases[] = {
-        {"waits past the stuck bound", Away::kWaits, std::chrono::seconds(30), true},
-        {"works past the stuck bound", Away::kWorks, std::chrono::seconds(4), false},
-        {"works past the runaway bound", Away::kWorks, std::chrono::seconds(30), true},
+        {"waits past the stuck bound", Away::kWaits, std::chrono::seconds(4),
+         "the GUI thread has waited [0-9]+ s away from every loop"},
+        {"works past the runaway bound", Away::kWorks, std::chrono::seconds(30),
+         "the GUI thread has been away from every loop for [0-9]+ s, working"},
+        {"works past the stuck bound", Away::kWorks, std::chrono::seconds(4), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,11 +173,10 @@ TEST_F(LoopDeadlineAwayTest, AWaitingGuiThreadEndsTheProcessAndAWorkingOneOnlyFa
             const LoopDeadline deadline("the away test", Short());
             StayAway(c.how, c.time);
         };
-        if (c.ends) {
-            EXPECT_DEATH(stayAway(), "the GUI thread has not come back to a loop");
+        if (c.end != nullptr) {
+            EXPECT_DEATH(stayAway(), c.end);
         } else {
             stayAway();  // an end of the process here fails the test
         }
     }
 }
-

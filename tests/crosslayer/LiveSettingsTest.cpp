@@ -218,7 +218,7 @@ TEST(LiveSettings, EditorAndDisplayAppliesWhileAcquisitionAndDrawingRun)
     collector->CancelSampling();
     collector.reset();
     writer.RequestStop();
-    writer.Wait();
+    ThreadEnd::Join(writer, 10s, "the drawing thread's end");
 
     EXPECT_GE(box.CountFrames(SimulatedBox::kGetConfiguration), 3);
     EXPECT_GE(box.CountFrames(SimulatedBox::kGetSettings), 3);

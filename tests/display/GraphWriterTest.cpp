@@ -224,7 +224,7 @@ TEST(GraphWriterThread, EraseRequestAbortsALongDrawing) {
         },
         120000);
     writer.RequestStop();
-    writer.Wait();
+    ThreadEnd::Join(writer, std::chrono::seconds(10), "the drawing thread's end");
     ASSERT_TRUE(twoDrawn);
     EXPECT_EQ(target.seqs[0], 0u);
     EXPECT_EQ(target.seqs[1], 1u);
@@ -239,7 +239,8 @@ TEST_F(GraphWriterTest, TheWaitingThreadWakesForARequestAndEndsOnClosing) {
         ASSERT_TRUE(Toolkit::WaitFor([&] { return target.Drawn().size() == n; }));
     }
     owner.closing.Set(true);
-    writer.Wait();  // ends without RequestStop: the closing flag woke it
+    // Without RequestStop: the closing flag wakes it.
+    ThreadEnd::Join(writer, std::chrono::seconds(10), "the drawing thread's end");
     owner.closing.Set(false);
 }
 

@@ -88,7 +88,7 @@ TEST_F(LogWriterTest, ManyThreadsKeepQueueOrderAndNumbersFromZero)
     }
     ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == kThreads * kPerThread; }, 20000));
     writer->RequestStop();
-    writer->Wait();
+    ThreadEnd::Join(*writer, std::chrono::seconds(10), "the writer's end");
     delete writer;
 
     std::vector<wxString> lines = sink.Lines();
@@ -169,7 +169,7 @@ TEST_F(LogWriterTest, NothingReachesTheSinkOnceClosing)
     writer->Enqueue(0, "after", nullptr);
     ASSERT_EQ(writer->Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(writer->Run(), wxTHREAD_NO_ERROR);
-    writer->Wait();  // leaves by itself on the closing flag
+    ThreadEnd::Join(*writer, std::chrono::seconds(10), "the writer's end");  // by itself, on the closing flag
     delete writer;
 
     LogWriter direct(closing);
@@ -193,6 +193,7 @@ TEST_F(LogWriterTest, AnIdleWriterWakesForEachEntryAndEndsOnClosing)
         ASSERT_TRUE(Toolkit::WaitFor([&] { return sink.Lines().size() == static_cast<std::size_t>(i + 1); }));
     }
     closing.Set(true);
-    writer->Wait();  // ends without RequestStop: the closing flag woke it
+    // Without RequestStop: the closing flag wakes it.
+    ThreadEnd::Join(*writer, std::chrono::seconds(10), "the writer's end");
     delete writer;
 }

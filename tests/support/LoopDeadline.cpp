@@ -139,11 +139,16 @@ void LoopDeadline::EndProcessIfStuck()
         if (waited >= bounds.stuck || away >= bounds.runaway) {
             using std::chrono::duration_cast;
             using std::chrono::seconds;
-            std::fprintf(stderr,
-                         "%s: the GUI thread has not come back to a loop for %lld s, waiting for %lld s of them: "
-                         "the test stops here\n",
-                         what.c_str(), static_cast<long long>(duration_cast<seconds>(away).count()),
-                         static_cast<long long>(duration_cast<seconds>(waited).count()));
+            if (waited >= bounds.stuck) {
+                std::fprintf(stderr, "%s: the GUI thread has waited %lld s away from every loop: the test stops here\n",
+                             what.c_str(), static_cast<long long>(duration_cast<seconds>(waited).count()));
+            } else {
+                std::fprintf(stderr,
+                             "%s: the GUI thread has been away from every loop for %lld s, working for %lld s of "
+                             "them: the test stops here\n",
+                             what.c_str(), static_cast<long long>(duration_cast<seconds>(away).count()),
+                             static_cast<long long>(duration_cast<seconds>(away - waited).count()));
+            }
             std::fflush(stderr);
             std::abort();
         }

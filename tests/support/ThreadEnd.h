@@ -4,6 +4,7 @@
 // thread has not ended within its bound, the test fails and the process ends,
 // saying why, instead of hanging until CTest's own limit.
 #include <gtest/gtest.h>
+#include <wx/thread.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,6 +70,15 @@ void SpinUntil(Done done, std::chrono::milliseconds bound, const char* what)
         }
         std::this_thread::yield();
     }
+}
+
+// A joinable thread of the code under test, which ends by itself on its
+// stop or closing flag: joined once it has ended. When it has not within
+// bound, the same end as SpinUntil's (Wait() alone would block on).
+inline void Join(wxThread& thread, std::chrono::milliseconds bound, const char* what)
+{
+    SpinUntil([&thread] { return !thread.IsAlive(); }, bound, what);
+    thread.Wait();
 }
 
 }  // namespace ThreadEnd
