@@ -11,15 +11,18 @@
 namespace {
 
 struct Decoded {
-    int polarity = -1, signedData = -1;
-    double attn[3] = {0, 0, 0}, gain[3] = {0, 0, 0};
+    int polarity, signedData;
+    double attn[3], gain[3];
 };
 
 Decoded Decode(const RangeControlDefs& defs, int controlByte) {
-    Decoded d;
-    defs.DecodeControlByte(controlByte, d.polarity, d.signedData, d.attn[0], d.attn[1], d.attn[2],
-                           d.gain[0], d.gain[1], d.gain[2]);
-    return d;
+    // Polarity, sign and factors no decoding yields: any left unset would show.
+    RangeControlElement element(0, -1, -1, 0, 0, 0, 0, 0, 0);
+    defs.DecodeControlByte(controlByte, element);
+    return {element.Polarity,
+            element.SignedData,
+            {element.AttnRatio1, element.AttnRatio2, element.AttnRatio3},
+            {element.AmpGain1, element.AmpGain2, element.AmpGain3}};
 }
 
 TEST(CommonVariables, DefaultHoldsV2PresetAndChannelState) {
@@ -295,6 +298,17 @@ TEST(RangeControlDefs, V2BitFieldsReproduceTheV2Positions) {
     EXPECT_DOUBLE_EQ(10, d.gain[0]);
     EXPECT_DOUBLE_EQ(4, d.gain[1]);
     EXPECT_DOUBLE_EQ(10, d.gain[2]);
+}
+
+TEST(RangeControlDefs, DecodingKeepsTheElementsControlByteAndMemo) {
+    CommonVariables settings;
+    RangeControlElement element;
+    element.ControlByte = 0x17;
+    element.memo = "own";
+    settings.rangeControlDefs[0].DecodeControlByte(0x0B, element);
+    EXPECT_EQ(0x17, element.ControlByte);
+    EXPECT_EQ("own", element.memo);
+    EXPECT_DOUBLE_EQ(2, element.AmpGain2);  // decoded all the same
 }
 
 TEST(RangeControlDefs, NoSegmentsDecodeToNeutral) {
