@@ -378,6 +378,21 @@ TEST(Presets, V1OverV2KeepsWhatV1DoesNotWrite) {
     EXPECT_EQ(9, settings.rangeControl[1].NumPosition);
 }
 
+TEST(Presets, V2WritesTheAmplifiersOffStateWhole) {
+    CommonVariables settings;
+    RangeControlElement& ampOff = settings.rangeControlDefs[0].Segments[0].Elements[0];
+    ampOff.Assign(RangeControlElement(0, 1, 1, 2, 3, 5, 7, 11, 13));
+    ampOff.memo = "x";
+    ApplyV2Defaults(settings);
+    EXPECT_EQ(0, ampOff.Polarity);
+    EXPECT_EQ(0, ampOff.SignedData);
+    const double factors[] = {ampOff.AttnRatio1, ampOff.AttnRatio2, ampOff.AttnRatio3,
+                              ampOff.AmpGain1,   ampOff.AmpGain2,   ampOff.AmpGain3};
+    for (int stage = 0; stage < 6; ++stage)
+        EXPECT_EQ(1.0, factors[stage]) << "stage " << stage;
+    EXPECT_EQ("", ampOff.memo);
+}
+
 TEST(Presets, V2SegmentStatesAndMemos) {
     CommonVariables settings;
     const RangeControlSeg& adc = settings.rangeControlDefs[1].Segments[2];
