@@ -1,10 +1,12 @@
 #include "settings/BuiltinPresets.h"
 #include "settings/CommonVariables.h"
+#include "support/AssertionCount.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/settings.h>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -244,6 +246,38 @@ TEST(RangeControlElement, StagesMapToTheSixFactorsInEntryOrder) {
     EXPECT_EQ(5, element.AmpGain1);
     EXPECT_EQ(6, element.AmpGain2);
     EXPECT_EQ(7, element.AmpGain3);
+}
+
+TEST(StageMember, AStageOutsideTheTableIsReportedAndTakenAtItsNearestEnd) {
+    struct Row {
+        int stage;
+        int reports;
+        double RangeControlElement::*ratio;
+        bool RangeControlSeg::*flag;
+    };
+    const Row rows[] = {
+        {INT_MIN, 1, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {-1, 1, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {0, 0, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {5, 0, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+        {6, 1, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+        {INT_MAX, 1, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+    };
+    RangeControlSeg part;
+    RangeControlElement& element = part.Elements[0];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stage);
+        {
+            AssertionCount assertions;
+            EXPECT_EQ(&(element.*row.ratio), &element.StageRatio(row.stage));
+            EXPECT_EQ(row.reports, assertions.Seen()) << "StageRatio";
+        }
+        {
+            AssertionCount assertions;
+            EXPECT_EQ(&(part.*row.flag), &part.StageFlag(row.stage));
+            EXPECT_EQ(row.reports, assertions.Seen()) << "StageFlag";
+        }
+    }
 }
 
 TEST(RangeControlDefs, EachStageFlagMultipliesItsOwnStageInEveryPartThatSetsIt) {
