@@ -178,9 +178,7 @@ void ConfigRangeElement::UpdateDerived() {
 void ConfigRangeElement::DecodeControlByte() {
     if (!defs)
         return;
-    defs->DecodeControlByte(element.ControlByte, element.Polarity, element.SignedData, element.AttnRatio1,
-                            element.AttnRatio2, element.AttnRatio3, element.AmpGain1, element.AmpGain2,
-                            element.AmpGain3);
+    defs->DecodeControlByte(element.ControlByte, element);
     ShowValues();
 }
 

@@ -76,8 +76,8 @@ void ApplyV2BitFields(RangeControlDefs& defs) {
     RangeControlElement& ampOff = amp.Elements[0];
     ampOff.Polarity = 0;
     ampOff.SignedData = 0;
-    ampOff.AttnRatio1 = ampOff.AttnRatio2 = ampOff.AttnRatio3 = 1.0;
-    ampOff.AmpGain1 = ampOff.AmpGain2 = ampOff.AmpGain3 = 1.0;
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+        ampOff.StageRatio(stage) = 1.0;
     ampOff.memo.clear();
     amp.Elements[3].AmpGain1 = 10;
     amp.Elements[3].memo = wxString::FromUTF8("１０倍アンプ有効");

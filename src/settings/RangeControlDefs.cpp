@@ -14,9 +14,7 @@ RangeControlDefs& RangeControlDefs::Assign(const RangeControlDefs& source) {
     return *this;
 }
 
-void RangeControlDefs::DecodeControlByte(int controlByte, int& polarity, int& signedData,
-                                         double& attn1, double& attn2, double& attn3,
-                                         double& gain1, double& gain2, double& gain3) const {
+void RangeControlDefs::DecodeControlByte(int controlByte, RangeControlElement& decoded) const {
     int inverted = 0;
     int isSigned = 0;
     std::array<double, RangeControlElement::kStages> factor;
@@ -33,14 +31,10 @@ void RangeControlDefs::DecodeControlByte(int controlByte, int& polarity, int& si
             if (segment.StageFlag(stage))
                 factor[stage] *= state.StageRatio(stage);
     }
-    polarity = inverted;
-    signedData = isSigned;
-    attn1 = factor[0];
-    attn2 = factor[1];
-    attn3 = factor[2];
-    gain1 = factor[3];
-    gain2 = factor[4];
-    gain3 = factor[5];
+    decoded.Polarity = inverted;
+    decoded.SignedData = isSigned;
+    for (int stage = 0; stage < RangeControlElement::kStages; ++stage)
+        decoded.StageRatio(stage) = factor[stage];
 }
 
 void RangeControlDefs::Read(ConfigReader& config, const wxString& prefix) {

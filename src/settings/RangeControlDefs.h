@@ -14,10 +14,10 @@ public:
 
     RangeControlDefs& Assign(const RangeControlDefs& source);
 
-    // Decodes through the first NumControlDevide segments (at most four).
-    void DecodeControlByte(int controlByte, int& polarity, int& signedData,
-                           double& attn1, double& attn2, double& attn3,
-                           double& gain1, double& gain2, double& gain3) const;
+    // Decodes through the first NumControlDevide segments (at most four) into
+    // decoded's polarity, sign and stage factors; its control byte and memo
+    // are left as they are.
+    void DecodeControlByte(int controlByte, RangeControlElement& decoded) const;
 
     // prefix: "RangeControlDefs/Channel_<n>/".
     void Read(ConfigReader& config, const wxString& prefix);

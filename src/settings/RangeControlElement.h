@@ -34,7 +34,8 @@ public:
 
     double GetGainProduct() const { return AmpGain1 * AmpGain2 * AmpGain3; }
     double GetAttnProduct() const { return AttnRatio1 * AttnRatio2 * AttnRatio3; }
-    // Stage 0..kStages-1 (nearest end outside): AttnRatio1..3, then AmpGain1..3.
+    // Stage 0..kStages-1 (any other is a programming error, see StageMember):
+    // AttnRatio1..3, then AmpGain1..3.
     double& StageRatio(int stage);
     double StageRatio(int stage) const;
 

@@ -26,8 +26,9 @@ public:
     // value is cut to its low three bits).
     int StateOf(int controlByte) const;
 
-    // Whether the states set stage 0..RangeControlElement::kStages-1 (nearest
-    // end outside): controlFlag_1..6, the stages of RangeControlElement::StageRatio.
+    // Whether the states set stage 0..RangeControlElement::kStages-1 (any
+    // other is a programming error, see StageMember): controlFlag_1..6, the
+    // stages of RangeControlElement::StageRatio.
     bool& StageFlag(int stage);
     bool StageFlag(int stage) const;
 

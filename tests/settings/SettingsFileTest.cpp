@@ -2,6 +2,7 @@
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
+#include "support/AssertionCount.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
@@ -767,23 +768,6 @@ TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
     EXPECT_GT(::readlink(Path("link.ini").c_str(), target, sizeof target - 1), 0);
     EXPECT_NE(std::string::npos, ReadFile(Path("real.ini")).find("ComportName=COM2:\r\n"));
 }
-
-// Counts the toolkit's assertions while it lives (silent in a release build of
-// the toolkit, a debug-alert box in a debug build).
-class AssertionCount {
-public:
-    AssertionCount() : previous(wxSetAssertHandler(&Record)) { Count() = 0; }
-    ~AssertionCount() { wxSetAssertHandler(previous); }
-    int Seen() const { return Count(); }
-
-private:
-    static int& Count() {
-        static int count = 0;
-        return count;
-    }
-    static void Record(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++Count(); }
-    wxAssertHandler_t previous;
-};
 
 TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAssertion) {
     Utf8CharacterTypes unicodeBlanks;

@@ -1,25 +1,30 @@
 #include "settings/BuiltinPresets.h"
 #include "settings/CommonVariables.h"
+#include "support/AssertionCount.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/settings.h>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
 namespace {
 
 struct Decoded {
-    int polarity = -1, signedData = -1;
-    double attn[3] = {0, 0, 0}, gain[3] = {0, 0, 0};
+    int polarity, signedData;
+    double attn[3], gain[3];
 };
 
 Decoded Decode(const RangeControlDefs& defs, int controlByte) {
-    Decoded d;
-    defs.DecodeControlByte(controlByte, d.polarity, d.signedData, d.attn[0], d.attn[1], d.attn[2],
-                           d.gain[0], d.gain[1], d.gain[2]);
-    return d;
+    // Polarity, sign and factors no decoding yields: any left unset would show.
+    RangeControlElement element(0, -1, -1, 0, 0, 0, 0, 0, 0);
+    defs.DecodeControlByte(controlByte, element);
+    return {element.Polarity,
+            element.SignedData,
+            {element.AttnRatio1, element.AttnRatio2, element.AttnRatio3},
+            {element.AmpGain1, element.AmpGain2, element.AmpGain3}};
 }
 
 TEST(CommonVariables, DefaultHoldsV2PresetAndChannelState) {
@@ -243,6 +248,38 @@ TEST(RangeControlElement, StagesMapToTheSixFactorsInEntryOrder) {
     EXPECT_EQ(7, element.AmpGain3);
 }
 
+TEST(StageMember, AStageOutsideTheTableIsReportedAndTakenAtItsNearestEnd) {
+    struct Row {
+        int stage;
+        int reports;
+        double RangeControlElement::*ratio;
+        bool RangeControlSeg::*flag;
+    };
+    const Row rows[] = {
+        {INT_MIN, 1, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {-1, 1, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {0, 0, &RangeControlElement::AttnRatio1, &RangeControlSeg::controlFlag_1},
+        {5, 0, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+        {6, 1, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+        {INT_MAX, 1, &RangeControlElement::AmpGain3, &RangeControlSeg::controlFlag_6},
+    };
+    RangeControlSeg part;
+    RangeControlElement& element = part.Elements[0];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stage);
+        {
+            AssertionCount assertions;
+            EXPECT_EQ(&(element.*row.ratio), &element.StageRatio(row.stage));
+            EXPECT_EQ(row.reports, assertions.Seen()) << "StageRatio";
+        }
+        {
+            AssertionCount assertions;
+            EXPECT_EQ(&(part.*row.flag), &part.StageFlag(row.stage));
+            EXPECT_EQ(row.reports, assertions.Seen()) << "StageFlag";
+        }
+    }
+}
+
 TEST(RangeControlDefs, EachStageFlagMultipliesItsOwnStageInEveryPartThatSetsIt) {
     const std::pair<bool RangeControlSeg::*, const char*> flags[] = {
         {&RangeControlSeg::controlFlag_1, "controlFlag_1"}, {&RangeControlSeg::controlFlag_2, "controlFlag_2"},
@@ -295,6 +332,17 @@ TEST(RangeControlDefs, V2BitFieldsReproduceTheV2Positions) {
     EXPECT_DOUBLE_EQ(10, d.gain[0]);
     EXPECT_DOUBLE_EQ(4, d.gain[1]);
     EXPECT_DOUBLE_EQ(10, d.gain[2]);
+}
+
+TEST(RangeControlDefs, DecodingKeepsTheElementsControlByteAndMemo) {
+    CommonVariables settings;
+    RangeControlElement element;
+    element.ControlByte = 0x17;
+    element.memo = "own";
+    settings.rangeControlDefs[0].DecodeControlByte(0x0B, element);
+    EXPECT_EQ(0x17, element.ControlByte);
+    EXPECT_EQ("own", element.memo);
+    EXPECT_DOUBLE_EQ(2, element.AmpGain2);  // decoded all the same
 }
 
 TEST(RangeControlDefs, NoSegmentsDecodeToNeutral) {
@@ -362,6 +410,21 @@ TEST(Presets, V1OverV2KeepsWhatV1DoesNotWrite) {
     ApplyV2Defaults(settings);
     EXPECT_EQ(6, settings.dispControl.NumSamplesPerDiv);
     EXPECT_EQ(9, settings.rangeControl[1].NumPosition);
+}
+
+TEST(Presets, V2WritesTheAmplifiersOffStateWhole) {
+    CommonVariables settings;
+    RangeControlElement& ampOff = settings.rangeControlDefs[0].Segments[0].Elements[0];
+    ampOff.Assign(RangeControlElement(0, 1, 1, 2, 3, 5, 7, 11, 13));
+    ampOff.memo = "x";
+    ApplyV2Defaults(settings);
+    EXPECT_EQ(0, ampOff.Polarity);
+    EXPECT_EQ(0, ampOff.SignedData);
+    const double factors[] = {ampOff.AttnRatio1, ampOff.AttnRatio2, ampOff.AttnRatio3,
+                              ampOff.AmpGain1,   ampOff.AmpGain2,   ampOff.AmpGain3};
+    for (int stage = 0; stage < 6; ++stage)
+        EXPECT_EQ(1.0, factors[stage]) << "stage " << stage;
+    EXPECT_EQ("", ampOff.memo);
 }
 
 TEST(Presets, V2SegmentStatesAndMemos) {
