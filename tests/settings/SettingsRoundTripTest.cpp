@@ -6,6 +6,7 @@
 #include "settings/CommonVariables.h"
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
+#include "support/AssertionCount.h"
 #include "support/ScratchFolder.h"
 #include "support/SettingsRoundTrip.h"
 #include "support/Toolkit.h"
@@ -212,6 +213,8 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
     const std::string path = scratch.File("Quorvelix.ini");
     const wxString wxPath = wxString::FromUTF8(path);
     Utf8CharacterTypes unicodeBlanks;
+    // A toolkit assertion would otherwise stop the test at an alert box.
+    AssertionCount assertions;
     FileGenerator generator(2026);
     constexpr int kFiles = 200;
     int saved = 0;
@@ -226,6 +229,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         wxString problem;
         RefusedKeys refused;
         ASSERT_EQ(!refusedOnLoad, settings.Load(wxPath, &problem, &refused)) << context << "\n" << problem;
+        ASSERT_EQ(0, assertions.Seen()) << context;
         if (refusedOnLoad) {
             EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::FromUTF8(" 行目: "))) << context << "\n" << problem;
             EXPECT_FALSE(settings.Save(wxPath)) << context;
@@ -248,6 +252,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         SettingsSaveProblem saveProblem;
         const bool readOnlyChanged = file.flaw == Flaw::ReadOnlyGridX && settings.dispControl.GridX != gridX;
         ASSERT_EQ(!readOnlyChanged, settings.Save(wxPath, &saveProblem)) << context << "\n" << saveProblem.reason;
+        ASSERT_EQ(0, assertions.Seen()) << context;
         if (readOnlyChanged) {
             EXPECT_TRUE(saveProblem.readBackDiffers) << context;
             EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
