@@ -358,6 +358,24 @@ TEST_F(ConfigSetTest, ASaveThatWouldPassTheSizeLimitKeepsTheFileAndSaysSo) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 
+TEST_F(ConfigSetTest, ASaveTheNextStartWouldReadOtherwiseKeepsTheFileAndNamesTheKey) {
+    // A key the file keeps read-only: the toolkit would leave it at 5 and
+    // still report the save done.
+    const std::string oldBytes = "[DisplayControl]\r\n!GridX=5\r\n";
+    WriteBytes(DefaultFile(), oldBytes);
+    auto dialog = Open();
+    ASSERT_NE(dialog->GetWorkingCopy().GetDispControl().GridX, 5);
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("Quorvelix.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("DisplayControl/GridX"), wxNOT_FOUND) << messages[0];
+    const wxString kept = wxString::FromUTF8("次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。");
+    EXPECT_NE(messages[0].Find(kept), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(kFileWrite), wxNOT_FOUND) << messages[0];
+    EXPECT_TRUE(ScratchFolder::Read(DefaultFile()) == oldBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
+}
+
 TEST_F(ConfigSetTest, AFileHoldingSomeGroupsChangesOnlyThoseAndEveryPageShowsThem) {
     auto dialog = Open();
     const KeyMap before = StoredKeys(dialog->GetWorkingCopy());
