@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -756,6 +757,48 @@ TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
     EXPECT_EQ(old, ReadFile(Path("odd.ini")));
     EXPECT_TRUE(problem.existingKept);
     EXPECT_EQ(wxString::FromUTF8("2 行目: UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
+}
+
+TEST_F(SettingsFileTest, ASaveTheNextLoadWouldReadOtherwiseKeepsTheFileAndNamesTheKey) {
+    struct SaveCase {
+        const char* name;
+        const char* old;                          // the file before
+        std::function<void(CommonVariables&)> set;  // the settings saved
+        const char* key;                          // named when the save is refused
+    };
+    const SaveCase cases[] = {
+        {"a key the file keeps read-only", "[DisplayControl]\r\n!GridX=5\r\n",
+         [](CommonVariables& s) { s.dispControl.GridX = 7; }, "DisplayControl/GridX"},
+        {"a read-only key at the value saved", "[DisplayControl]\r\n!GridX=5\r\n",
+         [](CommonVariables& s) { s.dispControl.GridX = 5; }, nullptr},
+        {"a value the load takes at its limit", "", [](CommonVariables& s) { s.deviceConf.LowerRange = 15; },
+         "DeviceConf/LowerRange"},
+        {"a value the load refuses", "", [](CommonVariables& s) { s.rangeControl[1].Vref = 5000; },
+         "RangeControl/Channel_2/Vref"},
+        // The file keeps six significant digits, and so does the comparison.
+        {"a real with more digits than the file keeps", "",
+         [](CommonVariables& s) { s.rangeControl[0].Vref = 3.14159265; }, nullptr},
+    };
+    for (const SaveCase& c : cases) {
+        WriteFile(Path("Quorvelix.ini"), c.old);
+        CommonVariables settings;
+        c.set(settings);
+        SettingsSaveProblem problem;
+        EXPECT_EQ(c.key == nullptr, settings.Save(WxPath("Quorvelix.ini"), &problem)) << c.name << ": " << problem.reason;
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names()) << c.name;  // no temporary left
+        if (c.key == nullptr) {
+            CommonVariables loaded;
+            ASSERT_TRUE(loaded.Load(WxPath("Quorvelix.ini"))) << c.name;
+            EXPECT_EQ(Stored(settings, Path("expected.ini")), Stored(loaded, Path("loaded.ini"))) << c.name;
+            std::filesystem::remove(Path("expected.ini"));
+            std::filesystem::remove(Path("loaded.ini"));
+            continue;
+        }
+        EXPECT_TRUE(problem.readBackDiffers) << c.name;
+        EXPECT_FALSE(problem.existingKept || problem.tooLargeToLoad) << c.name;
+        EXPECT_NE(wxNOT_FOUND, problem.reason.Find(c.key)) << c.name << ": " << problem.reason;
+        EXPECT_EQ(c.old, ReadFile(Path("Quorvelix.ini"))) << c.name;
+    }
 }
 
 TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
