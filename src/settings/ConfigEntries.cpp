@@ -80,6 +80,7 @@ std::vector<ConfigEntries::Entry> ConfigEntries::Of(wxConfigBase& config) {
     const bool expand = config.IsExpandingEnvVars();
     config.SetExpandEnvVars(false);
     std::vector<Entry> entries;
+    entries.reserve(config.GetNumberOfEntries(true));
     Collect(config, wxString(), entries);
     config.SetPath("/");
     config.SetExpandEnvVars(expand);
