@@ -33,18 +33,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 std::string SourceFolder() {
     const std::string file(__FILE__);
     return file.substr(0, file.rfind('/'));
@@ -53,7 +41,7 @@ std::string SourceFolder() {
 // The stored form of a settings object, for comparing two objects key by key.
 std::string Stored(const CommonVariables& settings, const std::string& path) {
     EXPECT_TRUE(settings.Save(wxString::FromUTF8(path)));
-    return ReadFile(path);
+    return ScratchFolder::Read(path);
 }
 
 // One key's text in a tiny file and the field it leaves behind.
@@ -74,7 +62,7 @@ protected:
     void ExpectKeyLoads(const std::string& groupAndKey, const KeyCase* first, const KeyCase* last, Field field) const
     {
         for (const KeyCase* c = first; c != last; ++c) {
-            WriteFile(Path("key.ini"), groupAndKey + c->text + "\r\n");
+            ScratchFolder::Write(Path("key.ini"), groupAndKey + c->text + "\r\n");
             CommonVariables settings;
             field(settings) = kKept;
             RefusedKeys refused;
@@ -92,8 +80,8 @@ protected:
 TEST_F(SettingsFileTest, DefaultsWriteTheWholeFileInWriterOrder) {
     CommonVariables settings;
     ASSERT_TRUE(settings.Save(WxPath("Quorvelix.ini")));
-    const std::string written = ReadFile(Path("Quorvelix.ini"));
-    const std::string expected = ReadFile(SourceFolder() + "/DefaultSettings.ini");
+    const std::string written = ScratchFolder::Read(Path("Quorvelix.ini"));
+    const std::string expected = ScratchFolder::Read(SourceFolder() + "/DefaultSettings.ini");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, written);
 
@@ -174,7 +162,7 @@ TEST_F(SettingsFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(0, loaded.dispControl.HoldOff);
     EXPECT_EQ(460800, loaded.deviceConf.ComportBaudrate);
     // Saving what was loaded gives the same file again.
-    EXPECT_EQ(ReadFile(Path("a.ini")), Stored(loaded, Path("b.ini")));
+    EXPECT_EQ(ScratchFolder::Read(Path("a.ini")), Stored(loaded, Path("b.ini")));
 }
 
 // Each stage flag of a part is written under its own key and read back into
@@ -204,7 +192,7 @@ TEST_F(SettingsFileTest, EachStageFlagOfAPartHasItsOwnKey) {
             EXPECT_NE(std::string::npos, part.find(line + "\r\n")) << line << " for stage " << stage;
         }
 
-        WriteFile(Path("flag.ini"), std::string(group) + "\r\ncontrolFlag_" + std::to_string(stage + 1) + "=1\r\n");
+        ScratchFolder::Write(Path("flag.ini"), std::string(group) + "\r\ncontrolFlag_" + std::to_string(stage + 1) + "=1\r\n");
         CommonVariables loaded;
         RangeControlSeg& loadedPart = clearedPart(loaded);
         ASSERT_TRUE(loaded.Load(WxPath("flag.ini")));
@@ -230,7 +218,7 @@ TEST_F(SettingsFileTest, BadValuesKeepTheirFieldsAndIndicesAreClamped) {
         "[RangeControlDefs/Channel_1/Segment_1]\r\nnumControlBits=8\r\ncontrolBitPosition=10\r\ncontrolBitMask=4096\r\n"
         "[TimebaseControl]\r\nNumPosition=0\r\nSlowestPeriod=48\r\nFastestPeriod=91\r\nSlowSpeedMax=abc\r\n"
         "[DeviceConf]\r\nLowerRange=-1\r\nHigherRange=99\r\nComportBaudrate=-9600\r\n";
-    WriteFile(Path("bad.ini"), file);
+    ScratchFolder::Write(Path("bad.ini"), file);
 
     CommonVariables settings;
     RefusedKeys refused;
@@ -343,7 +331,7 @@ TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyAsTheEditorTakesThem) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         for (const Place& place : places) {
             for (const auto& [name, factor] : factors) {
-                WriteFile(Path("ratio.ini"), std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
+                ScratchFolder::Write(Path("ratio.ini"), std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
                 CommonVariables settings;
                 place.element(settings).*factor = kKeptValue;
                 RefusedKeys refused;
@@ -352,7 +340,7 @@ TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyAsTheEditorTakesThem) {
                 expectReport(refused, c.ratioTaken, wxString(place.group) + "/" + name);
             }
         }
-        WriteFile(Path("vref.ini"), std::string("[RangeControl/Channel_2]\r\nVref=") + c.text + "\r\n");
+        ScratchFolder::Write(Path("vref.ini"), std::string("[RangeControl/Channel_2]\r\nVref=") + c.text + "\r\n");
         CommonVariables settings;
         settings.rangeControl[1].Vref = kKeptValue;
         RefusedKeys refused;
@@ -439,7 +427,7 @@ TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
         {"", true},
     };
     for (const TextCase& c : cases) {
-        WriteFile(Path("title.ini"), "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
+        ScratchFolder::Write(Path("title.ini"), "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
         CommonVariables settings;
         settings.applTitle.Title = "kept title";
         settings.applTitle.Version = "kept version";
@@ -464,7 +452,7 @@ TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
 }
 
 TEST_F(SettingsFileTest, AFileWithOneKeyChangesOnlyThatField) {
-    WriteFile(Path("one.ini"), "[DeviceConf]\nComportName=COM7:\n");
+    ScratchFolder::Write(Path("one.ini"), "[DeviceConf]\nComportName=COM7:\n");
     CommonVariables settings;
     ASSERT_TRUE(settings.Load(WxPath("one.ini")));
     EXPECT_EQ("COM7:", settings.deviceConf.ComportName);
@@ -481,7 +469,7 @@ TEST_F(SettingsFileTest, UnreadableOrMissingFilesChangeNothing) {
     EXPECT_TRUE(settings.Load(WxPath("missing.ini")));
     EXPECT_FALSE(settings.Load(wxString::FromUTF8(folder)));  // a folder, not a file
     static const char kBinary[] = "[DeviceConf]\nComportName=\x81\xFF\xFE\x80\n";
-    WriteFile(Path("binary.ini"), std::string(kBinary, sizeof kBinary - 1));
+    ScratchFolder::Write(Path("binary.ini"), std::string(kBinary, sizeof kBinary - 1));
     EXPECT_FALSE(settings.Load(WxPath("binary.ini")));
     EXPECT_EQ("COM8:", settings.deviceConf.ComportName);
 }
@@ -499,10 +487,10 @@ TEST_F(SettingsFileTest, SaveKeepsCommentsForeignGroupsAndUnknownKeys) {
         "\r\n"
         "[Foreign/Deeper]\r\n"
         "Value=1\r\n";
-    WriteFile(Path("mixed.ini"), original);
+    ScratchFolder::Write(Path("mixed.ini"), original);
     CommonVariables settings;
     ASSERT_TRUE(settings.Save(WxPath("mixed.ini")));
-    const std::string saved = ReadFile(Path("mixed.ini"));
+    const std::string saved = ScratchFolder::Read(Path("mixed.ini"));
     for (const char* kept : {"; written by hand\r\n", "RootKey=root value\r\n", "[Foreign]\r\n# keep me\r\nPath=$HOME/x\r\n",
                              "Extra=kept\r\n", "[Foreign/Deeper]\r\nValue=1\r\n", "GridX=16\r\n"})
         EXPECT_NE(std::string::npos, saved.find(kept)) << kept;
@@ -520,15 +508,15 @@ TEST_F(SettingsFileTest, SaveKeepsCommentsForeignGroupsAndUnknownKeys) {
     EXPECT_EQ(16, loaded.dispControl.GridX);
     // A second save changes nothing.
     ASSERT_TRUE(settings.Save(WxPath("mixed.ini")));
-    EXPECT_EQ(saved, ReadFile(Path("mixed.ini")));
+    EXPECT_EQ(saved, ScratchFolder::Read(Path("mixed.ini")));
 }
 
 TEST_F(SettingsFileTest, SaveIntoAnUnusableFolderFails) {
-    WriteFile(Path("plain"), "not a folder");
+    ScratchFolder::Write(Path("plain"), "not a folder");
     CommonVariables settings;
     EXPECT_FALSE(settings.Save(WxPath("plain/Quorvelix.ini")));
     EXPECT_FALSE(settings.Save(WxPath("missing/Quorvelix.ini")));
-    EXPECT_EQ("not a folder", ReadFile(Path("plain")));
+    EXPECT_EQ("not a folder", ScratchFolder::Read(Path("plain")));
 }
 
 // Under a file-size limit (ulimit -f, prlimit --fsize) a write past it raises
@@ -541,7 +529,7 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
     // The write breaks off after the limit's bytes, as on a full disk.
     for (const rlim_t limit : {rlim_t{512}, rlim_t{8192}}) {
         SCOPED_TRACE(limit);
-        WriteFile(Path("Quorvelix.ini"), old);
+        ScratchFolder::Write(Path("Quorvelix.ini"), old);
         const auto saveUnderTheLimit = [&] {
             std::signal(SIGXFSZ, SIG_DFL);
             rlimit small;
@@ -556,7 +544,7 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
                 wrong += "saved; ";
             if (problem.reason != wxString(std::strerror(EFBIG)) || problem.existingKept)
                 wrong += "reason \"" + std::string(problem.reason.utf8_str()) + "\"; ";
-            if (ReadFile(Path("Quorvelix.ini")) != old)
+            if (ScratchFolder::Read(Path("Quorvelix.ini")) != old)
                 wrong += "the old file changed; ";
             for (const std::string& name : scratch.Names())
                 if (name != "Quorvelix.ini")
@@ -571,15 +559,15 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
 }
 
 TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
-    WriteFile(Path("plain"), "not a folder");
+    ScratchFolder::Write(Path("plain"), "not a folder");
     ASSERT_EQ(0, ::mkdir(Path("folder.ini").c_str(), 0755));
     ASSERT_EQ(0, ::mkdir(Path("readonly").c_str(), 0755));
-    WriteFile(Path("readonly/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("readonly/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
-    WriteFile(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
     ASSERT_EQ(0, ::mkdir(Path("closed").c_str(), 0755));
-    WriteFile(Path("closed/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("closed/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("closed").c_str(), 0600));
     struct FailureCase {
         const char* name;
@@ -599,7 +587,7 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     };
     for (const FailureCase& c : cases) {
         const bool existed = std::filesystem::is_regular_file(c.path);
-        const std::string before = existed ? ReadFile(c.path) : std::string();
+        const std::string before = existed ? ScratchFolder::Read(c.path) : std::string();
         CommonVariables settings;
         wxString loadProblem;
         SettingsSaveProblem problem;
@@ -618,7 +606,7 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
             EXPECT_EQ(loadProblem, problem.reason) << c.name;
         }
         if (existed) {
-            EXPECT_EQ(before, ReadFile(c.path)) << c.name;
+            EXPECT_EQ(before, ScratchFolder::Read(c.path)) << c.name;
         }
     }
     ::chmod(Path("readonly").c_str(), 0755);
@@ -651,7 +639,7 @@ TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
                 text += comment;
             text += std::string(c.size - text.size(), ';');
         }
-        WriteFile(Path("big.ini"), text);
+        ScratchFolder::Write(Path("big.ini"), text);
         if (sparse)
             std::filesystem::resize_file(Path("big.ini"), c.size);
         ASSERT_EQ(c.size, std::filesystem::file_size(Path("big.ini"))) << c.name;
@@ -674,7 +662,7 @@ TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
         EXPECT_EQ(problem, saveProblem.reason) << c.name;
         EXPECT_EQ(c.size, std::filesystem::file_size(Path("big.ini"))) << c.name;
         if (!sparse) {
-            EXPECT_TRUE(text == ReadFile(Path("big.ini"))) << c.name;
+            EXPECT_TRUE(text == ScratchFolder::Read(Path("big.ini"))) << c.name;
         }
     }
 }
@@ -722,7 +710,7 @@ TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFil
         const std::string text = FileThatGrowsOnSave(savedSettings, c.savedSize);
         ASSERT_LE(text.size(), SettingsFile::kMaxFileSize) << c.name;
         ASSERT_EQ(c.savedSize, SettingsText::WithCrLf(text).size()) << c.name;
-        WriteFile(Path("Quorvelix.ini"), text);
+        ScratchFolder::Write(Path("Quorvelix.ini"), text);
         CommonVariables settings;
         RefusedKeys refused;
         ASSERT_TRUE(settings.Load(WxPath("Quorvelix.ini"), nullptr, &refused)) << c.name;
@@ -736,7 +724,7 @@ TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFil
             EXPECT_TRUE(CommonVariables().Load(WxPath("Quorvelix.ini"))) << c.name;
             continue;
         }
-        EXPECT_TRUE(text == ReadFile(Path("Quorvelix.ini"))) << c.name;
+        EXPECT_TRUE(text == ScratchFolder::Read(Path("Quorvelix.ini"))) << c.name;
         EXPECT_TRUE(problem.tooLargeToLoad) << c.name;
         EXPECT_FALSE(problem.existingKept) << c.name;
         // Says what is wrong: the size it would have and the limit.
@@ -750,11 +738,11 @@ TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFil
 TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
     static const char kOld[] = "[X]\nA=\x81\xFF\xFE\n";
     const std::string old(kOld, sizeof kOld - 1);
-    WriteFile(Path("odd.ini"), old);
+    ScratchFolder::Write(Path("odd.ini"), old);
     CommonVariables settings;
     SettingsSaveProblem problem;
     EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &problem));
-    EXPECT_EQ(old, ReadFile(Path("odd.ini")));
+    EXPECT_EQ(old, ScratchFolder::Read(Path("odd.ini")));
     EXPECT_TRUE(problem.existingKept);
     EXPECT_EQ(wxString::FromUTF8("2 行目: UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
 }
@@ -780,7 +768,7 @@ TEST_F(SettingsFileTest, ASaveTheNextLoadWouldReadOtherwiseKeepsTheFileAndNamesT
          [](CommonVariables& s) { s.rangeControl[0].Vref = 3.14159265; }, nullptr},
     };
     for (const SaveCase& c : cases) {
-        WriteFile(Path("Quorvelix.ini"), c.old);
+        ScratchFolder::Write(Path("Quorvelix.ini"), c.old);
         CommonVariables settings;
         c.set(settings);
         SettingsSaveProblem problem;
@@ -797,19 +785,19 @@ TEST_F(SettingsFileTest, ASaveTheNextLoadWouldReadOtherwiseKeepsTheFileAndNamesT
         EXPECT_TRUE(problem.readBackDiffers) << c.name;
         EXPECT_FALSE(problem.existingKept || problem.tooLargeToLoad) << c.name;
         EXPECT_NE(wxNOT_FOUND, problem.reason.Find(c.key)) << c.name << ": " << problem.reason;
-        EXPECT_EQ(c.old, ReadFile(Path("Quorvelix.ini"))) << c.name;
+        EXPECT_EQ(c.old, ScratchFolder::Read(Path("Quorvelix.ini"))) << c.name;
     }
 }
 
 TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
-    WriteFile(Path("real.ini"), "");
+    ScratchFolder::Write(Path("real.ini"), "");
     ASSERT_EQ(0, ::symlink(Path("real.ini").c_str(), Path("link.ini").c_str()));
     CommonVariables settings;
     settings.deviceConf.ComportName = "COM2:";
     ASSERT_TRUE(settings.Save(WxPath("link.ini")));
     char target[256] = {};
     EXPECT_GT(::readlink(Path("link.ini").c_str(), target, sizeof target - 1), 0);
-    EXPECT_NE(std::string::npos, ReadFile(Path("real.ini")).find("ComportName=COM2:\r\n"));
+    EXPECT_NE(std::string::npos, ScratchFolder::Read(Path("real.ini")).find("ComportName=COM2:\r\n"));
 }
 
 TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAssertion) {
@@ -845,7 +833,7 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         {"a key that escapes its line end", "[DeviceConf]\r\nx\\\r\n", 2},
     };
     for (const FileCase& c : cases) {
-        WriteFile(Path("odd.ini"), c.text);
+        ScratchFolder::Write(Path("odd.ini"), c.text);
         AssertionCount assertions;
         CommonVariables settings;
         settings.deviceConf.ComportName = "COM8:";
@@ -859,7 +847,7 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         // The file is not replaced by one that would lose what it holds.
         SettingsSaveProblem saveProblem;
         EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &saveProblem)) << c.name;
-        EXPECT_TRUE(c.text == ReadFile(Path("odd.ini"))) << c.name;
+        EXPECT_TRUE(c.text == ScratchFolder::Read(Path("odd.ini"))) << c.name;
         EXPECT_TRUE(saveProblem.existingKept) << c.name;
         EXPECT_EQ(problem, saveProblem.reason) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
@@ -886,7 +874,7 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         {"blank value", "[DeviceConf]\r\nComportName=\r\n", "", true},
     };
     for (const FileCase& c : cases) {
-        WriteFile(Path("odd.ini"), c.text);
+        ScratchFolder::Write(Path("odd.ini"), c.text);
         AssertionCount assertions;
         CommonVariables settings;
         settings.deviceConf.ComportName = "COM8:";
@@ -921,7 +909,7 @@ TEST_F(SettingsFileTest, NoFileTripsAToolkitAssertion) {
                 words += pieces[random() % (sizeof pieces / sizeof *pieces)];
             text += header ? "[" + words + "]\r\n" : words + (random() % 2 ? "=v\r\n" : "\r\n");
         }
-        WriteFile(Path("random.ini"), text);
+        ScratchFolder::Write(Path("random.ini"), text);
         CommonVariables settings;
         const bool loaded = settings.Load(WxPath("random.ini"));
         refused += loaded ? 0 : 1;

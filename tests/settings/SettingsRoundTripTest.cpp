@@ -17,26 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Bytes for a failure message, the unprintable ones as \xNN.
 std::string Printable(const std::string& bytes) {
@@ -220,7 +206,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
     int saved = 0;
     for (int n = 0; n < kFiles; ++n) {
         const FileGenerator::File file = generator.Next();
-        WriteFile(path, file.bytes);
+        ScratchFolder::Write(path, file.bytes);
         const std::string context = "file " + std::to_string(n) + ": " + Printable(file.bytes);
         const bool refusedOnLoad =
             file.flaw == Flaw::Unreadable || file.flaw == Flaw::StrayMark || file.flaw == Flaw::NotAnEntry;
@@ -233,7 +219,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         if (refusedOnLoad) {
             EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::FromUTF8(" 行目: "))) << context << "\n" << problem;
             EXPECT_FALSE(settings.Save(wxPath)) << context;
-            ASSERT_EQ(file.bytes, ReadFile(path)) << context;
+            ASSERT_EQ(file.bytes, ScratchFolder::Read(path)) << context;
             continue;
         }
         EXPECT_TRUE(refused.IsEmpty()) << context;
@@ -256,7 +242,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         if (readOnlyChanged) {
             EXPECT_TRUE(saveProblem.readBackDiffers) << context;
             EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
-            ASSERT_EQ(file.bytes, ReadFile(path)) << context;
+            ASSERT_EQ(file.bytes, ScratchFolder::Read(path)) << context;
             continue;
         }
         ++saved;
@@ -264,7 +250,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         ASSERT_TRUE(reloaded.Load(wxPath)) << context;
         const ConfigEntries::Difference kept = SettingsRoundTrip::StoredDifference(settings, reloaded);
         ASSERT_FALSE(kept.Any()) << context << "\nsaved otherwise: " << SettingsRoundTrip::Describe(kept);
-        const std::string written = ReadFile(path);
+        const std::string written = ScratchFolder::Read(path);
         const ConfigEntries::Difference foreign =
             ConfigEntries::FirstDifference(SettingsRoundTrip::Foreign(*SettingsRoundTrip::ParsedUtf8(file.meant)),
                                            SettingsRoundTrip::Foreign(*SettingsRoundTrip::ParsedUtf8(written)));

@@ -47,6 +47,11 @@ public:
         text << in.rdbuf();
         return text.str();
     }
+    static void Write(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
 
     std::string path;
 };
