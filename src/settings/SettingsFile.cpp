@@ -1,8 +1,8 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/AtomicFileWriter.h"
-#include "settings/ConfigEntries.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigEntries.h"
 #include "settings/ConfigReader.h"
 #include "settings/ConfigTextCheck.h"
 #include "settings/SettingsText.h"
@@ -174,7 +174,8 @@ bool SettingsFile::ReadsBackAsWritten(wxFileConfig& written, const CommonVariabl
     // records take the settings back as they were (the toolkit ignores a
     // write to a key the file keeps read-only, a reader may refuse a value
     // or bring it into its limits).
-    ConfigEntries::Difference difference = ConfigEntries::FirstDifference(ConfigEntries::Of(written), ConfigEntries::Of(*reread));
+    ConfigEntries::Difference difference =
+        ConfigEntries::FirstDifference(ConfigEntries::Of(written), ConfigEntries::Of(*reread));
     if (!difference.Any()) {
         CommonVariables next;
         ReadAll(*reread, next);

@@ -369,7 +369,8 @@ TEST_F(ConfigSetTest, ASaveTheNextStartWouldReadOtherwiseKeepsTheFileAndNamesThe
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find("Quorvelix.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find("DisplayControl/GridX"), wxNOT_FOUND) << messages[0];
-    const wxString kept = wxString::FromUTF8("次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。");
+    const wxString kept =
+        wxString::FromUTF8("次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。");
     EXPECT_NE(messages[0].Find(kept), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(kFileWrite), wxNOT_FOUND) << messages[0];
     EXPECT_TRUE(ScratchFolder::Read(DefaultFile()) == oldBytes);

@@ -192,7 +192,8 @@ TEST_F(SettingsFileTest, EachStageFlagOfAPartHasItsOwnKey) {
             EXPECT_NE(std::string::npos, part.find(line + "\r\n")) << line << " for stage " << stage;
         }
 
-        ScratchFolder::Write(Path("flag.ini"), std::string(group) + "\r\ncontrolFlag_" + std::to_string(stage + 1) + "=1\r\n");
+        ScratchFolder::Write(Path("flag.ini"),
+                             std::string(group) + "\r\ncontrolFlag_" + std::to_string(stage + 1) + "=1\r\n");
         CommonVariables loaded;
         RangeControlSeg& loadedPart = clearedPart(loaded);
         ASSERT_TRUE(loaded.Load(WxPath("flag.ini")));
@@ -331,7 +332,8 @@ TEST_F(SettingsFileTest, RatiosGainsAndVrefLoadOnlyAsTheEditorTakesThem) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         for (const Place& place : places) {
             for (const auto& [name, factor] : factors) {
-                ScratchFolder::Write(Path("ratio.ini"), std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
+                ScratchFolder::Write(Path("ratio.ini"),
+                                     std::string("[") + place.group + "]\r\n" + name + "=" + c.text + "\r\n");
                 CommonVariables settings;
                 place.element(settings).*factor = kKeptValue;
                 RefusedKeys refused;
@@ -427,7 +429,8 @@ TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
         {"", true},
     };
     for (const TextCase& c : cases) {
-        ScratchFolder::Write(Path("title.ini"), "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
+        ScratchFolder::Write(Path("title.ini"),
+                             "[ApplicationTitle]\r\nTitle=" + c.text + "\r\nVersion=" + c.text + "\r\n");
         CommonVariables settings;
         settings.applTitle.Title = "kept title";
         settings.applTitle.Version = "kept version";
@@ -772,7 +775,8 @@ TEST_F(SettingsFileTest, ASaveTheNextLoadWouldReadOtherwiseKeepsTheFileAndNamesT
         CommonVariables settings;
         c.set(settings);
         SettingsSaveProblem problem;
-        EXPECT_EQ(c.key == nullptr, settings.Save(WxPath("Quorvelix.ini"), &problem)) << c.name << ": " << problem.reason;
+        EXPECT_EQ(c.key == nullptr, settings.Save(WxPath("Quorvelix.ini"), &problem))
+            << c.name << ": " << problem.reason;
         EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names()) << c.name;  // no temporary left
         if (c.key == nullptr) {
             CommonVariables loaded;
