@@ -36,7 +36,10 @@ wxString GroupKey(const wxString& name) {
     return key;
 }
 
-enum class LineFault { None, MissingKey, GroupAgain, UnclosedGroup, NotAnEntry };
+enum class LineFault { None, MissingKey, GroupAgain, UnclosedGroup, NotAnEntry, StrayByteOrderMark };
+
+// Invisible in an editor: a header behind it looks like any other.
+constexpr wxChar kByteOrderMark = 0xFEFF;
 
 // Of a group's name, the message shows no more than this.
 constexpr size_t kShownNameLength = 60;
@@ -78,7 +81,7 @@ LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& 
         ++end;
     }
     if (end >= length)
-        return LineFault::NotAnEntry;
+        return line[start] == kByteOrderMark ? LineFault::StrayByteOrderMark : LineFault::NotAnEntry;
     wxString key = line.substr(start, end - start);
     key.Trim(true);
     return Unescape(key).empty() ? LineFault::MissingKey : LineFault::None;
@@ -93,6 +96,10 @@ wxString Describe(LineFault fault, size_t lineNumber, const wxString& group) {
         return wxString::Format(wxString::FromUTF8("%zu 行目: グループ [%s] が二度目に現れます。"), lineNumber, group);
     case LineFault::UnclosedGroup:
         return wxString::Format(wxString::FromUTF8("%zu 行目: グループの見出しが「]」で閉じていません。"), lineNumber);
+    case LineFault::StrayByteOrderMark:
+        return wxString::Format(
+            wxString::FromUTF8("%zu 行目: 行の始めにバイトオーダーマーク (U+FEFF) があり、見出しとも「キー=値」とも読めません。"),
+            lineNumber);
     case LineFault::NotAnEntry:
     case LineFault::None:
         break;

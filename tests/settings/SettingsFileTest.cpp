@@ -812,7 +812,8 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
     struct FileCase {
         const char* name;
         std::string text;
-        int line;  // named in the problem
+        int line;                   // named in the problem
+        const char* says = nullptr;  // and, when given, this
     };
     const FileCase cases[] = {
         {"only =", "=", 1},
@@ -829,8 +830,9 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         {"a line neither encoding takes", "[DeviceConf]\r\nComportName=\xF4\x90\x80\x80\r\n", 2},
         // The parser would skip these lines, and the keys below a header it
         // skips would land in another group.
-        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 1},
-        {"a blank line, then a byte-order mark", "\r\n\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 2},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 1, "U+FEFF"},
+        {"a blank line, then a byte-order mark", "\r\n\xEF\xBB\xBF[DeviceConf]\r\nComportName=COM5:\r\n", 2,
+         "U+FEFF"},
         {"no = on a line", "[DeviceConf]\r\nComportName=COM5:\r\nComportName\r\n", 3},
         {"a group with no ]", "[DeviceConf]\r\nComportName=COM5:\r\n[Unclosed\r\nx=1\r\n", 3},
         {"a group whose ] is escaped", "[DeviceConf\\]\r\nComportName=COM5:\r\n", 1},
@@ -847,6 +849,9 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         EXPECT_FALSE(problem.empty()) << c.name;
         if (c.line > 0) {
             EXPECT_NE(wxNOT_FOUND, problem.Find(wxString::Format("%d", c.line))) << c.name << ": " << problem;
+        }
+        if (c.says != nullptr) {
+            EXPECT_NE(wxNOT_FOUND, problem.Find(c.says)) << c.name << ": " << problem;
         }
         // The file is not replaced by one that would lose what it holds.
         SettingsSaveProblem saveProblem;
