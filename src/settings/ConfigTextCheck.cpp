@@ -5,7 +5,6 @@
 #include <wx/log.h>
 #include <wx/wxcrt.h>
 
-#include <algorithm>
 #include <set>
 
 namespace {
@@ -41,9 +40,6 @@ enum class LineFault { None, MissingKey, GroupAgain, UnclosedGroup, NotAnEntry, 
 // Invisible in an editor: a header behind it looks like any other.
 constexpr wxChar kByteOrderMark = 0xFEFF;
 
-// Of a group's name, the message shows no more than this.
-constexpr size_t kShownNameLength = 60;
-
 // One line without its end; groups collects the headers met so far.
 LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& group) {
     const size_t length = line.length();
@@ -66,9 +62,7 @@ LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& 
         const wxString key = GroupKey(line.substr(start + 1, end - start - 1));
         // The root group may be named again; any other group only once.
         if (!key.empty() && !groups.insert(key).second) {
-            group = line.substr(start + 1, std::min(end - start - 1, kShownNameLength));
-            if (end - start - 1 > kShownNameLength)
-                group += "...";
+            group = ConfigTextCheck::Shown(line.substr(start + 1, end - start - 1));
             return LineFault::GroupAgain;
         }
         return LineFault::None;
@@ -109,6 +103,11 @@ wxString Describe(LineFault fault, size_t lineNumber, const wxString& group) {
 }
 
 }  // namespace
+
+wxString ConfigTextCheck::Shown(const wxString& text) {
+    constexpr size_t kShownLength = 60;
+    return text.length() > kShownLength ? text.substr(0, kShownLength) + "..." : text;
+}
 
 bool ConfigTextCheck::Check(const wxString& text, wxString* problem) {
     std::set<wxString> groups;

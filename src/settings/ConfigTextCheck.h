@@ -18,4 +18,7 @@ public:
     // True when the parser can take text; otherwise false, and problem (when
     // given) names the first such line for the user.
     static bool Check(const wxString& text, wxString* problem);
+    // A name or value as a message for the user shows it: at most 60
+    // characters, then "...".
+    static wxString Shown(const wxString& text);
 };

@@ -103,24 +103,18 @@ std::unique_ptr<wxFileConfig> ConfigFromUtf8(const std::string& utf8) {
     return config;
 }
 
-// Of a value or name, a message shows no more than this.
-constexpr size_t kShownLength = 60;
-
-wxString Shown(const wxString& text) {
-    return text.length() > kShownLength ? text.substr(0, kShownLength) + "..." : text;
-}
-
 // For the user: the key whose value a save would not find again, by the
 // path the records read it with.
 wxString DescribeDifference(const ConfigEntries::Difference& difference) {
-    const wxString key = Shown(difference.path.substr(1));
+    const wxString key = ConfigTextCheck::Shown(difference.path.substr(1));
+    const wxString written = ConfigTextCheck::Shown(difference.aValue);
+    const wxString read = ConfigTextCheck::Shown(difference.bValue);
     if (!difference.inB)
         return wxString::Format(wxString::FromUTF8("キー %s: 書き込んだ値を次に読み込めません。"), key);
     if (!difference.inA)
-        return wxString::Format(wxString::FromUTF8("キー %s: 書き込まない値「%s」が次に読み込まれます。"), key,
-                                Shown(difference.bValue));
+        return wxString::Format(wxString::FromUTF8("キー %s: 書き込まない値「%s」が次に読み込まれます。"), key, read);
     return wxString::Format(wxString::FromUTF8("キー %s: 書き込む値「%s」が、次に読み込むと「%s」になります。"), key,
-                            Shown(difference.aValue), Shown(difference.bValue));
+                            written, read);
 }
 
 }  // namespace
