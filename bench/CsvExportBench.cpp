@@ -1,6 +1,8 @@
 // The CSV export of a full store (2 x 1,048,576 samples, 105 pages) against
 // writing the same bytes with plain buffered writes in the same run; the
-// ratio export / plain is the figure that counts (target: at most 2).
+// ratio export / plain is the figure that counts (target: at most 2). Also
+// the export a user makes first: the start-up samples (the store's test
+// pattern of 100,000 samples per channel, ten pages).
 //
 // The reference writes what the export wrote, page by page, into the same
 // folder under the same names, each page with one buffered write; the same
@@ -30,7 +32,6 @@
 namespace {
 
 constexpr unsigned kSamples = 1u << 20;
-constexpr int kPages = (kSamples + CsvExporter::kRecordsPerPage - 1) / CsvExporter::kRecordsPerPage;
 constexpr int kRepetitions = 9;
 
 using Clock = std::chrono::steady_clock;
@@ -91,9 +92,13 @@ bool WriteFile(const std::string& path, const std::string& bytes)
 void Export(benchmark::State& state, void (*fill)(GraphControl&))
 {
     ToolkitScope toolkit;
-    GraphControl store;
-    fill(store);
+    GraphControl store;  // holds the start-up samples
+    if (fill != nullptr) {
+        fill(store);
+    }
     store.SetStartTime(wxDateTime::UNow());
+    const unsigned samples = std::max(store.GetHighWater(0), store.GetHighWater(1));
+    const int kPages = static_cast<int>((samples + CsvExporter::kRecordsPerPage - 1) / CsvExporter::kRecordsPerPage);
     char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
     const std::string folder = mkdtemp(folderName);
     const std::string chosen = folder + "/bench.csv";
@@ -183,10 +188,12 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
 
 void BM_CsvExportAcquired(benchmark::State& state) { Export(state, FillAcquired); }
 void BM_CsvExportSynthesized(benchmark::State& state) { Export(state, FillSynthesized); }
+void BM_CsvExportStartupSamples(benchmark::State& state) { Export(state, nullptr); }
 
 }  // namespace
 
 BENCHMARK(BM_CsvExportAcquired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CsvExportSynthesized)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvExportStartupSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
