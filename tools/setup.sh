@@ -12,6 +12,8 @@ QUORVELIX_PACKAGES=(
   # A session bus and the accessibility bus it starts on demand: the start-up
   # test that closes the program beside an assistive technology.
   dbus-daemon dbus-bin at-spi2-core
+  # setfacl: the settings tests give a file an ACL, as a user may have.
+  acl
 )
 
 quorvelix_missing_packages() {
