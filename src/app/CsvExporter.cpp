@@ -1,12 +1,15 @@
 #include "app/CsvExporter.h"
 
 #include "app/CsvPageFile.h"
+#include "app/CsvSeries.h"
+#include "app/CsvSeriesSwitch.h"
 #include "app/ExponentFormat.h"
 #include "store/GraphControl.h"
 
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -519,10 +522,22 @@ unsigned CsvExporter::FormatThreadCount(int pages) const
 
 bool CsvExporter::Export(const wxString& chosenPath)
 {
-    error.clear();
+    CsvSeries series(chosenPath);
+    problem = CsvExportProblem();
+    if (!series.LookUp(problem)) {
+        pagesWritten = 0;
+        recordsWritten = 0;
+        return false;
+    }
+    return Export(series);
+}
+
+bool CsvExporter::Export(const CsvSeries& series)
+{
+    problem = CsvExportProblem();
     pagesWritten = 0;
     recordsWritten = 0;
-    const wxFileName chosen(chosenPath);
+    const wxFileName& chosen = series.GetChosen();
 
     HeldChannel channels[2];
     long count;
@@ -541,18 +556,45 @@ bool CsvExporter::Export(const wxString& chosenPath)
     }
 
     const int pages = static_cast<int>((count + kRecordsPerPage - 1) / kRecordsPerPage);
+    problem.SetEarlier(series.GetEarlierPages());
+    if (const int folder = series.FolderAmong(pages)) {
+        problem.Set(CsvExportProblem::Step::kFolderNamed, PageFileName(chosen, folder), EISDIR);
+        return false;
+    }
+
+    // Every page stays open until all are written (at most kStorePages).
+    std::vector<std::unique_ptr<CsvPageFile>> files;
+    const auto failed = [&](int page, const CsvPageFile& file) {
+        problem.Set(CsvExportProblem::Step::kWrite, file.GetPagePath(), file.GetErrorCode());
+        problem.SetPage(page, pages);
+    };
     const PageFormatter formatter(*header, channels, count);
     PagePipeline pipeline(pages, FormatThreadCount(pages), formatter.MaxPageBytes(),
                           [&formatter](int page, char* out) { return formatter.Format(page, out); });
-    CsvPageFile file;
-    pagesWritten = pipeline.Run([&](int page, const char* data, std::size_t length) {
-        if (!file.Open(PageFileName(chosen, page)) || !file.Append(data, length) || !file.Finish()) {
-            error = file.GetError();
-            file.Discard();
+    pipeline.Run([&](int page, const char* data, std::size_t length) {
+        std::unique_ptr<CsvPageFile> file(new CsvPageFile);
+        if (!file->Open(PageFileName(chosen, page)) || !file->Append(data, length) || !file->Finish()) {
+            failed(page, *file);
             return false;
         }
+        files.push_back(std::move(file));
         return true;
     });
-    recordsWritten = std::min(count, static_cast<long>(pagesWritten) * kRecordsPerPage);
-    return error.empty();
+    if (problem.IsSet()) {
+        return false;
+    }
+    for (std::size_t page = 0; page < files.size(); ++page) {
+        if (!files[page]->Sync()) {
+            failed(static_cast<int>(page) + 1, *files[page]);
+            return false;
+        }
+    }
+
+    CsvSeriesSwitch change(series.GetEarlierPages());
+    const bool whole = change.Run(files, problem);
+    if (change.IsInPlace()) {
+        pagesWritten = pages;
+        recordsWritten = count;
+    }
+    return whole;
 }

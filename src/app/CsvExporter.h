@@ -11,13 +11,19 @@
 // the store must not be written meanwhile (the caller stops the acquisition
 // first), and its slot blocks live as long as the store. Pages are formatted
 // on short-lived worker threads, a bounded number ahead of the one being
-// written, and written strictly in order by the calling thread.
+// written, and written strictly in order by the calling thread. The pages
+// go to temporary files of their own and take their names, in the place of
+// an earlier export's pages, only once every one is whole and on the disk
+// (CsvSeriesSwitch).
+#include "app/CsvExportProblem.h"
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
 #include <string>
 
+class CsvSeries;
 class GraphControl;
 
 class CsvExporter {
@@ -31,14 +37,21 @@ public:
     // the calling thread alone.
     void SetFormatThreads(unsigned count) { formatThreads = count; }
 
-    // Writes every page for the chosen path. False when a page could not be
-    // created or written: the export stopped there, the complete pages before
-    // it stay, the failed page is not left behind, no later page is written,
-    // and GetError() names the failed page. An empty store writes nothing
-    // and succeeds.
+    // Writes every page for the series' chosen path in the place of the
+    // earlier pages its look-up found (the caller asked the user), beyond
+    // the new page count too. False when that could not be done whole: then
+    // the earlier pages are there as they were and no new page is left
+    // (unless GetProblem() says kRemove: the new export is in place and some
+    // earlier pages stayed), and GetError() says which page failed and why.
+    // An empty store writes nothing and succeeds.
+    bool Export(const CsvSeries& series);
+    // The same with the earlier pages looked up now.
     bool Export(const wxString& chosenPath);
 
-    const wxString& GetError() const { return error; }
+    // The message for the user; empty after a whole export.
+    wxString GetError() const { return problem.Text(); }
+    const CsvExportProblem& GetProblem() const { return problem; }
+    // What stands under the page names after the export: all or nothing.
     int GetPagesWritten() const { return pagesWritten; }
     long GetRecordsWritten() const { return recordsWritten; }
 
@@ -58,7 +71,7 @@ private:
     unsigned FormatThreadCount(int pages) const;
 
     GraphControl& store;
-    wxString error;
+    CsvExportProblem problem;
     int pagesWritten = 0;
     long recordsWritten = 0;
     unsigned formatThreads = 0;

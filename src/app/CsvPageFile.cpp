@@ -1,14 +1,18 @@
 #include "app/CsvPageFile.h"
 
 #include "platform/FileSizeSignal.h"
+#include "platform/SiblingFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-const char* const CsvPageFile::kPartSuffix = ".part";
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+}  // namespace
 
 CsvPageFile::CsvPageFile() = default;
 
@@ -20,27 +24,25 @@ CsvPageFile::~CsvPageFile()
 bool CsvPageFile::Open(const wxString& path)
 {
     Discard();
-    error.clear();
+    error = 0;
     pagePath = path;
-    finalPath = std::string(path.fn_str());
-    partPath = finalPath + kPartSuffix;
+    nativePagePath = std::string(path.fn_str());
     used = 0;
     // A file-size limit must stop the export with its message, not end the
     // program with a partial page left behind.
     IgnoreFileSizeSignal();
-    fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        Fail("can't open file", errno);
+    int code = 0;
+    if (!SiblingFile::Create(nativePagePath, kNewFileMode, fd, temporaryPath, code)) {
+        Fail(code);
         return false;
     }
     return true;
 }
 
-void CsvPageFile::Fail(const char* what, int code)
+void CsvPageFile::Fail(int code)
 {
-    if (error.empty()) {
-        error = wxString::Format("%s '%s' (error %d: %s)", what, pagePath, code,
-                                 wxString(std::strerror(code), wxConvLibc));
+    if (error == 0) {
+        error = code;
     }
 }
 
@@ -62,11 +64,11 @@ bool CsvPageFile::WriteOut(const char* data, std::size_t length)
             if (errno == EINTR) {
                 continue;
             }
-            Fail("can't write file", errno);
+            Fail(errno);
             return false;
         }
         if (n == 0) {
-            Fail("can't write file", ENOSPC);
+            Fail(ENOSPC);  // no progress: never loop for ever
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -76,7 +78,7 @@ bool CsvPageFile::WriteOut(const char* data, std::size_t length)
 
 char* CsvPageFile::Reserve(std::size_t bytes)
 {
-    if (fd < 0 || !error.empty()) {
+    if (fd < 0 || error != 0) {
         return nullptr;
     }
     if (!buffer) {
@@ -91,7 +93,7 @@ char* CsvPageFile::Reserve(std::size_t bytes)
 bool CsvPageFile::Append(const char* data, std::size_t length)
 {
     if (length >= kBufferBytes) {
-        if (fd < 0 || !error.empty() || !Flush()) {
+        if (fd < 0 || error != 0 || !Flush()) {
             return false;
         }
         return WriteOut(data, length);
@@ -112,24 +114,36 @@ bool CsvPageFile::Append(const char* data, std::size_t length)
 
 bool CsvPageFile::Finish()
 {
-    if (fd < 0) {
+    if (fd < 0 || error != 0 || !Flush()) {
         return false;
     }
-    bool ok = error.empty() && Flush();
-    const int closed = ::close(fd);
+    buffer.reset();  // the export holds every page open until all are synced
+#ifdef __linux__
+    // Only a hint: Sync waits for the disk and reports what fails.
+    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+    return true;
+}
+
+bool CsvPageFile::Sync()
+{
+    if (fd < 0 || error != 0) {
+        return false;
+    }
+    bool ok = true;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            Fail(errno);
+            ok = false;
+            break;
+        }
+    }
+    // Network file systems may report a failed write only here.
+    if (::close(fd) != 0 && ok) {
+        Fail(errno);
+        ok = false;
+    }
     fd = -1;
-    if (ok && closed != 0) {
-        Fail("can't write file", errno);
-        ok = false;
-    }
-    if (ok && std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
-        Fail("can't write file", errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(partPath.c_str());
-    }
-    partPath.clear();
     return ok;
 }
 
@@ -139,8 +153,8 @@ void CsvPageFile::Discard()
         ::close(fd);
         fd = -1;
     }
-    if (!partPath.empty()) {
-        ::unlink(partPath.c_str());
-        partPath.clear();
+    if (!temporaryPath.empty()) {
+        ::unlink(temporaryPath.c_str());
+        temporaryPath.clear();
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
-// One page file of the CSV export. The bytes go to "<name>.part" beside the
-// page, small pieces through a buffer, a whole formatted page in one write;
-// only Finish renames it to the page's own name, so a page cut short by a
-// full disk or a vanished folder never looks complete, and an older file of
-// that name survives a failed export. The destructor removes an unfinished
-// part file. One thread at a time (the export's writing thread).
+// One new page of the CSV export, written into a temporary file of its own
+// beside the page (SiblingFile: a new file, never one or a link that was
+// there, its name within the folder's limit whenever the page's is). Small
+// pieces go through a buffer, a whole formatted page in one write. The page
+// takes its own name only when the whole export is whole (CsvSeriesSwitch),
+// so a failed export leaves no page of its own and the earlier export as it
+// was. The destructor removes the temporary file unless it was placed; the
+// object never removes a name it did not make. One thread at a time (the
+// export's writing thread).
 #include <wx/string.h>
 
 #include <cstddef>
@@ -15,15 +18,14 @@ class CsvPageFile {
 public:
     // Small enough to stay in the processor's cache between writes.
     static constexpr std::size_t kBufferBytes = 256 * 1024;
-    static const char* const kPartSuffix;  // ".part"
 
     CsvPageFile();
     ~CsvPageFile();
     CsvPageFile(const CsvPageFile&) = delete;
     CsvPageFile& operator=(const CsvPageFile&) = delete;
 
-    // Creates the part file for the page path (replacing a stale one).
-    // False with GetError() set when it cannot be created.
+    // Creates the temporary file for the page path. False with
+    // GetErrorCode() set when it cannot be created.
     bool Open(const wxString& pagePath);
     // Room for at least `bytes` more in the buffer (bytes <= kBufferBytes);
     // writes the buffer out first when needed. Returns where to write, or
@@ -34,27 +36,34 @@ public:
     // Appends bytes; a piece as large as the buffer goes to the file at once
     // without being copied. False after a write error.
     bool Append(const char* data, std::size_t length);
-    // Writes out the rest, closes the file and renames it to the page path.
-    // False with GetError() set when any of that fails; the part file is then
-    // removed.
+    // Writes out the rest and starts the page's way to the disk; the file
+    // stays open for Sync, so that the pages of an export reach the disk
+    // together rather than one after the other.
     bool Finish();
-    // Closes and removes the part file (after an error elsewhere).
+    // Waits until the page is on the disk, then closes it.
+    bool Sync();
+    // The temporary file has taken the page's name: it is no longer this
+    // object's to remove.
+    void MarkPlaced() { temporaryPath.clear(); }
+    // Closes and removes the temporary file (after an error elsewhere).
     void Discard();
 
-    // The error text, naming the page file, in the toolkit's wording.
-    const wxString& GetError() const { return error; }
-    bool IsOpen() const { return fd >= 0; }
+    const wxString& GetPagePath() const { return pagePath; }
+    const std::string& GetNativePagePath() const { return nativePagePath; }
+    const std::string& GetTemporaryPath() const { return temporaryPath; }
+    // The errno of the first call that failed; 0 while none has.
+    int GetErrorCode() const { return error; }
 
 private:
     bool Flush();
     bool WriteOut(const char* data, std::size_t length);
-    void Fail(const char* what, int code);
+    void Fail(int code);
 
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
     int fd = -1;
-    std::string partPath;
-    std::string finalPath;
+    std::string temporaryPath;
+    std::string nativePagePath;
     wxString pagePath;
-    wxString error;
+    int error = 0;
 };

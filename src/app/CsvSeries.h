@@ -1,24 +1,42 @@
 #pragma once
 // The page files that an export to one chosen name writes: <base>_NNN beside
 // it, with the chosen extension when there is one, NNN the page number as the
-// export spells it (CsvExporter::PageFileName: three digits, more from page
-// 1000 on). Finds the pages an earlier export left there and removes them, so
-// that a folder never mixes two exports. GUI thread.
+// export spells it (CsvExporter::PageFileName). Finds what an earlier export
+// left there by looking each page's name up, as the export's own writes will
+// find it: a folder the user may enter but not list is searched too, and a
+// file system that ignores case (FAT, exFAT) finds DATA_001.CSV for
+// data_001.csv. GUI thread.
 #include <wx/filename.h>
 #include <wx/string.h>
 
 #include <vector>
 
+class CsvExportProblem;
+
 class CsvSeries {
 public:
+    // Every page an export of the sample store can write.
+    static const int kStorePages;
+
     explicit CsvSeries(const wxString& chosenPath);
 
-    // The page files there now, by page number.
-    std::vector<wxString> ExistingPages() const;
-    // Removes them all; false at the first that cannot be removed (failedPath
-    // names it; the pages before it are gone).
-    bool RemoveExisting(wxString* failedPath) const;
+    const wxFileName& GetChosen() const { return chosen; }
+
+    // Looks up pages 1 to kStorePages and on while one is found. Anything
+    // there but a folder is an earlier page (a link too: the export replaces
+    // the link, never what it points at). False, with the problem set, when
+    // a name cannot be looked up for another reason than its absence (the
+    // folder cannot be entered, the name is too long): the export cannot
+    // tell what it would replace.
+    bool LookUp(CsvExportProblem& problem);
+
+    // The earlier pages the last look-up found, by page number.
+    const std::vector<wxString>& GetEarlierPages() const { return earlier; }
+    // The first of pages 1 to `pages` whose name a folder bears, or 0.
+    int FolderAmong(int pages) const;
 
 private:
     wxFileName chosen;
+    std::vector<wxString> earlier;
+    std::vector<int> folders;
 };

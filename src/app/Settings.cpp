@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/CsvExportProblem.h"
 #include "app/CsvExporter.h"
 #include "app/CsvSeries.h"
 #include "app/PortSet.h"
@@ -246,11 +247,12 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(NoDataText(), kErrorCaption);
         return;
     }
-    if (!ReplaceEarlierSeries(path)) {
+    CsvSeries series(path);
+    if (!MayReplaceEarlierSeries(series)) {
         return;
     }
     CsvExporter exporter(store);
-    if (!exporter.Export(path)) {
+    if (!exporter.Export(series)) {
         showMessage(exporter.GetError(), kErrorCaption);
     }
 }
@@ -260,26 +262,17 @@ bool Settings::HoldsSamples(const GraphControl& store)
     return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
 }
 
-bool Settings::ReplaceEarlierSeries(const wxString& path)
+bool Settings::MayReplaceEarlierSeries(CsvSeries& series)
 {
     // The folder is to hold one export per name: the pages of an earlier one
     // go, beyond the new page count too, but only when the user says so.
-    const CsvSeries series(path);
-    const std::vector<wxString> earlier = series.ExistingPages();
-    if (earlier.empty()) {
-        return true;
-    }
-    if (!confirm(ReplaceSeriesText(earlier.front(), earlier.size()), Utf8(kSaveCaption))) {
+    CsvExportProblem problem;
+    if (!series.LookUp(problem)) {
+        showMessage(problem.Text(), kErrorCaption);
         return false;
     }
-    wxString failed;
-    if (!series.RemoveExisting(&failed)) {
-        // The pages before it are gone already; no new page is written.
-        showMessage(Utf8("古いページを削除できませんでした。新しいデータは保存していません。\n") + failed,
-                    kErrorCaption);
-        return false;
-    }
-    return true;
+    const std::vector<wxString>& earlier = series.GetEarlierPages();
+    return earlier.empty() || confirm(ReplaceSeriesText(earlier.front(), earlier.size()), Utf8(kSaveCaption));
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CsvSeries;
 class DataCollector;
 class GraphControl;
 class QuorvelDialog;
@@ -75,9 +76,9 @@ private:
     void RequestEraseRedraw();
     void FocusScope();
     static bool HoldsSamples(const GraphControl& store);
-    // Asks before pages of an earlier export of that name are replaced and
-    // removes them after a yes; false when nothing is to be written.
-    bool ReplaceEarlierSeries(const wxString& path);
+    // Looks up the pages of an earlier export of that name and asks before
+    // they are replaced; false when nothing is to be written.
+    bool MayReplaceEarlierSeries(CsvSeries& series);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;

@@ -1,12 +1,15 @@
 // The CSV export's writer without a window: the "%e" formatter against the C
 // library, page names and splitting, the header bytes, channels of unequal
-// length, the same bytes whatever the number of formatting threads, and
-// write failures that must not leave a page looking complete.
+// length, the same bytes whatever the number of formatting threads, the
+// look-up of an earlier export's pages, and failures that must leave the
+// earlier export as it was and no new page.
+#include "app/CsvExportProblem.h"
 #include "app/CsvExporter.h"
 #include "app/CsvPageFile.h"
 #include "app/CsvSeries.h"
 #include "app/ExponentFormat.h"
 
+#include "FileSizeLimit.h"
 #include "PrintfE.h"
 
 #include "settings/CommonVariables.h"
@@ -281,38 +284,41 @@ TEST_F(CsvExportTest, NamesPagesAfterTheChosenName)
 TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
 {
     // What an export to data.csv (or to data, without extension) writes, and
-    // what only looks like it.
+    // what only looks like it. Pages are looked up as far as a store can
+    // fill them and on while one is found: no export writes data_999.csv.
     const std::vector<std::string> names = {
-        "data_001.csv", "data_002.csv", "data_050.csv", "data_999.csv", "data_1000.csv", "data_001",
-        "data_002",     "data.csv",     "data_1.csv",   "data_01.csv",  "data_0001.csv", "data_000.csv",
-        "data_001.txt", "data_001.CSV", "Data_001.csv", "data_001.csv.bak", "mydata_001.csv", "data_x01.csv",
-        "data__001.csv"};
+        "data_001.csv",  "data_002.csv",  "data_050.csv",     "data_105.csv",   "data_106.csv",
+        "data_107.csv",  "data_109.csv",  "data_999.csv",     "data_1000.csv",  "data_001",
+        "data_002",      "data.csv",      "data_1.csv",       "data_01.csv",    "data_0001.csv",
+        "data_000.csv",  "data_001.txt",  "data_001.CSV",     "Data_001.csv",   "data_001.csv.bak",
+        "mydata_001.csv", "data_x01.csv", "data__001.csv"};
     for (const std::string& name : names) {
         std::ofstream(folder.File(name)) << "old";
     }
     ASSERT_EQ(::mkdir(folder.File("data_003.csv").c_str(), 0700), 0);  // a folder, not a page
+    // Links are pages: the export replaces the link, not what it points at.
+    ASSERT_EQ(::symlink(folder.File("data.csv").c_str(), folder.File("data_004.csv").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("nowhere").c_str(), folder.File("data_005.csv").c_str()), 0);
 
     const auto pageNames = [](const CsvSeries& series) {
         std::vector<std::string> found;
-        for (const wxString& path : series.ExistingPages()) {
+        for (const wxString& path : series.GetEarlierPages()) {
             found.push_back(std::string(wxFileName(path).GetFullName().utf8_str()));
         }
         return found;
     };
-    const CsvSeries csv(wxString::FromUTF8(folder.File("data.csv")));
-    EXPECT_EQ(pageNames(csv), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_050.csv",
-                                                        "data_999.csv", "data_1000.csv"}));
-    const CsvSeries bare(wxString::FromUTF8(folder.File("data")));
+    CsvExportProblem problem;
+    CsvSeries csv(wxString::FromUTF8(folder.File("data.csv")));
+    ASSERT_TRUE(csv.LookUp(problem)) << problem.Text();
+    EXPECT_EQ(pageNames(csv), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_004.csv", "data_005.csv",
+                                                        "data_050.csv", "data_105.csv", "data_106.csv",
+                                                        "data_107.csv"}));
+    EXPECT_EQ(csv.FolderAmong(2), 0);
+    EXPECT_EQ(csv.FolderAmong(3), 3);
+    CsvSeries bare(wxString::FromUTF8(folder.File("data")));
+    ASSERT_TRUE(bare.LookUp(problem)) << problem.Text();
     EXPECT_EQ(pageNames(bare), (std::vector<std::string>{"data_001", "data_002"}));
-
-    wxString failed;
-    ASSERT_TRUE(csv.RemoveExisting(&failed)) << failed;
-    EXPECT_TRUE(csv.ExistingPages().empty());
-    for (const char* kept : {"data_001", "data.csv", "data_1.csv", "data_0001.csv", "data_001.txt",
-                                    "mydata_001.csv", "data__001.csv"}) {
-        EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(folder.File(kept)))) << kept;
-    }
-    EXPECT_TRUE(wxFileName::DirExists(wxString::FromUTF8(folder.File("data_003.csv"))));
+    EXPECT_FALSE(problem.IsSet());
 }
 
 TEST_F(CsvExportTest, AnEmptyStoreWritesNothing)
@@ -334,31 +340,7 @@ TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingThePage)
     EXPECT_TRUE(folder.Names().empty());
 }
 
-// Limits the size of files this process writes, as a nearly full disk does.
-// SIGXFSZ keeps the action a process starts with, which ends it: the export
-// must not.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_DFL);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-
-TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
+TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
 {
     // Negative values on the second page make it longer than the first, so
     // a file-size limit between the two lets exactly one page through.
@@ -375,13 +357,13 @@ TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
     ASSERT_LT(first, second);
 
     // Whether pages are formatted ahead on other threads or not, the export
-    // stops at the failed page: the older second page survives, the third is
-    // never written.
+    // stops at the failed page, and the earlier pages (one beyond the new
+    // count too) stay as they were.
+    const std::vector<std::string> earlier = {"big_001.csv", "big_002.csv", "big_004.csv"};
     for (unsigned threads : {1u, 4u}) {
         ScratchFolder own;
-        {
-            std::ofstream old(own.File("big_002.csv"), std::ios::binary);
-            old << "older file\r\n";
+        for (const std::string& name : earlier) {
+            ScratchFolder::Write(own.File(name), "earlier " + name + "\r\n");
         }
         CsvExporter exporter(store);
         exporter.SetFormatThreads(threads);
@@ -389,14 +371,43 @@ TEST_F(CsvExportTest, AFullDiskStopsTheExportAndLeavesNoPartialPage)
             FileSizeLimit limit((first + second) / 2);
             EXPECT_FALSE(exporter.Export(own.File("big.csv")));
         }
-        EXPECT_EQ(exporter.GetPagesWritten(), 1) << threads;
-        EXPECT_EQ(exporter.GetRecordsWritten(), 10000) << threads;
-        EXPECT_NE(exporter.GetError().Find("big_002.csv"), wxNOT_FOUND) << exporter.GetError();
+        EXPECT_EQ(exporter.GetPagesWritten(), 0) << threads;
+        EXPECT_EQ(exporter.GetRecordsWritten(), 0) << threads;
+        EXPECT_EQ(exporter.GetProblem().GetStep(), CsvExportProblem::Step::kWrite);
+        EXPECT_NE(exporter.GetError().Find(wxString::FromUTF8("3 ページ中 2 ページ目")), wxNOT_FOUND)
+            << exporter.GetError();
+        EXPECT_NE(exporter.GetError().Find(own.File("big_002.csv")), wxNOT_FOUND) << exporter.GetError();
         EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
-        EXPECT_EQ(own.Names(), (std::vector<std::string>{"big_001.csv", "big_002.csv"})) << threads;
-        EXPECT_EQ(ScratchFolder::Read(own.File("big_002.csv")), "older file\r\n");
-        EXPECT_EQ(ScratchFolder::Read(own.File("big_001.csv")), ScratchFolder::Read(sizes.File("big_001.csv")));
+        EXPECT_EQ(own.Names(), earlier) << threads;
+        for (const std::string& name : earlier) {
+            EXPECT_EQ(ScratchFolder::Read(own.File(name)), "earlier " + name + "\r\n") << threads;
+        }
     }
+}
+
+TEST_F(CsvExportTest, AFileThatTakesAPageNameMeanwhileIsNeverReplaced)
+{
+    // Between the look-up (and the question it leads to) and the switch,
+    // another program writes d_003.csv: the export neither replaces it nor
+    // leaves half of itself beside the earlier page.
+    Fill(0, 25000);
+    Fill(1, 25000);
+    ScratchFolder::Write(folder.File("d_001.csv"), "earlier page");
+    CsvSeries series(wxString::FromUTF8(folder.File("d.csv")));
+    CsvExportProblem problem;
+    ASSERT_TRUE(series.LookUp(problem));
+    ASSERT_EQ(series.GetEarlierPages().size(), 1u);
+    ScratchFolder::Write(folder.File("d_003.csv"), "another program's file");
+
+    CsvExporter exporter(store);
+    EXPECT_FALSE(exporter.Export(series));
+    EXPECT_EQ(exporter.GetProblem().GetStep(), CsvExportProblem::Step::kPlace);
+    EXPECT_NE(exporter.GetError().Find(folder.File("d_003.csv")), wxNOT_FOUND) << exporter.GetError();
+    EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EEXIST))), wxNOT_FOUND) << exporter.GetError();
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
+    EXPECT_EQ(ScratchFolder::Read(folder.File("d_001.csv")), "earlier page");
+    EXPECT_EQ(ScratchFolder::Read(folder.File("d_003.csv")), "another program's file");
+    EXPECT_EQ(exporter.GetPagesWritten(), 0);
 }
 
 TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
@@ -445,26 +456,44 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     }
 }
 
-TEST(CsvPageFile, AFailedPageIsRemovedAndAFinishedOneRenamed)
+TEST(CsvPageFile, WritesBesideThePageAndRemovesOnlyWhatItMade)
 {
     TestAppScope app{TestApp::Mode::Gui};
     ScratchFolder folder;
+    ScratchFolder::Write(folder.File("p.csv"), "earlier page");
+    std::string placed;
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("p.csv")));
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv.part"});
+        const std::vector<std::string> names = folder.Names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], "p.csv");
+        EXPECT_EQ(names[1].rfind("p.csv.tmp", 0), 0u) << names[1];
+        EXPECT_EQ(file.GetTemporaryPath(), folder.File(names[1]));
         ASSERT_TRUE(file.Append("abc\r\n", 5));
         ASSERT_TRUE(file.Finish());
+        ASSERT_TRUE(file.Sync());
+        EXPECT_EQ(ScratchFolder::Read(file.GetTemporaryPath()), "abc\r\n");
+        EXPECT_EQ(ScratchFolder::Read(folder.File("p.csv")), "earlier page");
+        placed = folder.File("placed.csv");
+        ASSERT_EQ(std::rename(file.GetTemporaryPath().c_str(), placed.c_str()), 0);
+        file.MarkPlaced();
     }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"});
-    EXPECT_EQ(ScratchFolder::Read(folder.File("p.csv")), "abc\r\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p.csv", "placed.csv"}));
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("q.csv")));
         ASSERT_TRUE(file.Append("x", 1));
-        // Dropped without Finish, as after an error elsewhere.
+        // Dropped without being placed, as after an error elsewhere.
     }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"});
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p.csv", "placed.csv"}));
+    {
+        CsvPageFile file;
+        EXPECT_FALSE(file.Open(folder.File("gone/r.csv")));
+        EXPECT_EQ(file.GetErrorCode(), ENOENT);
+        EXPECT_TRUE(file.GetTemporaryPath().empty());
+    }
+    EXPECT_EQ(ScratchFolder::Read(placed), "abc\r\n");
 }
 
 TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)

@@ -1,0 +1,161 @@
+#include "app/CsvSeriesSwitch.h"
+
+#include "app/CsvExportProblem.h"
+#include "app/CsvPageFile.h"
+#include "platform/SiblingFile.h"
+
+#include <wx/strconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Never replaces: a file that took the name meanwhile is someone else's.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        error = errno;
+        return false;
+    }
+#endif
+    // A file system without the flag: look first, as closely as it allows.
+    struct stat there;
+    if (::lstat(to.c_str(), &there) == 0) {
+        error = EEXIST;
+        return false;
+    }
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// A folder the user may write but not read (mode 0300) cannot be opened to
+// be synced; the pages themselves are on the disk all the same.
+void SyncFolderOf(const std::string& path)
+{
+    int ignored = 0;
+    static_cast<void>(SiblingFile::SyncFolderOf(path, ignored));
+}
+
+wxString FromNative(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+}  // namespace
+
+CsvSeriesSwitch::CsvSeriesSwitch(const std::vector<wxString>& earlierPages) : earlier(earlierPages) {}
+
+bool CsvSeriesSwitch::Run(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
+{
+    for (const wxString& page : earlier) {
+        if (!MoveAside(page, problem)) {
+            Undo(pages, problem);
+            return false;
+        }
+    }
+    if (!Place(pages, problem)) {
+        Undo(pages, problem);
+        return false;
+    }
+    inPlace = true;
+    // The new names are durable before the earlier pages go.
+    SyncFolderOf(pages.front()->GetNativePagePath());
+    RemoveEarlier(problem);
+    return !problem.IsSet();
+}
+
+bool CsvSeriesSwitch::MoveAside(const wxString& page, CsvExportProblem& problem)
+{
+    // A new file of our own reserves the name; the rename then replaces it.
+    const std::string native(page.fn_str());
+    int fd = -1;
+    std::string now;
+    int code = 0;
+    if (!SiblingFile::Create(native, 0600, fd, now, code)) {
+        problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
+        return false;
+    }
+    ::close(fd);
+    if (std::rename(native.c_str(), now.c_str()) != 0) {
+        code = errno;
+        ::unlink(now.c_str());
+        if (code == ENOENT) {
+            return true;  // gone meanwhile: nothing to keep
+        }
+        problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
+        return false;
+    }
+    aside.push_back(Aside{page, native, now});
+    return true;
+}
+
+bool CsvSeriesSwitch::Place(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
+{
+    for (; placed < pages.size(); ++placed) {
+        CsvPageFile& page = *pages[placed];
+        int code = 0;
+        if (!RenameWithoutReplacing(page.GetTemporaryPath(), page.GetNativePagePath(), code)) {
+            problem.Set(CsvExportProblem::Step::kPlace, page.GetPagePath(), code);
+            return false;
+        }
+        page.MarkPlaced();
+    }
+    return true;
+}
+
+void CsvSeriesSwitch::Undo(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
+{
+    const bool renamedAny = placed > 0 || !aside.empty();
+    // The placed pages free the names the earlier pages come back to.
+    for (std::size_t page = placed; page-- > 0;) {
+        ::unlink(pages[page]->GetNativePagePath().c_str());
+    }
+    placed = 0;
+    std::vector<CsvExportProblem::Renamed> stuck;
+    int stuckError = 0;
+    for (auto one = aside.rbegin(); one != aside.rend(); ++one) {
+        int code = 0;
+        if (!RenameWithoutReplacing(one->now, one->nativePage, code)) {
+            stuck.push_back(CsvExportProblem::Renamed{one->page, FromNative(one->now)});
+            stuckError = code;
+        }
+    }
+    if (renamedAny) {
+        SyncFolderOf(pages.front()->GetNativePagePath());
+    }
+    aside.clear();
+    if (!stuck.empty()) {
+        problem.SetRenamed(stuck, stuckError);
+    }
+}
+
+void CsvSeriesSwitch::RemoveEarlier(CsvExportProblem& problem)
+{
+    std::vector<CsvExportProblem::Renamed> stayed;
+    int stayedError = 0;
+    for (const Aside& one : aside) {
+        if (::unlink(one.now.c_str()) != 0 && errno != ENOENT) {
+            stayedError = errno;
+            stayed.push_back(CsvExportProblem::Renamed{one.page, FromNative(one.now)});
+        }
+    }
+    if (!aside.empty()) {
+        SyncFolderOf(aside.front().nativePage);
+    }
+    aside.clear();
+    if (!stayed.empty()) {
+        problem.Set(CsvExportProblem::Step::kRemove, wxString(), stayedError);
+        problem.SetRenamed(stayed, stayedError);
+    }
+}
