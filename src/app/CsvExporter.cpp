@@ -9,7 +9,6 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -474,6 +473,11 @@ unsigned UsableProcessors()
 
 CsvExporter::CsvExporter(GraphControl& store) : store(store) {}
 
+int CsvExporter::PagesFor(long records)
+{
+    return static_cast<int>((records + kRecordsPerPage - 1) / kRecordsPerPage);
+}
+
 wxString CsvExporter::PageFileName(const wxFileName& chosen, int page)
 {
     wxFileName name(chosen);
@@ -555,12 +559,11 @@ bool CsvExporter::Export(const CsvSeries& series)
         return true;
     }
 
-    const int pages = static_cast<int>((count + kRecordsPerPage - 1) / kRecordsPerPage);
-    problem.SetEarlier(series.GetEarlierPages());
-    if (const int folder = series.FolderAmong(pages)) {
-        problem.Set(CsvExportProblem::Step::kFolderNamed, PageFileName(chosen, folder), EISDIR);
+    const int pages = PagesFor(count);
+    if (!series.LeavesRoomFor(pages, problem)) {
         return false;
     }
+    problem.SetEarlier(series.GetEarlierPages());
 
     // Every page stays open until all are written (at most kStorePages).
     std::vector<std::unique_ptr<CsvPageFile>> files;

@@ -55,6 +55,8 @@ public:
     int GetPagesWritten() const { return pagesWritten; }
     long GetRecordsWritten() const { return recordsWritten; }
 
+    // The pages that hold that many records.
+    static int PagesFor(long records);
     // The path of page `page` (from 1) for the chosen path: directory, base
     // name, "_%03d", and the chosen extension when there is one.
     static wxString PageFileName(const wxFileName& chosen, int page);

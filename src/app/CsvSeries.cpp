@@ -44,12 +44,13 @@ bool CsvSeries::LookUp(CsvExportProblem& problem)
     }
 }
 
-int CsvSeries::FolderAmong(int pages) const
+bool CsvSeries::LeavesRoomFor(int pages, CsvExportProblem& problem) const
 {
     for (int page : folders) {
         if (page <= pages) {
-            return page;
+            problem.Set(CsvExportProblem::Step::kFolderNamed, CsvExporter::PageFileName(chosen, page), EISDIR);
+            return false;
         }
     }
-    return 0;
+    return true;
 }

@@ -32,8 +32,9 @@ public:
 
     // The earlier pages the last look-up found, by page number.
     const std::vector<wxString>& GetEarlierPages() const { return earlier; }
-    // The first of pages 1 to `pages` whose name a folder bears, or 0.
-    int FolderAmong(int pages) const;
+    // False, with the problem set, when a folder bears the name of one of
+    // pages 1 to `pages`: a page cannot replace it.
+    bool LeavesRoomFor(int pages, CsvExportProblem& problem) const;
 
 private:
     wxFileName chosen;

@@ -24,6 +24,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 const long ID_STATICTEXT1 = wxWindow::NewControlId();
 const long ID_COM_SETTING = wxWindow::NewControlId();
@@ -247,8 +249,9 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(NoDataText(), kErrorCaption);
         return;
     }
+    const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
     CsvSeries series(path);
-    if (!MayReplaceEarlierSeries(series)) {
+    if (!MayReplaceEarlierSeries(series, pages)) {
         return;
     }
     CsvExporter exporter(store);
@@ -262,12 +265,12 @@ bool Settings::HoldsSamples(const GraphControl& store)
     return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
 }
 
-bool Settings::MayReplaceEarlierSeries(CsvSeries& series)
+bool Settings::MayReplaceEarlierSeries(CsvSeries& series, int pages)
 {
     // The folder is to hold one export per name: the pages of an earlier one
     // go, beyond the new page count too, but only when the user says so.
     CsvExportProblem problem;
-    if (!series.LookUp(problem)) {
+    if (!series.LookUp(problem) || !series.LeavesRoomFor(pages, problem)) {
         showMessage(problem.Text(), kErrorCaption);
         return false;
     }

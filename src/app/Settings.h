@@ -77,8 +77,9 @@ private:
     void FocusScope();
     static bool HoldsSamples(const GraphControl& store);
     // Looks up the pages of an earlier export of that name and asks before
-    // they are replaced; false when nothing is to be written.
-    bool MayReplaceEarlierSeries(CsvSeries& series);
+    // they are replaced (the new export has `pages`); false when nothing is
+    // to be written.
+    bool MayReplaceEarlierSeries(CsvSeries& series, int pages);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;

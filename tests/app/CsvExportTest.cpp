@@ -313,8 +313,12 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
     EXPECT_EQ(pageNames(csv), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_004.csv", "data_005.csv",
                                                         "data_050.csv", "data_105.csv", "data_106.csv",
                                                         "data_107.csv"}));
-    EXPECT_EQ(csv.FolderAmong(2), 0);
-    EXPECT_EQ(csv.FolderAmong(3), 3);
+    EXPECT_TRUE(csv.LeavesRoomFor(2, problem));
+    EXPECT_FALSE(problem.IsSet());
+    EXPECT_FALSE(csv.LeavesRoomFor(3, problem));
+    EXPECT_EQ(problem.GetStep(), CsvExportProblem::Step::kFolderNamed);
+    EXPECT_NE(problem.Text().Find(folder.File("data_003.csv")), wxNOT_FOUND) << problem.Text();
+    problem = CsvExportProblem();
     CsvSeries bare(wxString::FromUTF8(folder.File("data")));
     ASSERT_TRUE(bare.LookUp(problem)) << problem.Text();
     EXPECT_EQ(pageNames(bare), (std::vector<std::string>{"data_001", "data_002"}));
