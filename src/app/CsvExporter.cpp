@@ -528,12 +528,9 @@ bool CsvExporter::Export(const wxString& chosenPath)
 {
     CsvSeries series(chosenPath);
     problem = CsvExportProblem();
-    if (!series.LookUp(problem)) {
-        pagesWritten = 0;
-        recordsWritten = 0;
-        return false;
-    }
-    return Export(series);
+    pagesWritten = 0;
+    recordsWritten = 0;
+    return series.LookUp(problem) && Export(series);
 }
 
 bool CsvExporter::Export(const CsvSeries& series)
@@ -565,7 +562,7 @@ bool CsvExporter::Export(const CsvSeries& series)
     }
     problem.SetEarlier(series.GetEarlierPages());
 
-    // Every page stays open until all are written (at most kStorePages).
+    // Every page stays open until all are synced: at most the store's 105.
     std::vector<std::unique_ptr<CsvPageFile>> files;
     const auto failed = [&](int page, const CsvPageFile& file) {
         problem.Set(CsvExportProblem::Step::kWrite, file.GetPagePath(), file.GetErrorCode());

@@ -45,7 +45,8 @@ public:
     // earlier pages stayed), and GetError() says which page failed and why.
     // An empty store writes nothing and succeeds.
     bool Export(const CsvSeries& series);
-    // The same with the earlier pages looked up now.
+    // The same with the earlier pages looked up now and replaced without a
+    // question (the caller has asked).
     bool Export(const wxString& chosenPath);
 
     // The message for the user; empty after a whole export.
