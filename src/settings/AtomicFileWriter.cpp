@@ -1,118 +1,117 @@
 #include "settings/AtomicFileWriter.h"
 
 #include "platform/FileSizeSignal.h"
+#include "settings/AttributeCopy.h"
+#include "settings/InPlaceWriter.h"
+#include "settings/LinkTarget.h"
+#include "settings/TemporarySibling.h"
+
+#include <wx/strconv.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-
 namespace {
 
-constexpr int kNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+// The new text until it takes the old file's mode, or the old text's copy.
+constexpr mode_t kOwnOnlyMode = 0600;
 
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+// The file to save over, opened as a plain write opens it, without following
+// a link nor waiting for a pipe's reader; read too where the user may, for a
+// write in place. error: ENOENT when there is none, ENOTSUP for what is no
+// plain file (a pipe, a device).
+class OpenedFile {
+public:
+    explicit OpenedFile(const std::string& path) {
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        fd = ::open(path.c_str(), O_RDWR | kFlags);
+        if (fd < 0 && errno == EACCES) {
+            readError = EACCES;
+            fd = ::open(path.c_str(), O_WRONLY | kFlags);
         }
-        if (written == 0) {
-            errno = ENOSPC;  // no progress: never loop for ever
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
+        if (fd < 0 || ::fstat(fd, &info) != 0)
+            error = errno;
+        else if (!S_ISREG(info.st_mode))
+            error = ENOTSUP;
     }
-    return true;
+    ~OpenedFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int fd = -1;
+    struct stat info = {};
+    int error = 0;
+    int readError = 0;
+};
+
+bool SaveNew(const std::string& target, const std::string& bytes, int& error) {
+    TemporarySibling fresh;
+    return fresh.Create(target, kNewFileMode, error) && fresh.Fill(bytes, error) &&
+           fresh.TakePlaceOf(target, false, error);
 }
 
-std::string ResolveLink(const std::string& path) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
+// A new file takes the old one's place only where it can be all the old one
+// was, and no other name shares the old one; otherwise the text goes into
+// the file itself.
+bool SaveOver(const OpenedFile& existing, const std::string& target, const std::string& bytes,
+              AtomicFileWriter::Outcome& outcome) {
+    if (existing.info.st_nlink == 1) {
+        TemporarySibling fresh;
+        if (!fresh.Create(target, kOwnOnlyMode, outcome.error))
+            return false;
+        if (AttributeCopy::Give(existing.fd, existing.info, fresh.Fd()))
+            return fresh.Fill(bytes, outcome.error) && fresh.TakePlaceOf(target, true, outcome.error);
     }
-    return path;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (existing.readError != 0) {
+        outcome.error = existing.readError;  // the old text could not be kept
+        return false;
+    }
+    TemporarySibling copy;
+    if (!copy.Create(target, kOwnOnlyMode, outcome.error))
+        return false;
+    InPlaceWriter::Failure failure;
+    if (InPlaceWriter::Write(existing.fd, copy, bytes, failure))
+        return true;
+    outcome.error = failure.error;
+    outcome.partlyWritten = failure.partlyWritten;
+    outcome.oldTextCopy = wxString(failure.oldTextCopy.c_str(), *wxConvFileName);
+    return false;
 }
 
 }  // namespace
 
-bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, int* error) {
-    int ignored;
-    int& failure = error != nullptr ? *error : ignored;
-    failure = 0;
+bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, Outcome& outcome) {
+    outcome = Outcome();
     const wxCharBuffer native = path.fn_str();
     if (!native.data() || !*native.data()) {
-        failure = ENOENT;
+        outcome.error = ENOENT;
         return false;
     }
-    const std::string target = ResolveLink(native.data());
-    // A file-size limit must fail the write, not end the program with the
-    // temporary file left behind.
+    // A file-size limit must fail the write, not end the program half way.
     IgnoreFileSizeSignal();
-
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST) {
-            failure = errno;
-            return false;
-        }
-    }
-    if (fd < 0) {
-        failure = EEXIST;
+    std::string target;
+    if (!LinkTarget::Resolve(native.data(), target, outcome.error))
+        return false;
+    const OpenedFile existing(target);
+    if (existing.error == ENOENT)
+        return SaveNew(target, bytes, outcome.error);
+    if (existing.error != 0) {
+        outcome.error = existing.error;
         return false;
     }
+    return SaveOver(existing, target, bytes, outcome);
+}
 
-    // Keep the permissions of the file being replaced.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-
-    // The first call that fails gives the reason.
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok)
-        failure = errno;
-    if (::close(fd) != 0 && ok) {
-        failure = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        failure = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable; failure here does not undo the save.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, int* error) {
+    Outcome outcome;
+    const bool replaced = Replace(path, bytes, outcome);
+    if (error != nullptr)
+        *error = outcome.error;
+    return replaced;
 }

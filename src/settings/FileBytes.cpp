@@ -1,0 +1,44 @@
+#include "settings/FileBytes.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace FileBytes {
+
+bool ReadWhole(int fd, std::string& bytes, int& error) {
+    bytes.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+}
+
+bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& error) {
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t went = ::pwrite(fd, data + written, size - written, offset + static_cast<off_t>(written));
+        if (went < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (went == 0) {
+            error = ENOSPC;  // no progress: never loop for ever
+            return false;
+        }
+        written += static_cast<size_t>(went);
+    }
+    return true;
+}
+
+}  // namespace FileBytes

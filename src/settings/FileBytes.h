@@ -1,0 +1,18 @@
+#pragma once
+// Whole reads and writes through a file descriptor, at an offset, so that a
+// short count or an interrupted call never ends one early. Any thread.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace FileBytes {
+
+// The file's bytes from its start to its end; false with error holding the
+// errno.
+bool ReadWhole(int fd, std::string& bytes, int& error);
+// Writes size bytes of data at offset on; false with error holding the
+// errno (ENOSPC when the system takes no byte more without saying why).
+bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& error);
+
+}  // namespace FileBytes

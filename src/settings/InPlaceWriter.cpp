@@ -1,0 +1,43 @@
+#include "settings/InPlaceWriter.h"
+
+#include "platform/SiblingFile.h"
+#include "settings/FileBytes.h"
+#include "settings/TemporarySibling.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+bool WriteWhole(int fd, const std::string& text, int& error) {
+    if (!FileBytes::WriteAt(fd, text.data(), text.size(), 0, error))
+        return false;
+    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fsync(fd) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InPlaceWriter::Write(int fd, TemporarySibling& copy, const std::string& bytes, Failure& failure) {
+    failure = Failure();
+    std::string old;
+    if (!FileBytes::ReadWhole(fd, old, failure.error) || !copy.Fill(old, failure.error))
+        return false;
+    // Named in its folder before the file is touched: a program ended part
+    // way through leaves the old text there too.
+    int ignored;
+    SiblingFile::SyncFolderOf(copy.Path(), ignored);
+    if (WriteWhole(fd, bytes, failure.error))
+        return true;
+    // The copy took the whole old text under the same file-size limit: the
+    // file takes it back.
+    if (WriteWhole(fd, old, ignored))
+        return false;
+    copy.Keep();
+    failure.partlyWritten = true;
+    failure.oldTextCopy = copy.Path();
+    return false;
+}
