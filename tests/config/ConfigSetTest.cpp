@@ -27,6 +27,7 @@
 #include "settings/ConfigTextCheck.h"
 #include "settings/RangeControl.h"
 #include "settings/SettingsFile.h"
+#include "support/ActAsUser.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
@@ -337,6 +338,34 @@ TEST_F(ConfigSetTest, ASaveThatTheSystemRefusesGivesItsReason) {
         EXPECT_EQ(messages[0].Find(kFileWrite) != wxNOT_FOUND, c.kept) << messages[0];
         EXPECT_EQ(own.Names(), std::vector<std::string>{}) << c.name;  // nothing half written
     }
+}
+
+// The user's own file, made read-only: a plain write would be refused, and
+// so is the save.
+TEST_F(ConfigSetTest, ASaveOverAFileItsUserMadeReadOnlyLeavesItAndGivesTheReason) {
+    if (!ActAsUser::Available())
+        GTEST_SKIP() << "needs root to act as an ordinary user";
+    const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+    WriteBytes(DefaultFile(), oldBytes);
+    for (const std::string& path : {folder.path, DefaultFile()})
+        ASSERT_EQ(::chown(path.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup), 0) << path;
+    ASSERT_EQ(::chmod(DefaultFile().c_str(), 0444), 0);
+    auto dialog = Open();
+    const int result = RunModal(*dialog, [&] {
+        const ActAsUser user(ActAsUser::kUser, ActAsUser::kUserGroup);
+        EXPECT_TRUE(user.Active());
+        Click(dialog->GetSaveButton());
+    });
+    EXPECT_EQ(result, ConfigSet::kResultSaved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find(wxString::FromUTF8("設定ファイルに書き込めませんでした。")), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(wxString(DefaultFile())), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find(std::strerror(EACCES)), wxNOT_FOUND) << messages[0];
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
+    struct stat info;
+    ASSERT_EQ(::stat(DefaultFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 
 TEST_F(ConfigSetTest, ASaveThatWouldPassTheSizeLimitKeepsTheFileAndSaysSo) {
