@@ -15,6 +15,19 @@ bool DeviceConf::IsOfferedBaudRate(int rate) {
     return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates);
 }
 
+wxString DeviceConf::PortNameAsListed(const wxString& name) {
+    wxString trimmed = name;
+    trimmed.Trim(true).Trim(false);
+    wxString number = trimmed.Mid(3);
+    if (number.EndsWith(":"))
+        number.RemoveLast();
+    const bool digits =
+        !number.empty() && std::all_of(number.begin(), number.end(), [](wxUniChar c) { return c >= '0' && c <= '9'; });
+    if (!trimmed.Left(3).IsSameAs("COM", false) || !digits)
+        return name;
+    return "COM" + number + ":";
+}
+
 DeviceConf& DeviceConf::Assign(const DeviceConf& source) {
     if (this == &source)
         return *this;
@@ -37,7 +50,9 @@ void DeviceConf::Read(ConfigReader& config) {
     // Dial positions: never beyond the largest dial.
     ConfigKey::Index(config, group + "LowerRange", LowerRange, 0, RangeControl::kMaxPositions - 1);
     ConfigKey::Index(config, group + "HigherRange", HigherRange, 0, RangeControl::kMaxPositions - 1);
-    ConfigKey::Text(config, group + "ComportName", ComportName);
+    wxString port;
+    if (ConfigKey::ReadText(config, group + "ComportName", port))
+        ComportName = PortNameAsListed(port);
     // Only a rate the port dialog can show and open with.
     const wxString rateKey = group + "ComportBaudrate";
     long rate = 0;

@@ -34,6 +34,10 @@ public:
 
     // Group "DeviceConf/": LowerRange, HigherRange, ComportName, ComportBaudrate.
     void Read(ConfigReader& config);
+    // A port name as the port dialog lists it: "COM5", "com5:" or "COM5: "
+    // name port COM5 on the system such files come from, and read as
+    // "COM5:". Any other name stays as it is.
+    static wxString PortNameAsListed(const wxString& name);
     void Write(wxConfigBase& config) const;
 
     std::atomic<int> Channels{2};
