@@ -1,106 +1,165 @@
 #include "settings/ConfigTextCheck.h"
 
-#include <wx/arrstr.h>
-#include <wx/confbase.h>
-#include <wx/log.h>
-#include <wx/wxcrt.h>
+#include "settings/ConfigLines.h"
+#include "settings/OwnKeys.h"
 
-#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// A name as the parser keeps it: each backslash dropped and the character
-// after it taken as it is (a backslash at the end is dropped alone).
-wxString Unescape(const wxString& name) {
-    wxString result;
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
-        if (*it == '\\' && ++it == name.end())
-            break;
-        result += *it;
-    }
-    return result;
+// Invisible in an editor: the line behind it looks like any other.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+wxString Utf8(const char* text) {
+    return wxString::FromUTF8(text);
 }
 
-// The group a header names, in one spelling for every way of writing it;
-// empty for the root group.
-wxString GroupKey(const wxString& name) {
-    wxArrayString parts;
-    {
-        wxLogNull quiet;  // the parser warns of a ".." above the root the same way
-        wxSplitPath(parts, "/" + Unescape(name));
+wxString Shown(std::string_view text) {
+    return ConfigTextCheck::Shown(wxString::FromUTF8(text.data(), text.size()));
+}
+
+// Blanks at either end of a group name, or of a part of its path.
+bool HasBlankAtAnEnd(std::string_view name) {
+    std::size_t at = 0;
+    while (at < name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string_view::npos)
+            end = name.size();
+        const std::string_view part = name.substr(at, end - at);
+        if (!part.empty()) {
+            std::size_t first = 0;
+            const char32_t head = ConfigLines::Next(part, first);
+            char32_t tail = head;
+            for (std::size_t next = first; next < part.size();)
+                tail = ConfigLines::Next(part, next);
+            if (ConfigLines::IsBlank(head) || ConfigLines::IsBlank(tail))
+                return true;
+        }
+        at = end + 1;
     }
-    wxString key;
-    for (const wxString& part : parts)
-        key += "/" + part.Lower();
+    return false;
+}
+
+// The group a name with its blanks taken away would name.
+std::string KeyWithoutBlanks(std::string_view name) {
+    std::string key;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string_view::npos)
+            end = name.size();
+        std::string_view part = name.substr(at, end - at);
+        std::size_t first = 0;
+        while (first < part.size()) {
+            std::size_t next = first;
+            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next)))
+                break;
+            first = next;
+        }
+        part.remove_prefix(first);
+        std::size_t last = 0;  // one past the last character that is not a blank
+        for (std::size_t next = 0; next < part.size();) {
+            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next)))
+                last = next;
+        }
+        part = part.substr(0, last);
+        if (!part.empty())
+            key += "/" + ConfigLines::Folded(part);
+        at = end + 1;
+    }
     return key;
 }
 
-enum class LineFault { None, MissingKey, GroupAgain, UnclosedGroup, NotAnEntry, StrayByteOrderMark };
+// A key whose last character, after the ASCII blanks the parser trims, is
+// still a blank.
+bool EndsInAWiderBlank(const std::string& name) {
+    if (name.empty())
+        return false;
+    std::size_t last = name.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80)
+        --last;
+    std::size_t at = last;
+    return ConfigLines::IsBlank(ConfigLines::Next(name, at));
+}
 
-// Invisible in an editor: a header behind it looks like any other.
-constexpr wxChar kByteOrderMark = 0xFEFF;
+class LineChecker {
+public:
+    LineChecker(const ConfigLines& lines, const OwnKeys& own) : lines(lines), own(own), opened(lines.GroupCount()) {}
 
-// One line without its end; groups collects the headers met so far.
-LineFault CheckLine(const wxString& line, std::set<wxString>& groups, wxString& group) {
-    const size_t length = line.length();
-    size_t start = 0;
-    while (start < length && wxIsspace(line[start]))
-        ++start;
-    if (start == length || line[start] == ';' || line[start] == '#')
-        return LineFault::None;
-
-    if (line[start] == '[') {
-        size_t end = start;
-        for (;;) {
-            if (++end >= length)
-                return LineFault::UnclosedGroup;
-            if (line[end] == ']')
-                break;
-            if (line[end] == '\\' && ++end >= length)
-                return LineFault::UnclosedGroup;
+    // Empty when the line reads as it looks; else what is wrong with it.
+    wxString Check(const ConfigLines::Line& line) {
+        using Kind = ConfigLines::Kind;
+        const std::size_t number = line.number;
+        if (line.start < line.end && lines.Text().compare(line.start, 3, kByteOrderMark) == 0)
+            return Say(line.kind == Kind::Entry
+                           ? "%zu 行目: キーの前にバイトオーダーマーク (U+FEFF) があり、そのキーとしては読まれません。"
+                           : "%zu 行目: 行の始めにバイトオーダーマーク (U+FEFF) があり、見出しとも「キー=値」とも読めません。",
+                       number);
+        switch (line.kind) {
+        case Kind::Blank:
+        case Kind::Comment:
+            return wxString();
+        case Kind::UnclosedHeader:
+            return Say("%zu 行目: グループの見出しが「]」で閉じていません。", number);
+        case Kind::NotAnEntry:
+            return Say("%zu 行目: グループの見出しでも「キー=値」の行でもありません。", number);
+        case Kind::Header:
+            return CheckHeader(line);
+        case Kind::Entry:
+            return CheckEntry(line);
         }
-        const wxString key = GroupKey(line.substr(start + 1, end - start - 1));
+        return wxString();
+    }
+
+private:
+    wxString CheckHeader(const ConfigLines::Line& line) {
+        const std::size_t number = line.number;
+        const std::string_view after = lines.AfterHeader(line);
+        if (!after.empty())
+            return wxString::Format(Utf8("%zu 行目: グループの見出しの「]」の後に「%s」があり、読まれません。"), number,
+                                    Shown(after));
+        const std::string_view name = lines.HeaderName(line);
+        const std::string withoutBlanks = KeyWithoutBlanks(name);
+        if (HasBlankAtAnEnd(name) && own.IsOwnGroup(withoutBlanks))
+            return wxString::Format(
+                Utf8("%zu 行目: グループ名「%s」の前後に空白があり、グループ [%s] としては読まれません。"), number,
+                Shown(name), Shown(std::string_view(withoutBlanks).substr(1)));
         // The root group may be named again; any other group only once.
-        if (!key.empty() && !groups.insert(key).second) {
-            group = ConfigTextCheck::Shown(line.substr(start + 1, end - start - 1));
-            return LineFault::GroupAgain;
-        }
-        return LineFault::None;
+        if (line.group != ConfigLines::kRootGroup && opened[static_cast<std::size_t>(line.group)])
+            return wxString::Format(Utf8("%zu 行目: グループ [%s] が二度目に現れます。"), number, Shown(name));
+        opened[static_cast<std::size_t>(line.group)] = true;
+        return wxString();
     }
 
-    size_t end = start;
-    while (end < length && line[end] != '=') {
-        if (line[end] == '\\' && ++end >= length)
-            break;
-        ++end;
+    wxString CheckEntry(const ConfigLines::Line& line) {
+        const std::size_t number = line.number;
+        const std::string name = lines.EntryName(line);
+        if (name.empty())
+            return Say("%zu 行目: 「=」の前にキーの名前がありません。", number);
+        const std::string& group = lines.GroupKey(line.group);
+        if (!own.IsOwnGroup(group))
+            return wxString();
+        if (EndsInAWiderBlank(name))
+            return wxString::Format(
+                Utf8("%zu 行目: キー「%s」と「=」の間に全角などの空白があり、そのキーとしては読まれません。"), number,
+                Shown(name));
+        const auto first = keys.emplace(std::to_string(line.group) + "/" + lines.EntryKey(line), number);
+        if (!first.second)
+            return wxString::Format(Utf8("%zu 行目: グループ [%s] のキー %s が、%zu 行目に続いて二度目に現れます。"),
+                                    number, Shown(lines.GroupName(line.group)), Shown(name), first.first->second);
+        return wxString();
     }
-    if (end >= length)
-        return line[start] == kByteOrderMark ? LineFault::StrayByteOrderMark : LineFault::NotAnEntry;
-    wxString key = line.substr(start, end - start);
-    key.Trim(true);
-    return Unescape(key).empty() ? LineFault::MissingKey : LineFault::None;
-}
 
-// For the user: what is wrong with the line.
-wxString Describe(LineFault fault, size_t lineNumber, const wxString& group) {
-    switch (fault) {
-    case LineFault::MissingKey:
-        return wxString::Format(wxString::FromUTF8("%zu 行目: 「=」の前にキーの名前がありません。"), lineNumber);
-    case LineFault::GroupAgain:
-        return wxString::Format(wxString::FromUTF8("%zu 行目: グループ [%s] が二度目に現れます。"), lineNumber, group);
-    case LineFault::UnclosedGroup:
-        return wxString::Format(wxString::FromUTF8("%zu 行目: グループの見出しが「]」で閉じていません。"), lineNumber);
-    case LineFault::StrayByteOrderMark:
-        return wxString::Format(
-            wxString::FromUTF8("%zu 行目: 行の始めにバイトオーダーマーク (U+FEFF) があり、見出しとも「キー=値」とも読めません。"),
-            lineNumber);
-    case LineFault::NotAnEntry:
-    case LineFault::None:
-        break;
-    }
-    return wxString::Format(wxString::FromUTF8("%zu 行目: グループの見出しでも「キー=値」の行でもありません。"),
-                            lineNumber);
-}
+    static wxString Say(const char* text, std::size_t number) { return wxString::Format(Utf8(text), number); }
+
+    const ConfigLines& lines;
+    const OwnKeys& own;
+    std::vector<bool> opened;  // by group: a header has opened it
+    // Keys met in this program's groups, with the line of each.
+    std::unordered_map<std::string, std::size_t> keys;
+};
 
 }  // namespace
 
@@ -109,26 +168,15 @@ wxString ConfigTextCheck::Shown(const wxString& text) {
     return text.length() > kShownLength ? text.substr(0, kShownLength) + "..." : text;
 }
 
-bool ConfigTextCheck::Check(const wxString& text, wxString* problem) {
-    std::set<wxString> groups;
-    size_t lineNumber = 0;
-    size_t start = 0;
-    while (start <= text.length()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == wxString::npos)
-            end = text.length();
-        ++lineNumber;
-        wxString group;
-        const LineFault fault = CheckLine(text.substr(start, end - start), groups, group);
-        if (fault != LineFault::None) {
+bool ConfigTextCheck::Check(const ConfigLines& lines, const OwnKeys& own, wxString* problem) {
+    LineChecker checker(lines, own);
+    for (const ConfigLines::Line& line : lines.Lines()) {
+        const wxString fault = checker.Check(line);
+        if (!fault.empty()) {
             if (problem != nullptr)
-                *problem = Describe(fault, lineNumber, group);
+                *problem = fault;
             return false;
         }
-        if (end == text.length())
-            break;
-        // CR LF is one line end, a lone CR or LF another.
-        start = end + (text[end] == '\r' && end + 1 < text.length() && text[end + 1] == '\n' ? 2 : 1);
     }
     return true;
 }

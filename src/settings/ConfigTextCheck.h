@@ -1,23 +1,29 @@
 #pragma once
-// Finds what the toolkit's file-config parser cannot take without tripping
-// one of its assertions (silent in a release build of the toolkit, an alert
-// box in a debug build): a line with no key before its '=', and a group
-// header met a second time; and the lines it would skip with no more than a
-// log message: a group header without its ']', and a line that is neither a
-// header, a comment nor key=value (a stray byte-order mark before a header
-// makes one, and the keys below it would land in another group). Lines, keys and group paths are read as the
-// parser reads them: a lone CR ends a line too, leading white space is
-// skipped, a backslash makes the next character literal, and group names
-// compare without regard to case with ".", ".." and repeated slashes
-// resolved. The settings file refuses such a text as a whole, so the user
-// hears of it and nothing is guessed. Any thread.
+// Refuses a settings text, naming the line, where the toolkit's file-config
+// parser would read a line otherwise than it looks. What it would trip an
+// assertion on (silent in a release build of the toolkit, an alert box in a
+// debug build): a line with no key before its '=', a group header met a
+// second time. What it would pass over with no more than a log message: a
+// header without its ']', a line that is neither a header, a comment nor
+// key=value, text after a header's ']' that is not a comment. What it would
+// read as something else without a word: a line behind a stray byte-order
+// mark (invisible in an editor); in this program's groups a key written
+// twice (the parser takes one of the two), a blank other than ASCII's
+// between a key and its '=' (the parser trims ASCII blanks only, so the key
+// is another), and blanks inside a header's brackets around one of this
+// program's group names (another group, beside which a save would add the
+// real one). Another program's repeated keys are its own business and stand.
+// The lines are read as ConfigLines reads them. Any thread.
 #include <wx/string.h>
+
+class ConfigLines;
+class OwnKeys;
 
 class ConfigTextCheck {
 public:
-    // True when the parser can take text; otherwise false, and problem (when
-    // given) names the first such line for the user.
-    static bool Check(const wxString& text, wxString* problem);
+    // True when every line reads as it looks; otherwise false, and problem
+    // (when given) names the first line that does not, for the user.
+    static bool Check(const ConfigLines& lines, const OwnKeys& own, wxString* problem);
     // A name or value as a message for the user shows it: at most 60
     // characters, then "...".
     static wxString Shown(const wxString& text);

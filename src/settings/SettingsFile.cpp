@@ -5,6 +5,9 @@
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigReader.h"
 #include "settings/ConfigTextCheck.h"
+#include "settings/FileTextLocale.h"
+#include "settings/KeptLines.h"
+#include "settings/OwnKeys.h"
 #include "settings/SettingsText.h"
 
 #include <wx/fileconf.h>
@@ -26,7 +29,8 @@ const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Chan
 struct FileRead {
     // Unreadable: a folder, a path that cannot be looked at, or a file that
     // cannot be read.
-    enum class Outcome { Missing, Read, Unreadable, TooLarge } outcome;
+    // Unnamed: a path that has no name in the system's encoding.
+    enum class Outcome { Missing, Read, Unreadable, TooLarge, Unnamed } outcome;
     int error = 0;            // errno of the call that failed, 0 when none did
     std::uintmax_t size = 0;  // of a file too large
 };
@@ -35,9 +39,10 @@ struct FileRead {
 // limit in case the file grows meanwhile.
 FileRead ReadBytes(const wxString& path, std::string& bytes) {
     using Outcome = FileRead::Outcome;
+    // A failed conversion gives an empty name, which is no file at all.
     const wxCharBuffer native = path.fn_str();
-    if (!native.data())
-        return {Outcome::Unreadable, EINVAL};
+    if (!native.data() || (native.length() == 0 && !path.empty()))
+        return {Outcome::Unnamed};
     struct stat info;
     if (::stat(native.data(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -117,32 +122,78 @@ wxString DescribeDifference(const ConfigEntries::Difference& difference) {
                             written, read);
 }
 
+// Appends the text of the groups a save adds to the file's text, without
+// the headers the toolkit wrote on the way to them for groups the file has
+// already (RangeControl above a new RangeControl/Channel_2): a group must
+// not be named twice. Both texts end their lines with LF.
+void AppendNewGroups(const ConfigLines* existing, const std::string& addedText, std::string& text) {
+    if (existing == nullptr) {
+        text += addedText;
+        return;
+    }
+    const ConfigLines added(addedText);
+    for (const ConfigLines::Line& line : added.Lines()) {
+        if (line.kind == ConfigLines::Kind::Header && line.group != ConfigLines::kRootGroup &&
+            existing->FindGroup(added.GroupKey(line.group)) >= 0)
+            continue;
+        text.append(added.TextOf(line)).append("\n");
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<wxFileConfig> SettingsFile::Parse(const std::string& bytes, wxString* problem) {
+std::unique_ptr<SettingsFile::Parsed> SettingsFile::Parse(const std::string& bytes, wxString* problem) {
+    const FileTextLocale fileLocale;
+    if (!fileLocale.IsOk()) {
+        if (problem != nullptr)
+            *problem = FileTextLocale::Problem();
+        return nullptr;
+    }
     std::string utf8;
     if (!SettingsText::Decode(bytes, utf8, problem))
         return nullptr;
-    const wxString text = wxString::FromUTF8(utf8);
-    if (text.empty() != utf8.empty()) {
-        if (problem != nullptr)
-            *problem = wxString::FromUTF8("UTF-8 のテキストとして読めません。");
+    auto parsed = std::make_unique<Parsed>(Parsed{ConfigLines(std::move(utf8)), nullptr});
+    // The file-config parser must never meet a line it would read otherwise
+    // than it looks, assert on or pass over.
+    if (!ConfigTextCheck::Check(parsed->lines, Own(), problem))
         return nullptr;
-    }
-    // The file-config parser must never meet a text it asserts on or
-    // skips a line of.
-    if (!ConfigTextCheck::Check(text, problem))
-        return nullptr;
-    return ConfigFromUtf8(utf8);
+    parsed->config = ConfigFromUtf8(parsed->lines.Text());
+    return parsed;
 }
 
-bool SettingsFile::Compose(wxFileConfig& config, const CommonVariables& settings, std::string& bytes,
+bool SettingsFile::Compose(Parsed* existing, const CommonVariables& settings, std::string& bytes,
                            SettingsSaveProblem& problem) {
-    WriteAll(config, settings);
-    std::string lfText;
-    ByteStringOutputStream stream(lfText);
-    if (!config.Save(stream, wxConvUTF8))
+    const FileTextLocale fileLocale;
+    if (!fileLocale.IsOk()) {
+        problem.reason = FileTextLocale::Problem();
         return false;
+    }
+    const std::vector<ConfigEntries::Entry> stored = StoredEntries(settings);
+    const auto headed = [existing](const wxString& path) {
+        return existing != nullptr &&
+               existing->lines.FindGroup(OwnKeys::GroupKeyOfPath(std::string(path.utf8_str()))) >= 0;
+    };
+    // Keys of a group the file has go where the toolkit puts them, among
+    // the group's own lines; new groups go after the file's last line. The
+    // toolkit would put those after the last key of the file's last group,
+    // in front of the comments that close it, which would then belong to
+    // the new group.
+    const std::unique_ptr<wxFileConfig> added = ConfigFromUtf8(std::string());
+    for (const ConfigEntries::Entry& entry : stored)
+        (headed(entry.first) ? *existing->config : *added).Write(entry.first, entry.second);
+    std::string lfText;
+    if (existing != nullptr) {
+        ByteStringOutputStream stream(lfText);
+        if (!existing->config->Save(stream, wxConvUTF8))
+            return false;
+    }
+    std::string addedText;
+    {
+        ByteStringOutputStream stream(addedText);
+        if (!added->Save(stream, wxConvUTF8))
+            return false;
+    }
+    AppendNewGroups(existing != nullptr ? &existing->lines : nullptr, addedText, lfText);
     bytes = SettingsText::WithCrLf(lfText);
     // The file grows on a save (CR LF line ends, keys the file did not
     // hold): one that the next Load would refuse is not written.
@@ -152,29 +203,31 @@ bool SettingsFile::Compose(wxFileConfig& config, const CommonVariables& settings
                          wxString::FromUTF8(")。");
         return false;
     }
-    if (!ReadsBackAsWritten(config, settings, bytes, problem.reason)) {
+    if (!ReadsBackAsWritten(existing != nullptr ? &existing->lines : nullptr, stored, bytes, problem.reason)) {
         problem.readBackDiffers = true;
         return false;
     }
     return true;
 }
 
-bool SettingsFile::ReadsBackAsWritten(wxFileConfig& written, const CommonVariables& settings, const std::string& bytes,
-                                      wxString& why) {
-    const std::unique_ptr<wxFileConfig> reread = Parse(bytes, &why);
-    if (!reread)
+bool SettingsFile::ReadsBackAsWritten(const ConfigLines* before, const std::vector<ConfigEntries::Entry>& stored,
+                                      const std::string& bytes, wxString& why) {
+    wxString problem;
+    const std::unique_ptr<Parsed> reread = Parse(bytes, &problem);
+    if (!reread) {
+        why = wxString::FromUTF8("書き込む内容の ") + problem;
         return false;
-    // The file holds every entry as written, other programs' too; and the
-    // records take the settings back as they were (the toolkit ignores a
-    // write to a key the file keeps read-only, a reader may refuse a value
-    // or bring it into its limits).
-    ConfigEntries::Difference difference =
-        ConfigEntries::FirstDifference(ConfigEntries::Of(written), ConfigEntries::Of(*reread));
-    if (!difference.Any()) {
-        CommonVariables next;
-        ReadAll(*reread, next);
-        difference = ConfigEntries::FirstDifference(StoredEntries(settings), StoredEntries(next));
     }
+    // Every line of other programs, and the user's comments, where it was;
+    // and the records take the settings back as they were (the toolkit
+    // ignores a write to a key the file keeps read-only, a reader may refuse
+    // a value or bring it into its limits).
+    static const ConfigLines none{std::string()};
+    if (!KeptLines::Same(before != nullptr ? *before : none, reread->lines, Own(), &why))
+        return false;
+    CommonVariables next;
+    ReadAll(*reread->config, next);
+    const ConfigEntries::Difference difference = ConfigEntries::FirstDifference(stored, StoredEntries(next));
     if (!difference.Any())
         return true;
     why = DescribeDifference(difference);
@@ -185,13 +238,25 @@ std::vector<ConfigEntries::Entry> SettingsFile::StoredEntries(const CommonVariab
     return ConfigEntries::Written([&settings](wxConfigBase& config) { WriteAll(config, settings); });
 }
 
-SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const {
+const OwnKeys& SettingsFile::Own() {
+    static const OwnKeys own = [] {
+        std::vector<std::string> paths;
+        for (const ConfigEntries::Entry& entry : StoredEntries(CommonVariables()))
+            paths.emplace_back(entry.first.utf8_str());
+        return OwnKeys(paths);
+    }();
+    return own;
+}
+
+SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<Parsed>& parsed, wxString& problem) const {
     std::string bytes;
     const FileRead read = ReadBytes(path, bytes);
     switch (read.outcome) {
     case FileRead::Outcome::Missing:
-        config = ConfigFromUtf8(std::string());
         return ReadResult::Missing;
+    case FileRead::Outcome::Unnamed:
+        problem = wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。");
+        return ReadResult::Refused;
     case FileRead::Outcome::Unreadable:
         problem = wxString::FromUTF8("ファイルを読み出せません。");
         if (read.error != 0)
@@ -203,15 +268,16 @@ SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<wxFileConfig
     case FileRead::Outcome::Read:
         break;
     }
-    config = Parse(bytes, &problem);
-    return config ? ReadResult::Read : ReadResult::Refused;
+    parsed = Parse(bytes, &problem);
+    return parsed ? ReadResult::Read : ReadResult::Refused;
 }
 
 bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
     wxLogNull quiet;  // the caller decides how to tell the user
-    std::unique_ptr<wxFileConfig> config;
+    const FileTextLocale fileLocale;  // the parser reads names in it
+    std::unique_ptr<Parsed> parsed;
     wxString why;
-    switch (ReadExisting(config, why)) {
+    switch (ReadExisting(parsed, why)) {
     case ReadResult::Missing:
         return true;
     case ReadResult::Refused:
@@ -221,7 +287,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
     case ReadResult::Read:
         break;
     }
-    ReadAll(*config, settings, refused);
+    ReadAll(*parsed->config, settings, refused);
     return true;
 }
 
@@ -233,9 +299,10 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     // Start from what the file holds, so comments and foreign groups survive;
     // whatever Load refuses (and start-up said it keeps) is kept rather than
     // replaced without them.
-    std::unique_ptr<wxFileConfig> config;
+    const FileTextLocale fileLocale;
+    std::unique_ptr<Parsed> parsed;
     wxString why;
-    switch (ReadExisting(config, why)) {
+    switch (ReadExisting(parsed, why)) {
     case ReadResult::Refused:
         failure.existingKept = true;
         failure.reason = why;
@@ -245,7 +312,7 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
         break;
     }
     std::string bytes;
-    if (!Compose(*config, settings, bytes, failure))
+    if (!Compose(parsed.get(), settings, bytes, failure))
         return false;
     int error = 0;
     if (!AtomicFileWriter::Replace(path, bytes, &error)) {

@@ -2,16 +2,21 @@
 // Reads and writes the settings file of one CommonVariables: every group and
 // key in writer order over wxFileConfig. Text is UTF-8 with CR LF line ends
 // (a line that is not valid UTF-8 is read as CP932, so that files written on
-// Windows with Japanese texts still load: SettingsText); no
-// environment-variable expansion. A save writes only a text that reads back
-// as written, so that the next start gets the settings that were saved.
-// A file larger than kMaxFileSize is refused before it is read: a real one
-// holds some 40 KB, and parsing a huge one would hold the program for many
-// seconds; a save whose text would be larger is refused too, so that the next
-// start can read what was saved. Saving keeps comments and foreign groups of
-// the existing file and replaces it through a temporary file in the same
-// folder, so a failed save leaves the old file intact. GUI thread.
+// Windows with Japanese texts still load: SettingsText), read and written
+// with the same character types whatever the process's locale
+// (FileTextLocale); no environment-variable expansion. A text with a line
+// the parser would read otherwise than it looks is refused whole
+// (ConfigTextCheck). A save writes only a text that reads back as written:
+// the next start gets the settings that were saved, and every other line of
+// the file stays, in its group (KeptLines). Groups the file lacks go at its
+// end, where no comment changes group. A file larger than kMaxFileSize is
+// refused before it is read: a real one holds some 40 KB, and parsing a huge
+// one would hold the program for many seconds; a save whose text would be
+// larger is refused too, so that the next start can read what was saved. The
+// text replaces the file through AtomicFileWriter, so a failed save leaves
+// the old file intact. GUI thread.
 #include "settings/ConfigEntries.h"
+#include "settings/ConfigLines.h"
 
 #include <wx/string.h>
 
@@ -21,6 +26,7 @@
 #include <vector>
 
 class CommonVariables;
+class OwnKeys;
 class RefusedKeys;
 class wxConfigBase;
 class wxFileConfig;
@@ -69,15 +75,25 @@ public:
     // Every key WriteAll writes, with its text, as a new file holds them:
     // two objects that store the same entries read back the same.
     static std::vector<ConfigEntries::Entry> StoredEntries(const CommonVariables& settings);
+    // The groups and keys WriteAll writes.
+    static const OwnKeys& Own();
 
+    // A file's text as Load reads it: decoded, its lines, and the
+    // configuration the toolkit's parser made of it.
+    struct Parsed {
+        ConfigLines lines;
+        std::unique_ptr<wxFileConfig> config;
+    };
     // Load's reading of a file's bytes: decoded line by line, checked and
     // parsed. Null when refused; problem, when given, then names the line.
-    static std::unique_ptr<wxFileConfig> Parse(const std::string& bytes, wxString* problem);
-    // The bytes Save writes: config (the existing file as Parse read it, or
-    // empty) with every key of settings written into it, as UTF-8 with CR LF.
-    // False when they are larger than Load takes or would not read back as
-    // written; problem then says why.
-    static bool Compose(wxFileConfig& config, const CommonVariables& settings, std::string& bytes,
+    static std::unique_ptr<Parsed> Parse(const std::string& bytes, wxString* problem);
+    // The bytes Save writes, as UTF-8 with CR LF: existing (the file as
+    // Parse read it; null for none) with every key of settings written into
+    // the groups it has, and the groups it lacks after its last line.
+    // existing's configuration takes the keys. False when the bytes are
+    // larger than Load takes or would not read back as written; problem then
+    // says why.
+    static bool Compose(Parsed* existing, const CommonVariables& settings, std::string& bytes,
                         SettingsSaveProblem& problem);
 
 private:
@@ -86,12 +102,12 @@ private:
     // parsable text).
     enum class ReadResult { Missing, Read, Refused };
     // problem: a line for the user.
-    ReadResult ReadExisting(std::unique_ptr<wxFileConfig>& config, wxString& problem) const;
-    // True when bytes, read as Load reads them, hold every entry of written
-    // with its value, and the records read settings back from them;
-    // otherwise why names the line or key.
-    static bool ReadsBackAsWritten(wxFileConfig& written, const CommonVariables& settings, const std::string& bytes,
-                                   wxString& why);
+    ReadResult ReadExisting(std::unique_ptr<Parsed>& parsed, wxString& problem) const;
+    // True when bytes, read as Load reads them, hold the lines of before (if
+    // any) that a save keeps, as it holds them, and the records read back
+    // from them the entries stored; otherwise why names the line or key.
+    static bool ReadsBackAsWritten(const ConfigLines* before, const std::vector<ConfigEntries::Entry>& stored,
+                                   const std::string& bytes, wxString& why);
 
     wxString path;
 };

@@ -24,7 +24,6 @@
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
 #include "settings/ApplTitle.h"
-#include "settings/ConfigTextCheck.h"
 #include "settings/RangeControl.h"
 #include "settings/SettingsFile.h"
 #include "support/ActAsUser.h"
@@ -470,7 +469,7 @@ TEST_F(ConfigSetTest, AFileTheParserCannotTakeIsRefusedAndTheMessageSaysWhere) {
     const char* const text = "[DisplayControl]\r\nGridX=4\r\n[DisplayControl]\r\nGridX=5\r\n";
     WriteBytes(folder.File("twice.ini"), text);
     wxString problem;  // names the line of the second header
-    ASSERT_FALSE(ConfigTextCheck::Check(wxString(text), &problem));
+    ASSERT_FALSE(SettingsFile::Parse(text, &problem));
     chosenFile = folder.File("twice.ini");
     Click(dialog->GetFileReadButton());
     ASSERT_EQ(messages.size(), 1u);

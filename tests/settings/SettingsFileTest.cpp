@@ -6,7 +6,6 @@
 #include "support/ObeyFilePermissions.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
-#include "support/Utf8CharacterTypes.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <locale.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -406,6 +406,24 @@ TEST_F(SettingsFileTest, PositionCountsLoadInsideWhatTheEditorOffers) {
                                 {"abc", kKept}, {"0x14", kKept}, {"99999999999", kKept}};
     ExpectKeyLoads("[TimebaseControl]\r\nNumPosition=", std::begin(timebase), std::end(timebase),
                    [](CommonVariables& s) -> int& { return s.timebaseControlDefs.NumPosition; });
+}
+
+TEST_F(SettingsFileTest, APortNamedWithoutItsColonIsThePortTheDialogLists) {
+    // On the system these files come from, "COM5" names port COM5:.
+    const std::pair<const char*, const char*> cases[] = {
+        {"COM5", "COM5:"},      {"COM5: ", "COM5:"},  {" com12 ", "COM12:"}, {"Com7:", "COM7:"},
+        {"COM5:", "COM5:"},     {"COM", "COM"},       {"COMX", "COMX"},      {"COM-5", "COM-5"},
+        {"COM5::", "COM5::"},   {"COM 5", "COM 5"},   {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"", ""},
+        {"COM\xEF\xBC\x95", "COM\xEF\xBC\x95"},  // a full-width digit
+    };
+    for (const auto& [written, loaded] : cases) {
+        ScratchFolder::Write(Path("port.ini"), std::string("[DeviceConf]\r\nComportName=") + written + "\r\n");
+        CommonVariables settings;
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(WxPath("port.ini"), nullptr, &refused)) << written;
+        EXPECT_EQ(wxString::FromUTF8(loaded), settings.deviceConf.ComportName) << "\"" << written << "\"";
+        EXPECT_TRUE(refused.IsEmpty()) << written;
+    }
 }
 
 TEST_F(SettingsFileTest, TitleAndVersionLoadAsOneLineOfBoundedLength) {
@@ -805,7 +823,6 @@ TEST_F(SettingsFileTest, SaveThroughASymlinkReplacesItsTarget) {
 }
 
 TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAssertion) {
-    Utf8CharacterTypes unicodeBlanks;
     std::string ideographicBlanks;
     for (int i = 0; i < 5000; ++i)
         ideographicBlanks += "\xE3\x80\x80";  // U+3000
@@ -837,6 +854,21 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         {"a group with no ]", "[DeviceConf]\r\nComportName=COM5:\r\n[Unclosed\r\nx=1\r\n", 3},
         {"a group whose ] is escaped", "[DeviceConf\\]\r\nComportName=COM5:\r\n", 1},
         {"a key that escapes its line end", "[DeviceConf]\r\nx\\\r\n", 2},
+        {"a header that escapes its line end", "[DeviceConf]\r\nComportName=COM5:\r\n[Tool\\\r\n", 3},
+        // The parser would read these otherwise than they look.
+        {"a byte-order mark before a key", "[DeviceConf]\r\n\xEF\xBB\xBF" "ComportName=COM5:\r\n", 2, "U+FEFF"},
+        {"a key after a header's ]", "[DeviceConf] ComportName=COM9:\r\n", 1, "ComportName=COM9:"},
+        {"a key after another program's header", "[Tool]\tx=1\r\n", 1, "x=1"},
+        {"a key twice in this program's group", "[DeviceConf]\r\nComportName=COM5:\r\nx=1\r\ncomportname=COM6:\r\n",
+         4, "2 行目"},
+        {"a read-only key, then the key", "[DisplayControl]\r\n!GridX=7\r\nGridX=9\r\n", 3, "2 行目"},
+        {"a read-only key twice", "[DisplayControl]\r\n!GridX=7\r\n!GridX=9\r\n", 3, "2 行目"},
+        {"another program's key twice in this program's group", "[DeviceConf]\r\nNote=a\r\nNote=b\r\n", 3,
+         "2 行目"},
+        {"blanks inside the brackets of this program's group", "[ DisplayControl ]\r\nGridX=5\r\n", 1,
+         "DisplayControl"},
+        {"an ideographic blank inside them", "[RangeControl/\xE3\x80\x80" "Channel_1]\r\nVref=5\r\n", 1},
+        {"an ideographic blank before =", "[DisplayControl]\r\nGridX\xE3\x80\x80=5\r\n", 2, "GridX"},
     };
     for (const FileCase& c : cases) {
         ScratchFolder::Write(Path("odd.ini"), c.text);
@@ -872,7 +904,15 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         bool saved;  // else refused: the settings would take it past the size limit
     };
     const FileCase cases[] = {
-        {"key twice: the last counts", "[DeviceConf]\r\nComportName=COM5:\r\nComportName=COM6:\r\n", "COM6:", true},
+        {"another program's key twice", "[Tool]\r\nK=1\r\nK=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:",
+         true},
+        {"a line of ideographic blanks", "[DeviceConf]\r\n\xE3\x80\x80\t\xE3\x80\x80\r\nComportName=COM5:\r\n", "COM5:",
+         true},
+        {"a key indented with them", "[DeviceConf]\r\n\xE3\x80\x80\xE3\x80\x80" "ComportName=COM5:\r\n", "COM5:", true},
+        {"a value after them", "[DeviceConf]\r\nComportName=\xE3\x80\x80" "COM5:\r\n", "COM5:", true},
+        {"blanks inside another program's brackets", "[ Tool ]\r\nK=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n",
+         "COM5:", true},
+        {"a comment after a header", "[DeviceConf] \t; the box's port\r\nComportName=COM5:\r\n", "COM5:", true},
         {"root group twice", "[]\r\nx=1\r\n[/]\r\ny=2\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
         {"parent after its child", "[DeviceConf/Sub]\r\nx=1\r\n[DeviceConf]\r\nComportName=COM5:\r\n", "COM5:", true},
         // As long as a file under the size limit can hold.
@@ -896,10 +936,64 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
     }
 }
 
+// The program runs with LC_CTYPE "C"; a test, or a library, may set
+// another. The file reads and saves the same in each.
+TEST_F(SettingsFileTest, AFileReadsAndSavesTheSameWhateverTheProcesssCharacterTypes) {
+    struct FileCase {
+        const char* name;
+        std::string text;
+        const char* port;  // null: refused
+    };
+    const FileCase cases[] = {
+        {"a line of ideographic blanks", "[DeviceConf]\r\n\xE3\x80\x80\r\nComportName=COM5:\r\n", "COM5:"},
+        {"a key indented with one", "[DeviceConf]\r\n\xE3\x80\x80" "ComportName=COM5:\r\n", "COM5:"},
+        {"one before a value", "[DeviceConf]\r\nComportName=\xE3\x80\x80" "COM5:\r\n", "COM5:"},
+        {"a group named twice in other case", "[\xC3\x84pfel]\r\nK=1\r\n[\xC3\xA4pfel]\r\nK=2\r\n", nullptr},
+        {"this program's group in other case", "[deviceconf]\r\nComportName=COM5:\r\n", "COM5:"},
+    };
+    std::vector<const char*> locales = {"C", "C.UTF-8"};
+    if (locale_t japanese = ::newlocale(LC_CTYPE_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0))) {
+        ::freelocale(japanese);
+        locales.push_back("ja_JP.UTF-8");
+    } else {
+        std::printf("(ja_JP.UTF-8 is not on this system: C and C.UTF-8 only)\n");
+    }
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::vector<std::string> outcomes;
+    for (const char* locale : locales) {
+        ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, locale)) << locale;
+        std::string outcome;
+        for (const FileCase& c : cases) {
+            ScratchFolder::Write(Path("case.ini"), c.text);
+            CommonVariables settings;
+            wxString problem;
+            const bool loaded = settings.Load(WxPath("case.ini"), &problem);
+            EXPECT_EQ(c.port != nullptr, loaded) << c.name << " in " << locale << ": " << problem;
+            if (loaded) {
+                EXPECT_EQ(c.port, settings.deviceConf.ComportName) << c.name << " in " << locale;
+            }
+            outcome += std::string(c.name) + ": " + std::string(problem.utf8_str()) + "\n";
+        }
+        // A title with blanks at both ends is written so that each reads it back.
+        CommonVariables settings;
+        settings.applTitle.Title = wxString::FromUTF8("\xE3\x80\x80\xE5\xAE\x9F\xE9\xA8\x93\xE3\x80\x80");  // 　実験　
+        std::filesystem::remove(Path("title.ini"));
+        ASSERT_TRUE(settings.Save(WxPath("title.ini"))) << locale;
+        outcome += ScratchFolder::Read(Path("title.ini"));
+        outcomes.push_back(outcome);
+        std::setlocale(LC_CTYPE, "C");
+        CommonVariables loaded;
+        ASSERT_TRUE(loaded.Load(WxPath("title.ini"))) << locale;
+        EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title) << "written in " << locale << ", read in C";
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    for (std::size_t i = 1; i < outcomes.size(); ++i)
+        EXPECT_EQ(outcomes[0], outcomes[i]) << locales[i];
+}
+
 TEST_F(SettingsFileTest, NoFileTripsAToolkitAssertion) {
     // Random files from the characters that matter to the parser: loading and
     // saving either works or is refused, and never asserts.
-    Utf8CharacterTypes unicodeBlanks;
     const char* const pieces[] = {"a", "A", "B", "_", "1", " ", "\xE3\x80\x80", "\xC3\xA9", "\xC3\x89", "/", ".", "..",
                                   "=", "[", "]", "\\", "\"", "\t", ";", "#", "!", "\r", "\n", "\r\n", "$",
                                   "DeviceConf", "ComportName", "ApplicationTitle"};

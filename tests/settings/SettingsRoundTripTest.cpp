@@ -10,7 +10,6 @@
 #include "support/ScratchFolder.h"
 #include "support/SettingsRoundTrip.h"
 #include "support/Toolkit.h"
-#include "support/Utf8CharacterTypes.h"
 
 #include <gtest/gtest.h>
 #include <wx/strconv.h>
@@ -198,7 +197,6 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
     ScratchFolder scratch;
     const std::string path = scratch.File("Quorvelix.ini");
     const wxString wxPath = wxString::FromUTF8(path);
-    Utf8CharacterTypes unicodeBlanks;
     // A toolkit assertion would otherwise stop the test at an alert box.
     AssertionCount assertions;
     FileGenerator generator(2026);
