@@ -101,6 +101,17 @@ TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
     EXPECT_EQ(ports->GetSelectedBaudRate(), 230400);
 }
 
+TEST_F(PortSetTest, SelectsThePortASettingsFileNamesWithoutItsColon)
+{
+    // A file written on the system the names come from may say COM5 for COM5:.
+    for (const char* written : {"COM5", "COM5: ", "com5"}) {
+        std::ofstream(folder.File("Quorvelix.ini"), std::ios::binary)
+            << "[DeviceConf]\r\nComportName=" << written << "\r\n";
+        ASSERT_TRUE(app->GetSettings().Load("Quorvelix.ini")) << written;
+        EXPECT_EQ(Open().GetPortChoice()->GetStringSelection(), "COM5:") << written;
+    }
+}
+
 TEST_F(PortSetTest, OffersExactlyTheRatesTheSettingsFileLoads)
 {
     // A stored rate is always one the dialog can show, and the other way round.
