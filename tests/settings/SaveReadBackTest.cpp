@@ -177,6 +177,23 @@ TEST(ReadBackTest, ATextTheNextLoadWouldRefuseIsNotWrittenAndTheLineIsTheTexts) 
     EXPECT_TRUE(problem.reason.StartsWith(wxString::FromUTF8("書き込む内容の 3 行目: "))) << problem.reason;
 }
 
+// The toolkit writes back the lines its parser kept; where it would not (a
+// configuration that has lost a line of the file stands for it here), the
+// text is refused and the line named, though it would load.
+TEST(ReadBackTest, ATextThatWouldLoseALineOfTheFileIsNotWritten) {
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    const FileTextLocale fileLocale;
+    const std::string file = "[Tool]\nA=1\nB=2\n";
+    const std::string kept = "[Tool]\nA=1\n";
+    wxMemoryInputStream in(kept.data(), kept.size());
+    SettingsFile::Parsed parsed{ConfigLines(file), std::make_unique<wxFileConfig>(in, wxConvUTF8)};
+    std::string bytes;
+    SettingsSaveProblem problem;
+    EXPECT_FALSE(SettingsFile::Compose(&parsed, CommonVariables(), bytes, problem));
+    EXPECT_TRUE(problem.readBackDiffers);
+    EXPECT_TRUE(problem.reason.StartsWith(wxString::FromUTF8("3 行目「B=2」(グループ [Tool]) が"))) << problem.reason;
+}
+
 // A save keeps what other programs and the user wrote, each line in the
 // group it was in: the saved text is read here a line at a time.
 TEST(ReadBackTest, ASaveKeepsEveryOtherLineInItsGroup) {
