@@ -493,6 +493,15 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
     wxString text = ErrorText("設定ファイルに書き込めませんでした。", path);
     if (!problem.reason.empty())
         text += "\n" + problem.reason;
+    if (problem.partlyWritten) {
+        text += "\n\n" + Text("書き込みが途中で失敗し、元の内容に戻せなかったため、ファイルの内容が不完全なおそれがあります。");
+        if (!problem.oldTextCopy.empty()) {
+            wxFileName copy(problem.oldTextCopy);
+            copy.MakeAbsolute();
+            text += Text("元の内容は次のファイルに残しました:") + "\n" + copy.GetFullPath();
+        }
+        text += Text(elsewhere);
+    }
     if (problem.existingKept)
         text += "\n\n" + Text("既存のファイルは読み込めなかったため、変更せずに残しました。") + Text(elsewhere);
     else if (problem.tooLargeToLoad)

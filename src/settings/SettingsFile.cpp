@@ -314,9 +314,11 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     std::string bytes;
     if (!Compose(parsed.get(), settings, bytes, failure))
         return false;
-    int error = 0;
-    if (!AtomicFileWriter::Replace(path, bytes, &error)) {
-        failure.reason = SystemReason(error);
+    AtomicFileWriter::Outcome written;
+    if (!AtomicFileWriter::Replace(path, bytes, written)) {
+        failure.reason = SystemReason(written.error);
+        failure.partlyWritten = written.partlyWritten;
+        failure.oldTextCopy = written.oldTextCopy;
         return false;
     }
     return true;

@@ -13,8 +13,11 @@
 // refused before it is read: a real one holds some 40 KB, and parsing a huge
 // one would hold the program for many seconds; a save whose text would be
 // larger is refused too, so that the next start can read what was saved. The
-// text replaces the file through AtomicFileWriter, so a failed save leaves
-// the old file intact. GUI thread.
+// text replaces the file through AtomicFileWriter, which keeps the file as
+// its user made it (owner, mode, ACL, links) and writes none its user may
+// not write; a failed save leaves the old file intact or, where it had to
+// be written in place and could not be put back, says where its old text
+// is. GUI thread.
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigLines.h"
 
@@ -44,6 +47,12 @@ struct SettingsSaveProblem {
     // keeps read-only, a value the next load would not take): the next start
     // would read other settings, so the existing file was left as it is.
     bool readBackDiffers = false;
+    // Written into the file itself (another user's file, one with hard
+    // links), the write failed and the old text could not be put back: the
+    // file may hold part of each text.
+    bool partlyWritten = false;
+    // Where the old text was kept then, beside the file; empty otherwise.
+    wxString oldTextCopy;
     // One line: the system's reason for the call that failed, or what is
     // wrong with the existing file; empty when there is nothing to add.
     wxString reason;
@@ -66,7 +75,7 @@ public:
     // refuses it), the new text is larger than Load takes or would not read
     // back as written, or the new file cannot be written or put in its
     // place; problem, when given, then says why. The existing file is left as
-    // it was whenever Save fails.
+    // it was whenever Save fails, unless problem->partlyWritten.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
 
     // Every record's keys, in writer order.
