@@ -498,7 +498,7 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
         if (!problem.oldTextCopy.empty()) {
             wxFileName copy(problem.oldTextCopy);
             copy.MakeAbsolute();
-            text += Text("元の内容は次のファイルに残しました:") + "\n" + copy.GetFullPath();
+            text += Text("元の内容は次のファイルに残しました:") + "\n" + copy.GetFullPath() + "\n";
         }
         text += Text(elsewhere);
     }

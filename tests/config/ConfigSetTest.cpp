@@ -29,6 +29,7 @@
 #include "support/ActAsUser.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
+#include "support/RefuseTruncation.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
@@ -39,6 +40,7 @@
 #include <wx/uiaction.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <dlfcn.h>
 #include <csignal>
 #include <cstdlib>
@@ -50,6 +52,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -365,6 +368,44 @@ TEST_F(ConfigSetTest, ASaveOverAFileItsUserMadeReadOnlyLeavesItAndGivesTheReason
     ASSERT_EQ(::stat(DefaultFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
+}
+
+// A file with a second name is written in place; a disk that fails then
+// may also refuse the old text back: the user hears that the file may be
+// incomplete and where its old text is.
+TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+    WriteBytes(DefaultFile(), oldBytes);
+    ASSERT_EQ(::link(DefaultFile().c_str(), folder.File("second-name.ini").c_str()), 0);
+    auto dialog = Open();
+    const auto saveWithAFailingDisk = [&] {
+        if (!RefuseTruncation()) {
+            std::fputs("no seccomp filter", stderr);
+            std::_Exit(2);
+        }
+        RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); });
+        std::string wrong;
+        const wxString text = messages.empty() ? wxString() : messages[0];
+        if (messages.size() != 1)
+            wrong += "messages: " + std::to_string(messages.size()) + "; ";
+        for (const char* said : {"設定ファイルに書き込めませんでした。", "ファイルの内容が不完全なおそれがあります。",
+                                 "元の内容は次のファイルに残しました:"})
+            if (text.Find(wxString::FromUTF8(said)) == wxNOT_FOUND)
+                wrong += std::string("no \"") + said + "\"; ";
+        if (text.Find(std::strerror(EIO)) == wxNOT_FOUND)
+            wrong += "no reason; ";
+        const wxString kept = wxString::FromUTF8("元の内容は次のファイルに残しました:\n");
+        const int at = text.Find(kept);
+        const std::string copy(
+            at == wxNOT_FOUND ? std::string() : std::string(text.Mid(at + kept.length()).BeforeFirst('\n').utf8_str()));
+        if (copy.rfind(folder.path + "/Quorvelix.ini.tmp", 0) != 0 || ScratchFolder::Read(copy) != oldBytes)
+            wrong += "no copy of the old text named; ";
+        std::fputs((wrong + std::string(text.utf8_str())).c_str(), stderr);
+        std::filesystem::remove_all(folder.path);
+        std::_Exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConfigSetTest, ASaveThatWouldPassTheSizeLimitKeepsTheFileAndSaysSo) {
