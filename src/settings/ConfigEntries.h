@@ -17,9 +17,10 @@ public:
 
     // Leaves the object's current path at the root.
     static std::vector<Entry> Of(wxConfigBase& config);
-    // What write writes, entry by entry in the order written, as Of would
-    // list it from a new configuration object (without building one: a
-    // file configuration files each line away as it goes).
+    // What write writes, entry by entry in the order written, with the full
+    // path and the text each write gives, as a new file would hold them; no
+    // configuration is built (a file configuration would make a line of
+    // text, a group and an entry object for each).
     static std::vector<Entry> Written(const std::function<void(wxConfigBase&)>& write);
     // The path of the first entry that one object holds and the other does
     // not hold with the same value (a's first, in a's order), with the value

@@ -15,9 +15,10 @@ public:
     // File bytes to UTF-8 text, line by line; a byte-order mark that starts
     // the file is skipped, line ends stay as they are. Valid UTF-8 is UTF-8
     // as RFC 3629 has it: no code point past U+10FFFF, no surrogate, no
-    // overlong form (the toolkit's UTF-8 conversion takes all three). False when a line is
-    // neither valid UTF-8 nor CP932, or holds a NUL character (the parser
-    // would end the line there); problem (when given) then names the line.
+    // overlong form (the toolkit's UTF-8 conversion takes all three). False
+    // when a line is neither valid UTF-8 nor CP932, or holds a NUL character
+    // (the parser would end the line there); problem (when given) then names
+    // the line.
     static bool Decode(const std::string& bytes, std::string& utf8, wxString* problem);
     // UTF-8 text with CR LF line ends: a CR goes before each LF that has
     // none. In UTF-8 neither byte occurs inside another character.
