@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 quorvelix_install_packages "${QUORVELIX_PACKAGES[@]}"
+quorvelix_japanese_locale
 cd "$QUORVELIX_ROOT"
 
 # -noreset: by default the X server resets whenever its last client leaves, and

@@ -14,6 +14,9 @@ QUORVELIX_PACKAGES=(
   dbus-daemon dbus-bin at-spi2-core
   # setfacl: the settings tests give a file an ACL, as a user may have.
   acl
+  # The Japanese locale a user of the program may have: the settings tests
+  # read the file in it too (quorvelix_japanese_locale).
+  locales
 )
 
 quorvelix_missing_packages() {
@@ -34,6 +37,15 @@ quorvelix_install_packages() {
   $sudo apt-get update -q
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+# quorvelix_japanese_locale: compiles ja_JP.UTF-8 when the system lacks it.
+quorvelix_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Compiling the locale ja_JP.UTF-8"
+  $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 }
 
 # quorvelix_configure DIR [cmake options...]: a new tree uses Ninja when it is
