@@ -30,9 +30,15 @@ TEST(SettingsTextTest, EachLineIsReadInTheEncodingItWasWrittenIn) {
         {"an overlong form that is Shift-JIS", "A=\xC0\xAF", "A=\xEF\xBE\x80\xEF\xBD\xAF", 0},
         {"a user-defined Shift-JIS character", "A=\xF0\x40", "A=\xEE\x80\x80", 0},
         {"nothing but a byte-order mark", "\xEF\xBB\xBF", "", 0},
+        {"the lowest four-byte form", "A=\xF0\x90\x80\x80", "A=\xF0\x90\x80\x80", 0},
+        // U+FFFF in four bytes: not UTF-8, but a user-defined character and
+        // two half-width katakana in Shift-JIS.
+        {"a four-byte overlong form that is Shift-JIS", "A=\xF0\x8F\xBF\xBF",
+         "A=\xEE\x81\x8E\xEF\xBD\xBF\xEF\xBD\xBF", 0},
         // The toolkit's UTF-8 conversion takes these three.
         {"past U+10FFFF", "A=1\r\nB=\xF4\x90\x80\x80\r\n", "", 2},
         {"an overlong line feed", "A=\xE0\x80\x8A", "", 1},
+        {"an overlong line feed in four bytes", "A=1\nB=\xF0\x80\x80\x8A\n", "", 2},
         {"a surrogate", "\r\nA=\xED\xA0\x80", "", 2},
         {"a byte neither reading takes", "A=1\rB=2\rC=\x80\r", "", 3},
         {"a character cut short at the end", "A=1\nB=\xF0\x9F\x98", "", 2},
