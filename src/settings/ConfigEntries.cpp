@@ -7,22 +7,6 @@
 
 namespace {
 
-void Collect(wxConfigBase& config, const wxString& group, std::vector<ConfigEntries::Entry>& entries) {
-    config.SetPath(group.empty() ? wxString("/") : group);
-    wxString name;
-    long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie)) {
-        wxString value;
-        config.Read(name, &value);
-        entries.emplace_back(group + "/" + name, value);
-    }
-    wxArrayString children;
-    for (bool more = config.GetFirstGroup(name, cookie); more; more = config.GetNextGroup(name, cookie))
-        children.Add(name);
-    for (const wxString& child : children)
-        Collect(config, group + "/" + child, entries);
-}
-
 // Keeps each value written under its full path; holds nothing to read.
 class EntryRecorder : public wxConfigBase {
 public:
@@ -75,17 +59,6 @@ struct PathHash {
 };
 
 }  // namespace
-
-std::vector<ConfigEntries::Entry> ConfigEntries::Of(wxConfigBase& config) {
-    const bool expand = config.IsExpandingEnvVars();
-    config.SetExpandEnvVars(false);
-    std::vector<Entry> entries;
-    entries.reserve(config.GetNumberOfEntries(true));
-    Collect(config, wxString(), entries);
-    config.SetPath("/");
-    config.SetExpandEnvVars(expand);
-    return entries;
-}
 
 std::vector<ConfigEntries::Entry> ConfigEntries::Written(const std::function<void(wxConfigBase&)>& write) {
     EntryRecorder recorder;

@@ -143,6 +143,7 @@ void AppendNewGroups(const ConfigLines* existing, const std::string& addedText, 
 }  // namespace
 
 std::unique_ptr<SettingsFile::Parsed> SettingsFile::Parse(const std::string& bytes, wxString* problem) {
+    wxLogNull quiet;  // what the parser would warn of, the checks refuse or a save keeps
     const FileTextLocale fileLocale;
     if (!fileLocale.IsOk()) {
         if (problem != nullptr)
@@ -163,6 +164,7 @@ std::unique_ptr<SettingsFile::Parsed> SettingsFile::Parse(const std::string& byt
 
 bool SettingsFile::Compose(Parsed* existing, const CommonVariables& settings, std::string& bytes,
                            SettingsSaveProblem& problem) {
+    wxLogNull quiet;  // a write the file keeps read-only: the read-back names it
     const FileTextLocale fileLocale;
     if (!fileLocale.IsOk()) {
         problem.reason = FileTextLocale::Problem();
