@@ -9,7 +9,7 @@
 #include "app/CsvSeries.h"
 #include "app/ExponentFormat.h"
 
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "PrintfE.h"
 
 #include "settings/CommonVariables.h"

@@ -3,7 +3,7 @@
 // replacement of an earlier export (whole or not at all, as the user's
 // rights allow) and its messages.
 #include "support/ScratchFolder.h"
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "GuiTestHelpers.h"
 
 #include "app/PortSet.h"

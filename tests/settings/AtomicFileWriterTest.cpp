@@ -7,6 +7,7 @@
 #include "support/ActAsUser.h"
 #include "support/ChildProcess.h"
 #include "support/RefuseTruncation.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
 
@@ -370,11 +371,7 @@ TEST_F(AtomicFileWriterTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
         struct stat before;
         ASSERT_EQ(0, ::stat(file.c_str(), &before));
         const auto saveUnderTheLimit = [&] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit small;
-            ::getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = limit;
-            ::setrlimit(RLIMIT_FSIZE, &small);
+            const FileSizeLimit small(limit);  // for the child's whole life
             AtomicFileWriter::Outcome outcome;
             const bool saved = AtomicFileWriter::Replace(wxString::FromUTF8(file), longer, outcome);
             std::string wrong;

@@ -4,6 +4,7 @@
 #include "settings/SettingsText.h"
 #include "support/AssertionCount.h"
 #include "support/ObeyFilePermissions.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 #include "support/Toolkit.h"
 
@@ -552,11 +553,7 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
         SCOPED_TRACE(limit);
         ScratchFolder::Write(Path("Quorvelix.ini"), old);
         const auto saveUnderTheLimit = [&] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit small;
-            ::getrlimit(RLIMIT_FSIZE, &small);
-            small.rlim_cur = limit;
-            ::setrlimit(RLIMIT_FSIZE, &small);
+            const FileSizeLimit small(limit);  // for the child's whole life
             CommonVariables settings;
             SettingsSaveProblem problem;
             const bool saved = settings.Save(WxPath("Quorvelix.ini"), &problem);

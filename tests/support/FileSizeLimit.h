@@ -1,7 +1,7 @@
 #pragma once
 // Limits the size of files this process writes, as a nearly full disk does:
 // a write past the limit fails with EFBIG. SIGXFSZ keeps the action a
-// process starts with, which ends it: the export must not.
+// process starts with, which ends it: a writer must not.
 #include <csignal>
 #include <sys/resource.h>
 
