@@ -5,9 +5,9 @@
 // pieces go through a buffer, a whole formatted page in one write. The page
 // takes its own name only once every page of the export is whole and on the
 // disk (CsvSeriesSwitch), so a failed export leaves no page of its own and
-// the earlier export as it was. The destructor removes the temporary file unless it was placed; the
-// object never removes a name it did not make. One thread at a time (the
-// export's writing thread).
+// the earlier export as it was. The destructor removes the temporary file
+// unless it was placed; the object never removes a name it did not make.
+// One thread at a time (the export's writing thread).
 #include <wx/string.h>
 
 #include <cstddef>
