@@ -496,6 +496,30 @@ TEST_F(SettingsFileTest, UnreadableOrMissingFilesChangeNothing) {
     EXPECT_EQ("COM8:", settings.deviceConf.ComportName);
 }
 
+TEST_F(SettingsFileTest, APathWithNoNameInTheSystemsEncodingIsRefusedNotTakenForAMissingFile) {
+    // File names in Latin-1, as G_FILENAME_ENCODING may ask: a Japanese name
+    // has none, and the toolkit's conversion gives an empty one.
+    wxCSConv latin1("ISO-8859-1");
+    ASSERT_TRUE(latin1.IsOk());
+    wxMBConv* const previous = wxConvFileName;
+    wxConvFileName = &latin1;
+    const wxString path = WxPath("") + wxString::FromUTF8("\xE8\xA8\xAD\xE5\xAE\x9A.ini");  // 設定.ini
+    CommonVariables settings;
+    settings.deviceConf.ComportName = "COM8:";
+    wxString problem;
+    const bool loaded = settings.Load(path, &problem);
+    SettingsSaveProblem saveProblem;
+    const bool saved = settings.Save(path, &saveProblem);
+    wxConvFileName = previous;
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。"), problem);
+    EXPECT_EQ("COM8:", settings.deviceConf.ComportName);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saveProblem.existingKept);
+    EXPECT_EQ(problem, saveProblem.reason);
+    EXPECT_TRUE(scratch.Names().empty());
+}
+
 TEST_F(SettingsFileTest, SaveKeepsCommentsForeignGroupsAndUnknownKeys) {
     const std::string original =
         "; written by hand\r\n"
