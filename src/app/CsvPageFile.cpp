@@ -1,5 +1,6 @@
 #include "app/CsvPageFile.h"
 
+#include "platform/FileBytes.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/SiblingFile.h"
 
@@ -28,6 +29,7 @@ bool CsvPageFile::Open(const wxString& path)
     pagePath = path;
     nativePagePath = std::string(path.fn_str());
     used = 0;
+    written = 0;
     // A file-size limit must stop the export with its message, not end the
     // program with a partial page left behind.
     IgnoreFileSizeSignal();
@@ -57,22 +59,12 @@ bool CsvPageFile::Flush()
 
 bool CsvPageFile::WriteOut(const char* data, std::size_t length)
 {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, length - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Fail(errno);
-            return false;
-        }
-        if (n == 0) {
-            Fail(ENOSPC);  // no progress: never loop for ever
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    int code = 0;
+    if (!FileBytes::WriteAt(fd, data, length, written, code)) {
+        Fail(code);
+        return false;
     }
+    written += static_cast<off_t>(length);
     return true;
 }
 

@@ -10,6 +10,8 @@
 // One thread at a time (the export's writing thread).
 #include <wx/string.h>
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -61,6 +63,7 @@ private:
 
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
+    off_t written = 0;  // the bytes the file holds
     int fd = -1;
     std::string temporaryPath;
     std::string nativePagePath;

@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-const int CsvSeries::kStorePages =
-    static_cast<int>((ChannelControl::kCapacity + CsvExporter::kRecordsPerPage - 1) / CsvExporter::kRecordsPerPage);
+const int CsvSeries::kStorePages = CsvExporter::PagesFor(ChannelControl::kCapacity);
 
 CsvSeries::CsvSeries(const wxString& chosenPath) : chosen(chosenPath) {}
 

@@ -8,44 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Never replaces: a file that took the name meanwhile is someone else's.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error)
-{
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        error = errno;
-        return false;
-    }
-#endif
-    // A file system without the flag: look first, as closely as it allows.
-    struct stat there;
-    if (::lstat(to.c_str(), &there) == 0) {
-        error = EEXIST;
-        return false;
-    }
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        error = errno;
-        return false;
-    }
-    return true;
-}
-
-// A folder the user may write but not read (mode 0300) cannot be opened to
-// be synced; the pages themselves are on the disk all the same.
-void SyncFolderOf(const std::string& path)
-{
-    int ignored = 0;
-    static_cast<void>(SiblingFile::SyncFolderOf(path, ignored));
-}
 
 wxString FromNative(const std::string& path)
 {
@@ -69,8 +34,9 @@ bool CsvSeriesSwitch::Run(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvE
         return false;
     }
     inPlace = true;
-    // The new names are durable before the earlier pages go.
-    SyncFolderOf(pages.front()->GetNativePagePath());
+    // The new names are durable before the earlier pages go (where the
+    // folder can be opened: not one of mode 0300).
+    SiblingFile::SyncFolderOf(pages.front()->GetNativePagePath());
     RemoveEarlier(problem);
     return !problem.IsSet();
 }
@@ -105,7 +71,7 @@ bool CsvSeriesSwitch::Place(std::vector<std::unique_ptr<CsvPageFile>>& pages, Cs
     for (; placed < pages.size(); ++placed) {
         CsvPageFile& page = *pages[placed];
         int code = 0;
-        if (!RenameWithoutReplacing(page.GetTemporaryPath(), page.GetNativePagePath(), code)) {
+        if (!SiblingFile::RenameWithoutReplacing(page.GetTemporaryPath(), page.GetNativePagePath(), code)) {
             problem.Set(CsvExportProblem::Step::kPlace, page.GetPagePath(), code);
             return false;
         }
@@ -126,13 +92,13 @@ void CsvSeriesSwitch::Undo(std::vector<std::unique_ptr<CsvPageFile>>& pages, Csv
     int stuckError = 0;
     for (auto one = aside.rbegin(); one != aside.rend(); ++one) {
         int code = 0;
-        if (!RenameWithoutReplacing(one->now, one->nativePage, code)) {
+        if (!SiblingFile::RenameWithoutReplacing(one->now, one->nativePage, code)) {
             stuck.push_back(CsvExportProblem::Renamed{one->page, FromNative(one->now)});
             stuckError = code;
         }
     }
     if (renamedAny) {
-        SyncFolderOf(pages.front()->GetNativePagePath());
+        SiblingFile::SyncFolderOf(pages.front()->GetNativePagePath());
     }
     aside.clear();
     if (!stuck.empty()) {
@@ -151,7 +117,7 @@ void CsvSeriesSwitch::RemoveEarlier(CsvExportProblem& problem)
         }
     }
     if (!aside.empty()) {
-        SyncFolderOf(aside.front().nativePage);
+        SiblingFile::SyncFolderOf(aside.front().nativePage);
     }
     aside.clear();
     if (!stayed.empty()) {

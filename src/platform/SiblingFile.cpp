@@ -1,6 +1,8 @@
 #include "platform/SiblingFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -79,16 +81,37 @@ bool SiblingFile::Create(const std::string& target, mode_t mode, int& fd, std::s
     return false;
 }
 
-bool SiblingFile::SyncFolderOf(const std::string& path, int& error) {
-    error = 0;
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
+bool SiblingFile::RenameWithoutReplacing(const std::string& from, const std::string& to, int& error) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
         error = errno;
         return false;
     }
-    const bool synced = ::fsync(folder) == 0;
-    if (!synced)
+    // A file system without the flag: look first, as closely as it allows.
+    struct stat there;
+    if (::lstat(to.c_str(), &there) == 0) {
+        error = EEXIST;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
         error = errno;
-    ::close(folder);
-    return synced;
+        return false;
+    }
+    return true;
+}
+
+bool SiblingFile::SyncFolderOf(const std::string& path, int* error) {
+    int failed = 0;
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        failed = errno;
+    } else {
+        if (::fsync(folder) != 0)
+            failed = errno;
+        ::close(folder);
+    }
+    if (error != nullptr)
+        *error = failed;
+    return failed == 0;
 }

@@ -34,7 +34,13 @@ public:
     static std::string FolderOf(const std::string& path);
     // The name part of a path.
     static std::string NameOf(const std::string& path);
+    // Gives the file at from the name to, never replacing a file that has
+    // it (one that came meanwhile is someone else's): EEXIST then. False with
+    // error holding the errno.
+    static bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error);
     // Makes the folder's list of names durable (after a rename or an unlink
-    // in it); false with error holding the errno.
-    static bool SyncFolderOf(const std::string& path, int& error);
+    // in it); false with error (when given) holding the errno. A folder that
+    // cannot be opened (mode 0300) fails here; what was written in it is
+    // on the disk all the same.
+    static bool SyncFolderOf(const std::string& path, int* error = nullptr);
 };

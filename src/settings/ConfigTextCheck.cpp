@@ -3,6 +3,7 @@
 #include "settings/ConfigLines.h"
 #include "settings/OwnKeys.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,53 +21,30 @@ wxString Shown(std::string_view text) {
     return ConfigTextCheck::Shown(wxString::FromUTF8(text.data(), text.size()));
 }
 
-// Blanks at either end of a group name, or of a part of its path.
-bool HasBlankAtAnEnd(std::string_view name) {
-    std::size_t at = 0;
-    while (at < name.size()) {
-        std::size_t end = name.find('/', at);
-        if (end == std::string_view::npos)
-            end = name.size();
-        const std::string_view part = name.substr(at, end - at);
-        if (!part.empty()) {
-            std::size_t first = 0;
-            const char32_t head = ConfigLines::Next(part, first);
-            char32_t tail = head;
-            for (std::size_t next = first; next < part.size();)
-                tail = ConfigLines::Next(part, next);
-            if (ConfigLines::IsBlank(head) || ConfigLines::IsBlank(tail))
-                return true;
-        }
-        at = end + 1;
-    }
-    return false;
-}
-
-// The group a name with its blanks taken away would name.
-std::string KeyWithoutBlanks(std::string_view name) {
+// The group a header's name would name without the blanks at either end of
+// each part of its path; trimmed tells whether there were any.
+std::string KeyWithoutBlanks(std::string_view name, bool& trimmed) {
+    trimmed = false;
     std::string key;
     std::size_t at = 0;
     while (at < name.size()) {
         std::size_t end = name.find('/', at);
         if (end == std::string_view::npos)
             end = name.size();
-        std::string_view part = name.substr(at, end - at);
-        std::size_t first = 0;
-        while (first < part.size()) {
-            std::size_t next = first;
-            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next)))
-                break;
-            first = next;
-        }
-        part.remove_prefix(first);
-        std::size_t last = 0;  // one past the last character that is not a blank
+        const std::string_view part = name.substr(at, end - at);
+        std::size_t first = part.size();  // the first character that is not a blank
+        std::size_t last = 0;             // one past the last
         for (std::size_t next = 0; next < part.size();) {
-            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next)))
+            const std::size_t here = next;
+            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next))) {
+                first = std::min(first, here);
                 last = next;
+            }
         }
-        part = part.substr(0, last);
-        if (!part.empty())
-            key += "/" + ConfigLines::Folded(part);
+        if (first > 0 || last < part.size())
+            trimmed = true;
+        if (first < last)
+            key += "/" + ConfigLines::Folded(part.substr(first, last - first));
         at = end + 1;
     }
     return key;
@@ -121,8 +99,9 @@ private:
             return wxString::Format(Utf8("%zu 行目: グループの見出しの「]」の後に「%s」があり、読まれません。"), number,
                                     Shown(after));
         const std::string_view name = lines.HeaderName(line);
-        const std::string withoutBlanks = KeyWithoutBlanks(name);
-        if (HasBlankAtAnEnd(name) && own.IsOwnGroup(withoutBlanks))
+        bool trimmed = false;
+        const std::string withoutBlanks = KeyWithoutBlanks(name, trimmed);
+        if (trimmed && own.IsOwnGroup(withoutBlanks))
             return wxString::Format(
                 Utf8("%zu 行目: グループ名「%s」の前後に空白があり、グループ [%s] としては読まれません。"), number,
                 Shown(name), Shown(std::string_view(withoutBlanks).substr(1)));

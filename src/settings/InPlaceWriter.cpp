@@ -1,7 +1,7 @@
 #include "settings/InPlaceWriter.h"
 
 #include "platform/SiblingFile.h"
-#include "settings/FileBytes.h"
+#include "platform/FileBytes.h"
 #include "settings/TemporarySibling.h"
 
 #include <cerrno>
@@ -28,12 +28,12 @@ bool InPlaceWriter::Write(int fd, TemporarySibling& copy, const std::string& byt
         return false;
     // Named in its folder before the file is touched: a program ended part
     // way through leaves the old text there too.
-    int ignored;
-    SiblingFile::SyncFolderOf(copy.Path(), ignored);
+    SiblingFile::SyncFolderOf(copy.Path());
     if (WriteWhole(fd, bytes, failure.error))
         return true;
     // The copy took the whole old text under the same file-size limit: the
     // file takes it back.
+    int ignored = 0;
     if (WriteWhole(fd, old, ignored))
         return false;
     copy.Keep();

@@ -5,11 +5,11 @@
 OwnKeys::OwnKeys(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const std::string folded = ConfigLines::Folded(path);
-        const std::size_t slash = folded.rfind('/');
-        groups[folded.substr(0, slash)].insert(folded.substr(slash + 1));
-        for (std::size_t parent = folded.rfind('/', slash == 0 ? 0 : slash - 1); parent != 0 && parent != std::string::npos;
-             parent = folded.rfind('/', parent - 1))
-            groups[folded.substr(0, parent)];
+        const std::size_t last = folded.rfind('/');
+        groups[folded.substr(0, last)].insert(folded.substr(last + 1));
+        // The groups on the way to it are this program's too.
+        for (std::size_t slash = last; slash != 0 && slash != std::string::npos; slash = folded.rfind('/', slash - 1))
+            groups[folded.substr(0, slash)];
     }
 }
 

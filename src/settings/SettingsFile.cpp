@@ -100,6 +100,12 @@ private:
     std::string& bytes;
 };
 
+// The configuration's text as the toolkit writes it, with LF line ends.
+bool SaveText(wxFileConfig& config, std::string& text) {
+    ByteStringOutputStream stream(text);
+    return config.Save(stream, wxConvUTF8);
+}
+
 std::unique_ptr<wxFileConfig> ConfigFromUtf8(const std::string& utf8) {
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
@@ -184,17 +190,9 @@ bool SettingsFile::Compose(Parsed* existing, const CommonVariables& settings, st
     for (const ConfigEntries::Entry& entry : stored)
         (headed(entry.first) ? *existing->config : *added).Write(entry.first, entry.second);
     std::string lfText;
-    if (existing != nullptr) {
-        ByteStringOutputStream stream(lfText);
-        if (!existing->config->Save(stream, wxConvUTF8))
-            return false;
-    }
     std::string addedText;
-    {
-        ByteStringOutputStream stream(addedText);
-        if (!added->Save(stream, wxConvUTF8))
-            return false;
-    }
+    if ((existing != nullptr && !SaveText(*existing->config, lfText)) || !SaveText(*added, addedText))
+        return false;
     AppendNewGroups(existing != nullptr ? &existing->lines : nullptr, addedText, lfText);
     bytes = SettingsText::WithCrLf(lfText);
     // The file grows on a save (CR LF line ends, keys the file did not

@@ -1,7 +1,7 @@
 #include "settings/TemporarySibling.h"
 
 #include "platform/SiblingFile.h"
-#include "settings/FileBytes.h"
+#include "platform/FileBytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,19 +34,16 @@ bool TemporarySibling::Fill(const std::string& bytes, int& error) {
 }
 
 bool TemporarySibling::TakePlaceOf(const std::string& target, bool replace, int& error) {
-    int moved = replace ? ::rename(path.c_str(), target.c_str())
-                        : ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    // A file system without the flag: the file was missing a moment ago.
-    if (moved != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
-        moved = ::rename(path.c_str(), target.c_str());
-    if (moved != 0) {
+    if (!replace) {
+        if (!SiblingFile::RenameWithoutReplacing(path, target, error))
+            return false;
+    } else if (::rename(path.c_str(), target.c_str()) != 0) {
         error = errno;
         return false;
     }
     path.clear();
     // The save is done; a folder that cannot be flushed does not undo it.
-    int ignored;
-    SiblingFile::SyncFolderOf(target, ignored);
+    SiblingFile::SyncFolderOf(target);
     return true;
 }
 

@@ -498,6 +498,30 @@ TEST(CsvPageFile, WritesBesideThePageAndRemovesOnlyWhatItMade)
     EXPECT_EQ(ScratchFolder::Read(placed), "abc\r\n");
 }
 
+TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
+{
+    // Small pieces fill the buffer and go out when it is full; a piece as
+    // large as the buffer goes out at once, after what the buffer held.
+    TestAppScope app{TestApp::Mode::Gui};
+    ScratchFolder folder;
+    std::string expected;
+    CsvPageFile file;
+    ASSERT_TRUE(file.Open(folder.File("big.csv")));
+    const auto append = [&](char fill, std::size_t size) {
+        const std::string piece(size, fill);
+        expected += piece;
+        return file.Append(piece.data(), piece.size());
+    };
+    for (char fill = 'a'; fill <= 'e'; ++fill) {
+        ASSERT_TRUE(append(fill, CsvPageFile::kBufferBytes / 3));
+    }
+    ASSERT_TRUE(append('L', CsvPageFile::kBufferBytes + 7));
+    ASSERT_TRUE(append('z', 11));
+    ASSERT_TRUE(file.Finish());
+    ASSERT_TRUE(file.Sync());
+    EXPECT_TRUE(ScratchFolder::Read(file.GetTemporaryPath()) == expected);
+}
+
 TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
 {
     Fill(0, 100);

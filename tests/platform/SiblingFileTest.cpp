@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,21 @@ TEST(SiblingFile, AFolderThatRefusesSaysWhy) {
     EXPECT_EQ(ENOENT, error);
     EXPECT_EQ(-1, fd);
     EXPECT_TRUE(path.empty());
+}
+
+TEST(SiblingFile, TakesANameOnlyWhereNoFileHasIt) {
+    ScratchFolder folder;
+    ScratchFolder::Write(folder.File("new"), "new text");
+    ScratchFolder::Write(folder.File("taken"), "someone's file");
+    int error = 0;
+    EXPECT_FALSE(SiblingFile::RenameWithoutReplacing(folder.File("new"), folder.File("taken"), error));
+    EXPECT_EQ(EEXIST, error);
+    EXPECT_EQ("someone's file", ScratchFolder::Read(folder.File("taken")));
+    EXPECT_EQ("new text", ScratchFolder::Read(folder.File("new")));
+    ASSERT_TRUE(SiblingFile::RenameWithoutReplacing(folder.File("new"), folder.File("free"), error))
+        << std::strerror(error);
+    EXPECT_EQ((std::vector<std::string>{"free", "taken"}), folder.Names());
+    EXPECT_EQ("new text", ScratchFolder::Read(folder.File("free")));
 }
 
 TEST(SiblingFile, NamesItsPartsAsThePathHasThem) {

@@ -1,4 +1,4 @@
-#include "settings/FileBytes.h"
+#include "platform/FileBytes.h"
 
 #include <cerrno>
 #include <unistd.h>
