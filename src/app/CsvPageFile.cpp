@@ -1,13 +1,8 @@
 #include "app/CsvPageFile.h"
 
-#include "platform/FileBytes.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/SiblingFile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,23 +24,23 @@ bool CsvPageFile::Open(const wxString& path)
     pagePath = path;
     nativePagePath = std::string(path.fn_str());
     used = 0;
-    written = 0;
     // A file-size limit must stop the export with its message, not end the
     // program with a partial page left behind.
     IgnoreFileSizeSignal();
     int code = 0;
-    if (!SiblingFile::Create(nativePagePath, kNewFileMode, fd, temporaryPath, code)) {
-        Fail(code);
-        return false;
+    if (!file.CreateTemporary(nativePagePath, kNewFileMode, code)) {
+        return Fail(code);
     }
+    open = true;
     return true;
 }
 
-void CsvPageFile::Fail(int code)
+bool CsvPageFile::Fail(int code)
 {
     if (error == 0) {
         error = code;
     }
+    return false;
 }
 
 bool CsvPageFile::Flush()
@@ -60,17 +55,12 @@ bool CsvPageFile::Flush()
 bool CsvPageFile::WriteOut(const char* data, std::size_t length)
 {
     int code = 0;
-    if (!FileBytes::WriteAt(fd, data, length, written, code)) {
-        Fail(code);
-        return false;
-    }
-    written += static_cast<off_t>(length);
-    return true;
+    return file.Write(data, length, code) || Fail(code);
 }
 
 char* CsvPageFile::Reserve(std::size_t bytes)
 {
-    if (fd < 0 || error != 0) {
+    if (!open || error != 0) {
         return nullptr;
     }
     if (!buffer) {
@@ -85,7 +75,7 @@ char* CsvPageFile::Reserve(std::size_t bytes)
 bool CsvPageFile::Append(const char* data, std::size_t length)
 {
     if (length >= kBufferBytes) {
-        if (fd < 0 || error != 0 || !Flush()) {
+        if (!open || error != 0 || !Flush()) {
             return false;
         }
         return WriteOut(data, length);
@@ -97,7 +87,7 @@ bool CsvPageFile::Append(const char* data, std::size_t length)
             return false;
         }
         std::memcpy(out, data, chunk);
-        Commit(out + chunk);
+        used += chunk;
         data += chunk;
         length -= chunk;
     }
@@ -106,47 +96,33 @@ bool CsvPageFile::Append(const char* data, std::size_t length)
 
 bool CsvPageFile::Finish()
 {
-    if (fd < 0 || error != 0 || !Flush()) {
+    if (!open || error != 0 || !Flush()) {
         return false;
     }
     buffer.reset();  // the export holds every page open until all are synced
-#ifdef __linux__
-    // Only a hint: Sync waits for the disk and reports what fails.
-    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
-#endif
+    file.StartWriteBack();
     return true;
 }
 
 bool CsvPageFile::Sync()
 {
-    if (fd < 0 || error != 0) {
+    if (!open || error != 0) {
         return false;
     }
-    bool ok = true;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            Fail(errno);
-            ok = false;
-            break;
-        }
-    }
-    // Network file systems may report a failed write only here.
-    if (::close(fd) != 0 && ok) {
-        Fail(errno);
-        ok = false;
-    }
-    fd = -1;
-    return ok;
+    open = false;
+    int code = 0;
+    return file.SyncAndClose(code) || Fail(code);
+}
+
+bool CsvPageFile::TakePageName()
+{
+    int code = 0;
+    return file.Place(nativePagePath, false, code) || Fail(code);
 }
 
 void CsvPageFile::Discard()
 {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (!temporaryPath.empty()) {
-        ::unlink(temporaryPath.c_str());
-        temporaryPath.clear();
-    }
+    open = false;
+    int ignored = 0;
+    file.Remove(ignored);
 }

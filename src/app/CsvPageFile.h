@@ -1,16 +1,16 @@
 #pragma once
-// One new page of the CSV export, written into a temporary file of its own
-// beside the page (SiblingFile: a new file, never one or a link that was
-// there, its name within the folder's limit whenever the page's is). Small
-// pieces go through a buffer, a whole formatted page in one write. The page
-// takes its own name only once every page of the export is whole and on the
-// disk (CsvSeriesSwitch), so a failed export leaves no page of its own and
-// the earlier export as it was. The destructor removes the temporary file
-// unless it was placed; the object never removes a name it did not make.
+// One new page of the CSV export, written into a new file of its own beside
+// the page (SiblingFile: never one or a link that was there, its name within
+// the folder's limit whenever the page's is). Small pieces go through a
+// buffer, a whole formatted page in one write. The page takes its own name
+// only once every page of the export is whole and on the disk
+// (CsvSeriesSwitch), so a failed export leaves no page of its own and the
+// earlier export as it was. The destructor removes the new file unless it
+// took the page's name; the object never removes a name it did not make.
 // One thread at a time (the export's writing thread).
-#include <wx/string.h>
+#include "platform/SiblingFile.h"
 
-#include <sys/types.h>
+#include <wx/string.h>
 
 #include <cstddef>
 #include <memory>
@@ -26,15 +26,9 @@ public:
     CsvPageFile(const CsvPageFile&) = delete;
     CsvPageFile& operator=(const CsvPageFile&) = delete;
 
-    // Creates the temporary file for the page path. False with
-    // GetErrorCode() set when it cannot be created.
+    // Creates the new file for the page path. False with GetErrorCode() set
+    // when it cannot be created.
     bool Open(const wxString& pagePath);
-    // Room for at least `bytes` more in the buffer (bytes <= kBufferBytes);
-    // writes the buffer out first when needed. Returns where to write, or
-    // nullptr after a write error.
-    char* Reserve(std::size_t bytes);
-    // Marks the bytes written at Reserve's pointer as used.
-    void Commit(char* end) { used = static_cast<std::size_t>(end - buffer.get()); }
     // Appends bytes; a piece as large as the buffer goes to the file at once
     // without being copied. False after a write error.
     bool Append(const char* data, std::size_t length);
@@ -44,28 +38,32 @@ public:
     bool Finish();
     // Waits until the page is on the disk, then closes it.
     bool Sync();
-    // The temporary file has taken the page's name: it is no longer this
-    // object's to remove.
-    void MarkPlaced() { temporaryPath.clear(); }
-    // Closes and removes the temporary file (after an error elsewhere).
+    // Gives the new file the page's name, never replacing a file that has
+    // it; false with GetErrorCode() set.
+    bool TakePageName();
+    // Closes and removes the new file (after an error elsewhere).
     void Discard();
 
     const wxString& GetPagePath() const { return pagePath; }
     const std::string& GetNativePagePath() const { return nativePagePath; }
-    const std::string& GetTemporaryPath() const { return temporaryPath; }
+    // The new file's path until it takes the page's name; empty after.
+    const std::string& GetTemporaryPath() const { return file.Path(); }
     // The errno of the first call that failed; 0 while none has.
     int GetErrorCode() const { return error; }
 
 private:
+    // Room for at least `bytes` more in the buffer (bytes <= kBufferBytes);
+    // writes the buffer out first when needed. Returns where to write, or
+    // nullptr after a write error.
+    char* Reserve(std::size_t bytes);
     bool Flush();
     bool WriteOut(const char* data, std::size_t length);
-    void Fail(int code);
+    bool Fail(int code);
 
+    SiblingFile file;
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
-    off_t written = 0;  // the bytes the file holds
-    int fd = -1;
-    std::string temporaryPath;
+    bool open = false;
     std::string nativePagePath;
     wxString pagePath;
     int error = 0;

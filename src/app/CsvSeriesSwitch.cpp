@@ -2,6 +2,7 @@
 
 #include "app/CsvExportProblem.h"
 #include "app/CsvPageFile.h"
+#include "platform/FolderEntries.h"
 #include "platform/SiblingFile.h"
 
 #include <wx/strconv.h>
@@ -36,7 +37,8 @@ bool CsvSeriesSwitch::Run(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvE
     inPlace = true;
     // The new names are durable before the earlier pages go (where the
     // folder can be opened: not one of mode 0300).
-    SiblingFile::SyncFolderOf(pages.front()->GetNativePagePath());
+    int ignored = 0;
+    FolderEntries::SyncFolderOf(pages.front()->GetNativePagePath(), ignored);
     RemoveEarlier(problem);
     return !problem.IsSet();
 }
@@ -45,23 +47,22 @@ bool CsvSeriesSwitch::MoveAside(const wxString& page, CsvExportProblem& problem)
 {
     // A new file of our own reserves the name; the rename then replaces it.
     const std::string native(page.fn_str());
-    int fd = -1;
-    std::string now;
+    SiblingFile reserved;
     int code = 0;
-    if (!SiblingFile::Create(native, 0600, fd, now, code)) {
+    if (!reserved.CreateTemporary(native, 0600, code)) {
         problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
         return false;
     }
-    ::close(fd);
+    const std::string now = reserved.Path();
     if (std::rename(native.c_str(), now.c_str()) != 0) {
         code = errno;
-        ::unlink(now.c_str());
         if (code == ENOENT) {
             return true;  // gone meanwhile: nothing to keep
         }
         problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
         return false;
     }
+    reserved.Keep();
     aside.push_back(Aside{page, native, now});
     return true;
 }
@@ -70,12 +71,10 @@ bool CsvSeriesSwitch::Place(std::vector<std::unique_ptr<CsvPageFile>>& pages, Cs
 {
     for (; placed < pages.size(); ++placed) {
         CsvPageFile& page = *pages[placed];
-        int code = 0;
-        if (!SiblingFile::RenameWithoutReplacing(page.GetTemporaryPath(), page.GetNativePagePath(), code)) {
-            problem.Set(CsvExportProblem::Step::kPlace, page.GetPagePath(), code);
+        if (!page.TakePageName()) {
+            problem.Set(CsvExportProblem::Step::kPlace, page.GetPagePath(), page.GetErrorCode());
             return false;
         }
-        page.MarkPlaced();
     }
     return true;
 }
@@ -92,13 +91,14 @@ void CsvSeriesSwitch::Undo(std::vector<std::unique_ptr<CsvPageFile>>& pages, Csv
     int stuckError = 0;
     for (auto one = aside.rbegin(); one != aside.rend(); ++one) {
         int code = 0;
-        if (!SiblingFile::RenameWithoutReplacing(one->now, one->nativePage, code)) {
+        if (!FolderEntries::RenameWithoutReplacing(one->now, one->nativePage, code)) {
             stuck.push_back(CsvExportProblem::Renamed{one->page, FromNative(one->now)});
             stuckError = code;
         }
     }
     if (renamedAny) {
-        SiblingFile::SyncFolderOf(pages.front()->GetNativePagePath());
+        int ignored = 0;
+        FolderEntries::SyncFolderOf(pages.front()->GetNativePagePath(), ignored);
     }
     aside.clear();
     if (!stuck.empty()) {
@@ -117,7 +117,8 @@ void CsvSeriesSwitch::RemoveEarlier(CsvExportProblem& problem)
         }
     }
     if (!aside.empty()) {
-        SiblingFile::SyncFolderOf(aside.front().nativePage);
+        int ignored = 0;
+        FolderEntries::SyncFolderOf(aside.front().nativePage, ignored);
     }
     aside.clear();
     if (!stayed.empty()) {

@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "settings/AtomicFileWriter.h"
+#include "platform/FileSaver.h"
 #include "settings/CommonVariables.h"
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigReader.h"
@@ -314,8 +314,8 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     std::string bytes;
     if (!Compose(parsed.get(), settings, bytes, failure))
         return false;
-    AtomicFileWriter::Outcome written;
-    if (!AtomicFileWriter::Replace(path, bytes, written)) {
+    FileSaver::Outcome written;
+    if (!FileSaver::Replace(path, bytes, written)) {
         failure.reason = SystemReason(written.error);
         failure.partlyWritten = written.partlyWritten;
         failure.oldTextCopy = written.oldTextCopy;

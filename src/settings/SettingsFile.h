@@ -13,7 +13,7 @@
 // refused before it is read: a real one holds some 40 KB, and parsing a huge
 // one would hold the program for many seconds; a save whose text would be
 // larger is refused too, so that the next start can read what was saved. The
-// text replaces the file through AtomicFileWriter, which keeps the file as
+// text replaces the file through FileSaver, which keeps the file as
 // its user made it (owner, mode, ACL, links) and writes none its user may
 // not write; a failed save leaves the old file intact or, where it had to
 // be written in place and could not be put back, says where its old text

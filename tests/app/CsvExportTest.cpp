@@ -477,18 +477,22 @@ TEST(CsvPageFile, WritesBesideThePageAndRemovesOnlyWhatItMade)
         ASSERT_TRUE(file.Sync());
         EXPECT_EQ(ScratchFolder::Read(file.GetTemporaryPath()), "abc\r\n");
         EXPECT_EQ(ScratchFolder::Read(folder.File("p.csv")), "earlier page");
-        placed = folder.File("placed.csv");
-        ASSERT_EQ(std::rename(file.GetTemporaryPath().c_str(), placed.c_str()), 0);
-        file.MarkPlaced();
+        // The page's name is someone's: the new file keeps its own.
+        EXPECT_FALSE(file.TakePageName());
+        EXPECT_EQ(file.GetErrorCode(), EEXIST);
+        ASSERT_EQ(std::rename(folder.File("p.csv").c_str(), folder.File("p-earlier.csv").c_str()), 0);
+        ASSERT_TRUE(file.TakePageName());
+        EXPECT_TRUE(file.GetTemporaryPath().empty());
+        placed = folder.File("p.csv");
     }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p.csv", "placed.csv"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p-earlier.csv", "p.csv"}));
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("q.csv")));
         ASSERT_TRUE(file.Append("x", 1));
         // Dropped without being placed, as after an error elsewhere.
     }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p.csv", "placed.csv"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p-earlier.csv", "p.csv"}));
     {
         CsvPageFile file;
         EXPECT_FALSE(file.Open(folder.File("gone/r.csv")));

@@ -14,7 +14,7 @@
 #include "device/DataCollector.h"
 #include "panel/TimeControl.h"
 #include "panel/TimePart.h"
-#include "platform/SiblingFile.h"
+#include "platform/FileNames.h"
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"
 #include "support/ActAsUser.h"
@@ -516,15 +516,19 @@ TEST_F(SettingsPanelTest, TheExportWritesOnlyIntoNewFilesAndRemovesOnlyThose)
         std::string name;
         std::string linkTarget;  // empty: a file of the user's own
     };
-    const unsigned long next = SiblingFile::NextSerial();
+    // A new file takes the first free name of ".tmp<pid>_0", "_1", ...
     const std::string page1 = "data_001.csv";
+    const auto temporaryName = [&page1](int serial) {
+        return FileNames::Tagged(page1, ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial),
+                                 FileNames::kDefaultNameLimit);
+    };
     const std::vector<Planted> planted = {
         {"data_001.csv.part", notes},
         {"data_002.csv.part", elsewhere.File("made_by_part")},
         {"data_003.csv.part", ""},
-        {SiblingFile::NameFor(page1, next, SiblingFile::kDefaultNameLimit), notes},
-        {SiblingFile::NameFor(page1, next + 1, SiblingFile::kDefaultNameLimit), elsewhere.File("made_by_tmp")},
-        {SiblingFile::NameFor(page1, next + 2, SiblingFile::kDefaultNameLimit), ""},
+        {temporaryName(0), notes},
+        {temporaryName(1), elsewhere.File("made_by_tmp")},
+        {temporaryName(2), ""},
     };
     std::vector<std::string> plantedNames;
     for (const Planted& p : planted) {

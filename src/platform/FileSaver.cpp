@@ -1,10 +1,11 @@
-#include "settings/AtomicFileWriter.h"
+#include "platform/FileSaver.h"
 
+#include "platform/AttributeCopy.h"
 #include "platform/FileSizeSignal.h"
-#include "settings/AttributeCopy.h"
-#include "settings/InPlaceWriter.h"
-#include "settings/LinkTarget.h"
-#include "settings/TemporarySibling.h"
+#include "platform/FolderEntries.h"
+#include "platform/InPlaceWriter.h"
+#include "platform/LinkTarget.h"
+#include "platform/SiblingFile.h"
 
 #include <wx/strconv.h>
 
@@ -50,30 +51,43 @@ public:
     int readError = 0;
 };
 
+bool Fill(SiblingFile& file, const std::string& bytes, int& error) {
+    return file.Write(bytes.data(), bytes.size(), error) && file.SyncAndClose(error);
+}
+
+bool TakePlaceOf(SiblingFile& file, const std::string& target, bool replace, int& error) {
+    if (!file.Place(target, replace, error))
+        return false;
+    // The save is done; a folder that cannot be flushed does not undo it.
+    int ignored = 0;
+    FolderEntries::SyncFolderOf(target, ignored);
+    return true;
+}
+
 bool SaveNew(const std::string& target, const std::string& bytes, int& error) {
-    TemporarySibling fresh;
-    return fresh.Create(target, kNewFileMode, error) && fresh.Fill(bytes, error) &&
-           fresh.TakePlaceOf(target, false, error);
+    SiblingFile fresh;
+    return fresh.CreateTemporary(target, kNewFileMode, error) && Fill(fresh, bytes, error) &&
+           TakePlaceOf(fresh, target, false, error);
 }
 
 // A new file takes the old one's place only where it can be all the old one
 // was, and no other name shares the old one; otherwise the text goes into
 // the file itself.
 bool SaveOver(const OpenedFile& existing, const std::string& target, const std::string& bytes,
-              AtomicFileWriter::Outcome& outcome) {
+              FileSaver::Outcome& outcome) {
     if (existing.info.st_nlink == 1) {
-        TemporarySibling fresh;
-        if (!fresh.Create(target, kOwnOnlyMode, outcome.error))
+        SiblingFile fresh;
+        if (!fresh.CreateTemporary(target, kOwnOnlyMode, outcome.error))
             return false;
         if (AttributeCopy::Give(existing.fd, existing.info, fresh.Fd()))
-            return fresh.Fill(bytes, outcome.error) && fresh.TakePlaceOf(target, true, outcome.error);
+            return Fill(fresh, bytes, outcome.error) && TakePlaceOf(fresh, target, true, outcome.error);
     }
     if (existing.readError != 0) {
         outcome.error = existing.readError;  // the old text could not be kept
         return false;
     }
-    TemporarySibling copy;
-    if (!copy.Create(target, kOwnOnlyMode, outcome.error))
+    SiblingFile copy;
+    if (!copy.CreateTemporary(target, kOwnOnlyMode, outcome.error))
         return false;
     InPlaceWriter::Failure failure;
     if (InPlaceWriter::Write(existing.fd, copy, bytes, failure))
@@ -86,7 +100,7 @@ bool SaveOver(const OpenedFile& existing, const std::string& target, const std::
 
 }  // namespace
 
-bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, Outcome& outcome) {
+bool FileSaver::Replace(const wxString& path, const std::string& bytes, Outcome& outcome) {
     outcome = Outcome();
     const wxCharBuffer native = path.fn_str();
     if (!native.data() || !*native.data()) {
@@ -106,12 +120,4 @@ bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, O
         return false;
     }
     return SaveOver(existing, target, bytes, outcome);
-}
-
-bool AtomicFileWriter::Replace(const wxString& path, const std::string& bytes, int* error) {
-    Outcome outcome;
-    const bool replaced = Replace(path, bytes, outcome);
-    if (error != nullptr)
-        *error = outcome.error;
-    return replaced;
 }

@@ -3,7 +3,7 @@
 // link; a long name saves; a write that fails part way leaves the old text;
 // and no save leaves a temporary file. The cases that need an ordinary user
 // take one's part where the tests run as root.
-#include "settings/AtomicFileWriter.h"
+#include "platform/FileSaver.h"
 #include "support/ActAsUser.h"
 #include "support/ChildProcess.h"
 #include "support/RefuseTruncation.h"
@@ -98,9 +98,9 @@ struct KeepCase {
     Expect expect;
 };
 
-class AtomicFileWriterTest : public ::testing::Test {
+class FileSaverTest : public ::testing::Test {
 protected:
-    AtomicFileWriterTest() {
+    FileSaverTest() {
         // The user's folder, which the group they share with the other user
         // may use too.
         if (ActAsUser::Available()) {
@@ -111,14 +111,14 @@ protected:
 
     std::string Path(const std::string& name) const { return folder + "/" + name; }
 
-    static bool Save(const std::string& path, const std::string& bytes, AtomicFileWriter::Outcome& outcome,
+    static bool Save(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
                      const Saver& saver) {
         std::unique_ptr<ActAsUser> user;
         if (saver.uid != kRoot) {
             user = std::make_unique<ActAsUser>(saver.uid, saver.gid, saver.groups);
             EXPECT_TRUE(user->Active());
         }
-        return AtomicFileWriter::Replace(wxString::FromUTF8(path), bytes, outcome);
+        return FileSaver::Replace(wxString::FromUTF8(path), bytes, outcome);
     }
 
     // Whether setfacl runs and the scratch file system takes an ACL.
@@ -162,7 +162,7 @@ protected:
             ASSERT_EQ(0, ::stat(file.c_str(), &before));
             const std::string aclBefore = AclOf(file);
 
-            AtomicFileWriter::Outcome outcome;
+            FileSaver::Outcome outcome;
             const bool saved = Save(file, kNew, outcome, c.saver);
 
             EXPECT_EQ(c.expect != Expect::Refused, saved);
@@ -199,7 +199,7 @@ protected:
     const std::string folder = scratch.path;
 };
 
-TEST_F(AtomicFileWriterTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsUserMayNotWrite) {
+TEST_F(FileSaverTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsUserMayNotWrite) {
     if (!ActAsUser::Available())
         GTEST_SKIP() << "needs root to give files to other users and act as an ordinary one";
     ExpectEachKept(folder, {
@@ -227,7 +227,7 @@ TEST_F(AtomicFileWriterTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsU
 // With an ACL the group bits of the mode are the ACL's mask: the ACL itself
 // must stay, or a named user loses their rights and the owning group gains
 // them.
-TEST_F(AtomicFileWriterTest, ASaveKeepsTheFilesAcl) {
+TEST_F(FileSaverTest, ASaveKeepsTheFilesAcl) {
     if (!ActAsUser::Available())
         GTEST_SKIP() << "needs root to give files to other users and act as an ordinary one";
     if (!AclsTaken())
@@ -258,7 +258,7 @@ TEST_F(AtomicFileWriterTest, ASaveKeepsTheFilesAcl) {
 
 // A link stays a link, and the file it names takes the text, made where it is
 // not made yet; relative links are read from the folder holding them.
-TEST_F(AtomicFileWriterTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
+TEST_F(FileSaverTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
     struct Link {
         const char* name;  // in the scratch folder
         std::string content;
@@ -307,8 +307,8 @@ TEST_F(AtomicFileWriterTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
             names.push_back(Path(c.textGoesTo));
         std::sort(names.begin(), names.end());
 
-        AtomicFileWriter::Outcome outcome;
-        const bool saved = AtomicFileWriter::Replace(wxString::FromUTF8(Path(c.links[0].name)), kNew, outcome);
+        FileSaver::Outcome outcome;
+        const bool saved = FileSaver::Replace(wxString::FromUTF8(Path(c.links[0].name)), kNew, outcome);
 
         EXPECT_EQ(c.textGoesTo != nullptr, saved);
         EXPECT_EQ(c.error, outcome.error) << std::strerror(outcome.error);
@@ -327,7 +327,7 @@ TEST_F(AtomicFileWriterTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
 
 // 82 Japanese characters and ".ini" are 250 bytes: the temporary file's
 // name must not pass the folder's limit of 255.
-TEST_F(AtomicFileWriterTest, AFileWithALongNameSaves) {
+TEST_F(FileSaverTest, AFileWithALongNameSaves) {
     struct NameCase {
         const char* what;
         std::string name;
@@ -345,8 +345,9 @@ TEST_F(AtomicFileWriterTest, AFileWithALongNameSaves) {
             std::filesystem::remove(Path(name));
         if (c.exists)
             ScratchFolder::Write(Path(c.name), kOld);
-        int error = 0;
-        EXPECT_TRUE(AtomicFileWriter::Replace(wxString::FromUTF8(Path(c.name)), kNew, &error)) << std::strerror(error);
+        FileSaver::Outcome outcome;
+        EXPECT_TRUE(FileSaver::Replace(wxString::FromUTF8(Path(c.name)), kNew, outcome))
+            << std::strerror(outcome.error);
         EXPECT_EQ(kNew, ScratchFolder::Read(Path(c.name)));
         EXPECT_EQ(std::vector<std::string>{c.name}, scratch.Names());
     }
@@ -357,7 +358,7 @@ TEST_F(AtomicFileWriterTest, AFileWithALongNameSaves) {
 // starts with that default, as the program does. The second name makes the
 // write go into the file itself. The child reports what went wrong on its
 // error output.
-TEST_F(AtomicFileWriterTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
+TEST_F(FileSaverTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string file = Path("Quorvelix.ini");
     const std::string link = Path("second-name.ini");
@@ -372,8 +373,8 @@ TEST_F(AtomicFileWriterTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
         ASSERT_EQ(0, ::stat(file.c_str(), &before));
         const auto saveUnderTheLimit = [&] {
             const FileSizeLimit small(limit);  // for the child's whole life
-            AtomicFileWriter::Outcome outcome;
-            const bool saved = AtomicFileWriter::Replace(wxString::FromUTF8(file), longer, outcome);
+            FileSaver::Outcome outcome;
+            const bool saved = FileSaver::Replace(wxString::FromUTF8(file), longer, outcome);
             std::string wrong;
             if (saved)
                 wrong += "saved; ";
@@ -397,7 +398,7 @@ TEST_F(AtomicFileWriterTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
     }
 }
 
-TEST_F(AtomicFileWriterTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeNames) {
+TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeNames) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string file = Path("Quorvelix.ini");
     const std::string link = Path("second-name.ini");
@@ -408,8 +409,8 @@ TEST_F(AtomicFileWriterTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutc
             std::fputs("no seccomp filter", stderr);
             std::_Exit(2);
         }
-        AtomicFileWriter::Outcome outcome;
-        const bool saved = AtomicFileWriter::Replace(wxString::FromUTF8(file), kNew, outcome);
+        FileSaver::Outcome outcome;
+        const bool saved = FileSaver::Replace(wxString::FromUTF8(file), kNew, outcome);
         std::string wrong;
         if (saved)
             wrong += "saved; ";

@@ -6,7 +6,7 @@
 // file, and if that fails too the copy stays for the user. Any thread.
 #include <string>
 
-class TemporarySibling;
+class SiblingFile;
 
 class InPlaceWriter {
 public:
@@ -24,5 +24,5 @@ public:
     // fd: the file, open for reading and writing; copy: a new file beside
     // it, open. False, with failure saying what happened, when the new text
     // is not in the file whole.
-    static bool Write(int fd, TemporarySibling& copy, const std::string& bytes, Failure& failure);
+    static bool Write(int fd, SiblingFile& copy, const std::string& bytes, Failure& failure);
 };

@@ -1,6 +1,6 @@
-#include "settings/LinkTarget.h"
+#include "platform/LinkTarget.h"
 
-#include "platform/SiblingFile.h"
+#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,10 +31,7 @@ bool ReadLink(const std::string& link, std::string& content, int& error) {
 std::string Follow(const std::string& link, const std::string& content) {
     if (content[0] == '/')
         return content;
-    const std::string folder = SiblingFile::FolderOf(link);
-    if (folder == ".")
-        return content;
-    return folder == "/" ? "/" + content : folder + "/" + content;
+    return FileNames::InFolder(FileNames::FolderOf(link), content);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 #include <string>
 
-class AtomicFileWriter {
+class FileSaver {
 public:
     struct Outcome {
         // The errno of the call that failed (EACCES, ENOSPC, ...); 0 after
@@ -34,6 +34,4 @@ public:
     // then as it was unless outcome says otherwise, and no temporary file
     // is left.
     static bool Replace(const wxString& path, const std::string& bytes, Outcome& outcome);
-    // The same; error (when given) holds the errno of the call that failed.
-    static bool Replace(const wxString& path, const std::string& bytes, int* error = nullptr);
 };

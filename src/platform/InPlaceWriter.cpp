@@ -1,8 +1,8 @@
-#include "settings/InPlaceWriter.h"
+#include "platform/InPlaceWriter.h"
 
-#include "platform/SiblingFile.h"
 #include "platform/FileBytes.h"
-#include "settings/TemporarySibling.h"
+#include "platform/FolderEntries.h"
+#include "platform/SiblingFile.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -21,14 +21,16 @@ bool WriteWhole(int fd, const std::string& text, int& error) {
 
 }  // namespace
 
-bool InPlaceWriter::Write(int fd, TemporarySibling& copy, const std::string& bytes, Failure& failure) {
+bool InPlaceWriter::Write(int fd, SiblingFile& copy, const std::string& bytes, Failure& failure) {
     failure = Failure();
     std::string old;
-    if (!FileBytes::ReadWhole(fd, old, failure.error) || !copy.Fill(old, failure.error))
+    if (!FileBytes::ReadWhole(fd, old, failure.error) || !copy.Write(old.data(), old.size(), failure.error) ||
+        !copy.SyncAndClose(failure.error))
         return false;
     // Named in its folder before the file is touched: a program ended part
     // way through leaves the old text there too.
-    SiblingFile::SyncFolderOf(copy.Path());
+    int unsynced = 0;
+    FolderEntries::SyncFolderOf(copy.Path(), unsynced);
     if (WriteWhole(fd, bytes, failure.error))
         return true;
     // The copy took the whole old text under the same file-size limit: the

@@ -1,4 +1,4 @@
-#include "settings/AttributeCopy.h"
+#include "platform/AttributeCopy.h"
 
 #include <cerrno>
 #include <sys/xattr.h>
