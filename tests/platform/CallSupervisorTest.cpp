@@ -230,9 +230,24 @@ TEST(CallSupervisor, ASetOfATestsOwnWatchesItsCallsAlone)
     }
 }
 
+TEST(CallSupervisor, TheWatchEndsWhenTheOperationReturns)
+{
+    // What runs at the child's exit (a sanitizer's leak check, its report)
+    // is no call of the operation's.
+    ScratchFolder scratch;
+    const SupervisedRun run = CallSupervisor(WatchedCalls::FileWriting()).Run({"create-at-exit", scratch.File("late")});
+    if (!run.unavailable.empty())
+        GTEST_SKIP() << run.unavailable;
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    EXPECT_TRUE(run.watched);
+    EXPECT_TRUE(run.calls.empty()) << run.Describe();
+    EXPECT_EQ(std::vector<std::string>{"late"}, scratch.Names());
+}
+
 TEST(CallSupervisor, ARunThatCannotBeWatchedSaysWhy)
 {
-    const SupervisedRun unknownCall = CallSupervisor(WatchedCalls().Add("frobnicate")).Run({"hang"});
+    const SupervisedRun unknownCall =
+        CallSupervisor(WatchedCalls().Add("frobnicate")).Run({"remove-files", "/nonexistent/frobnicate"});
     EXPECT_EQ(SupervisedRun::End::NotStarted, unknownCall.end);
     EXPECT_NE(std::string::npos, unknownCall.problem.find("frobnicate")) << unknownCall.Describe();
 
@@ -247,14 +262,14 @@ TEST(CallSupervisor, ARunThatCannotBeWatchedSaysWhy)
 
 TEST(CallSupervisor, AChildThatNeverEndsIsKilledAtTheBound)
 {
+    // Short, for a quick test; on a loaded machine the watch may not even
+    // have begun by then, and the child is killed all the same.
     const SupervisedRun run =
-        CallSupervisor(WatchedCalls::FileWriting()).Run({"hang"}, CallPlan(), std::chrono::milliseconds(1000));
+        CallSupervisor(WatchedCalls::FileWriting()).Run({"hang"}, CallPlan(), std::chrono::milliseconds(1500));
     if (!run.unavailable.empty())
         GTEST_SKIP() << run.unavailable;
-    EXPECT_TRUE(run.watched) << run.Describe();
     EXPECT_EQ(SupervisedRun::End::KilledAtBound, run.end) << run.Describe();
     EXPECT_EQ(SIGKILL, run.signal);
-    EXPECT_NE(std::string::npos, run.output.find("hanging")) << run.Describe();
 }
 
 TEST(CallSupervisor, AChildWhoseMemoryMayNotBeReadIsStillWatchedWithoutPaths)

@@ -88,6 +88,8 @@ public:
 
 private:
     void Receive(CallReader& reader, CallPlan& plan);
+    // Whether the child said that its operation ended.
+    bool OperationEnded();
     // Reads what the output holds; false when nothing more came.
     bool KeepOutput(int timeoutMs);
     void TryReap(int options);
@@ -105,6 +107,7 @@ private:
     bool reaped = false;
     bool killedByPlan = false;
     bool killedAtBound = false;
+    bool operationEnded = false;
     int channel = -1;
     int output = -1;
     int listener = -1;
@@ -247,6 +250,16 @@ void ChildUnderWatch::Receive(CallReader& reader, CallPlan& plan)
     // ENOENT: the caller was killed since it asked.
     if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &notification) != 0)
         return;
+    seccomp_notif_resp response;
+    std::memset(&response, 0, sizeof response);
+    response.id = notification.id;
+    response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    // The child says that its operation ended before it makes another
+    // call, so the word is there by the time that call is.
+    if (OperationEnded()) {
+        ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+        return;
+    }
     WatchedCall call = reader.Read(notification);
     // What was read came from the caller only while it still waits.
     if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &notification.id) != 0 || killedByPlan)
@@ -254,14 +267,11 @@ void ChildUnderWatch::Receive(CallReader& reader, CallPlan& plan)
     call.order = static_cast<int>(run.calls.size()) + 1;
     call.verdict = plan.Decide(call);
     run.calls.push_back(call);
-    seccomp_notif_resp response;
-    std::memset(&response, 0, sizeof response);
-    response.id = notification.id;
     switch (call.verdict.kind) {
     case CallVerdict::Kind::Continue:
-        response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
         break;
     case CallVerdict::Kind::Fail:
+        response.flags = 0;
         response.error = -call.verdict.error;
         break;
     case CallVerdict::Kind::Kill:
@@ -273,6 +283,20 @@ void ChildUnderWatch::Receive(CallReader& reader, CallPlan& plan)
     }
     // ENOENT: the caller was killed meanwhile.
     ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+}
+
+bool ChildUnderWatch::OperationEnded()
+{
+    char said[64];
+    ssize_t got = 0;
+    while (!operationEnded && (got = ::recv(channel, said, sizeof said, MSG_DONTWAIT)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        operationEnded = std::string(said, static_cast<std::size_t>(got)) == SupervisionChannel::kEnded;
+    }
+    return operationEnded;
 }
 
 bool ChildUnderWatch::KeepOutput(int timeoutMs)

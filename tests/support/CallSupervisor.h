@@ -5,12 +5,13 @@
 // errno, or kill the child with SIGKILL), and is recorded with the paths
 // and the descriptor it names. The child does its operation's set-up
 // unwatched, then installs a seccomp filter with a listener (no privilege
-// needed: PR_SET_NO_NEW_PRIVS) and hands the listener over, so that
-// neither its start-up nor a sanitizer's calls before that are seen; calls
-// of threads the child started before are not seen either. Writes to the
-// standard streams are not watched by the ready-made set. Every wait is
-// bounded: a child still running at the bound is killed with its process
-// group and reported so. The test's thread.
+// needed: PR_SET_NO_NEW_PRIVS) and hands the listener over; the watch ends
+// when the operation returns. So neither the child's start-up and exit nor
+// a sanitizer's calls then are seen, nor the calls of threads started
+// before the watch began; the ready-made set leaves out writes to the
+// standard streams. Every wait is bounded: a child still running at the
+// bound is killed with its process group and reported so. The test's
+// thread.
 //
 // Killing an operation at each of its file-writing calls in turn:
 //

@@ -17,7 +17,9 @@
 //
 // An operation says what the test is to see (a result, a message) on its
 // standard output or error, which the test gets whole; its return value is
-// the program's exit status (SupervisionChannel.h keeps 2 and 3). Started
+// the program's exit status (SupervisionChannel.h keeps 2 and 3); it
+// returns rather than calling exit(), which would end the program still
+// watched. Started
 // without the supervisor, Begin() does nothing and the work runs unwatched.
 #include "child/WatchStart.h"
 

@@ -1,6 +1,6 @@
 // The call supervisor's own operations, for its tests: a file written
-// beside its target and renamed over it, files removed, locks taken, and a
-// child that never ends. Each reports on standard output; a failed step
+// beside its target and renamed over it, files removed, locks taken, a file
+// made at the program's exit, and a child that never ends. Each reports on standard output; a failed step
 // says which on standard error and leaves what it made behind, as a kill
 // would.
 #include "child/ChildOperations.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,21 @@ int LockFile(const std::vector<std::string>& arguments, WatchStart& watch)
     return 0;
 }
 
+// create-at-exit PATH: begins its watch and returns; PATH is created as the
+// program exits, as a sanitizer's report would be.
+std::string createdAtExit;
+
+int CreateAtExit(const std::vector<std::string>& arguments, WatchStart& watch)
+{
+    if (arguments.size() != 1)
+        return Usage("create-at-exit PATH");
+    createdAtExit = arguments[0];
+    std::atexit([] { ::close(::open(createdAtExit.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)); });
+    if (!watch.Begin())
+        return SupervisionChannel::kWatchRefused;
+    return 0;
+}
+
 // hang: begins its watch and never ends.
 int Hang(const std::vector<std::string>&, WatchStart& watch)
 {
@@ -155,6 +171,7 @@ int Hang(const std::vector<std::string>&, WatchStart& watch)
                                          ChildOperations::Register("write-file-undumpable", WriteFileUndumpable) &&
                                          ChildOperations::Register("remove-files", RemoveFiles) &&
                                          ChildOperations::Register("lock-file", LockFile) &&
+                                         ChildOperations::Register("create-at-exit", CreateAtExit) &&
                                          ChildOperations::Register("hang", Hang);
 
 }  // namespace

@@ -38,7 +38,7 @@ bool WatchStart::Begin()
         return Refuse("the system refused a seccomp filter with a listener", errno);
 
     // From here on this thread is filtered: only calls the supervisor never
-    // watches (sendmsg) until it holds the listener.
+    // watches (sendmsg, send) on the channel.
     char sign = 1;
     iovec part = {&sign, 1};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -63,6 +63,14 @@ bool WatchStart::Begin()
     // would be a call of its own, and one a set of a test's may watch.
     begun = true;
     return true;
+}
+
+void WatchStart::End()
+{
+    // send, which no set watches; before any call that follows, so the
+    // supervisor finds it waiting when that call comes.
+    if (begun)
+        ::send(channel, SupervisionChannel::kEnded, std::strlen(SupervisionChannel::kEnded), MSG_NOSIGNAL);
 }
 
 bool WatchStart::Refuse(const char* what, int error)

@@ -15,6 +15,9 @@ public:
     // the filter.
     bool Begin();
     bool Begun() const { return begun; }
+    // Tells the supervisor that the operation is over: the calls that
+    // follow (the program's exit, a sanitizer's) run unwatched.
+    void End();
 
 private:
     bool Refuse(const char* what, int error);
