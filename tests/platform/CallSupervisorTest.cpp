@@ -294,6 +294,14 @@ TEST(CallSupervisor, AChildWhoseMemoryMayNotBeReadIsStillWatchedWithoutPaths)
     const SupervisedRun cut = supervisor.Run({"write-file-undumpable", target, "new\n"}, CallPlan().KillAtNth("rename", 1));
     EXPECT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
     EXPECT_EQ(kText, ScratchFolder::Read(target));
+
+    // Calls that name no path: their descriptors are as closed to the test.
+    std::filesystem::remove(target + ".new");
+    const SupervisedRun syncs = CallSupervisor(WatchedCalls().Add("fsync")).Run({"write-file-undumpable", target, kText});
+    ASSERT_TRUE(syncs.Succeeded()) << syncs.Describe();
+    EXPECT_NE("", syncs.pathsUnread);
+    ASSERT_EQ(2u, syncs.calls.size()) << syncs.Describe();
+    EXPECT_EQ("", syncs.calls[0].fdPath);
 }
 
 }  // namespace

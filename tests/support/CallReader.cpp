@@ -37,8 +37,11 @@ WatchedCall CallReader::Read(const seccomp_notif& notification)
     call.family = SystemCallTable::FamilyOf(*info, call.arguments);
     if (info->fd >= 0) {
         call.fd = static_cast<int>(call.arguments[static_cast<std::size_t>(info->fd)]);
-        if (call.fd >= 0 && refusal.empty())
+        if (call.fd >= 0 && refusal.empty()) {
             call.fdPath = LinkOf("/proc/" + std::to_string(call.thread) + "/fd/" + std::to_string(call.fd));
+            if (call.fdPath.empty() && IsRefusal(errno))
+                refusal = std::string("the child's descriptors may not be read (ptrace access): ") + std::strerror(errno);
+        }
     }
     for (int i = 0; i < info->pathCount && refusal.empty(); ++i) {
         const SystemCallInfo::PathArgument& argument = info->paths[i];
@@ -118,7 +121,11 @@ std::string CallReader::LinkOf(const std::string& procEntry)
 {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(procEntry.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+    if (length < 0)
         return "";
+    if (static_cast<std::size_t>(length) >= sizeof target) {
+        errno = ENAMETOOLONG;
+        return "";
+    }
     return std::string(target, static_cast<std::size_t>(length));
 }

@@ -34,5 +34,6 @@ int main(int argc, char** argv)
     const int status = operation(std::vector<std::string>(arguments.begin() + 1, arguments.end()), watch);
     if (channel >= 0 && !watch.Begun())
         std::fprintf(stderr, "%s ended without beginning its watch\n", arguments[0].c_str());
+    watch.End();
     return status;
 }
