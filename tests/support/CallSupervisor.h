@@ -25,8 +25,9 @@
 //         // ... lay the folder out as before the save ...
 //         const SupervisedRun cut = supervisor.Run(save, CallPlan().KillAt(call.order));
 //         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
-//         // ... what the folder holds; what the next start says:
-//         // CallSupervisor(WatchedCalls()).Run({"settings-load", ...}).output
+//         // ... what the folder holds; what the next start says, through
+//         // an operation that loads, run with nothing watched:
+//         // CallSupervisor(WatchedCalls()).Run({"<its name>", ...}).output
 //     }
 //
 // Failing chosen calls (WatchedCall::Is takes a call's name or its family,

@@ -12,7 +12,7 @@ struct SupervisedRun {
         Exited,        // by itself: exitStatus
         Signalled,     // by a signal not the supervisor's: signal
         KilledByPlan,  // at the last call recorded, before it ran
-        KilledAtBound, // still running when the bound passed
+        KilledAtBound,  // still running when the bound passed
     };
 
     // Not empty: this system cannot supervise system calls (another
