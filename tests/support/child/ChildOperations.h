@@ -19,8 +19,8 @@
 // standard output or error, which the test gets whole; its return value is
 // the program's exit status (SupervisionChannel.h keeps 2 and 3); it
 // returns rather than calling exit(), which would end the program still
-// watched. Started
-// without the supervisor, Begin() does nothing and the work runs unwatched.
+// watched. Started without the supervisor, Begin() does nothing and the
+// work runs unwatched.
 #include "child/WatchStart.h"
 
 #include <functional>
