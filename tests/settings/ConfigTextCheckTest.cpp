@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -245,6 +248,37 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
         }
     }
     EXPECT_EQ(0, assertions.Seen());
+}
+
+// The program runs with LC_CTYPE "C"; a test, or a library, may set
+// another. Each file of the table above reads the same in each.
+TEST(ConfigTextCheckTest, TheTableReadsTheSameWhateverTheProcesssCharacterTypes) {
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    std::vector<const char*> locales = {"C", "C.UTF-8"};
+    if (locale_t japanese = ::newlocale(LC_CTYPE_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0))) {
+        ::freelocale(japanese);
+        locales.push_back("ja_JP.UTF-8");
+    } else {
+        std::printf("(ja_JP.UTF-8 is not on this system: C and C.UTF-8 only)\n");
+    }
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::vector<std::string> outcomes;
+    for (const char* locale : locales) {
+        ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, locale)) << locale;
+        std::string outcome;
+        for (const PositionRow& row : kRows) {
+            for (const Unseen& unseen : kUnseen) {
+                wxString problem;
+                const auto parsed = SettingsFile::Parse(WithCharacter(row.text, unseen.utf8), &problem);
+                outcome += std::string(row.name) + " " + unseen.code + ": " +
+                           (parsed ? std::string("read") : std::string(problem.utf8_str())) + "\n";
+            }
+        }
+        outcomes.push_back(outcome);
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    for (std::size_t i = 1; i < outcomes.size(); ++i)
+        EXPECT_EQ(outcomes[0], outcomes[i]) << locales[i];
 }
 
 // "[ DisplayControl ]" is named as the file writes the group, not as the
