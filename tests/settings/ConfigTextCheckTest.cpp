@@ -270,8 +270,16 @@ TEST(ConfigTextCheckTest, TheTableReadsTheSameWhateverTheProcesssCharacterTypes)
             for (const Unseen& unseen : kUnseen) {
                 wxString problem;
                 const auto parsed = SettingsFile::Parse(WithCharacter(row.text, unseen.utf8), &problem);
-                outcome += std::string(row.name) + " " + unseen.code + ": " +
-                           (parsed ? std::string("read") : std::string(problem.utf8_str())) + "\n";
+                outcome += std::string(row.name) + " " + unseen.code + ": ";
+                if (parsed) {
+                    // What the toolkit's parser read, as the load takes it.
+                    const FileTextLocale fileLocale;
+                    CommonVariables settings;
+                    SettingsFile::ReadAll(*parsed->config, settings);
+                    outcome += "GridX " + std::to_string(settings.dispControl.GridX) + "\n";
+                } else {
+                    outcome += std::string(problem.utf8_str()) + "\n";
+                }
             }
         }
         outcomes.push_back(outcome);
