@@ -2,6 +2,9 @@
 
 #include "settings/ConfigLines.h"
 
+#include <string_view>
+#include <utility>
+
 namespace {
 
 // A full path's group part and its key ("/Group/Sub/Key": "/Group/Sub", "Key").

@@ -16,6 +16,11 @@ constexpr size_t kUtf8BomSize = 3;
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        // Most of a file is ASCII: no call for it.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const std::size_t length = Utf8Text::ValidLength(text, at);
         if (length == 0)
             return false;
