@@ -49,7 +49,7 @@ const PortCase kPorts[] = {
 };
 
 TEST(DeviceConfTest, APortNameIsTheOneTheDialogListsWhateverBlanksPadIt) {
-    ToolkitScope toolkit;
+    ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other settings tests in this program
     ScratchFolder scratch;
     const std::string path = scratch.File("port.ini");
     for (const PortCase& c : kPorts) {
