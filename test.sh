@@ -38,9 +38,11 @@ run_ctest_as_user() {
   echo "subdirs(\"$QUORVELIX_ROOT/$dir\")" >"$own/ctest/CTestTestfile.cmake"
   chown -R "$uid:$gid" "$own"
   chmod 700 "$own/runtime"
+  # Nothing of root's session: its bus and its temporary folder are not the user's.
   local as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --inh-caps=-all
-    env HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime" XDG_CONFIG_HOME="$own/home/.config"
-    XDG_CACHE_HOME="$own/home/.cache" XDG_DATA_HOME="$own/home/.local/share" USER="$user" LOGNAME="$user")
+    env -u DBUS_SESSION_BUS_ADDRESS -u TMPDIR HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime"
+    XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache"
+    XDG_DATA_HOME="$own/home/.local/share" USER="$user" LOGNAME="$user")
   # A tree behind a folder others may not enter (a clone under /root) is
   # opened to this user alone, for searching only, while the tests run; so is
   # the test programs' folder, where they run and leave their screenshots.
