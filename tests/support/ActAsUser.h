@@ -24,7 +24,8 @@
 // groups and capabilities, and the process's dumpable flag and the thread's
 // parent-death signal, which the kernel clears on such a change (so a crash
 // after the test still leaves a core file). Threads started meanwhile act as
-// that user too.
+// that user too. Available(), User() and UserGroup() answer for the thread as
+// it is: ask them before acting (while acting, it is no longer root).
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
