@@ -2,13 +2,17 @@
 
 #include "app/QuorvelDialog.h"
 #include "log/LogHub.h"
+#include "platform/StateFolder.h"
 #include "settings/CommonVariables.h"
 #include "settings/RefusedKeys.h"
+#include "settings/SettingsFile.h"
 
 #include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+
+#include <vector>
 
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
@@ -42,6 +46,31 @@ wxString RefusedValuesText(const RefusedKeys& refused)
            wxString::FromUTF8("\n\nこれらの項目は組み込みの値で動作します。設定ファイルは変更しません。");
 }
 
+// What the user reads when a save wrote the settings file in place and did
+// not finish: the copy it made of the text from before it is still there.
+wxString UnfinishedSaveText(const std::vector<wxString>& copies)
+{
+    wxFileName file(CommonVariables::kDefaultFileName);
+    file.MakeAbsolute();
+    wxString text = wxString::FromUTF8("設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +
+                    file.GetFullPath() + wxString::FromUTF8("\n\n保存する前の内容は次のファイルにあります:");
+    for (const wxString& copy : copies) {
+        wxFileName shown(copy);
+        shown.MakeAbsolute();
+        text += "\n" + shown.GetFullPath();
+    }
+    return text + wxString::FromUTF8("\n\n内容を確かめ、不要になったら削除してください。");
+}
+
+// Start-up notices go in one message, a blank line apart.
+void AddNotice(wxString& message, const wxString& notice)
+{
+    if (!message.empty()) {
+        message += "\n\n";
+    }
+    message += notice;
+}
+
 }  // namespace
 
 QuorvelApp::QuorvelApp() : showMessage(ShowMessageBox)
@@ -70,10 +99,16 @@ bool QuorvelApp::OnInit()
     newSettings->SetEntryAndPanelColours();
     SetSettings(std::move(newSettings));
     wxString startupMessage;
+    // First: a save stopped half way may be why the file reads as it does.
+    const std::vector<wxString> unfinished =
+        SettingsFile(CommonVariables::kDefaultFileName, StateFolder::OfThisUser()).UnfinishedSaves();
+    if (!unfinished.empty()) {
+        AddNotice(startupMessage, UnfinishedSaveText(unfinished));
+    }
     if (!loaded) {
-        startupMessage = SettingsProblemText(problem);
+        AddNotice(startupMessage, SettingsProblemText(problem));
     } else if (!refused.IsEmpty()) {
-        startupMessage = RefusedValuesText(refused);
+        AddNotice(startupMessage, RefusedValuesText(refused));
     }
 
     // Once per process: a second OnInit (tests) would only add duplicates.

@@ -5,10 +5,6 @@
 
 namespace FileBytes {
 
-bool ReadWhole(int fd, std::string& bytes, int& error) {
-    return ReadUpTo(fd, bytes.max_size() - 1, bytes, error);
-}
-
 bool ReadUpTo(int fd, std::size_t limit, std::string& bytes, int& error) {
     bytes.clear();
     char block[65536];

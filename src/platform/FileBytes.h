@@ -8,10 +8,8 @@
 
 namespace FileBytes {
 
-// The file's bytes from its start to its end; false with error holding the
-// errno.
-bool ReadWhole(int fd, std::string& bytes, int& error);
-// The same, stopping once more than limit bytes are read (a file that grew past a limit is told from one at it without
+// The file's bytes from its start to its end, stopping once more than limit
+// are read (a file that grew past a limit is told from one at it without
 // reading all of it); false with error holding the errno.
 bool ReadUpTo(int fd, std::size_t limit, std::string& bytes, int& error);
 // Writes size bytes of data at offset on; false with error holding the

@@ -31,6 +31,7 @@
 #include "support/ObeyFilePermissions.h"
 #include "support/RefuseTruncation.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchStateHome.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ protected:
     std::string DefaultFile() const { return folder.File("Quorvelix.ini"); }
 
     TestAppScope app{TestApp::Mode::Gui};
+    ScratchStateHome stateHome;
     ScratchFolder folder;
     CurrentFolder here{folder.path};
     RecordingHost host;
@@ -259,12 +261,13 @@ TEST_F(ConfigSetTest, TheTitleEntriesShowTheBuiltInTextsWhole) {
 }
 
 TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
-    const std::string folderPath = folder.File("readonly");
+    // The user's own file, made read-only: a plain write would be refused.
+    const std::string folderPath = folder.File("settings");
     ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);
     const std::string target = folderPath + "/old.ini";
     const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
     WriteBytes(target, oldBytes);
-    ASSERT_EQ(::chmod(folderPath.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
 
     auto dialog = Open();
     chosenFile = target;
@@ -272,10 +275,9 @@ TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
         ObeyFilePermissions asAUser;  // root included
         Click(dialog->GetFileWriteButton());
     }
-    ::chmod(folderPath.c_str(), 0755);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].Find("readonly/old.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("settings/old.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(std::strerror(EACCES)), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(ScratchFolder::Read(target), oldBytes);
@@ -399,7 +401,7 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
         const int at = text.Find(kept);
         const std::string copy(
             at == wxNOT_FOUND ? std::string() : std::string(text.Mid(at + kept.length()).BeforeFirst('\n').utf8_str()));
-        if (copy.rfind(folder.path + "/Quorvelix.ini.tmp", 0) != 0 || ScratchFolder::Read(copy) != oldBytes)
+        if (copy != folder.path + "/Quorvelix.ini.before-save" || ScratchFolder::Read(copy) != oldBytes)
             wrong += "no copy of the old text named; ";
         std::fputs((wrong + std::string(text.utf8_str())).c_str(), stderr);
         std::filesystem::remove_all(folder.path);

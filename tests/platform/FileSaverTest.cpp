@@ -64,6 +64,15 @@ std::string LinkContent(const std::string& path) {
     return size >= 0 ? std::string(content, static_cast<size_t>(size)) : std::string("(not a link)");
 }
 
+// One save as the settings file makes it: open, read, write.
+bool Replace(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
+             const std::string& copyFolder = std::string()) {
+    FileSaver saver(wxString::FromUTF8(path), copyFolder);
+    const bool saved = saver.Open(1 << 20) && saver.Save(bytes);
+    outcome = saver.Result();
+    return saved;
+}
+
 bool Exists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -118,7 +127,7 @@ protected:
             user = std::make_unique<ActAsUser>(saver.uid, saver.gid, saver.groups);
             EXPECT_TRUE(user->Active());
         }
-        return FileSaver::Replace(wxString::FromUTF8(path), bytes, outcome);
+        return Replace(path, bytes, outcome);
     }
 
     // Whether setfacl runs and the scratch file system takes an ACL.
@@ -308,7 +317,7 @@ TEST_F(FileSaverTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
         std::sort(names.begin(), names.end());
 
         FileSaver::Outcome outcome;
-        const bool saved = FileSaver::Replace(wxString::FromUTF8(Path(c.links[0].name)), kNew, outcome);
+        const bool saved = Replace(Path(c.links[0].name), kNew, outcome);
 
         EXPECT_EQ(c.textGoesTo != nullptr, saved);
         EXPECT_EQ(c.error, outcome.error) << std::strerror(outcome.error);
@@ -346,7 +355,7 @@ TEST_F(FileSaverTest, AFileWithALongNameSaves) {
         if (c.exists)
             ScratchFolder::Write(Path(c.name), kOld);
         FileSaver::Outcome outcome;
-        EXPECT_TRUE(FileSaver::Replace(wxString::FromUTF8(Path(c.name)), kNew, outcome))
+        EXPECT_TRUE(Replace(Path(c.name), kNew, outcome))
             << std::strerror(outcome.error);
         EXPECT_EQ(kNew, ScratchFolder::Read(Path(c.name)));
         EXPECT_EQ(std::vector<std::string>{c.name}, scratch.Names());
@@ -374,7 +383,7 @@ TEST_F(FileSaverTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
         const auto saveUnderTheLimit = [&] {
             const FileSizeLimit small(limit);  // for the child's whole life
             FileSaver::Outcome outcome;
-            const bool saved = FileSaver::Replace(wxString::FromUTF8(file), longer, outcome);
+            const bool saved = Replace(file, longer, outcome);
             std::string wrong;
             if (saved)
                 wrong += "saved; ";
@@ -410,7 +419,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             std::_Exit(2);
         }
         FileSaver::Outcome outcome;
-        const bool saved = FileSaver::Replace(wxString::FromUTF8(file), kNew, outcome);
+        const bool saved = Replace(file, kNew, outcome);
         std::string wrong;
         if (saved)
             wrong += "saved; ";
@@ -418,7 +427,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             wrong += std::string("error ") + std::strerror(outcome.error) + "; ";
         if (!outcome.partlyWritten)
             wrong += "did not say the file may be part written; ";
-        const std::string copy(outcome.oldTextCopy.fn_str());
+        const std::string copy = outcome.oldTextCopy;
         if (copy.rfind(folder + "/", 0) != 0 || ScratchFolder::Read(copy) != kOld)
             wrong += "no copy of the old text named: \"" + copy + "\"; ";
         std::vector<std::string> expected{"Quorvelix.ini", "second-name.ini", copy.substr(copy.rfind('/') + 1)};

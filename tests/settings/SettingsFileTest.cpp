@@ -6,6 +6,7 @@
 #include "support/ObeyFilePermissions.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchStateHome.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ protected:
     }
 
     ToolkitScope toolkit{Toolkit::Mode::Gui};
+    ScratchStateHome stateHome;
     ScratchFolder scratch;
     const std::string folder = scratch.path;
 };
@@ -604,7 +606,6 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     ScratchFolder::Write(Path("plain"), "not a folder");
     ASSERT_EQ(0, ::mkdir(Path("folder.ini").c_str(), 0755));
     ASSERT_EQ(0, ::mkdir(Path("readonly").c_str(), 0755));
-    ScratchFolder::Write(Path("readonly/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
     ScratchFolder::Write(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
@@ -624,7 +625,7 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true},
         {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false},
         {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false},
-        {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false},
+        {"a read-only folder, no file in it", Path("readonly/Quorvelix.ini"), EACCES, false},
         {"a file without read permission", Path("writeonly.ini"), EACCES, true},
     };
     for (const FailureCase& c : cases) {
