@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+namespace {
+
+bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+}  // namespace
+
 SaveRoute::Way SaveRoute::First(const Found& found) {
     if (!found.exists)
         return found.folderRefusal == 0 ? Way::NewFile : Way::Fail;
@@ -20,12 +26,14 @@ SaveRoute::Way SaveRoute::After(Step step, int error) {
     case Step::WriteTemporary:
         // No room for a second copy: the new text may still fit in the
         // file's own.
-        return error == ENOSPC || error == EDQUOT ? Way::InPlace : Way::Fail;
+        return NoRoom(error) ? Way::InPlace : Way::Fail;
     case Step::Rename:
         // A file that is a mount point (EBUSY), a folder that refuses the
         // rename after all (EPERM, EACCES: a sticky folder, an attribute set
-        // meanwhile), another file system under the name (EXDEV).
-        return error == EBUSY || error == EPERM || error == EACCES || error == EXDEV ? Way::InPlace : Way::Fail;
+        // meanwhile), another file system under the name (EXDEV), a folder
+        // with no room left.
+        return error == EBUSY || error == EPERM || error == EACCES || error == EXDEV || NoRoom(error) ? Way::InPlace
+                                                                                                        : Way::Fail;
     }
     return Way::Fail;
 }
