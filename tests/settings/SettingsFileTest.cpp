@@ -657,6 +657,34 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());  // no temporary left
 }
 
+// A link to a pipe or to /dev/null as the settings file: nothing to read,
+// and the user hears why.
+TEST_F(SettingsFileTest, APipeOrADeviceIsRefusedAsNoPlainFile) {
+    ASSERT_EQ(0, ::mkfifo(Path("pipe.ini").c_str(), 0666));
+    ASSERT_EQ(0, ::symlink("pipe.ini", Path("to-pipe.ini").c_str()));
+    ASSERT_EQ(0, ::symlink("/dev/null", Path("to-null.ini").c_str()));
+    struct NotPlainCase {
+        const char* name;
+        const char* said;
+    };
+    const NotPlainCase cases[] = {
+        {"pipe.ini", "ファイルを読み出せません。 (通常のファイルではなく名前付きパイプです)"},
+        {"to-pipe.ini", "ファイルを読み出せません。 (通常のファイルではなく名前付きパイプです)"},
+        {"to-null.ini", "ファイルを読み出せません。 (通常のファイルではなくデバイスです)"},
+    };
+    for (const NotPlainCase& c : cases) {
+        CommonVariables settings;
+        wxString problem;
+        EXPECT_FALSE(settings.Load(WxPath(c.name), &problem)) << c.name;
+        EXPECT_EQ(wxString::FromUTF8(c.said), problem) << c.name;
+        SettingsSaveProblem saveProblem;
+        EXPECT_FALSE(settings.Save(WxPath(c.name), &saveProblem)) << c.name;
+        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_EQ(problem, saveProblem.reason) << c.name;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, scratch.Names());  // the pipe and links are no plain files
+}
+
 // The size alone refuses a file: nothing of it is read or parsed, and Save
 // leaves it as it is.
 TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
