@@ -249,7 +249,8 @@ TEST_F(SettingsSaveStopTest, AChangeAnotherProgramMakesDuringTheSaveIsKept) {
             if (everyTime) {
                 EXPECT_EQ(SettingsFile::kSaveAttempts, changes);
                 EXPECT_EQ(SupervisedRun::End::Exited, run.end) << run.Describe();
-                EXPECT_TRUE(Contains(run.output, "refused\n") && Contains(run.output, "changedMeanwhile\n"))
+                EXPECT_TRUE(Contains(run.output, "refused\n") && Contains(run.output, "changedMeanwhile\n") &&
+                            Contains(run.output, "保存する間に、別のプログラムがファイルを変更し続けました。"))
                     << run.output;
                 EXPECT_FALSE(Contains(left, kPort)) << left;
             } else {
