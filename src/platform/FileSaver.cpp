@@ -246,8 +246,11 @@ std::vector<std::string> FileSaver::UnfinishedSaves(const wxString& path, const 
     if (copies.empty())
         return copies;
     // A copy of a save that is under way now, in another instance, is no
-    // sign of one that stopped.
-    const int file = ::open(target.c_str(), O_RDONLY | kOpenFlags);
+    // sign of one that stopped. Only a plain file is opened to ask.
+    struct stat there;
+    const int file = ::lstat(target.c_str(), &there) == 0 && S_ISREG(there.st_mode)
+                         ? ::open(target.c_str(), O_RDONLY | kOpenFlags)
+                         : -1;
     if (file >= 0) {
         const bool saving = FileLock::HeldElsewhere(file);
         ::close(file);
