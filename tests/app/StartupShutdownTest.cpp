@@ -770,7 +770,7 @@ TEST_F(StartupShutdownTest, ASaveThatDidNotFinishIsToldOnceAfterTheWindowOpens)
 
         StartupMessages run(app.App());
         EXPECT_TRUE(run.ranToEnd);
-        ASSERT_EQ(run.shown.size(), 1u);
+        ASSERT_EQ(run.shown.size(), 1u) << killed.Describe();
         EXPECT_TRUE(run.shown[0].windowShown);
         const wxString notice = wxString::FromUTF8(
                                     "設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +

@@ -464,7 +464,8 @@ TEST_F(ConfigSetTest, ASaveWhileAnotherProgramSavesTheFileSaysSoAndLeavesIt) {
                   wxString::FromUTF8("\n別のプログラムがこのファイルを保存しています (5 秒待っても終わりませんでした)。\n\n"
                                      "既存のファイルは変更せずに残しました。新しい設定はこの実行の間は有効です。"
                                      "「動作設定」の「ファイルに書込」で別のファイルに書き込めます。"),
-              messages[0]);
+              messages[0])
+        << messages[0].utf8_str();
     EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }

@@ -94,7 +94,7 @@ protected:
     // made yet.
     std::string CopyFolder() const { return state.File("quorvelix"); }
 
-    ToolkitScope toolkit{Toolkit::Mode::Headless};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other tests in this program
     ScratchFolder scratch;
     ScratchFolder state;
 };

@@ -51,7 +51,7 @@ protected:
         }
     }
 
-    ToolkitScope toolkit{Toolkit::Mode::Headless};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other tests in this program
     ScratchFolder scratch;
 };
 

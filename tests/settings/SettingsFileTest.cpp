@@ -629,7 +629,8 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         {"a file without read permission", Path("writeonly.ini"), EACCES, true},
     };
     for (const FailureCase& c : cases) {
-        const bool existed = std::filesystem::is_regular_file(c.path);
+        std::error_code unsearchable;  // an ordinary user may not look into "closed"
+        const bool existed = std::filesystem::is_regular_file(c.path, unsearchable);
         const std::string before = existed ? ScratchFolder::Read(c.path) : std::string();
         CommonVariables settings;
         wxString loadProblem;

@@ -160,7 +160,7 @@ protected:
         return true;
     }
 
-    ToolkitScope toolkit{Toolkit::Mode::Headless};
+    ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other tests in this program
     CallSupervisor supervisor{WatchedCalls::FileWriting()};
     std::string skipped;
 };
