@@ -1,9 +1,12 @@
 #include "app/QuorvelApp.h"
 
+#include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "log/LogHub.h"
 #include "platform/StateFolder.h"
+#include "platform/UnicodeBlank.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigTextCheck.h"
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
 
@@ -65,10 +68,48 @@ wxString UnfinishedSaveText(const std::vector<wxString>& copies)
 // Start-up notices go in one message, a blank line apart.
 void AddNotice(wxString& message, const wxString& notice)
 {
-    if (!message.empty()) {
+    if (!message.empty() && !notice.empty()) {
         message += "\n\n";
     }
     message += notice;
+}
+
+// What the user reads when the port the file names is none the port dialog
+// lists ("COM17", "COM\uFF15"): the dialog would show another one chosen
+// without a word. A character that shows nothing is named by its code.
+wxString UnlistedPortText(const wxString& port)
+{
+    wxString text = wxString::Format(wxString::FromUTF8("ポート名 DeviceConf/ComportName「%s」は、「通信開始」の"
+                                                        "ポートの設定で選べる名前 (%s から %s) ではありません。"),
+                                     ConfigTextCheck::Shown(port), DeviceConf::ListedPort(0),
+                                     DeviceConf::ListedPort(DeviceConf::kListedPorts - 1));
+    for (const wxUniChar c : port) {
+        const auto code = static_cast<char32_t>(c.GetValue());
+        if (c != ' ' && UnicodeBlank::IsBlankOrFormat(code)) {
+            text += wxString::Format(wxString::FromUTF8("名前に空白か見えない文字 (U+%04X) があります。"),
+                                     static_cast<unsigned>(code));
+            break;
+        }
+    }
+    return text + wxString::Format(wxString::FromUTF8("ポートの設定では %s が選ばれます。"),
+                                   DeviceConf::ListedPort(PortSet::kDefaultPortIndex));
+}
+
+// What the user reads when the file was read but some of its values will
+// not work as written; empty when all will.
+wxString ReadNoticeText(const RefusedKeys& refused, const wxString& port)
+{
+    const bool unlisted = DeviceConf::ListedPortIndex(port) < 0;
+    if (!unlisted) {
+        return refused.IsEmpty() ? wxString() : RefusedValuesText(refused);
+    }
+    if (!refused.IsEmpty()) {
+        return RefusedValuesText(refused) + "\n\n" + UnlistedPortText(port);
+    }
+    wxFileName file(CommonVariables::kDefaultFileName);
+    file.MakeAbsolute();
+    return wxString::FromUTF8("設定ファイルのポート名は、ポートの設定で選べません。\n") + file.GetFullPath() + "\n" +
+           UnlistedPortText(port) + wxString::FromUTF8("\n\n設定ファイルは変更しません。");
 }
 
 }  // namespace
@@ -96,6 +137,8 @@ bool QuorvelApp::OnInit()
     wxString problem;
     RefusedKeys refused;
     const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused);
+    const wxString readNotice = loaded ? ReadNoticeText(refused, newSettings->GetDeviceConf().ComportName)
+                                       : SettingsProblemText(problem);
     newSettings->SetEntryAndPanelColours();
     SetSettings(std::move(newSettings));
     wxString startupMessage;
@@ -105,11 +148,7 @@ bool QuorvelApp::OnInit()
     if (!unfinished.empty()) {
         AddNotice(startupMessage, UnfinishedSaveText(unfinished));
     }
-    if (!loaded) {
-        AddNotice(startupMessage, SettingsProblemText(problem));
-    } else if (!refused.IsEmpty()) {
-        AddNotice(startupMessage, RefusedValuesText(refused));
-    }
+    AddNotice(startupMessage, readNotice);
 
     // Once per process: a second OnInit (tests) would only add duplicates.
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
