@@ -10,6 +10,7 @@
 #include "settings/CommonVariables.h"
 #include "platform/SerialDevice.h"
 #include "support/LogCapture.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
@@ -179,18 +180,18 @@ TEST_F(PortSetTest, FailedOpenShowsTheResolvedPathAndTheSystemsReason)
         wxString path;
         wxString why;
     };
-    std::vector<Case> cases = {
+    std::ofstream(folder.File("locked-device")) << "";
+    ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
+    ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
+    const std::vector<Case> cases = {
         {kCom5, "COM5:", here + "/COM5 -> " + scratch + "/missing-device", "No such file or directory"},
         {kCom5 + 1, "COM6:", here + "/COM6 -> " + scratch + "/plain-file", "Inappropriate ioctl for device"},
         {kCom5 + 2, "COM7:", here + "/COM7 -> " + wxString::FromUTF8(box.SlavePath()), "Device or resource busy"},
+        {kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"},
     };
-    if (geteuid() != 0) {  // file modes do not stop the superuser
-        std::ofstream(folder.File("locked-device")) << "";
-        ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
-        ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
-        cases.push_back({kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"});
-    }
     PortSet& dialogUnderTest = Open();
+    // File modes stop root too, as they stop a user.
+    const ObeyFilePermissions asAUser;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString reason = c.path + ": " + c.why;

@@ -55,22 +55,18 @@ ino_t InodeOf(const std::string& path) {
 class FileSaverCopyTest : public ::testing::Test {
 protected:
     FileSaverCopyTest() {
-        // A root run takes an ordinary user's part: the folders are theirs.
-        if (ActAsUser::Available()) {
-            for (const std::string& path : {scratch.path, state.path})
-                EXPECT_EQ(0, ::chown(path.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup));
-        }
+        // The folders are the ordinary user's, whoever runs the tests.
+        for (const std::string& path : {scratch.path, state.path})
+            EXPECT_EQ(0, ::chown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
     }
     ~FileSaverCopyTest() override {
         // Removable again, whoever runs.
         ::chmod(Locked().c_str(), 0755);
     }
 
-    // The user's part where the test runs as root; the test's own otherwise.
+    // An ordinary user's part: kUser's under root, the test's own otherwise.
     static std::unique_ptr<ActAsUser> AsTheUser() {
-        if (!ActAsUser::Available())
-            return nullptr;
-        auto user = std::make_unique<ActAsUser>(ActAsUser::kUser, ActAsUser::kUserGroup);
+        auto user = std::make_unique<ActAsUser>();
         EXPECT_TRUE(user->Active());
         return user;
     }
@@ -83,10 +79,8 @@ protected:
         EXPECT_EQ(0, ::mkdir(Locked().c_str(), 0755));
         ScratchFolder::Write(file, kOld);
         EXPECT_EQ(0, ::chmod(file.c_str(), 0666));
-        if (ActAsUser::Available()) {
-            for (const std::string& path : {Locked(), file})
-                EXPECT_EQ(0, ::chown(path.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup));
-        }
+        for (const std::string& path : {Locked(), file})
+            EXPECT_EQ(0, ::chown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
         EXPECT_EQ(0, ::chmod(Locked().c_str(), 0555));
         return file;
     }
