@@ -1,15 +1,17 @@
 // libFuzzer target: arbitrary bytes as a settings file, loaded, saved with
 // settings of the fuzzer's own and read again. A text the checks let through
 // must never trip one of the file-config parser's assertions, and a save
-// that Compose lets through must keep what the file held, as the toolkit's
-// parser and a reading a line at a time find it in the saved bytes (a
-// failed check aborts):
-// - the next load takes the file;
+// that Compose lets through must write what the design fixes and keep what
+// the file held, as the toolkit's parser and a reading a line at a time find
+// it in the saved bytes (a failed check aborts):
+// - every line is UTF-8 and ends with CR LF (the load would take CP932
+//   lines and bare line ends alike, so its reading cannot tell);
 // - the settings set here are there, by path, as set;
 // - every other entry is there with its value, and no other entry;
 // - under each header, every line but this program's keys stays as it was,
 //   in order, repeated ones too.
-// None of these asks the save's own read-back. Seeds: fuzz/corpus/settings.
+// None of these asks the save's own read-back (Parse, KeptLines, the
+// records read back). Seeds: fuzz/corpus/settings.
 // Most of an input's time goes to writing the 920 keys into the
 // configuration object, which every input needs.
 #include "settings/CommonVariables.h"
@@ -133,6 +135,53 @@ std::map<std::pair<std::string, std::string>, std::string> OtherEntries(wxFileCo
     return others;
 }
 
+// What is wrong with a text that should be UTF-8 (RFC 3629: no overlong
+// form, no surrogate, nothing past U+10FFFF) with every line ended by CR LF;
+// null when nothing is.
+const char* NotUtf8WithCrLf(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead == '\r') {
+            if (at + 1 == text.size() || text[at + 1] != '\n')
+                return "with a carriage return alone";
+            at += 2;
+            continue;
+        }
+        if (lead == '\n')
+            return "ended by a line feed alone";
+        std::size_t length = 1;
+        unsigned long code = lead;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0x80) {
+            return "that is not UTF-8 (a stray byte)";
+        }
+        if (at + length > text.size())
+            return "that is not UTF-8 (a character cut short)";
+        for (std::size_t i = 1; i < length; ++i) {
+            const unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return "that is not UTF-8 (a stray byte)";
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return "that is not UTF-8 (an overlong form, a surrogate or past U+10FFFF)";
+        at += length;
+    }
+    if (text.empty() || text.back() != '\n')
+        return "at the end without its CR LF";
+    return nullptr;
+}
+
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string joined;
@@ -181,11 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsSaveProblem problem;
     if (!SettingsFile::Compose(file.get(), settings, saved, problem))
         return 0;  // refused with a reason: nothing would be written
-    // First, as the parser asserts on some texts that the next load refuses
-    // (a group named twice).
-    wxString why;
-    if (!SettingsFile::Parse(saved, &why))
-        Fail("wrote a file that the next load refuses: " + SettingsRoundTrip::Utf8(why), saved);
+    if (const char* wrong = NotUtf8WithCrLf(saved))
+        Fail(std::string("wrote a line ") + wrong, saved);
 
     {
         const FileTextLocale fileLocale;

@@ -19,7 +19,9 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
@@ -70,6 +72,21 @@ const char* const kSaveTip =
 const char* const kDiscardTip = "動作設定で変更した結果を\nシステムに反映せずに、終了します。";
 
 using EditorLook::Text;
+
+// A path from the root, for a message. The folder the program runs in may
+// have been removed meanwhile: a name in it then stays as given, without
+// the toolkit's own words on the working folder it could not find.
+wxString ShownPath(const wxString& path) {
+    wxLogNull quiet;
+    wxFileName file(path);
+    if (!file.IsAbsolute()) {
+        const wxString here = wxGetCwd();
+        if (here.empty())
+            return path;
+        file.MakeAbsolute(here);
+    }
+    return file.GetFullPath();
+}
 
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const char* label, const char* name) {
     auto* button = new wxButton(parent, id, Text(label), wxDefaultPosition, kButtonSize, 0, wxDefaultValidator, name);
@@ -483,9 +500,7 @@ void ConfigSet::Finish(int result) {
 }
 
 wxString ConfigSet::ErrorText(const char* what, const wxString& path) const {
-    wxFileName file(path);
-    file.MakeAbsolute();
-    return Text(what) + "\n" + file.GetFullPath();
+    return Text(what) + "\n" + ShownPath(path);
 }
 
 wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProblem& problem,
@@ -495,11 +510,10 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
         text += "\n" + problem.reason;
     if (problem.partlyWritten) {
         text += "\n\n" + Text("書き込みが途中で失敗し、元の内容に戻せなかったため、ファイルの内容が不完全なおそれがあります。");
-        if (!problem.oldTextCopy.empty()) {
-            wxFileName copy(problem.oldTextCopy);
-            copy.MakeAbsolute();
-            text += Text("元の内容は次のファイルに残しました:") + "\n" + copy.GetFullPath() + "\n";
-        }
+        if (!problem.oldTextCopy.empty())
+            text += Text("元の内容は次のファイルに残しました:") + "\n" + ShownPath(problem.oldTextCopy) + "\n";
+        else
+            text += Text("元の内容を写して残せる場所がなかったため、元の内容は失われたおそれがあります。\n");
         text += Text(elsewhere);
     }
     if (problem.existingKept)
@@ -511,5 +525,9 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
         text += "\n\n" +
                 Text("書き込んでも次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。") +
                 Text(elsewhere);
+    else if (problem.busy)
+        text += "\n\n" + Text("既存のファイルは変更せずに残しました。") + Text(elsewhere);
+    else if (problem.changedMeanwhile)
+        text += "\n\n" + Text("既存のファイルは別のプログラムが変更したままにしました。") + Text(elsewhere);
     return text;
 }

@@ -5,10 +5,10 @@
 
 namespace FileBytes {
 
-bool ReadWhole(int fd, std::string& bytes, int& error) {
+bool ReadUpTo(int fd, std::size_t limit, std::string& bytes, int& error) {
     bytes.clear();
     char block[65536];
-    for (;;) {
+    while (bytes.size() <= limit) {
         const ssize_t got = ::pread(fd, block, sizeof block, static_cast<off_t>(bytes.size()));
         if (got < 0) {
             if (errno == EINTR)
@@ -20,6 +20,7 @@ bool ReadWhole(int fd, std::string& bytes, int& error) {
             return true;
         bytes.append(block, static_cast<size_t>(got));
     }
+    return true;
 }
 
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& error) {

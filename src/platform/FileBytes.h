@@ -8,9 +8,10 @@
 
 namespace FileBytes {
 
-// The file's bytes from its start to its end; false with error holding the
-// errno.
-bool ReadWhole(int fd, std::string& bytes, int& error);
+// The file's bytes from its start to its end, stopping once more than limit
+// are read (a file that grew past a limit is told from one at it without
+// reading all of it); false with error holding the errno.
+bool ReadUpTo(int fd, std::size_t limit, std::string& bytes, int& error);
 // Writes size bytes of data at offset on; false with error holding the
 // errno (ENOSPC when the system takes no byte more without saying why).
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& error);

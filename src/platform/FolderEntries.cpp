@@ -5,10 +5,39 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace FolderEntries {
+
+namespace {
+
+// The append-only and immutable attributes from statx where the file system
+// reports them there, else from the folder's flags (which takes opening it).
+bool KeepsItsNames(const std::string& folder) {
+    struct statx info;
+    constexpr auto kKeeping = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_TYPE, &info) == 0 &&
+        (info.stx_attributes_mask & kKeeping) == kKeeping)
+        return (info.stx_attributes & kKeeping) != 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;  // nothing more to learn: the change itself will tell
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+}  // namespace
+
+int NameChangeRefusal(const std::string& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    return KeepsItsNames(folder) ? EPERM : 0;
+}
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)

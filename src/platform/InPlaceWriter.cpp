@@ -1,8 +1,6 @@
 #include "platform/InPlaceWriter.h"
 
 #include "platform/FileBytes.h"
-#include "platform/FolderEntries.h"
-#include "platform/SiblingFile.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -12,34 +10,28 @@ namespace {
 bool WriteWhole(int fd, const std::string& text, int& error) {
     if (!FileBytes::WriteAt(fd, text.data(), text.size(), 0, error))
         return false;
-    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fsync(fd) != 0) {
+    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
         error = errno;
         return false;
+    }
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return false;
+        }
     }
     return true;
 }
 
 }  // namespace
 
-bool InPlaceWriter::Write(int fd, SiblingFile& copy, const std::string& bytes, Failure& failure) {
+bool InPlaceWriter::Write(int fd, const std::string& bytes, const std::string& old, Failure& failure) {
     failure = Failure();
-    std::string old;
-    if (!FileBytes::ReadWhole(fd, old, failure.error) || !copy.Write(old.data(), old.size(), failure.error) ||
-        !copy.SyncAndClose(failure.error))
-        return false;
-    // Named in its folder before the file is touched: a program ended part
-    // way through leaves the old text there too.
-    int unsynced = 0;
-    FolderEntries::SyncFolderOf(copy.Path(), unsynced);
     if (WriteWhole(fd, bytes, failure.error))
         return true;
-    // The copy took the whole old text under the same file-size limit: the
-    // file takes it back.
+    // The old text was in the file under the same file-size limit: it goes
+    // back unless the disk itself fails.
     int ignored = 0;
-    if (WriteWhole(fd, old, ignored))
-        return false;
-    copy.Keep();
-    failure.partlyWritten = true;
-    failure.oldTextCopy = copy.Path();
+    failure.partlyWritten = !WriteWhole(fd, old, ignored);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "settings/CommonVariables.h"
 
+#include "platform/StateFolder.h"
 #include "settings/BuiltinPresets.h"
 #include "settings/SettingsFile.h"
 
@@ -105,9 +106,9 @@ wxString CommonVariables::GetRangeLabel(int microVolts) {
 }
 
 bool CommonVariables::Load(const wxString& fileName, wxString* problem, RefusedKeys* refused) {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Load(*this, problem, refused);
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser()).Load(*this, problem, refused);
 }
 
 bool CommonVariables::Save(const wxString& fileName, SettingsSaveProblem* problem) const {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName).Save(*this, problem);
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser()).Save(*this, problem);
 }

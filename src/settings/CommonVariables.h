@@ -116,9 +116,10 @@ public:
     // of the values not taken); returns false only when an existing
     // file cannot be read (problem, when given, then says why; nothing
     // changes). Save: keeps comments and foreign groups of an existing file,
-    // replaces the file atomically; returns false (old file intact) when it
-    // cannot be written or the existing file cannot be read (problem, when
-    // given, then says why).
+    // replaces it by a rename or writes it in place (SettingsFile, with the
+    // user's state folder for the old text's copy); returns false (old file
+    // intact unless problem says otherwise) when it cannot be written or the
+    // existing file cannot be read (problem, when given, then says why).
     bool Load(const wxString& fileName, wxString* problem = nullptr, RefusedKeys* refused = nullptr);
     bool Save(const wxString& fileName, SettingsSaveProblem* problem = nullptr) const;
 

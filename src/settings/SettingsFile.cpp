@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/FileBytes.h"
 #include "platform/FileSaver.h"
 #include "settings/CommonVariables.h"
 #include "settings/ConfigEntries.h"
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -26,50 +30,59 @@ namespace {
 
 const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Channel_2/"};
 
-struct FileRead {
+// Why a file that is there cannot be read, as Load and Save both tell it.
+struct CannotRead {
     // Unreadable: a folder, a path that cannot be looked at, or a file that
-    // cannot be read.
-    // Unnamed: a path that has no name in the system's encoding.
-    enum class Outcome { Missing, Read, Unreadable, TooLarge, Unnamed } outcome;
+    // cannot be read. Unnamed: a path that has no name in the system's
+    // encoding.
+    enum class Kind { Unreadable, NotPlain, TooLarge, Unnamed } kind;
     int error = 0;            // errno of the call that failed, 0 when none did
+    mode_t type = 0;          // of what is not a plain file
     std::uintmax_t size = 0;  // of a file too large
 };
 
+struct FileRead {
+    enum class Outcome { Missing, Read, Refused } outcome;
+    CannotRead why{CannotRead::Kind::Unreadable};
+};
+
+FileRead Refused(CannotRead why) { return {FileRead::Outcome::Refused, why}; }
+
 // The size is checked before anything is read, and the read stops past the
-// limit in case the file grows meanwhile.
+// limit in case the file grows meanwhile. A pipe or a device is not opened.
 FileRead ReadBytes(const wxString& path, std::string& bytes) {
-    using Outcome = FileRead::Outcome;
+    using Kind = CannotRead::Kind;
     // A failed conversion gives an empty name, which is no file at all.
     const wxCharBuffer native = path.fn_str();
     if (!native.data() || (native.length() == 0 && !path.empty()))
-        return {Outcome::Unnamed};
+        return Refused({Kind::Unnamed});
     struct stat info;
     if (::stat(native.data(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {Outcome::Missing};
-        return {Outcome::Unreadable, errno};
+            return {FileRead::Outcome::Missing};
+        return Refused({Kind::Unreadable, errno});
     }
     if (S_ISDIR(info.st_mode))
-        return {Outcome::Unreadable, EISDIR};
+        return Refused({Kind::Unreadable, EISDIR});
     if (!S_ISREG(info.st_mode))
-        return {Outcome::Unreadable};
-    const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
-    if (size > SettingsFile::kMaxFileSize)
-        return {Outcome::TooLarge, 0, size};
-    FILE* file = std::fopen(native.data(), "rb");
-    if (!file)
-        return {Outcome::Unreadable, errno};
-    char buffer[65536];
-    size_t count;
-    while (bytes.size() <= SettingsFile::kMaxFileSize && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    if (error != 0)
-        return {Outcome::Unreadable, error};
-    if (bytes.size() > SettingsFile::kMaxFileSize)
-        return {Outcome::TooLarge, 0, std::max<std::uintmax_t>(size, bytes.size())};
-    return {Outcome::Read};
+        return Refused({Kind::NotPlain, 0, info.st_mode & S_IFMT});
+    if (static_cast<std::uintmax_t>(info.st_size) > SettingsFile::kMaxFileSize)
+        return Refused({Kind::TooLarge, 0, 0, static_cast<std::uintmax_t>(info.st_size)});
+    const int fd = ::open(native.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Refused({Kind::Unreadable, errno});
+    FileRead outcome{FileRead::Outcome::Read};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        outcome = Refused({Kind::Unreadable, errno});
+    else if (!S_ISREG(info.st_mode))  // put in the path's place meanwhile
+        outcome = Refused({Kind::NotPlain, 0, info.st_mode & S_IFMT});
+    else if (!FileBytes::ReadUpTo(fd, SettingsFile::kMaxFileSize, bytes, error))
+        outcome = Refused({Kind::Unreadable, error});
+    else if (bytes.size() > SettingsFile::kMaxFileSize)
+        outcome = Refused({Kind::TooLarge, 0, 0, bytes.size()});
+    ::close(fd);
+    return outcome;
 }
 
 // The system's words for an errno, as the port dialog shows them.
@@ -81,6 +94,45 @@ wxString SystemReason(int error) {
 wxString SizeAndLimit(std::uintmax_t size) {
     return wxString::Format(wxString::FromUTF8("%llu バイト、上限は %llu バイト"), static_cast<unsigned long long>(size),
                             static_cast<unsigned long long>(SettingsFile::kMaxFileSize));
+}
+
+// What a path names when it is no plain file: a link to a pipe or to
+// /dev/null reads nothing a settings file holds.
+wxString NotPlainReason(mode_t type) {
+    const char* what = nullptr;
+    switch (type) {
+    case S_IFIFO:
+        what = "名前付きパイプ";
+        break;
+    case S_IFCHR:
+    case S_IFBLK:
+        what = "デバイス";
+        break;
+    case S_IFSOCK:
+        what = "ソケット";
+        break;
+    default:
+        return wxString::FromUTF8("通常のファイルではありません");
+    }
+    return wxString::FromUTF8("通常のファイルではなく") + wxString::FromUTF8(what) + wxString::FromUTF8("です");
+}
+
+// A line for the user.
+wxString Describe(const CannotRead& why) {
+    switch (why.kind) {
+    case CannotRead::Kind::Unnamed:
+        return wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。");
+    case CannotRead::Kind::TooLarge:
+        return wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(why.size) + wxString::FromUTF8(")。");
+    case CannotRead::Kind::NotPlain:
+        return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(why.type) + ")";
+    case CannotRead::Kind::Unreadable:
+        break;
+    }
+    wxString text = wxString::FromUTF8("ファイルを読み出せません。");
+    if (why.error != 0)
+        text += " (" + SystemReason(why.error) + ")";
+    return text;
 }
 
 // Collects what is written in one string that grows by doubling: a memory
@@ -248,80 +300,112 @@ const OwnKeys& SettingsFile::Own() {
     return own;
 }
 
-SettingsFile::ReadResult SettingsFile::ReadExisting(std::unique_ptr<Parsed>& parsed, wxString& problem) const {
-    std::string bytes;
-    const FileRead read = ReadBytes(path, bytes);
-    switch (read.outcome) {
-    case FileRead::Outcome::Missing:
-        return ReadResult::Missing;
-    case FileRead::Outcome::Unnamed:
-        problem = wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。");
-        return ReadResult::Refused;
-    case FileRead::Outcome::Unreadable:
-        problem = wxString::FromUTF8("ファイルを読み出せません。");
-        if (read.error != 0)
-            problem += " (" + SystemReason(read.error) + ")";
-        return ReadResult::Refused;
-    case FileRead::Outcome::TooLarge:
-        problem = wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(read.size) + wxString::FromUTF8(")。");
-        return ReadResult::Refused;
-    case FileRead::Outcome::Read:
-        break;
-    }
-    parsed = Parse(bytes, &problem);
-    return parsed ? ReadResult::Read : ReadResult::Refused;
-}
-
 bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     const FileTextLocale fileLocale;  // the parser reads names in it
-    std::unique_ptr<Parsed> parsed;
-    wxString why;
-    switch (ReadExisting(parsed, why)) {
-    case ReadResult::Missing:
+    std::string bytes;
+    const FileRead read = ReadBytes(path, bytes);
+    if (read.outcome == FileRead::Outcome::Missing)
         return true;
-    case ReadResult::Refused:
+    wxString why;
+    std::unique_ptr<Parsed> parsed;
+    if (read.outcome == FileRead::Outcome::Refused)
+        why = Describe(read.why);
+    else
+        parsed = Parse(bytes, &why);
+    if (!parsed) {
         if (problem != nullptr)
             *problem = why;
         return false;
-    case ReadResult::Read:
-        break;
     }
     ReadAll(*parsed->config, settings, refused);
     return true;
 }
+
+namespace {
+
+// Why the writer did not put the text in the file's place, for the user.
+bool Refuse(const FileSaver::Outcome& outcome, SettingsSaveProblem& failure) {
+    using Kind = FileSaver::Outcome::Kind;
+    // Load refuses what is there too, and start-up said it keeps it.
+    const auto kept = [&failure](const CannotRead& why) {
+        failure.existingKept = true;
+        failure.reason = Describe(why);
+        return false;
+    };
+    switch (outcome.kind) {
+    case Kind::NoName:
+        return kept({CannotRead::Kind::Unnamed});
+    case Kind::Unreadable:
+        return kept({CannotRead::Kind::Unreadable, outcome.error});
+    case Kind::NotPlain:
+        return kept({CannotRead::Kind::NotPlain, 0, outcome.type});
+    case Kind::TooLarge:
+        return kept({CannotRead::Kind::TooLarge, 0, 0, outcome.size});
+    case Kind::Busy:
+        failure.busy = true;
+        failure.reason = wxString::Format(
+            wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
+        return false;
+    case Kind::Changed:
+        failure.changedMeanwhile = true;
+        failure.reason = wxString::FromUTF8("保存する間に、別のプログラムがファイルを変更し続けました。");
+        return false;
+    case Kind::Refused:
+    case Kind::Done:
+        break;
+    }
+    failure.reason = SystemReason(outcome.error);
+    failure.partlyWritten = outcome.partlyWritten;
+    if (!outcome.oldTextCopy.empty())
+        failure.oldTextCopy = wxString(outcome.oldTextCopy.c_str(), *wxConvFileName);
+    return false;
+}
+
+}  // namespace
 
 bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* problem) const {
     wxLogNull quiet;
     SettingsSaveProblem unused;
     SettingsSaveProblem& failure = problem != nullptr ? *problem : unused;
     failure = SettingsSaveProblem();
-    // Start from what the file holds, so comments and foreign groups survive;
-    // whatever Load refuses (and start-up said it keeps) is kept rather than
-    // replaced without them.
     const FileTextLocale fileLocale;
-    std::unique_ptr<Parsed> parsed;
-    wxString why;
-    switch (ReadExisting(parsed, why)) {
-    case ReadResult::Refused:
-        failure.existingKept = true;
-        failure.reason = why;
-        return false;
-    case ReadResult::Missing:
-    case ReadResult::Read:
-        break;
+    for (int attempt = 1;; ++attempt) {
+        // Read under the file's lock, so no save of this program writes it
+        // between this read and this write.
+        FileSaver saver(path, copyFolder);
+        if (!saver.Open(kMaxFileSize))
+            return Refuse(saver.Result(), failure);
+        // Start from what the file holds, so comments and foreign groups
+        // survive; whatever Load refuses (and start-up said it keeps) is kept
+        // rather than replaced without them.
+        std::unique_ptr<Parsed> parsed;
+        if (saver.Exists()) {
+            wxString why;
+            parsed = Parse(saver.Bytes(), &why);
+            if (!parsed) {
+                failure.existingKept = true;
+                failure.reason = why;
+                return false;
+            }
+        }
+        std::string bytes;
+        if (!Compose(parsed.get(), settings, bytes, failure))
+            return false;
+        if (saver.Save(bytes))
+            return true;
+        // Another program's change stands: the text is made again from it.
+        if (saver.Result().kind != FileSaver::Outcome::Kind::Changed || attempt == kSaveAttempts)
+            return Refuse(saver.Result(), failure);
     }
-    std::string bytes;
-    if (!Compose(parsed.get(), settings, bytes, failure))
-        return false;
-    FileSaver::Outcome written;
-    if (!FileSaver::Replace(path, bytes, written)) {
-        failure.reason = SystemReason(written.error);
-        failure.partlyWritten = written.partlyWritten;
-        failure.oldTextCopy = written.oldTextCopy;
-        return false;
-    }
-    return true;
+}
+
+std::vector<wxString> SettingsFile::UnfinishedSaves() const {
+    std::vector<wxString> copies;
+    for (const std::string& copy : FileSaver::UnfinishedSaves(path, copyFolder))
+        copies.emplace_back(copy.c_str(), *wxConvFileName);
+    return copies;
 }
 
 void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {

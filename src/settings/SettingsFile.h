@@ -12,12 +12,15 @@
 // end, where no comment changes group. A file larger than kMaxFileSize is
 // refused before it is read: a real one holds some 40 KB, and parsing a huge
 // one would hold the program for many seconds; a save whose text would be
-// larger is refused too, so that the next start can read what was saved. The
-// text replaces the file through FileSaver, which keeps the file as
-// its user made it (owner, mode, ACL, links) and writes none its user may
-// not write; a failed save leaves the old file intact or, where it had to
-// be written in place and could not be put back, says where its old text
-// is. GUI thread.
+// larger is refused too, so that the next start can read what was saved.
+// The bytes go to the disk through FileSaver, which reads the file under
+// its lock for the save, keeps the file as its user made it (owner, mode,
+// ACL, links), writes none its user may not write, and writes nothing over
+// a change another program made since the save read the file: the save then
+// reads and composes again. Often it writes the file in place, with its old
+// text copied first; a save that fails leaves the old file intact or says
+// where its old text is, and one that was stopped is found at the next
+// start (UnfinishedSaves). GUI thread.
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigLines.h"
 
@@ -47,11 +50,20 @@ struct SettingsSaveProblem {
     // keeps read-only, a value the next load would not take): the next start
     // would read other settings, so the existing file was left as it is.
     bool readBackDiffers = false;
+    // Another save of the file (this program's, in another instance) went
+    // on for all the time a save waits for it: nothing was written.
+    bool busy = false;
+    // Another program changed the file each time the save read it, before
+    // the new text could take its place: its change stands, nothing was
+    // written.
+    bool changedMeanwhile = false;
     // Written into the file itself (another user's file, one with hard
-    // links), the write failed and the old text could not be put back: the
-    // file may hold part of each text.
+    // links, one in a folder the user may not write), the write failed and
+    // the old text could not be put back: the file may hold part of each
+    // text.
     bool partlyWritten = false;
-    // Where the old text was kept then, beside the file; empty otherwise.
+    // Where the old text was kept then (beside the file or in the user's
+    // copy folder); empty when no copy could be made anywhere.
     wxString oldTextCopy;
     // One line: the system's reason for the call that failed, or what is
     // wrong with the existing file; empty when there is nothing to add.
@@ -63,7 +75,13 @@ public:
     // The largest file read, in bytes.
     static constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
 
-    explicit SettingsFile(const wxString& path) : path(path) {}
+    // How many times a save reads the file again after another program
+    // changed it under the save.
+    static constexpr int kSaveAttempts = 3;
+
+    // copyFolder: where a save in place keeps the old text when the file's
+    // own folder takes no copy (StateFolder::OfThisUser()); empty: none.
+    SettingsFile(const wxString& path, std::string copyFolder) : path(path), copyFolder(std::move(copyFolder)) {}
 
     // A missing file changes nothing and counts as success; false when an
     // existing file cannot be read, is too large, or cannot be decoded or
@@ -73,10 +91,15 @@ public:
     bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
     // False when the existing file cannot be read back (or is refused as Load
     // refuses it), the new text is larger than Load takes or would not read
-    // back as written, or the new file cannot be written or put in its
-    // place; problem, when given, then says why. The existing file is left as
-    // it was whenever Save fails, unless problem->partlyWritten.
+    // back as written, another save or program keeps the file busy or
+    // changing, or the new text cannot be written or put in its place;
+    // problem, when given, then says why. The existing file is left as it
+    // was whenever Save fails, unless problem->partlyWritten.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
+    // The copies of the file's old text that saves in place made and did
+    // not remove (a save stopped half way: the file may hold part of the
+    // new text), while no save of the file is under way; empty when none.
+    std::vector<wxString> UnfinishedSaves() const;
 
     // Every record's keys, in writer order.
     static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
@@ -106,12 +129,6 @@ public:
                         SettingsSaveProblem& problem);
 
 private:
-    // Refused: something is there that cannot be read or used (a folder, a
-    // path the system refuses, a file that is unreadable, too large or not
-    // parsable text).
-    enum class ReadResult { Missing, Read, Refused };
-    // problem: a line for the user.
-    ReadResult ReadExisting(std::unique_ptr<Parsed>& parsed, wxString& problem) const;
     // True when bytes, read as Load reads them, hold the lines of before (if
     // any) that a save keeps, as it holds them, and the records read back
     // from them the entries stored; otherwise why names the line or key.
@@ -119,4 +136,5 @@ private:
                                    const std::string& bytes, wxString& why);
 
     wxString path;
+    std::string copyFolder;
 };

@@ -14,11 +14,14 @@
 #include "log/LogManager.h"
 #include "settings/CommonVariables.h"
 #include "support/AccessibilitySession.h"
+#include "support/ActAsUser.h"
+#include "support/CallSupervisor.h"
 #include "support/ChildProcess.h"
 #include "support/ClosingRun.h"
 #include "support/LoopDeadline.h"
 #include "support/ModalRun.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchStateHome.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 #include "support/ThreadEnd.h"
@@ -41,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -691,6 +695,97 @@ TEST_F(StartupShutdownTest, ValuesTheFileCouldNotGiveAreReportedOnceAfterTheWind
     std::string after(bytes.size() + 1, '\0');
     after.resize(file.Read(&after[0], after.size()));
     EXPECT_TRUE(after == bytes);
+}
+
+// A save that wrote the file in place was killed between its write and its
+// cut: the next start names the copy of the text from before it, beside the
+// file or in the user's own folder, ahead of what the load itself found.
+TEST_F(StartupShutdownTest, ASaveThatDidNotFinishIsToldOnceAfterTheWindowOpens)
+{
+    struct StopCase {
+        const char* what;
+        bool secondName;   // else a folder the user may not write
+        std::string old;   // the file before the save
+        const char* loadSays;  // what the load adds; null: nothing
+    };
+    // Blanks after each value, which a save drops: the file the kill leaves
+    // holds the new text's head on the old text's tail, cut in a line.
+    std::string padded;
+    {
+        const ScratchFolder built;
+        ASSERT_TRUE(CommonVariables().Save(wxString::FromUTF8(built.File("built-in.ini"))));
+        const std::string text = ScratchFolder::Read(built.File("built-in.ini"));
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find("\r\n", start);
+            padded += text.substr(start, end - start) + (text[start] == '[' ? "" : std::string(40, ' ')) + "\r\n";
+            start = end + 2;
+        }
+    }
+    const StopCase cases[] = {
+        {"the copy beside", true, "[DeviceConf]\r\nComportName=COM1:\r\n", nullptr},
+        {"the copy in the user's folder", false, "[DeviceConf]\r\nComportName=COM1:\r\n", nullptr},
+        {"a longer old text, whose tail the load refuses", true, padded, "設定ファイルを読み込めませんでした。"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchStateHome stateHome;
+        CurrentScratchFolder folder;
+        const std::string file = folder.scratch.File("Quorvelix.ini");
+        ScratchFolder::Write(file, c.old);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        if (c.secondName) {
+            ASSERT_EQ(::link(file.c_str(), folder.scratch.File("second-name.ini").c_str()), 0);
+        }
+        std::vector<std::string> save = {"settings-save", file, stateHome.CopyFolder(), "COM3:"};
+        if (!c.secondName && ActAsUser::Available()) {
+            // Root may write any folder: an ordinary user saves.
+            for (const std::string& path : {folder.scratch.path, file, stateHome.folder.path})
+                ASSERT_EQ(::chown(path.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup), 0);
+            save = {"settings-save-as", std::to_string(ActAsUser::kUser), std::to_string(ActAsUser::kUserGroup),
+                    file, stateHome.CopyFolder(), "COM3:"};
+        }
+        if (!c.secondName) {
+            ASSERT_EQ(::chmod(folder.scratch.path.c_str(), 0555), 0);
+        }
+        // Killed between the write and the cut.
+        const auto toTheFile = [file](const WatchedCall& call) {
+            return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == file;
+        };
+        const SupervisedRun killed =
+            CallSupervisor(WatchedCalls::FileWriting()).Run(save, CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+        ::chmod(folder.scratch.path.c_str(), 0755);
+        if (!killed.unavailable.empty())
+            GTEST_SKIP() << killed.unavailable;
+        ASSERT_EQ(killed.end, SupervisedRun::End::KilledByPlan) << killed.Describe();
+        // Where the copy is: the test may list the folders, the program does not.
+        std::vector<std::string> copies;
+        for (const std::string& in : {folder.scratch.path, stateHome.CopyFolder()}) {
+            std::error_code missing;
+            for (const auto& entry : std::filesystem::directory_iterator(in, missing))
+                if (entry.path().filename().string().find(".before-save") != std::string::npos)
+                    copies.push_back(entry.path().string());
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(c.secondName, copies[0].rfind(folder.scratch.path + "/", 0) == 0) << copies[0];
+
+        StartupMessages run(app.App());
+        EXPECT_TRUE(run.ranToEnd);
+        ASSERT_EQ(run.shown.size(), 1u) << killed.Describe();
+        EXPECT_TRUE(run.shown[0].windowShown);
+        const wxString notice = wxString::FromUTF8(
+                                    "設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +
+                                wxString::FromUTF8(file) + wxString::FromUTF8("\n\n保存する前の内容は次のファイルにあります:\n") +
+                                wxString::FromUTF8(copies[0]) +
+                                wxString::FromUTF8("\n\n内容を確かめ、不要になったら削除してください。");
+        if (c.loadSays == nullptr) {
+            EXPECT_EQ(run.shown[0].text, notice);
+        } else {
+            EXPECT_TRUE(run.shown[0].text.StartsWith(notice + "\n\n" + wxString::FromUTF8(c.loadSays)))
+                << run.shown[0].text;
+        }
+        // The copy holds the text from before the save, and stays.
+        EXPECT_TRUE(ScratchFolder::Read(copies[0]) == c.old);
+    }
 }
 
 // A port name the port dialog cannot select loads as written, but the

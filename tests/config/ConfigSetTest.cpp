@@ -23,6 +23,7 @@
 #include "config/SwitchElementRules.h"
 #include "config/ScreenFit.h"
 #include "config/WorkingCopy.h"
+#include "platform/FileSaver.h"
 #include "settings/ApplTitle.h"
 #include "settings/RangeControl.h"
 #include "settings/SettingsFile.h"
@@ -31,10 +32,12 @@
 #include "support/ObeyFilePermissions.h"
 #include "support/RefuseTruncation.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchStateHome.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/uiaction.h>
@@ -130,6 +133,7 @@ protected:
     std::string DefaultFile() const { return folder.File("Quorvelix.ini"); }
 
     TestAppScope app{TestApp::Mode::Gui};
+    ScratchStateHome stateHome;
     ScratchFolder folder;
     CurrentFolder here{folder.path};
     RecordingHost host;
@@ -259,12 +263,13 @@ TEST_F(ConfigSetTest, TheTitleEntriesShowTheBuiltInTextsWhole) {
 }
 
 TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
-    const std::string folderPath = folder.File("readonly");
+    // The user's own file, made read-only: a plain write would be refused.
+    const std::string folderPath = folder.File("settings");
     ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);
     const std::string target = folderPath + "/old.ini";
     const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
     WriteBytes(target, oldBytes);
-    ASSERT_EQ(::chmod(folderPath.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
 
     auto dialog = Open();
     chosenFile = target;
@@ -272,10 +277,9 @@ TEST_F(ConfigSetTest, AFailedFileWriteShowsTheErrorAndKeepsTheOldFile) {
         ObeyFilePermissions asAUser;  // root included
         Click(dialog->GetFileWriteButton());
     }
-    ::chmod(folderPath.c_str(), 0755);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].Find("readonly/old.ini"), wxNOT_FOUND) << messages[0];
+    EXPECT_NE(messages[0].Find("settings/old.ini"), wxNOT_FOUND) << messages[0];
     EXPECT_NE(messages[0].Find(std::strerror(EACCES)), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(messages[0].Find(kKept), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(ScratchFolder::Read(target), oldBytes);
@@ -368,42 +372,129 @@ TEST_F(ConfigSetTest, ASaveOverAFileItsUserMadeReadOnlyLeavesItAndGivesTheReason
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
 }
 
-// A file with a second name is written in place; a disk that fails then
-// may also refuse the old text back: the user hears that the file may be
-// incomplete and where its old text is.
+// A file with a second name, or in a folder the user may not write, is
+// written in place; a disk that fails then may also refuse the old text
+// back: the user hears that the file may be incomplete and where its old
+// text is (beside the file, or in the user's own folder), or that it could
+// be kept nowhere.
 TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Copy { Beside, InTheUsersFolder, Nowhere };
+    for (const Copy copy : {Copy::Beside, Copy::InTheUsersFolder, Copy::Nowhere}) {
+        SCOPED_TRACE(static_cast<int>(copy));
+        const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+        WriteBytes(DefaultFile(), oldBytes);
+        ASSERT_EQ(::chmod(DefaultFile().c_str(), 0666), 0);
+        if (copy == Copy::Beside) {
+            ASSERT_EQ(::link(DefaultFile().c_str(), folder.File("second-name.ini").c_str()), 0);
+        }
+        auto dialog = Open();
+        const auto saveWithAFailingDisk = [&] {
+            if (!RefuseTruncation()) {
+                std::fputs("no seccomp filter", stderr);
+                std::_Exit(2);
+            }
+            if (copy == Copy::Nowhere) {
+                // No state folder can be made under a file.
+                WriteBytes(folder.File("a-file"), "");
+                ::setenv("XDG_STATE_HOME", folder.File("a-file").c_str(), 1);
+            }
+            {
+                ObeyFilePermissions asAUser;  // root too
+                if (copy != Copy::Beside)
+                    ::chmod(folder.path.c_str(), 0555);
+                RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); });
+            }
+            ::chmod(folder.path.c_str(), 0755);
+            std::string wrong;
+            const wxString text = messages.empty() ? wxString() : messages[0];
+            if (messages.size() != 1)
+                wrong += "messages: " + std::to_string(messages.size()) + "; ";
+            for (const char* said : {"設定ファイルに書き込めませんでした。", "ファイルの内容が不完全なおそれがあります。"})
+                if (text.Find(wxString::FromUTF8(said)) == wxNOT_FOUND)
+                    wrong += std::string("no \"") + said + "\"; ";
+            if (text.Find(std::strerror(EIO)) == wxNOT_FOUND)
+                wrong += "no reason; ";
+            const wxString kept = wxString::FromUTF8("元の内容は次のファイルに残しました:\n");
+            const int at = text.Find(kept);
+            const std::string named(at == wxNOT_FOUND ? std::string()
+                                                      : std::string(text.Mid(at + kept.length()).BeforeFirst('\n').utf8_str()));
+            const std::string nameInTheUsersFolder = named.substr(named.rfind('/') + 1);
+            switch (copy) {
+            case Copy::Beside:
+                if (named != folder.path + "/Quorvelix.ini.before-save" || ScratchFolder::Read(named) != oldBytes)
+                    wrong += "no copy of the old text named; ";
+                break;
+            case Copy::InTheUsersFolder:
+                if (named.rfind(stateHome.CopyFolder() + "/Quorvelix.ini.", 0) != 0 ||
+                    nameInTheUsersFolder.substr(nameInTheUsersFolder.size() - 12) != ".before-save" ||
+                    ScratchFolder::Read(named) != oldBytes)
+                    wrong += "no copy of the old text named; ";
+                break;
+            case Copy::Nowhere:
+                if (at != wxNOT_FOUND ||
+                    text.Find(wxString::FromUTF8(
+                        "元の内容を写して残せる場所がなかったため、元の内容は失われたおそれがあります。")) == wxNOT_FOUND)
+                    wrong += "not said that the old text was kept nowhere; ";
+                break;
+            }
+            std::fputs((wrong + std::string(text.utf8_str())).c_str(), stderr);
+            std::filesystem::remove_all(folder.path);
+            std::filesystem::remove_all(stateHome.folder.path);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
+        ::unlink(folder.File("second-name.ini").c_str());
+    }
+}
+
+// Another instance of the program saves the file and does not end: the
+// save gives up after its wait and leaves the file as it is.
+TEST_F(ConfigSetTest, ASaveWhileAnotherProgramSavesTheFileSaysSoAndLeavesIt) {
     const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
     WriteBytes(DefaultFile(), oldBytes);
-    ASSERT_EQ(::link(DefaultFile().c_str(), folder.File("second-name.ini").c_str()), 0);
+    FileSaver otherSave{wxString(DefaultFile()), std::string()};
+    ASSERT_TRUE(otherSave.Open(SettingsFile::kMaxFileSize));
     auto dialog = Open();
-    const auto saveWithAFailingDisk = [&] {
-        if (!RefuseTruncation()) {
-            std::fputs("no seccomp filter", stderr);
-            std::_Exit(2);
-        }
-        RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); });
-        std::string wrong;
-        const wxString text = messages.empty() ? wxString() : messages[0];
-        if (messages.size() != 1)
-            wrong += "messages: " + std::to_string(messages.size()) + "; ";
-        for (const char* said : {"設定ファイルに書き込めませんでした。", "ファイルの内容が不完全なおそれがあります。",
-                                 "元の内容は次のファイルに残しました:"})
-            if (text.Find(wxString::FromUTF8(said)) == wxNOT_FOUND)
-                wrong += std::string("no \"") + said + "\"; ";
-        if (text.Find(std::strerror(EIO)) == wxNOT_FOUND)
-            wrong += "no reason; ";
-        const wxString kept = wxString::FromUTF8("元の内容は次のファイルに残しました:\n");
-        const int at = text.Find(kept);
-        const std::string copy(
-            at == wxNOT_FOUND ? std::string() : std::string(text.Mid(at + kept.length()).BeforeFirst('\n').utf8_str()));
-        if (copy.rfind(folder.path + "/Quorvelix.ini.tmp", 0) != 0 || ScratchFolder::Read(copy) != oldBytes)
-            wrong += "no copy of the old text named; ";
-        std::fputs((wrong + std::string(text.utf8_str())).c_str(), stderr);
-        std::filesystem::remove_all(folder.path);
-        std::_Exit(wrong.empty() ? 0 : 1);
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(wxString::FromUTF8("設定ファイルに書き込めませんでした。\n") + wxString(DefaultFile()) +
+                  wxString::FromUTF8("\n別のプログラムがこのファイルを保存しています (5 秒待っても終わりませんでした)。\n\n"
+                                     "既存のファイルは変更せずに残しました。新しい設定はこの実行の間は有効です。"
+                                     "「動作設定」の「ファイルに書込」で別のファイルに書き込めます。"),
+              messages[0])
+        << messages[0].utf8_str();
+    EXPECT_EQ(ScratchFolder::Read(DefaultFile()), oldBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"});
+}
+
+// The folder the program runs in is removed while it runs: the message is
+// the program's alone, without the toolkit's English words on the working
+// folder it could not find.
+TEST_F(ConfigSetTest, ASaveIntoARemovedFolderGivesTheProgramsMessageAlone) {
+    class RecordedLog : public wxLog {
+    public:
+        RecordedLog() : previous(wxLog::SetActiveTarget(this)) {}
+        ~RecordedLog() override { wxLog::SetActiveTarget(previous); }
+        std::vector<wxString> lines;
+
+    protected:
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text); }
+
+    private:
+        wxLog* previous;
     };
-    EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
+    const std::string gone = folder.File("gone");
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
+    CurrentFolder there{gone};
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    auto dialog = Open();
+    RecordedLog log;
+    EXPECT_EQ(RunModal(*dialog, [&] { Click(dialog->GetSaveButton()); }), ConfigSet::kResultSaved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(wxString::FromUTF8("設定ファイルに書き込めませんでした。\nQuorvelix.ini\n") + std::strerror(ENOENT),
+              messages[0]);
+    EXPECT_EQ(std::vector<wxString>{}, log.lines);
 }
 
 TEST_F(ConfigSetTest, ASaveThatWouldPassTheSizeLimitKeepsTheFileAndSaysSo) {

@@ -4,6 +4,8 @@
 // and no save leaves a temporary file. Under root the cases take an ordinary
 // user's part; run by an ordinary user, the cases of that user's own files run
 // as that user, and those with other users' files need root.
+#include "SaveOnce.h"
+
 #include "platform/FileSaver.h"
 #include "support/ActAsUser.h"
 #include "support/ChildProcess.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -125,7 +129,7 @@ protected:
             user = std::make_unique<ActAsUser>(saver.uid, saver.gid, saver.groups);
             EXPECT_TRUE(user->Active());
         }
-        return FileSaver::Replace(wxString::FromUTF8(path), bytes, outcome);
+        return SaveOnce(path, bytes, outcome);
     }
 
     // Whether setfacl runs and the scratch file system takes an ACL.
@@ -234,6 +238,9 @@ TEST_F(FileSaverTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsUserMayN
         {"another user's, saved by root", kOtherUser, kOtherGroup, 0644, nullptr, false, kAsRoot, Expect::Replaced},
         {"another user's, with a second name, saved by root", kOtherUser, kOtherGroup, 0644, nullptr, true, kAsRoot,
          Expect::InPlace},
+        // A new file could not be given the group: it would take the user's.
+        {"the user's own, in a group the user is not in", kUser, kOtherGroup, 0664, nullptr, false, kAsUser,
+         Expect::InPlace},
     });
 }
 
@@ -340,7 +347,7 @@ TEST_F(FileSaverTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
         std::sort(names.begin(), names.end());
 
         FileSaver::Outcome outcome;
-        const bool saved = FileSaver::Replace(wxString::FromUTF8(Path(c.links[0].name)), kNew, outcome);
+        const bool saved = SaveOnce(Path(c.links[0].name), kNew, outcome);
 
         EXPECT_EQ(c.textGoesTo != nullptr, saved);
         EXPECT_EQ(c.error, outcome.error) << std::strerror(outcome.error);
@@ -378,7 +385,7 @@ TEST_F(FileSaverTest, AFileWithALongNameSaves) {
         if (c.exists)
             ScratchFolder::Write(Path(c.name), kOld);
         FileSaver::Outcome outcome;
-        EXPECT_TRUE(FileSaver::Replace(wxString::FromUTF8(Path(c.name)), kNew, outcome))
+        EXPECT_TRUE(SaveOnce(Path(c.name), kNew, outcome))
             << std::strerror(outcome.error);
         EXPECT_EQ(kNew, ScratchFolder::Read(Path(c.name)));
         EXPECT_EQ(std::vector<std::string>{c.name}, scratch.Names());
@@ -406,7 +413,7 @@ TEST_F(FileSaverTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
         const auto saveUnderTheLimit = [&] {
             const FileSizeLimit small(limit);  // for the child's whole life
             FileSaver::Outcome outcome;
-            const bool saved = FileSaver::Replace(wxString::FromUTF8(file), longer, outcome);
+            const bool saved = SaveOnce(file, longer, outcome);
             std::string wrong;
             if (saved)
                 wrong += "saved; ";
@@ -442,7 +449,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             std::_Exit(2);
         }
         FileSaver::Outcome outcome;
-        const bool saved = FileSaver::Replace(wxString::FromUTF8(file), kNew, outcome);
+        const bool saved = SaveOnce(file, kNew, outcome);
         std::string wrong;
         if (saved)
             wrong += "saved; ";
@@ -450,7 +457,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             wrong += std::string("error ") + std::strerror(outcome.error) + "; ";
         if (!outcome.partlyWritten)
             wrong += "did not say the file may be part written; ";
-        const std::string copy(outcome.oldTextCopy.fn_str());
+        const std::string copy = outcome.oldTextCopy;
         if (copy.rfind(folder + "/", 0) != 0 || ScratchFolder::Read(copy) != kOld)
             wrong += "no copy of the old text named: \"" + copy + "\"; ";
         std::vector<std::string> expected{"Quorvelix.ini", "second-name.ini", copy.substr(copy.rfind('/') + 1)};
@@ -462,6 +469,117 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
         std::_Exit(wrong.empty() ? 0 : 1);
     };
     EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
+}
+
+// Extended attributes go with the text: a user's own ones on a new file, and
+// a file whose attribute the user may not give a new file (a security
+// label, which root set) is written in place so that it keeps it.
+TEST_F(FileSaverTest, ExtendedAttributesStayWithTheFile) {
+    struct AttributeCase {
+        const char* what;
+        const char* name;
+        bool setByRoot;  // the file is the user's; root set the attribute
+        Expect expect;
+    };
+    const AttributeCase cases[] = {
+        {"a user attribute of the user's own", "user.origin", false, Expect::Replaced},
+        {"a security attribute root set", "security.quorvelix", true, Expect::InPlace},
+    };
+    const std::string file = Path("Quorvelix.ini");
+    for (const AttributeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setByRoot && !ActAsUser::Available()) {
+            std::printf("(%s: needs root to set it and act as an ordinary user)\n", c.what);
+            continue;
+        }
+        ::unlink(file.c_str());
+        ScratchFolder::Write(file, kOld);
+        const std::string value = "lab 3";
+        if (::setxattr(file.c_str(), c.name, value.data(), value.size(), 0) != 0) {
+            std::printf("(%s: the scratch file system keeps no such attribute: %s)\n", c.what, std::strerror(errno));
+            continue;
+        }
+        ASSERT_EQ(0, ::chown(file.c_str(), kOwnUser, kOwnGroup));
+        struct stat before;
+        ASSERT_EQ(0, ::stat(file.c_str(), &before));
+        FileSaver::Outcome outcome;
+        {
+            const ActAsUser user;
+            ASSERT_TRUE(user.Active());
+            EXPECT_TRUE(SaveOnce(file, kNew, outcome)) << std::strerror(outcome.error);
+        }
+        EXPECT_EQ(kNew, ScratchFolder::Read(file));
+        char kept[64] = {};
+        const ssize_t size = ::getxattr(file.c_str(), c.name, kept, sizeof kept);
+        EXPECT_EQ(value, std::string(kept, size > 0 ? static_cast<size_t>(size) : 0));
+        struct stat after;
+        ASSERT_EQ(0, ::stat(file.c_str(), &after));
+        EXPECT_EQ(c.expect == Expect::Replaced, before.st_ino != after.st_ino);
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());
+    }
+}
+
+// A new file is made as a plain write makes one: 0666 less the umask.
+TEST_F(FileSaverTest, ANewFileTakesTheModeAPlainWriteGives) {
+    const std::string file = Path("Quorvelix.ini");
+    const mode_t previous = ::umask(022);
+    for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {002, 0664}, {077, 0600}, {0, 0666}}) {
+        SCOPED_TRACE(mask);
+        ::unlink(file.c_str());
+        ::umask(mask);
+        FileSaver::Outcome outcome;
+        EXPECT_TRUE(SaveOnce(file, kNew, outcome)) << std::strerror(outcome.error);
+        struct stat info;
+        ASSERT_EQ(0, ::stat(file.c_str(), &info));
+        EXPECT_EQ(mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    }
+    ::umask(previous);
+}
+
+// What the new text is made from, and what goes back when a write fails: a
+// file its user may write but not read is left as it is.
+TEST_F(FileSaverTest, AFileThatCannotBeReadIsNotWritten) {
+    const std::string file = Path("Quorvelix.ini");
+    ScratchFolder::Write(file, kOld);
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0200));
+    {
+        // The user's own file.
+        ASSERT_EQ(0, ::chown(file.c_str(), kOwnUser, kOwnGroup));
+        const ActAsUser user;
+        ASSERT_TRUE(user.Active());
+        FileSaver saver(wxString::FromUTF8(file), std::string());
+        EXPECT_FALSE(saver.Open(1 << 20));
+        EXPECT_EQ(FileSaver::Outcome::Kind::Unreadable, saver.Result().kind);
+        EXPECT_EQ(EACCES, saver.Result().error) << std::strerror(saver.Result().error);
+        EXPECT_FALSE(saver.Save(kNew));
+    }
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0600));
+    EXPECT_EQ(kOld, ScratchFolder::Read(file));
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());
+}
+
+// A pipe or a device under the name (or a link to one) is no file to save
+// over, and is not opened: a pipe without a reader would hold the program.
+TEST_F(FileSaverTest, APipeOrADeviceIsNoPlainFile) {
+    const std::string pipe = Path("pipe.ini");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+    ASSERT_EQ(0, ::symlink("/dev/null", Path("null.ini").c_str()));
+    // Tells whether anyone opened the pipe.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0) << std::strerror(errno);
+    for (const auto& [name, type] : {std::pair<const char*, mode_t>{"pipe.ini", S_IFIFO}, {"null.ini", S_IFCHR}}) {
+        SCOPED_TRACE(name);
+        FileSaver saver(wxString::FromUTF8(Path(name)), std::string());
+        EXPECT_FALSE(saver.Open(1 << 20));
+        EXPECT_EQ(FileSaver::Outcome::Kind::NotPlain, saver.Result().kind);
+        EXPECT_EQ(type, saver.Result().type);
+        EXPECT_FALSE(saver.Save(kNew));
+    }
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
+    EXPECT_EQ("/dev/null", LinkContent(Path("null.ini")));
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ TEST(KeptLinesTest, FindsALineLostAddedOrUnderAnotherGroup) {
         {"a line added", "[Tool]\nA=1\nB=2\n", as("[Tool]\nA=1\nX=9\nB=2\n"), {"書き込む内容の 3 行目", "X=9"}},
         {"a line added at the end", "[Tool]\nA=1\n", as("[Tool]\nA=1\n;x\n"), {"書き込む内容の 3 行目", ";x"}},
         {"a value changed", "[Tool]\nA=1\n", as("[Tool]\nA=2\n"), {"2 行目", "A=1"}},
+        // Their order is the file's: a comment belongs to the key after it.
+        {"two lines of a group swapped", "[Tool]\nA=1\nB=2\n", as("[Tool]\nB=2\nA=1\n"), {"B=2"}},
+        {"a comment moved past its key", "[Tool]\n;about A\nA=1\n", as("[Tool]\nA=1\n;about A\n"), {"A=1"}},
         {"a key with a slash lost beside its group", "[RangeControl]\nChannel_1/Vref=2\n[RangeControl/Channel_1]\n",
          as("[RangeControl]\n[RangeControl/Channel_1]\n"), {"Channel_1/Vref=2", "[RangeControl]"}},
         {"a line before the first group lost", ";top\n[Tool]\n", as("[Tool]\n"), {";top", "最初のグループの見出しの前"}},
@@ -95,6 +98,8 @@ TEST(KeptLinesTest, FindsALineLostAddedOrUnderAnotherGroup) {
         {"this program's keys changed and its groups added", "[DisplayControl]\nGridX=5\n;c\n",
          as("[DisplayControl]\nGridX=7\nHoldOff=3\n;c\n[DeviceConf]\nComportName=COM1:\n"), {}},
         {"this program's keys in other case", "[displaycontrol]\ngridx=5\n", as("[DISPLAYCONTROL]\nGridX=7\n"), {}},
+        {"this program's keys in another order", "[DisplayControl]\nGridY=4\nNote=a\nGridX=5\n",
+         as("[DisplayControl]\nGridX=7\nNote=a\nGridY=4\n"), {}},
         {"blank lines dropped", "[Tool]\n\n \nA=1\n\n", as("[Tool]\r\nA=1\r\n"), {}},
         {"a key with a slash kept beside its group", "[RangeControl]\nChannel_1/Vref=2\n",
          as("[RangeControl]\nChannel_1/Vref=2\n[RangeControl/Channel_1]\nVref=2.5\n"), {}},

@@ -6,6 +6,7 @@
 #include "support/ObeyFilePermissions.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchStateHome.h"
 #include "support/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ protected:
     }
 
     ToolkitScope toolkit{Toolkit::Mode::Gui};
+    ScratchStateHome stateHome;
     ScratchFolder scratch;
     const std::string folder = scratch.path;
 };
@@ -605,7 +607,6 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
     ScratchFolder::Write(Path("plain"), "not a folder");
     ASSERT_EQ(0, ::mkdir(Path("folder.ini").c_str(), 0755));
     ASSERT_EQ(0, ::mkdir(Path("readonly").c_str(), 0755));
-    ScratchFolder::Write(Path("readonly/Quorvelix.ini"), text);
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
     ScratchFolder::Write(Path("writeonly.ini"), text);
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
@@ -626,7 +627,8 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true, true},
         {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false, false},
         {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false, false},
-        {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false, true},
+        // A file there is written in place (FileSaverCopyTest); a new one cannot be made.
+        {"a read-only folder, no file in it", Path("readonly/Quorvelix.ini"), EACCES, false, false},
         {"a file without read permission", Path("writeonly.ini"), EACCES, true, true},
     };
     for (const FailureCase& c : cases) {
@@ -665,8 +667,39 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
             names.push_back(entry.path().filename().string());
-        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, names) << folder;
+        EXPECT_EQ(std::string(folder) == "closed" ? std::vector<std::string>{"Quorvelix.ini"}
+                                                  : std::vector<std::string>{},
+                  names)
+            << folder;
     }
+}
+
+// A link to a pipe or to /dev/null as the settings file: nothing to read,
+// and the user hears why.
+TEST_F(SettingsFileTest, APipeOrADeviceIsRefusedAsNoPlainFile) {
+    ASSERT_EQ(0, ::mkfifo(Path("pipe.ini").c_str(), 0666));
+    ASSERT_EQ(0, ::symlink("pipe.ini", Path("to-pipe.ini").c_str()));
+    ASSERT_EQ(0, ::symlink("/dev/null", Path("to-null.ini").c_str()));
+    struct NotPlainCase {
+        const char* name;
+        const char* said;
+    };
+    const NotPlainCase cases[] = {
+        {"pipe.ini", "ファイルを読み出せません。 (通常のファイルではなく名前付きパイプです)"},
+        {"to-pipe.ini", "ファイルを読み出せません。 (通常のファイルではなく名前付きパイプです)"},
+        {"to-null.ini", "ファイルを読み出せません。 (通常のファイルではなくデバイスです)"},
+    };
+    for (const NotPlainCase& c : cases) {
+        CommonVariables settings;
+        wxString problem;
+        EXPECT_FALSE(settings.Load(WxPath(c.name), &problem)) << c.name;
+        EXPECT_EQ(wxString::FromUTF8(c.said), problem) << c.name;
+        SettingsSaveProblem saveProblem;
+        EXPECT_FALSE(settings.Save(WxPath(c.name), &saveProblem)) << c.name;
+        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_EQ(problem, saveProblem.reason) << c.name;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, scratch.Names());  // the pipe and links are no plain files
 }
 
 // The size alone refuses a file: nothing of it is read or parsed, and Save

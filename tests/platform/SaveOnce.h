@@ -1,0 +1,15 @@
+#pragma once
+// One save as the settings file makes it, for the writer's tests: the file
+// opened, locked and read, then the new text written.
+#include "platform/FileSaver.h"
+
+#include <string>
+
+inline bool SaveOnce(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
+                     const std::string& copyFolder = std::string())
+{
+    FileSaver saver(wxString::FromUTF8(path), copyFolder);
+    const bool saved = saver.Open(1 << 20) && saver.Save(bytes);
+    outcome = saver.Result();
+    return saved;
+}
