@@ -100,7 +100,8 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
     };
     showMessage = [this](const wxString& text, const wxString& caption) {
-        wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+        const long icon = caption == kErrorCaption ? wxICON_ERROR : wxICON_INFORMATION;
+        wxMessageBox(text, caption, wxOK | icon, this);
     };
     confirm = [this](const wxString& text, const wxString& caption) {
         return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) == wxYES;
@@ -274,8 +275,17 @@ bool Settings::MayReplaceEarlierSeries(CsvSeries& series, int pages)
         showMessage(problem.Text(), kErrorCaption);
         return false;
     }
-    const std::vector<wxString>& earlier = series.GetEarlierPages();
-    return earlier.empty() || confirm(ReplaceSeriesText(earlier.front(), earlier.size()), Utf8(kSaveCaption));
+    // What became of an export of this name that was stopped half way.
+    const wxString& notice = series.GetRecoveryNotice();
+    const std::vector<CsvSeries::EarlierPage>& earlier = series.GetEarlierPages();
+    if (earlier.empty()) {
+        if (!notice.empty()) {
+            showMessage(notice, Utf8(kSaveCaption));
+        }
+        return true;
+    }
+    const wxString question = ReplaceSeriesText(earlier.front().path, earlier.size());
+    return confirm(notice.empty() ? question : notice + "\n\n" + question, Utf8(kSaveCaption));
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

@@ -249,7 +249,10 @@ TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
         [&folder](wxWindow*, const wxString&) { return wxString(folder.File("gone/x.csv")); });
     Click(settings->GetDataSaveButton());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].Find("gone/x_001.csv"), wxNOT_FOUND) << messages[0];
+    // The export's first file is its record.
+    EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。保存の記録を書き込めませんでした。\n") +
+                               folder.File("gone/x.csv.export-in-progress") + "\nNo such file or directory\n\n" +
+                               wxString::FromUTF8("新しいデータはどのページも保存していません。"));
 }
 
 TEST_F(SettingsPanelTest, AnExportWithNoDataSaysSoAndWritesNothing)
