@@ -121,8 +121,6 @@ std::string OwnName(const std::string& asked, ino_t inode, const std::vector<Ent
     for (const Entry& entry : entries) {
         if (entry.inode != inode)
             continue;
-        if (entry.name == asked)
-            return asked;
         if (SameIgnoringAsciiCase(entry.name, asked)) {
             caseOnly = &entry;
             ++caseOnlyCount;
