@@ -124,7 +124,7 @@ wxString CsvExportProblem::Text() const
         return Utf8("新しいデータは保存しましたが、以前のページを削除できませんでした。\n") + Reason(error) + "\n\n" +
                FolderState();
     case Step::kRecordLeft:
-        return Utf8("新しいデータは保存しましたが、保存の記録を削除できませんでした。\n\n") + FolderState();
+        return Utf8("新しいデータは保存しましたが、保存の記録が残っています。\n\n") + FolderState();
     case Step::kUndo:
     case Step::kDiscard:
         return Utf8(kNotSaved) + where + "\n\n" + FolderState();
