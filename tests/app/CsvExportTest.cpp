@@ -41,6 +41,7 @@
 #include <sstream>
 #include <string>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -588,6 +589,40 @@ TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
     ASSERT_TRUE(file.Finish());
     ASSERT_TRUE(file.Sync());
     EXPECT_TRUE(ScratchFolder::Read(file.GetFilePath()) == expected);
+}
+
+// A page is closed once it is on the disk: a full store's 105 pages need a
+// few descriptors at a time, not one each.
+TEST_F(CsvExportTest, AFullStoreIsExportedUnderALowLimitOnOpenFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exportUnderALowLimit = [this] {
+        for (int ch = 0; ch < 2; ++ch) {
+            store.Clear(ch, true);
+            for (unsigned i = 0; i < ChannelControl::kCapacity; ++i) {
+                store.Append(ch, (i % 256) / 128.0);
+            }
+        }
+        long open = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            static_cast<void>(entry);
+            ++open;
+        }
+        const rlimit low{static_cast<rlim_t>(open + 24), static_cast<rlim_t>(open + 24)};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) {
+            std::fprintf(stderr, "no lower limit: %s\n", std::strerror(errno));
+            std::exit(2);
+        }
+        wxString error;
+        const bool whole = ExportAs(store, folder.File("full.csv"), &error);
+        const std::vector<std::string> names = Entries(folder.path);
+        if (!whole || names.size() != 105 || names.back() != "full_105.csv") {
+            std::fprintf(stderr, "%zu files; %s\n", names.size(), static_cast<const char*>(error.utf8_str()));
+            std::exit(1);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(exportUnderALowLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
