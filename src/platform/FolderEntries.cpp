@@ -2,8 +2,12 @@
 
 #include "platform/FileNames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -40,6 +44,10 @@ bool SyncFileSystemOf(const std::string& path, int& error) {
     ::close(fd);
     return synced;
 }
+
+// Removals under way at once: past this the file system's journal, not the
+// freeing of blocks, is the limit.
+constexpr std::size_t kRemovalThreads = 4;
 
 bool SameIgnoringAsciiCase(const std::string& one, const std::string& other) {
     return one.size() == other.size() && ::strncasecmp(one.c_str(), other.c_str(), one.size()) == 0;
@@ -89,6 +97,29 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error) {
     const bool synced = SyncRetried(folder, error);
     ::close(folder);
     return synced;
+}
+
+void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors) {
+    errors.assign(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();) {
+            if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
+                errors[i] = errno;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min(kRemovalThreads, paths.size());
+    for (std::size_t helper = 1; helper < wanted; ++helper) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers: the calling thread removes the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error) {

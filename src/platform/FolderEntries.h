@@ -29,6 +29,11 @@ bool SyncFolderOf(const std::string& path, int& error);
 // file of that folder, is synced through instead.
 bool SyncFolderOf(const std::string& path, int fileInFolder, int& error);
 
+// Removes each of paths (its errno in errors, 0 where it went or was gone
+// already), several at a time: a file system frees a large file's blocks
+// in the call, which the other removals can overlap.
+void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors);
+
 // One name of a folder's list and the file it names.
 struct Entry {
     std::string name;
