@@ -113,12 +113,15 @@ wxString CsvExportProblem::Text() const
     case Step::kWrite:
         return Utf8(kNotSaved) + wxString::Format(Utf8("%d ページ中 %d ページ目を書き込めませんでした。\n"), pages, page) +
                where + "\n\n" + FolderState();
+    case Step::kNamesUnsynced:
+        return Utf8(kNotSaved) + Utf8("新しいページの名前をディスクに書き込めたか確かめられませんでした。\n") + where +
+               "\n\n" + FolderState();
     case Step::kMoveAside:
         return Utf8(kNotSaved) + Utf8("以前のページを置き換えられませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kPlace:
         return Utf8(kNotSaved) + Utf8("新しいページをその名前で置けませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kSync:
-        return Utf8("新しいデータは保存しましたが、ページの名前がディスクに書き込まれたか確かめられませんでした。\n") +
+        return Utf8("新しいデータは保存しましたが、ページの名前をディスクに書き込めたか確かめられませんでした。\n") +
                Reason(error) + "\n\n" + FolderState();
     case Step::kRemove:
         return Utf8("新しいデータは保存しましたが、以前のページを削除できませんでした。\n") + Reason(error) + "\n\n" +

@@ -23,6 +23,7 @@ public:
         kRecover,         // a stopped export could be neither finished nor undone
         kRecord,          // the export's record could not be written
         kWrite,           // a new page could not be written
+        kNamesUnsynced,   // the new pages' names could not be put on the disk
         kMoveAside,       // an earlier page could not be moved aside: undone
         kPlace,           // a new page could not take its name: undone
         kSync,            // the folder's names could not be put on the disk

@@ -318,7 +318,7 @@ bool CsvExportRecord::Read(Contents& contents, int& error)
 
 bool CsvExportRecord::Mark(Phase phase, int& error)
 {
-    return SyncFolder(error) && Append(std::string(PhaseWord(phase)) + "\n", error);
+    return Append(std::string(PhaseWord(phase)) + "\n", error);
 }
 
 bool CsvExportRecord::SyncFolder(int& error)

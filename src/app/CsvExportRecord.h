@@ -69,8 +69,8 @@ public:
     // The opened record's contents. False with error holding the errno
     // (EBADMSG for text that is not a record) when it cannot be read.
     bool Read(Contents& contents, int& error);
-    // The folder's names on the disk first, then the phase appended and
-    // synced.
+    // Appends the phase and puts it on the disk (the caller puts the
+    // folder's names there first, where the phase depends on them).
     bool Mark(Phase phase, int& error);
     // Puts the names of the record's folder on the disk.
     bool SyncFolder(int& error);

@@ -653,12 +653,19 @@ bool CsvExporter::Export(const CsvSeries& series)
         return false;
     }
 
+    // The switch begins only once every new page and its name are on the
+    // disk, and the record says so.
     CsvSeriesSwitch change(files, record);
     const PageFormatter formatter(*header, channels, count);
-    if (!WritePages(formatter, chosen, newTag, pages, files, problem) || !record.Mark(CsvExportRecord::Phase::kBegun, code)) {
-        if (!problem.IsSet()) {
-            problem.Set(CsvExportProblem::Step::kRecord, wxString(recordPath.c_str(), *wxConvFileName), code);
+    const wxString recordName(recordPath.c_str(), *wxConvFileName);
+    if (WritePages(formatter, chosen, newTag, pages, files, problem)) {
+        if (!record.SyncFolder(code)) {
+            problem.Set(CsvExportProblem::Step::kNamesUnsynced, wxFileName(recordName).GetPath(), code);
+        } else if (!record.Mark(CsvExportRecord::Phase::kBegun, code)) {
+            problem.Set(CsvExportProblem::Step::kRecord, recordName, code);
         }
+    }
+    if (problem.IsSet()) {
         change.Discard();
         problem.SetFiles(files);
         return false;

@@ -5,8 +5,9 @@
 #include "platform/FolderEntries.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 using NewAt = CsvSeriesFiles::NewAt;
 using EarlierAt = CsvSeriesFiles::EarlierAt;
@@ -62,17 +63,24 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
         files.keptRecord = record.Path();
         return Outcome::kNotDurable;
     }
-    bool removed = false;
+    std::vector<CsvSeriesFiles::EarlierPage*> aside;
+    std::vector<std::string> paths;
     for (CsvSeriesFiles::EarlierPage& page : files.earlierPages) {
-        if (page.at != EarlierAt::kAside) {
-            continue;
+        if (page.at == EarlierAt::kAside) {
+            aside.push_back(&page);
+            paths.push_back(page.aside);
         }
-        if (::unlink(page.aside.c_str()) == 0 || errno == ENOENT) {
-            page.at = EarlierAt::kGone;
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < aside.size(); ++i) {
+        if (errors[i] == 0) {
+            aside[i]->at = EarlierAt::kGone;
             removed = true;
         } else {
-            page.error = errno;
-            Fail(Step::kRemove, page.aside, page.error);
+            aside[i]->error = errors[i];
+            Fail(Step::kRemove, aside[i]->aside, errors[i]);
         }
     }
     // The removals reach the disk before the record that names them goes.
@@ -91,7 +99,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
     // finished forward by the next export instead: as safe, since no new
     // page's file is removed before the mark "undone" is there.
     int unmarked = 0;
-    static_cast<void>(record.Mark(CsvExportRecord::Phase::kUndoing, unmarked));
+    static_cast<void>(record.SyncFolder(unmarked) && record.Mark(CsvExportRecord::Phase::kUndoing, unmarked));
     for (auto page = files.newPages.rbegin(); page != files.newPages.rend(); ++page) {
         if (page->at != NewAt::kPage) {
             continue;
@@ -128,7 +136,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
     // Every earlier page is back: from here the next export only removes
     // the new files, whatever it finds under the page names.
     int code = 0;
-    if (!record.Mark(CsvExportRecord::Phase::kUndone, code)) {
+    if (!record.SyncFolder(code) || !record.Mark(CsvExportRecord::Phase::kUndone, code)) {
         Fail(Step::kUndo, record.Path(), code);
         files.keptRecord = record.Path();
         return Outcome::kUndone;
@@ -138,17 +146,24 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
 
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
 {
-    bool removed = false;
+    std::vector<CsvSeriesFiles::NewPage*> made;
+    std::vector<std::string> paths;
     for (CsvSeriesFiles::NewPage& page : files.newPages) {
-        if (page.at != NewAt::kFile) {
-            continue;
+        if (page.at == NewAt::kFile) {
+            made.push_back(&page);
+            paths.push_back(page.file);
         }
-        if (::unlink(page.file.c_str()) == 0 || errno == ENOENT) {
-            page.at = NewAt::kRemoved;
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (errors[i] == 0) {
+            made[i]->at = NewAt::kRemoved;
             removed = true;
         } else {
-            page.error = errno;
-            Fail(Step::kDiscard, page.file, page.error);
+            made[i]->error = errors[i];
+            Fail(Step::kDiscard, made[i]->file, errors[i]);
         }
     }
     int code = 0;
