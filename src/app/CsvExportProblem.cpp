@@ -105,9 +105,9 @@ wxString CsvExportProblem::Text() const
     case Step::kUnreadable:
         return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録を読めませんでした。\n") + where + Utf8(kNothingWritten);
     case Step::kRecover:
-        return Utf8(kNotSaved) +
-               wxString::Format(Utf8("前回途中で止まった保存（%s）を片付けられませんでした。\n"), stoppedId) + where +
-               "\n\n" + FolderState();
+        return Utf8(kNotSaved) + Utf8("前回途中で止まった保存") +
+               (stoppedId.empty() ? wxString() : Utf8("（") + wxString::FromUTF8(stoppedId.c_str()) + Utf8("）")) +
+               Utf8("を片付けられませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kRecord:
         return Utf8(kNotSaved) + Utf8("保存の記録を書き込めませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kWrite:
@@ -211,7 +211,11 @@ wxString CsvExportProblem::FolderState() const
 
 wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files)
 {
-    wxString text = wxString::Format(Utf8("前回途中で止まった保存（%s）"), wxString::FromUTF8(id.c_str()));
+    // A record cut before its id says nothing of the export but that.
+    wxString text = Utf8("前回途中で止まった保存");
+    if (!id.empty()) {
+        text += Utf8("（") + wxString::FromUTF8(id.c_str()) + Utf8("）");
+    }
     std::size_t removed = 0;
     std::vector<wxString> left;
     for (const CsvSeriesFiles::NewPage& one : files.newPages) {

@@ -55,13 +55,14 @@ CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::str
         if (Exists(page.file)) {
             page.at = NewAt::kFile;
         } else if (contents.phase == Phase::kWriting || contents.phase == Phase::kUndone) {
-            page.at = NewAt::kRemoved;  // never written, or removed
+            page.at = NewAt::kMissing;  // never made, or removed already
         } else {
             page.at = Exists(page.page) ? NewAt::kPage : NewAt::kMissing;
         }
         files.newPages.push_back(page);
     }
-    const bool placing = files.AnyNewAt(NewAt::kPage) || files.AnyNewAt(NewAt::kMissing);
+    const bool placing = contents.phase != Phase::kWriting && contents.phase != Phase::kUndone &&
+                         (files.AnyNewAt(NewAt::kPage) || files.AnyNewAt(NewAt::kMissing));
     for (const CsvExportRecord::EarlierPage& one : contents.earlierPages) {
         CsvSeriesFiles::EarlierPage page;
         page.own = FileNames::InFolder(folder, one.own);

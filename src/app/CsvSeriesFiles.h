@@ -15,7 +15,7 @@ public:
         kFile,     // in its own file
         kPage,     // under its page name
         kRemoved,  // its file removed (after a failure)
-        kMissing,  // neither: lost (someone removed its file)
+        kMissing,  // none of these: not made yet, or lost
     };
     enum class EarlierAt {
         kOwn,    // under the name the folder held it by

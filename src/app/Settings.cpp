@@ -1,8 +1,7 @@
 #include "app/Settings.h"
 
-#include "app/CsvExportProblem.h"
+#include "app/CsvExportFlow.h"
 #include "app/CsvExporter.h"
-#include "app/CsvSeries.h"
 #include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
@@ -78,14 +77,6 @@ const wxString& Settings::NoDataText()
         "保存するデータがありません。 \n\n"
         "データを収集するか、サンプル・データを生成してから、もう一度実行してください。");
     return text;
-}
-
-wxString Settings::ReplaceSeriesText(const wxString& firstPage, size_t pages)
-{
-    return wxString::Format(Utf8("このファイル名で保存したデータ（%s など）が既に %zu ページあります。\n\n"
-                                 "保存すると、これらのページはすべて削除され、新しいデータのページだけが残ります。\n"
-                                 "上書きしますか？"),
-                            wxFileName(firstPage).GetFullName(), pages);
 }
 
 Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -250,42 +241,14 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(NoDataText(), kErrorCaption);
         return;
     }
-    const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
-    CsvSeries series(path);
-    if (!MayReplaceEarlierSeries(series, pages)) {
-        return;
-    }
-    CsvExporter exporter(store);
-    if (!exporter.Export(series)) {
-        showMessage(exporter.GetError(), kErrorCaption);
-    }
+    CsvExportFlow::Run(
+        store, path, [this](const wxString& question) { return confirm(question, Utf8(kSaveCaption)); },
+        [this](const wxString& text, bool error) { showMessage(text, error ? wxString(kErrorCaption) : Utf8(kSaveCaption)); });
 }
 
 bool Settings::HoldsSamples(const GraphControl& store)
 {
     return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
-}
-
-bool Settings::MayReplaceEarlierSeries(CsvSeries& series, int pages)
-{
-    // The folder is to hold one export per name: the pages of an earlier one
-    // go, beyond the new page count too, but only when the user says so.
-    CsvExportProblem problem;
-    if (!series.LookUp(problem) || !series.LeavesRoomFor(pages, problem)) {
-        showMessage(problem.Text(), kErrorCaption);
-        return false;
-    }
-    // What became of an export of this name that was stopped half way.
-    const wxString& notice = series.GetRecoveryNotice();
-    const std::vector<CsvSeries::EarlierPage>& earlier = series.GetEarlierPages();
-    if (earlier.empty()) {
-        if (!notice.empty()) {
-            showMessage(notice, Utf8(kSaveCaption));
-        }
-        return true;
-    }
-    const wxString question = ReplaceSeriesText(earlier.front().path, earlier.size());
-    return confirm(notice.empty() ? question : notice + "\n\n" + question, Utf8(kSaveCaption));
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

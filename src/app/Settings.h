@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class CsvSeries;
 class DataCollector;
 class GraphControl;
 class QuorvelDialog;
@@ -64,8 +63,6 @@ public:
     static const wxString& BusyText();
     // The export found nothing to save.
     static const wxString& NoDataText();
-    // The question before an export replaces the pages of an earlier one.
-    static wxString ReplaceSeriesText(const wxString& firstPage, size_t pages);
 
 private:
     void BuildControls();
@@ -77,11 +74,6 @@ private:
     void RequestEraseRedraw();
     void FocusScope();
     static bool HoldsSamples(const GraphControl& store);
-    // Puts right an export of that name stopped half way, looks up the
-    // pages of an earlier export of that name and asks before they are
-    // replaced (the new export has `pages`), saying what was put right;
-    // false when nothing is to be written.
-    bool MayReplaceEarlierSeries(CsvSeries& series, int pages);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;

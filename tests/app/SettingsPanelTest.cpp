@@ -6,6 +6,7 @@
 #include "support/FileSizeLimit.h"
 #include "GuiTestHelpers.h"
 
+#include "app/CsvExportFlow.h"
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"
@@ -285,7 +286,7 @@ TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAsksOnceAndLeavesTheNewSeri
     ExportAs(folder, "data.csv");
 
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("data_001.csv")), 50));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("data_001.csv")), 50));
     EXPECT_NE(questions[0].Find("data_001.csv"), wxNOT_FOUND) << questions[0];
     EXPECT_NE(questions[0].Find(" 50 "), wxNOT_FOUND) << questions[0];
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -306,7 +307,7 @@ TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAnsweredNoWritesNothing)
     answer = false;
     ExportAs(folder, "run.csv");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 2));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 2));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
     EXPECT_EQ(FileText(folder, "run_001.csv"), "earlier export");
     EXPECT_EQ(FileText(folder, "run_002.csv"), "earlier export");
@@ -342,7 +343,7 @@ TEST_F(SettingsPanelTest, AFullDiskKeepsTheEarlierExportAndSaysWhichPageFailed)
         ExportAs(folder, "run.csv");
     }
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 3));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 3));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。10 ページ中 4 ページ目を書き込めませんでした。\n") +
                                folder.File("run_004.csv") + "\nFile too large\n\n" + KeptText("run_001.csv", 3));
@@ -412,7 +413,7 @@ TEST_F(SettingsPanelTest, AnEarlierExportInAFolderTheUserCannotListIsFoundAndRep
         ExportAs(folder, "run.csv");
     }
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
     EXPECT_NE(ScratchFolder::Read(folder + "/run_002.csv").find("page=002"), std::string::npos);
