@@ -235,8 +235,10 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
     }
     switch (done) {
     case Recovered::kDiscarded:
+        // No file left: it stopped before its first page, or one more
+        // such look-up removed them and stopped before the record.
         text += removed > 0 ? wxString::Format(Utf8("の書きかけのファイルを %zu 個削除しました。"), removed)
-                            : Utf8("は、ページを書き始める前に止まっていました。");
+                            : Utf8("の記録を片付けました。");
         text += Utf8("以前のデータはそのままです。");
         break;
     case Recovered::kFinished:

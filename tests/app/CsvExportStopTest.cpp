@@ -295,7 +295,7 @@ void ExpectTheNextExportPutsItRight(CsvExportStopTest& test, const std::string& 
             said = U("の書きかけのファイルを ") + std::to_string(left.newFiles) +
                    U(" 個削除しました。以前のデータはそのままです。");
         } else {
-            said = U("は、ページを書き始める前に止まっていました。以前のデータはそのままです。");
+            said = U("の記録を片付けました。以前のデータはそのままです。");
         }
         EXPECT_EQ(said, notice[3].str()) << when;
         EXPECT_EQ(notice.str() + question, shown[0].text) << when;
@@ -308,49 +308,478 @@ void ExpectTheNextExportPutsItRight(CsvExportStopTest& test, const std::string& 
     EXPECT_TRUE(test.HoldsOnly(folder, base, kNext)) << when << ": the folder holds\n" << Listing(folder);
 }
 
+// The index (order) of the first call of run that match accepts, after
+// skipping `skip` such calls; 0 for none.
+int OrderOf(const SupervisedRun& run, const std::function<bool(const WatchedCall&)>& match, int skip = 0)
+{
+    for (const WatchedCall& call : run.calls) {
+        if (match(call) && skip-- == 0) {
+            return call.order;
+        }
+    }
+    return 0;
+}
+
+bool IsRename(const WatchedCall& call, const std::string& fromPart, const std::string& toPart)
+{
+    return call.Is("rename") && call.paths.size() == 2 && call.paths[0].find(fromPart) != std::string::npos &&
+           call.paths[1].find(toPart) != std::string::npos;
+}
+
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Placing a new page: a rename from its ".new-" file to the page's name.
+bool IsPlacing(const WatchedCall& call)
+{
+    return call.Is("rename") && call.paths.size() == 2 && call.paths[0].find(".new-") != std::string::npos &&
+           NameOf(call.paths[1]).find(".new-") == std::string::npos;
+}
+
 std::string LongBase()
 {
     return std::string(243, 'r');  // with ".csv" the 247-byte name a user may type
 }
 
-TEST_F(CsvExportStopTest, StoppedAtAnyCallItLeavesNamesThatTellAndTheNextExportPutsItRight)
+// The stopped export (four pages over five) killed before each of its
+// calls in turn, as base.csv.
+void StopAtEachCall(CsvExportStopTest& test, const std::string& base)
 {
-    for (const std::string& base : {std::string("run"), LongBase()}) {
-        const std::vector<std::string> earlier = PagesOf(kEarlier);
-        const std::vector<std::string> stopped = PagesOf(kStopped);
-        SupervisedRun whole;
-        {
-            ScratchFolder folder;
-            Lay(folder.path, base, kEarlier);
-            whole = Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
-            if (!whole.unavailable.empty()) {
-                GTEST_SKIP() << whole.unavailable;
-            }
-            ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
-            ASSERT_TRUE(HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path) << whole.output;
+    const std::vector<std::string> earlier = test.PagesOf(kEarlier);
+    const std::vector<std::string> stopped = test.PagesOf(kStopped);
+    SupervisedRun whole;
+    {
+        ScratchFolder folder;
+        test.Lay(folder.path, base, kEarlier);
+        whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+        if (!whole.unavailable.empty()) {
+            GTEST_SKIP() << whole.unavailable;
         }
-        for (const WatchedCall& call : whole.calls) {
-            const std::string when = "stopped before " + call.Describe();
-            ScratchFolder folder;
-            Lay(folder.path, base, kEarlier);
-            const SupervisedRun cut =
-                Export(folder.path, base, kStopped, true, CallPlan().KillAt(call.order), WatchedCalls::FileWriting());
-            ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
-            const Left left = Classify(*this, folder.path, base, earlier, stopped);
-            for (const std::string& problem : left.problems) {
-                ADD_FAILURE() << when << ": " << problem << "\n" << Listing(folder.path);
-            }
-            if (!left.record) {
-                EXPECT_TRUE(HoldsOnly(folder.path, base, kEarlier) || HoldsOnly(folder.path, base, kStopped))
-                    << when << ": without a record the folder must hold one export whole\n"
-                    << Listing(folder.path);
-            }
-            ExpectTheNextExportPutsItRight(*this, folder.path, base, left, when);
-            if (HasFatalFailure()) {
-                return;
-            }
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        ASSERT_TRUE(test.HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path) << whole.output;
+    }
+    for (const WatchedCall& call : whole.calls) {
+        const std::string when = "stopped before " + call.Describe();
+        ScratchFolder folder;
+        test.Lay(folder.path, base, kEarlier);
+        const SupervisedRun cut =
+            test.Export(folder.path, base, kStopped, true, CallPlan().KillAt(call.order), WatchedCalls::FileWriting());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
+        const Left left = Classify(test, folder.path, base, earlier, stopped);
+        for (const std::string& problem : left.problems) {
+            ADD_FAILURE() << when << ": " << problem << "\n" << Listing(folder.path);
+        }
+        if (!left.record) {
+            EXPECT_TRUE(test.HoldsOnly(folder.path, base, kEarlier) || test.HoldsOnly(folder.path, base, kStopped))
+                << when << ": without a record the folder must hold one export whole\n"
+                << Listing(folder.path);
+        }
+        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
     }
+}
+
+TEST_F(CsvExportStopTest, StoppedAtAnyCallItLeavesNamesThatTellAndTheNextExportPutsItRight)
+{
+    StopAtEachCall(*this, "run");
+}
+
+// 247 bytes with ".csv": every name of the export is cut, but before the
+// page's number and extension.
+TEST_F(CsvExportStopTest, StoppedAtAnyCallWithALongNameItLeavesNamesThatStillTell)
+{
+    StopAtEachCall(*this, LongBase());
+}
+
+// The export stopped at the call stopAt picks (its order in a whole run),
+// then the look-up that puts it right killed before each of its calls in
+// turn: the next look-up puts that right too.
+void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
+                             const std::function<int(const SupervisedRun&)>& stopAt)
+{
+    const std::string base = "run";
+    SupervisedRun whole;
+    {
+        ScratchFolder folder;
+        test.Lay(folder.path, base, kEarlier);
+        whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+        if (!whole.unavailable.empty()) {
+            GTEST_SKIP() << whole.unavailable;
+        }
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    }
+    const int order = stopAt(whole);
+    ASSERT_NE(0, order) << where << "\n" << whole.Describe();
+    const std::vector<std::string> earlier = test.PagesOf(kEarlier);
+    const std::vector<std::string> stopped = test.PagesOf(kStopped);
+    const auto stopTheExport = [&](const std::string& folder) {
+        test.Lay(folder, base, kEarlier);
+        const SupervisedRun cut =
+            test.Export(folder, base, kStopped, true, CallPlan().KillAt(order), WatchedCalls::FileWriting());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << where << "\n" << cut.Describe();
+    };
+    // The look-up that puts it right, answered no: its calls alone.
+    SupervisedRun lookUp;
+    {
+        ScratchFolder folder;
+        stopTheExport(folder.path);
+        lookUp = test.Export(folder.path, base, kNext, false, CallPlan(), WatchedCalls::FileWriting());
+        ASSERT_TRUE(lookUp.Succeeded()) << where << "\n" << lookUp.Describe();
+        ASSERT_FALSE(lookUp.calls.empty()) << where;
+    }
+    for (const WatchedCall& call : lookUp.calls) {
+        const std::string when =
+            std::string("the export stopped ") + where + ", the next look-up before " + call.Describe();
+        ScratchFolder folder;
+        stopTheExport(folder.path);
+        const SupervisedRun cut =
+            test.Export(folder.path, base, kNext, false, CallPlan().KillAt(call.order), WatchedCalls::FileWriting());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
+        const Left left = Classify(test, folder.path, base, earlier, stopped);
+        for (const std::string& problem : left.problems) {
+            ADD_FAILURE() << when << ": " << problem << "\n" << Listing(folder.path);
+        }
+        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesAStoppedExportsPagesIsPutRight)
+{
+    StopTheLookUpAtEachCall(*this, "while it wrote its third page", [](const SupervisedRun& run) {
+        return OrderOf(run, [](const WatchedCall& call) { return call.Is("open") && call.Touches("_003.csv.new-"); });
+    });
+}
+
+TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesMovingTheEarlierPagesAsideIsPutRight)
+{
+    StopTheLookUpAtEachCall(*this, "half way through moving the earlier pages aside", [](const SupervisedRun& run) {
+        return OrderOf(run, [](const WatchedCall& call) { return IsRename(call, ".csv", ".earlier-"); }, 2);
+    });
+}
+
+TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesPlacingTheNewPagesIsPutRight)
+{
+    StopTheLookUpAtEachCall(*this, "half way through placing the new pages",
+                            [](const SupervisedRun& run) { return OrderOf(run, IsPlacing, 2); });
+}
+
+TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesTheEarlierPagesIsPutRight)
+{
+    StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const SupervisedRun& run) {
+        return OrderOf(run, [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".earlier-"); });
+    });
+}
+
+// Ten new pages over three earlier ones; the place of page 5 fails, and a
+// second call fails in the undo or after it. The message names each page
+// name that holds new data, each file that holds an earlier page, and every
+// other file left, each with the true reason; the next export puts it right.
+TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
+{
+    const Series earlierThree{"three earlier pages", 25000, 1, 3};
+    const Series tenNew{"ten new pages", 95000, 2, 10};
+    const std::string base = "run";
+    const auto placingPage5 = [](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_005.csv.new-"); };
+    struct Case {
+        const char* what;
+        std::function<bool(const WatchedCall&)> second;
+        // The message after the headline; ID stands for the export's id.
+        std::string state;
+        std::vector<std::string> left;  // besides the earlier pages under their names
+        bool earlierPage3Aside;
+    };
+    const Case cases[] = {
+        {"page 3 cannot go back to its own file",
+         [](const WatchedCall& call) { return IsRename(call, "run_003.csv", "run_003.csv.new-"); },
+         U("新しいデータのうち次のページがその名前で残っています。\n"
+           "FOLDER/run_003.csv（新しいデータの 3 ページ目）: Input/output error\n\n"
+           "以前のデータのうち次のページは元の名前に戻せませんでした。\n"
+           "FOLDER/run_003.csv.earlier-ID（元の名前: run_003.csv）: その名前に新しいデータの 3 ページ目が残っています\n"
+           "ほかの以前のページ（run_001.csv など 2 ページ）は元のまま残っています。\n\n"
+           "新しいデータの次のファイルも残っています。\n"
+           "FOLDER/run_001.csv.new-ID（新しいデータの 1 ページ目）\n"
+           "FOLDER/run_002.csv.new-ID（新しいデータの 2 ページ目）\n"
+           "FOLDER/run_004.csv.new-ID（新しいデータの 4 ページ目）\n"
+           "FOLDER/run_005.csv.new-ID（新しいデータの 5 ページ目）\n"
+           "FOLDER/run_006.csv.new-ID（新しいデータの 6 ページ目）\n"
+           "FOLDER/run_007.csv.new-ID（新しいデータの 7 ページ目）\n"
+           "FOLDER/run_008.csv.new-ID（新しいデータの 8 ページ目）\n"
+           "FOLDER/run_009.csv.new-ID（新しいデータの 9 ページ目）\n"
+           "FOLDER/run_010.csv.new-ID（新しいデータの 10 ページ目）\n\n"
+           "保存の記録 FOLDER/run.csv.export-in-progress が残っています。次にこの名前で保存するときに、これを見て片付けます。"),
+         {"run.csv.export-in-progress", "run_001.csv.new-ID", "run_002.csv.new-ID", "run_003.csv.earlier-ID",
+          "run_004.csv.new-ID", "run_005.csv.new-ID", "run_006.csv.new-ID", "run_007.csv.new-ID",
+          "run_008.csv.new-ID", "run_009.csv.new-ID", "run_010.csv.new-ID"},
+         true},
+        {"page 2's own file cannot be removed",
+         [](const WatchedCall& call) { return call.Is("unlink") && call.Touches("run_002.csv.new-"); },
+         U("新しいデータはどのページも保存していません。以前のデータ（run_001.csv など 3 ページ）は元のまま残っています。\n\n"
+           "新しいデータの次のファイルも残っています。\n"
+           "FOLDER/run_002.csv.new-ID（新しいデータの 2 ページ目）: Input/output error"),
+         {"run_002.csv.new-ID"},
+         false},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        Lay(folder.path, base, earlierThree);
+        const SupervisedRun run = Export(folder.path, base, tenNew, true,
+                                         CallPlan().On(placingPage5, 1, CallVerdict::Fail(EIO)).On(c.second, 1, CallVerdict::Fail(EIO)),
+                                         WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
+        std::smatch id;
+        ASSERT_TRUE(std::regex_search(run.output, id, std::regex("\\.new-(\\d{8}-\\d{6}-\\d+(-\\d+)?)")))
+            << c.what << "\n" << run.output;
+        const auto filled = [&](std::string text) {
+            for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
+                text.replace(at, 6, folder.path);
+            }
+            for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
+                text.replace(at, 3, "-" + id[1].str());
+            }
+            return text;
+        };
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
+        EXPECT_EQ("error", shown[1].kind) << c.what;
+        EXPECT_EQ(U("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") + folder.path +
+                      "/run_005.csv\nInput/output error\n\n" + filled(c.state),
+                  shown[1].text)
+            << c.what;
+        // run_003.csv: the earlier page, or the new one that could not go back.
+        std::vector<std::string> expected = {"run_001.csv", "run_002.csv", "run_003.csv"};
+        for (const std::string& name : c.left) {
+            expected.push_back(filled(name));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, Entries(folder.path)) << c.what;
+        EXPECT_EQ(PagesOf(earlierThree)[0], ScratchFolder::Read(folder.File("run_001.csv"))) << c.what;
+        EXPECT_EQ(c.earlierPage3Aside ? PagesOf(tenNew)[2] : PagesOf(earlierThree)[2],
+                  ScratchFolder::Read(folder.File("run_003.csv")))
+            << c.what;
+
+        // The next export of that name: the undo finished where a record
+        // stayed, then the earlier pages replaced.
+        const SupervisedRun next = Export(folder.path, base, kNext, false);
+        ASSERT_TRUE(next.Succeeded()) << c.what << "\n" << next.Describe();
+        const std::string question = Question(folder.path, base, earlierThree);
+        const std::vector<Shown> asked = MessagesOf(next.output);
+        ASSERT_EQ(1u, asked.size()) << c.what << "\n" << next.output;
+        EXPECT_EQ(c.earlierPage3Aside ? U("前回途中で止まった保存（") + id[1].str() +
+                                            U("）を取り消しました。以前のデータ（run_001.csv など 3 ページ）は元の名前に戻っています。\n\n") +
+                                            question
+                                      : question,
+                  asked[0].text)
+            << c.what;
+        std::vector<std::string> afterLookUp = {"run_001.csv", "run_002.csv", "run_003.csv"};
+        if (!c.earlierPage3Aside) {
+            afterLookUp.push_back(filled("run_002.csv.new-ID"));  // named once, left to the user
+        }
+        std::sort(afterLookUp.begin(), afterLookUp.end());
+        EXPECT_EQ(afterLookUp, Entries(folder.path)) << c.what;
+        EXPECT_EQ(PagesOf(earlierThree)[2], ScratchFolder::Read(folder.File("run_003.csv"))) << c.what;
+    }
+}
+
+// A folder sync that fails once the new pages stand under their names: the
+// new export is in place, the earlier pages are not removed (their removal
+// might reach the disk before the new names) but kept under their aside
+// names, listed; the next export of that name removes them and says so.
+TEST_F(CsvExportStopTest, AFolderThatCannotBeSyncedKeepsTheEarlierPagesAndSaysWhere)
+{
+    const std::string base = "run";
+    ScratchFolder folder;
+    Lay(folder.path, base, kEarlier);
+    bool placed = false;
+    const auto syncAfterPlacing = [&placed, &folder](const WatchedCall& call) {
+        if (IsPlacing(call) && call.Touches("run_004.csv")) {
+            placed = true;
+        }
+        return placed && call.Is("fsync") && call.fdPath == folder.path;
+    };
+    const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                     CallPlan().On(syncAfterPlacing, 1, CallVerdict::Fail(EIO)), WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    ASSERT_NE(nullptr, run.Struck()) << run.Describe();
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(run.output, id, std::regex("\\.earlier-(\\d{8}-\\d{6}-\\d+(-\\d+)?)"))) << run.output;
+    std::string aside;
+    for (int page = 1; page <= 5; ++page) {
+        aside += "\n" + folder.path + "/" + PageName(base, page) + ".earlier-" + id[1].str() + U("（元の名前: ") +
+                 PageName(base, page) + U("）");
+    }
+    const std::vector<Shown> shown = MessagesOf(run.output);
+    ASSERT_EQ(2u, shown.size()) << run.output;
+    EXPECT_EQ(U("新しいデータは保存しましたが、ページの名前をディスクに書き込めたか確かめられませんでした。\n"
+                "Input/output error\n\n次のファイルが残っています。") +
+                  aside + U("\n\n保存の記録 ") + folder.path + U("/run.csv.export-in-progress が残っています。"
+                                                              "次にこの名前で保存するときに、これを見て片付けます。"),
+              shown[1].text);
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(PagesOf(kStopped)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page)))) << page;
+    }
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_EQ(PagesOf(kEarlier)[page - 1],
+                  ScratchFolder::Read(folder.File(PageName(base, page) + ".earlier-" + id[1].str())))
+            << page;
+    }
+
+    const SupervisedRun next = Export(folder.path, base, kNext, false);
+    ASSERT_TRUE(next.Succeeded()) << next.Describe();
+    ASSERT_EQ(1u, MessagesOf(next.output).size()) << next.output;
+    EXPECT_EQ(U("前回途中で止まった保存（") + id[1].str() +
+                  U("）を最後まで済ませました。その新しいデータ（run_001.csv など 4 ページ）が保存されています。\n\n") +
+                  Question(folder.path, base, kStopped),
+              MessagesOf(next.output)[0].text);
+    EXPECT_TRUE(HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path);
+}
+
+// The rules of the switch, each of which a run could break unseen: every
+// new page is synced before the first rename, the folder between the last
+// page placed and the first earlier page removed; a page whose sync fails
+// stops the export; an earlier page that cannot be removed is named.
+TEST_F(CsvExportStopTest, EveryPageAndTheFolderAreSyncedBeforeTheEarlierPagesGo)
+{
+    const std::string base = "run";
+    ScratchFolder folder;
+    Lay(folder.path, base, kEarlier);
+    const SupervisedRun run = Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const int firstRename = OrderOf(run, [](const WatchedCall& call) { return call.Is("rename"); });
+    for (int page = 1; page <= 4; ++page) {
+        const std::string file = ".new-";
+        const int synced = OrderOf(run, [&](const WatchedCall& call) {
+            return call.Is("fsync") && call.fdPath.find(PageName(base, page) + file) != std::string::npos;
+        });
+        EXPECT_NE(0, synced) << "page " << page << " never synced\n" << run.Describe();
+        EXPECT_LT(synced, firstRename) << "page " << page << "\n" << run.Describe();
+    }
+    const int lastPlaced = OrderOf(run, [](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_004.csv"); });
+    const int firstRemoved = OrderOf(run, [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".earlier-"); });
+    ASSERT_NE(0, lastPlaced) << run.Describe();
+    ASSERT_NE(0, firstRemoved) << run.Describe();
+    bool folderSynced = false;
+    for (const WatchedCall& call : run.calls) {
+        if (call.order > lastPlaced && call.order < firstRemoved && call.Is("fsync") && call.fdPath == folder.path) {
+            folderSynced = true;
+        }
+    }
+    EXPECT_TRUE(folderSynced) << run.Describe();
+}
+
+TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
+{
+    const std::string base = "run";
+    struct Case {
+        const char* what;
+        std::function<bool(const WatchedCall&)> failing;
+        std::string message;  // FOLDER, ID
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"page 2 cannot be synced",
+         [](const WatchedCall& call) { return call.Is("fsync") && call.Touches("run_002.csv.new-"); },
+         U("データを保存できませんでした。4 ページ中 2 ページ目を書き込めませんでした。\nFOLDER/run_002.csv\nInput/output error\n\n"
+           "新しいデータはどのページも保存していません。以前のデータ（run_001.csv など 5 ページ）は元のまま残っています。"),
+         {"run_001.csv", "run_002.csv", "run_003.csv", "run_004.csv", "run_005.csv"}},
+        {"earlier page 2 cannot be removed",
+         [](const WatchedCall& call) { return call.Is("unlink") && call.Touches("run_002.csv.earlier-"); },
+         U("新しいデータは保存しましたが、以前のページを削除できませんでした。\nInput/output error\n\n"
+           "次のファイルが残っています。\nFOLDER/run_002.csv.earlier-ID（元の名前: run_002.csv）"),
+         {"run_001.csv", "run_002.csv", "run_002.csv.earlier-ID", "run_003.csv", "run_004.csv"}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                         CallPlan().On(c.failing, 1, CallVerdict::Fail(EIO)), WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
+        ASSERT_NE(nullptr, run.Struck()) << c.what << "\n" << run.Describe();
+        std::string id;
+        for (const WatchedCall& call : run.calls) {
+            std::smatch found;
+            for (const std::string& path : call.paths) {
+                if (id.empty() && std::regex_search(path, found, std::regex("\\.new-(\\d{8}-\\d{6}-\\d+(-\\d+)?)$"))) {
+                    id = found[1];
+                }
+            }
+        }
+        const auto filled = [&](std::string text) {
+            for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
+                text.replace(at, 6, folder.path);
+            }
+            for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
+                text.replace(at, 3, "-" + id);
+            }
+            return text;
+        };
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
+        EXPECT_EQ(filled(c.message), shown[1].text) << c.what;
+        std::vector<std::string> after;
+        for (const std::string& name : c.after) {
+            after.push_back(filled(name));
+        }
+        EXPECT_EQ(after, Entries(folder.path)) << c.what;
+    }
+}
+
+// A look-up of data_001.csv that finds the file the folder holds as
+// DATA_001.CSV, as on a file system that ignores case: here the child's
+// own mount of DATA_001.CSV over data_001.csv shows it so. The question
+// names the earlier pages by the folder's names, and a failed export
+// leaves them under those names.
+TEST_F(CsvExportStopTest, EarlierPagesAreNamedAndPutBackByTheNamesTheFolderHolds)
+{
+    ScratchFolder folder;
+    for (int page = 1; page <= 3; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DATA_%03d.CSV", page);
+        ScratchFolder::Write(folder.File(name), "earlier page " + std::to_string(page));
+    }
+    ScratchFolder::Write(folder.File("data_001.csv"), "");  // what the name covers
+    const SupervisedRun run = CallSupervisor(WatchedCalls())
+                                  .Run({"csv-export", folder.File("data.csv"), "25000", "2", "yes",
+                                        folder.File("data_001.csv"), folder.File("DATA_001.CSV")});
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    if (run.end == SupervisedRun::End::Exited && run.exitStatus == 4) {
+        GTEST_SKIP() << "no mount namespace to show a name over another file: " << run.output;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const std::vector<Shown> shown = MessagesOf(run.output);
+    ASSERT_EQ(2u, shown.size()) << run.output;
+    // data_002.csv and data_003.csv are not found on this file system; the
+    // one found is named as the folder holds it.
+    EXPECT_EQ(Utf8(CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("DATA_001.CSV")), 1)), shown[0].text);
+    // Its name is free once it is aside, but the name covered here is not:
+    // the first page cannot take it, and the earlier page goes back.
+    EXPECT_EQ(U("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") + folder.File("data_001.csv") +
+                  U("\nFile exists\n\n新しいデータはどのページも保存していません。"
+                    "以前のデータ（DATA_001.CSV など 1 ページ）は元のまま残っています。"),
+              shown[1].text);
+    EXPECT_EQ((std::vector<std::string>{"DATA_001.CSV", "DATA_002.CSV", "DATA_003.CSV", "data_001.csv"}),
+              Entries(folder.path));
+    EXPECT_EQ("earlier page 1", ScratchFolder::Read(folder.File("DATA_001.CSV")));
 }
 
 }  // namespace
