@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,7 +90,6 @@ struct Shown {
 
 std::vector<Shown> MessagesOf(const std::string& output)
 {
-    static const std::regex marker("^\\[(question|notice|error)\\]$");
     std::vector<Shown> shown;
     std::size_t start = 0;
     while (start < output.size()) {
@@ -100,9 +98,8 @@ std::vector<Shown> MessagesOf(const std::string& output)
             end = output.size();
         }
         const std::string line = output.substr(start, end - start);
-        std::smatch kind;
-        if (std::regex_match(line, kind, marker)) {
-            shown.push_back(Shown{kind[1], ""});
+        if (line == "[question]" || line == "[notice]" || line == "[error]") {
+            shown.push_back(Shown{line.substr(1, line.size() - 2), ""});
         } else if (!shown.empty()) {
             shown.back().text += (shown.back().text.empty() ? "" : "\n") + line;
         }
@@ -119,6 +116,52 @@ std::string Utf8(const wxString& text)
 std::string U(const char* text)
 {
     return text;
+}
+
+bool Digits(const std::string& text, std::size_t from, std::size_t count)
+{
+    if (from + count > text.size() || count == 0) {
+        return false;
+    }
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The length of an export's id at text[from]: "YYYYMMDD-HHMMSS-<pid>" and
+// a serial "-<n>" after it; 0 for none.
+std::size_t IdLength(const std::string& text, std::size_t from)
+{
+    if (!Digits(text, from, 8) || text.compare(from + 8, 1, "-") != 0 || !Digits(text, from + 9, 6) ||
+        text.compare(from + 15, 1, "-") != 0 || !Digits(text, from + 16, 1)) {
+        return 0;
+    }
+    const auto digitsFrom = [&text](std::size_t at) {
+        while (Digits(text, at, 1)) {
+            ++at;
+        }
+        return at;
+    };
+    std::size_t end = digitsFrom(from + 16);
+    if (text.compare(end, 1, "-") == 0 && Digits(text, end + 1, 1)) {
+        end = digitsFrom(end + 1);
+    }
+    return end - from;
+}
+
+// The id after the first tag (".new-", ".earlier-") in text; "" for none.
+std::string IdAfter(const std::string& text, const std::string& tag)
+{
+    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const std::size_t length = IdLength(text, at + tag.size());
+        if (length > 0) {
+            return text.substr(at + tag.size(), length);
+        }
+    }
+    return "";
 }
 
 class CsvExportStopTest : public ::testing::Test {
@@ -207,7 +250,6 @@ namespace {
 Left Classify(CsvExportStopTest& test, const std::string& folder, const std::string& base,
               const std::vector<std::string>& earlier, const std::vector<std::string>& stopped)
 {
-    static const std::regex tagged("^(.+)_(\\d{3})\\.csv\\.(new|earlier)-(\\d{8}-\\d{6}-\\d+(-\\d+)?)$");
     static_cast<void>(test);
     Left left;
     for (const std::string& name : Entries(folder)) {
@@ -233,22 +275,28 @@ Left Classify(CsvExportStopTest& test, const std::string& folder, const std::str
         if (pageName) {
             continue;
         }
-        std::smatch parts;
-        if (!std::regex_match(name, parts, tagged) || base.compare(0, parts[1].length(), parts[1]) != 0) {
+        // <base, perhaps cut>_NNN.csv.<new|earlier>-<id>
+        const bool isNew = !IdAfter(name, ".csv.new-").empty();
+        const std::string tag = isNew ? ".csv.new-" : ".csv.earlier-";
+        const std::string id = IdAfter(name, tag);
+        const std::size_t at = name.size() - id.size() - tag.size();
+        if (id.empty() || name.compare(at, tag.size(), tag) != 0 || at < 5 || name[at - 4] != '_' ||
+            !Digits(name, at - 3, 3) || base.compare(0, at - 4, name, 0, at - 4) != 0) {
             left.problems.push_back(name + ": a name that says nothing of what it holds");
             continue;
         }
-        const int page = std::stoi(parts[2]);
-        left.ids.insert(parts[4]);
-        if (parts[3] == "new") {
+        const std::string number = name.substr(at - 3, 3);
+        const int page = std::stoi(number);
+        left.ids.insert(id);
+        if (isNew) {
             ++left.newFiles;
             if (page > static_cast<int>(stopped.size()) || stopped[page - 1].compare(0, bytes.size(), bytes) != 0) {
-                left.problems.push_back(name + ": not a beginning of the stopped export's page " + parts[2].str());
+                left.problems.push_back(name + ": not a beginning of the stopped export's page " + number);
             }
         } else {
             ++left.earlierFiles;
             if (page > static_cast<int>(earlier.size()) || bytes != earlier[page - 1]) {
-                left.problems.push_back(name + ": not the earlier page " + parts[2].str());
+                left.problems.push_back(name + ": not the earlier page " + number);
             }
         }
     }
@@ -279,11 +327,22 @@ void ExpectTheNextExportPutsItRight(CsvExportStopTest& test, const std::string& 
     if (!left.record) {
         EXPECT_EQ(question, shown[0].text) << when;
     } else {
-        static const std::regex noticed(U("^前回途中で止まった保存(?:（(\\d{8}-\\d{6}-\\d+(-\\d+)?)）)?([^\\n]*)\\n\\n"));
-        std::smatch notice;
-        ASSERT_TRUE(std::regex_search(shown[0].text, notice, noticed)) << when << "\n" << shown[0].text;
+        // "前回途中で止まった保存（<id>）<what was done>\n\n<question>"
+        const std::string& text = shown[0].text;
+        const std::string opening = U("前回途中で止まった保存");
+        ASSERT_EQ(0, text.compare(0, opening.size(), opening)) << when << "\n" << text;
+        std::size_t rest = opening.size();
+        std::string id;
+        if (text.compare(rest, U("（").size(), U("（")) == 0) {
+            id = text.substr(rest + U("（").size(), IdLength(text, rest + U("（").size()));
+            rest += U("（").size() + id.size();
+            ASSERT_EQ(0, text.compare(rest, U("）").size(), U("）"))) << when << "\n" << text;
+            rest += U("）").size();
+        }
+        const std::size_t end = text.find("\n\n", rest);
+        ASSERT_NE(std::string::npos, end) << when << "\n" << text;
         if (!left.ids.empty()) {
-            EXPECT_EQ(*left.ids.begin(), notice[1].str()) << when;
+            EXPECT_EQ(*left.ids.begin(), id) << when;
         }
         std::string said;
         if (stoppedStays) {
@@ -297,8 +356,8 @@ void ExpectTheNextExportPutsItRight(CsvExportStopTest& test, const std::string& 
         } else {
             said = U("の記録を片付けました。以前のデータはそのままです。");
         }
-        EXPECT_EQ(said, notice[3].str()) << when;
-        EXPECT_EQ(notice.str() + question, shown[0].text) << when;
+        EXPECT_EQ(said, text.substr(rest, end - rest)) << when;
+        EXPECT_EQ(question, text.substr(end + 2)) << when;
     }
 
     const SupervisedRun replaced = test.Export(folder, base, kNext, true);
@@ -338,6 +397,77 @@ bool IsPlacing(const WatchedCall& call)
            NameOf(call.paths[1]).find(".new-") == std::string::npos;
 }
 
+// A call told apart from the others of a run by what it does and names,
+// whatever the run's folder and the export's id (its start time and
+// process): the nth call with that key. Calls on pipes (a sanitizer's, the
+// toolkit's) come and go from run to run and are no place to stop.
+struct CallKey {
+    std::string key;
+    int nth;
+    std::string describe;
+};
+
+std::string KeyOf(const WatchedCall& call, const std::string& folder)
+{
+    const auto normal = [&folder](std::string path) {
+        if (path.compare(0, folder.size(), folder) == 0) {
+            path = "FOLDER" + path.substr(folder.size());
+        }
+        for (const std::string tag : {".new-", ".earlier-"}) {
+            const std::string id = IdAfter(path, tag);
+            if (!id.empty()) {
+                path.replace(path.find(tag + id), tag.size() + id.size(), tag + "ID");
+            }
+        }
+        return path;
+    };
+    std::string key = call.family;
+    for (const std::string& path : call.paths) {
+        key += " " + normal(path);
+    }
+    if (!call.fdPath.empty()) {
+        key += " fd " + normal(call.fdPath);
+    }
+    return key;
+}
+
+bool OnAPipe(const WatchedCall& call)
+{
+    return call.fdPath.compare(0, 5, "pipe:") == 0 || call.fdPath.compare(0, 7, "socket:") == 0;
+}
+
+std::vector<CallKey> KeysOf(const SupervisedRun& run, const std::string& folder)
+{
+    std::vector<CallKey> keys;
+    std::map<std::string, int> seen;
+    for (const WatchedCall& call : run.calls) {
+        if (OnAPipe(call)) {
+            continue;
+        }
+        const std::string key = KeyOf(call, folder);
+        keys.push_back(CallKey{key, ++seen[key], call.Describe()});
+    }
+    return keys;
+}
+
+CallKey KeyAt(const SupervisedRun& run, const std::string& folder, int order)
+{
+    for (const CallKey& key : KeysOf(run, folder)) {
+        if (key.describe.compare(0, ("#" + std::to_string(order) + " ").size(), "#" + std::to_string(order) + " ") == 0) {
+            return key;
+        }
+    }
+    return CallKey{"", 0, ""};
+}
+
+// Kills the child before the call of that key in a run in folder.
+CallPlan KillAt(const CallKey& at, const std::string& folder)
+{
+    const std::string key = at.key;
+    return CallPlan().On([key, folder](const WatchedCall& call) { return !OnAPipe(call) && KeyOf(call, folder) == key; },
+                         at.nth, CallVerdict::Kill());
+}
+
 std::string LongBase()
 {
     return std::string(243, 'r');  // with ".csv" the 247-byte name a user may type
@@ -349,23 +479,25 @@ void StopAtEachCall(CsvExportStopTest& test, const std::string& base)
 {
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);
-    SupervisedRun whole;
+    std::vector<CallKey> calls;
     {
         ScratchFolder folder;
         test.Lay(folder.path, base, kEarlier);
-        whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+        const SupervisedRun whole =
+            test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
         if (!whole.unavailable.empty()) {
             GTEST_SKIP() << whole.unavailable;
         }
         ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
         ASSERT_TRUE(test.HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path) << whole.output;
+        calls = KeysOf(whole, folder.path);
     }
-    for (const WatchedCall& call : whole.calls) {
-        const std::string when = "stopped before " + call.Describe();
+    for (const CallKey& call : calls) {
+        const std::string when = "stopped before " + call.describe;
         ScratchFolder folder;
         test.Lay(folder.path, base, kEarlier);
-        const SupervisedRun cut =
-            test.Export(folder.path, base, kStopped, true, CallPlan().KillAt(call.order), WatchedCalls::FileWriting());
+        const SupervisedRun cut = test.Export(folder.path, base, kStopped, true, KillAt(call, folder.path),
+                                              WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
         const Left left = Classify(test, folder.path, base, earlier, stopped);
         for (const std::string& problem : left.problems) {
@@ -402,42 +534,44 @@ void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
                              const std::function<int(const SupervisedRun&)>& stopAt)
 {
     const std::string base = "run";
-    SupervisedRun whole;
+    CallKey stop;
     {
         ScratchFolder folder;
         test.Lay(folder.path, base, kEarlier);
-        whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+        const SupervisedRun whole =
+            test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
         if (!whole.unavailable.empty()) {
             GTEST_SKIP() << whole.unavailable;
         }
         ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        stop = KeyAt(whole, folder.path, stopAt(whole));
+        ASSERT_NE(0, stop.nth) << where << "\n" << whole.Describe();
     }
-    const int order = stopAt(whole);
-    ASSERT_NE(0, order) << where << "\n" << whole.Describe();
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);
     const auto stopTheExport = [&](const std::string& folder) {
         test.Lay(folder, base, kEarlier);
         const SupervisedRun cut =
-            test.Export(folder, base, kStopped, true, CallPlan().KillAt(order), WatchedCalls::FileWriting());
+            test.Export(folder, base, kStopped, true, KillAt(stop, folder), WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << where << "\n" << cut.Describe();
     };
     // The look-up that puts it right, answered no: its calls alone.
-    SupervisedRun lookUp;
+    std::vector<CallKey> calls;
     {
         ScratchFolder folder;
         stopTheExport(folder.path);
-        lookUp = test.Export(folder.path, base, kNext, false, CallPlan(), WatchedCalls::FileWriting());
+        const SupervisedRun lookUp = test.Export(folder.path, base, kNext, false, CallPlan(), WatchedCalls::FileWriting());
         ASSERT_TRUE(lookUp.Succeeded()) << where << "\n" << lookUp.Describe();
-        ASSERT_FALSE(lookUp.calls.empty()) << where;
+        calls = KeysOf(lookUp, folder.path);
+        ASSERT_FALSE(calls.empty()) << where;
     }
-    for (const WatchedCall& call : lookUp.calls) {
+    for (const CallKey& call : calls) {
         const std::string when =
-            std::string("the export stopped ") + where + ", the next look-up before " + call.Describe();
+            std::string("the export stopped ") + where + ", the next look-up before " + call.describe;
         ScratchFolder folder;
         stopTheExport(folder.path);
         const SupervisedRun cut =
-            test.Export(folder.path, base, kNext, false, CallPlan().KillAt(call.order), WatchedCalls::FileWriting());
+            test.Export(folder.path, base, kNext, false, KillAt(call, folder.path), WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
         const Left left = Classify(test, folder.path, base, earlier, stopped);
         for (const std::string& problem : left.problems) {
@@ -536,15 +670,14 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
             GTEST_SKIP() << run.unavailable;
         }
         ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
-        std::smatch id;
-        ASSERT_TRUE(std::regex_search(run.output, id, std::regex("\\.new-(\\d{8}-\\d{6}-\\d+(-\\d+)?)")))
-            << c.what << "\n" << run.output;
+        const std::string id = IdAfter(run.output, ".new-");
+        ASSERT_FALSE(id.empty()) << c.what << "\n" << run.output;
         const auto filled = [&](std::string text) {
             for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
                 text.replace(at, 6, folder.path);
             }
             for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
-                text.replace(at, 3, "-" + id[1].str());
+                text.replace(at, 3, "-" + id);
             }
             return text;
         };
@@ -574,7 +707,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
         const std::string question = Question(folder.path, base, earlierThree);
         const std::vector<Shown> asked = MessagesOf(next.output);
         ASSERT_EQ(1u, asked.size()) << c.what << "\n" << next.output;
-        EXPECT_EQ(c.earlierPage3Aside ? U("前回途中で止まった保存（") + id[1].str() +
+        EXPECT_EQ(c.earlierPage3Aside ? U("前回途中で止まった保存（") + id +
                                             U("）を取り消しました。以前のデータ（run_001.csv など 3 ページ）は元の名前に戻っています。\n\n") +
                                             question
                                       : question,
@@ -613,11 +746,11 @@ TEST_F(CsvExportStopTest, AFolderThatCannotBeSyncedKeepsTheEarlierPagesAndSaysWh
     }
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
     ASSERT_NE(nullptr, run.Struck()) << run.Describe();
-    std::smatch id;
-    ASSERT_TRUE(std::regex_search(run.output, id, std::regex("\\.earlier-(\\d{8}-\\d{6}-\\d+(-\\d+)?)"))) << run.output;
+    const std::string id = IdAfter(run.output, ".earlier-");
+    ASSERT_FALSE(id.empty()) << run.output;
     std::string aside;
     for (int page = 1; page <= 5; ++page) {
-        aside += "\n" + folder.path + "/" + PageName(base, page) + ".earlier-" + id[1].str() + U("（元の名前: ") +
+        aside += "\n" + folder.path + "/" + PageName(base, page) + ".earlier-" + id + U("（元の名前: ") +
                  PageName(base, page) + U("）");
     }
     const std::vector<Shown> shown = MessagesOf(run.output);
@@ -632,14 +765,14 @@ TEST_F(CsvExportStopTest, AFolderThatCannotBeSyncedKeepsTheEarlierPagesAndSaysWh
     }
     for (int page = 1; page <= 5; ++page) {
         EXPECT_EQ(PagesOf(kEarlier)[page - 1],
-                  ScratchFolder::Read(folder.File(PageName(base, page) + ".earlier-" + id[1].str())))
+                  ScratchFolder::Read(folder.File(PageName(base, page) + ".earlier-" + id)))
             << page;
     }
 
     const SupervisedRun next = Export(folder.path, base, kNext, false);
     ASSERT_TRUE(next.Succeeded()) << next.Describe();
     ASSERT_EQ(1u, MessagesOf(next.output).size()) << next.output;
-    EXPECT_EQ(U("前回途中で止まった保存（") + id[1].str() +
+    EXPECT_EQ(U("前回途中で止まった保存（") + id +
                   U("）を最後まで済ませました。その新しいデータ（run_001.csv など 4 ページ）が保存されています。\n\n") +
                   Question(folder.path, base, kStopped),
               MessagesOf(next.output)[0].text);
@@ -715,10 +848,9 @@ TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
         ASSERT_NE(nullptr, run.Struck()) << c.what << "\n" << run.Describe();
         std::string id;
         for (const WatchedCall& call : run.calls) {
-            std::smatch found;
             for (const std::string& path : call.paths) {
-                if (id.empty() && std::regex_search(path, found, std::regex("\\.new-(\\d{8}-\\d{6}-\\d+(-\\d+)?)$"))) {
-                    id = found[1];
+                if (id.empty()) {
+                    id = IdAfter(path, ".new-");
                 }
             }
         }
