@@ -79,7 +79,6 @@ public:
     bool Remove(int& error);
 
     const std::string& Path() const { return path; }
-    bool IsOpen() const { return fd >= 0; }
 
 private:
     bool Lock(int& error);

@@ -570,15 +570,6 @@ std::string CsvExporter::ToShiftJis(const wxString& text)
     return bytes;
 }
 
-std::string CsvExporter::HeaderLines(const GraphControl& store, const wxDateTime& startTime,
-                                     const wxString& periodLabel, int page)
-{
-    const PageHeader header(store, startTime, periodLabel);
-    std::string bytes(header.MaxBytes(), '\0');
-    bytes.resize(static_cast<std::size_t>(header.Write(page, &bytes[0]) - bytes.data()));
-    return bytes;
-}
-
 std::string CsvExporter::PageNameTail(const wxFileName& chosen, int page)
 {
     wxString tail = wxString::Format("_%03d", page);

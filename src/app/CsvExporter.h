@@ -59,9 +59,6 @@ public:
     // The default name the save dialog offers: "%Y%m%d_%H%M%S_%l.csv" of the
     // start time (now, when the store holds no valid start time).
     static wxString DefaultFileName(const wxDateTime& startTime);
-    // The five header lines of one page as the bytes written.
-    static std::string HeaderLines(const GraphControl& store, const wxDateTime& startTime,
-                                   const wxString& periodLabel, int page);
     // text in Shift-JIS (CP932); a character it lacks becomes '?'.
     static std::string ToShiftJis(const wxString& text);
 

@@ -41,8 +41,8 @@ bool SameFile(const std::string& one, const std::string& other)
 // folder. The switch moves every earlier page aside before it places a new
 // page, and in an undo moves every new page back before an earlier one, and
 // the record says "begun" only once every new page's file is named on the
-// disk: so a new page's file that is missing was placed, and a page name
-// then holds the new page, not an earlier one.
+// disk: so a new page's file that is missing was placed, and an earlier
+// page's name that holds that file is not the earlier page.
 CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::string& folder)
 {
     CsvSeriesFiles files;
@@ -61,8 +61,6 @@ CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::str
         }
         files.newPages.push_back(page);
     }
-    const bool placing = contents.phase != Phase::kWriting && contents.phase != Phase::kUndone &&
-                         (files.AnyNewAt(NewAt::kPage) || files.AnyNewAt(NewAt::kMissing));
     for (const CsvExportRecord::EarlierPage& one : contents.earlierPages) {
         CsvSeriesFiles::EarlierPage page;
         page.own = FileNames::InFolder(folder, one.own);
@@ -71,8 +69,6 @@ CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::str
             page.at = EarlierAt::kOwn;  // not moved, or back
         } else if (Exists(page.aside)) {
             page.at = EarlierAt::kAside;
-        } else if (contents.phase == Phase::kBegun && placing) {
-            page.at = EarlierAt::kGone;  // its name holds a new page now
         } else {
             page.at = EarlierAt::kGone;
             if (Exists(page.own)) {

@@ -42,8 +42,6 @@ public:
     bool Sync();
 
     const wxString& GetPagePath() const { return pagePath; }
-    // The new file's path (empty when it could not be made).
-    const std::string& GetFilePath() const { return file.Path(); }
     // The errno of the first call that failed; 0 while none has.
     int GetErrorCode() const { return error; }
 

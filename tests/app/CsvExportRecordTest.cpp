@@ -183,7 +183,8 @@ TEST(CsvExportRecord, AnotherUsersRecordIsNotActedOn)
     CsvExportRecord record;
     int error = 0;
     EXPECT_EQ(CsvExportRecord::Found::kForeign, record.Open(path, error));
-    EXPECT_FALSE(record.IsOpen());
+    // Not locked by the look: the owner's next export opens it.
+    EXPECT_EQ(CsvExportRecord::Found::kForeign, CsvExportRecord().Open(path, error));
 }
 
 TEST(CsvExportRecord, ALongChosenNameKeepsItsExtensionWithinTheLimit)

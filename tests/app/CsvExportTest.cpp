@@ -545,7 +545,7 @@ TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("p_001.csv"), tag, 8));
-        EXPECT_EQ(file.GetFilePath(), folder.File("p_001.csv" + tag));
+        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
         ASSERT_TRUE(file.Append("abc\r\n", 5));
         ASSERT_TRUE(file.Finish());
         ASSERT_TRUE(file.Sync());
@@ -563,7 +563,6 @@ TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
         CsvPageFile file;
         EXPECT_FALSE(file.Open(folder.File("gone/r_001.csv"), tag, 8));
         EXPECT_EQ(file.GetErrorCode(), ENOENT);
-        EXPECT_TRUE(file.GetFilePath().empty());
     }
 }
 
@@ -588,7 +587,7 @@ TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
     ASSERT_TRUE(append('z', 11));
     ASSERT_TRUE(file.Finish());
     ASSERT_TRUE(file.Sync());
-    EXPECT_TRUE(ScratchFolder::Read(file.GetFilePath()) == expected);
+    EXPECT_TRUE(ScratchFolder::Read(folder.File("big_001.csv.new-x")) == expected);
 }
 
 // A page is closed once it is on the disk: a full store's 105 pages need a
