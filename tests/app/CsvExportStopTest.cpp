@@ -419,6 +419,12 @@ std::string KeyOf(const WatchedCall& call, const std::string& folder)
                 path.replace(path.find(tag + id), tag.size() + id.size(), tag + "ID");
             }
         }
+        // A long name loses as many bytes as the id is long (its process's
+        // number has more digits or fewer from run to run).
+        const std::size_t run = path.find(std::string(20, 'r'));
+        if (run != std::string::npos) {
+            path.replace(run, path.find_first_not_of('r', run) - run, "LONG");
+        }
         return path;
     };
     std::string key = call.family;
