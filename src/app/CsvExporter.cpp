@@ -45,8 +45,9 @@ constexpr unsigned kPagesAheadPerThread = 2;
 // More threads than this gain nothing: the writer is the limit by then.
 constexpr unsigned kMaxFormatThreads = 8;
 constexpr int kMinPageNumberDigits = 3;  // "_%03d", "page=%03d"
-// Pages on their way to the disk at once: enough that they reach it
-// together, few enough that a low limit on open files is never met.
+// Pages on their way to the disk at once, then synced together: enough that
+// the disk's journal is committed once for several, few enough that a low
+// limit on open files is never met.
 constexpr std::size_t kPagesUnderWay = 8;
 
 wxDateTime ValidOrNow(const wxDateTime& time)
@@ -484,9 +485,9 @@ unsigned FormatThreadCount(int pages)
     return std::max(1u, std::min(wanted, static_cast<unsigned>(pages)));
 }
 
-// Writes every page into its new file, a few at a time on their way to the
-// disk, each closed once synced: the pages reach the disk together without
-// holding a descriptor each. False with the problem set at the first page
+// Writes every page into its new file, eight at a time on their way to the
+// disk, synced together and closed: the pages reach the disk together
+// without holding a descriptor each. False with the problem set at the first page
 // that fails; files says which were made.
 bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const std::string& tag, int pages,
                 CsvSeriesFiles& files, CsvExportProblem& problem)
@@ -517,7 +518,18 @@ bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const 
             return failed(page, *file);
         }
         underWay.emplace_back(page, std::move(file));
-        return underWay.size() <= kPagesUnderWay || syncOldest();
+        // Synced together: the first sync waits for all their bytes, the
+        // rest find them on the disk (a sync while later pages are on their
+        // way would wait for theirs as well, page after page).
+        if (underWay.size() < kPagesUnderWay) {
+            return true;
+        }
+        while (!underWay.empty()) {
+            if (!syncOldest()) {
+                return false;
+            }
+        }
+        return true;
     });
     if (problem.IsSet()) {
         return false;

@@ -14,8 +14,8 @@
 // up to eight), a bounded number ahead of the one being written, and
 // written strictly in order by the calling thread. Before the first page,
 // the export's record (CsvExportRecord) is on the disk; each page goes to a
-// new file of its own ("<page>.new-<id>"), a few at a time on their way to
-// the disk, each closed once synced; the pages take their names, in the
+// new file of its own ("<page>.new-<id>"), eight at a time on their way to
+// the disk, then synced together and closed; the pages take their names, in the
 // place of an earlier export's pages, only once every one is whole and on
 // the disk (CsvSeriesSwitch).
 #include "app/CsvExportProblem.h"
