@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvelix and runs every test through CTest:
-# the plain build, then all tests under AddressSanitizer + UBSan, then the
+# the plain build (run by root, as in CI, its tests run a second time as an
+# ordinary user), then all tests under AddressSanitizer + UBSan, then the
 # threaded subsystems under ThreadSanitizer. GUI tests run under Xvfb; CTest
 # runs the test cases side by side (each case is a process of its own).
 set -euo pipefail
@@ -16,9 +17,68 @@ run_ctest() {
   (cd "$dir" && xvfb-run -a -s "-noreset -screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@")
 }
 
+# run_ctest_as_user DIR [ctest options...]: the tests of a tree root built, run
+# by an ordinary user: root reads, writes and enters past every file mode, so
+# only a user meets a read-only file or a folder that cannot be entered. The
+# user is the account quorvelix-test (made on the first run; a session bus
+# wants its user to have one), without root's groups and capabilities; it gets
+# a folder of its own for its home, its runtime folder and CTest's records
+# (CTest writes them beside the CTestTestfile it starts from, which here names
+# the tree), and starts its own Xvfb.
+run_ctest_as_user() {
+  local dir=$1; shift
+  local user=quorvelix-test
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  local uid gid own
+  uid=$(id -u "$user")
+  gid=$(id -g "$user")
+  own=$(mktemp -d /tmp/quorvelix-as-user-XXXXXX)
+  mkdir -p "$own/home" "$own/runtime" "$own/ctest"
+  echo "subdirs(\"$QUORVELIX_ROOT/$dir\")" >"$own/ctest/CTestTestfile.cmake"
+  chown -R "$uid:$gid" "$own"
+  chmod 700 "$own/runtime"
+  # Nothing of root's session: its bus and its temporary folder are not the user's.
+  local as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --inh-caps=-all
+    env -u DBUS_SESSION_BUS_ADDRESS -u TMPDIR HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime"
+    XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache"
+    XDG_DATA_HOME="$own/home/.local/share" USER="$user" LOGNAME="$user")
+  # A tree behind a folder others may not enter (a clone under /root) is
+  # opened to this user alone, for searching only, while the tests run; so is
+  # the test programs' folder, where they run and leave their screenshots.
+  local opened=() folder=$QUORVELIX_ROOT
+  while [ "$folder" != / ]; do
+    if ! "${as_user[@]}" test -x "$folder"; then
+      setfacl -m "u:$uid:x" "$folder"
+      opened+=("$folder")
+    fi
+    folder=$(dirname "$folder")
+  done
+  setfacl -m "u:$uid:rwx" "$QUORVELIX_ROOT/$dir/tests"
+  opened+=("$QUORVELIX_ROOT/$dir/tests")
+  # CTest lists each program's cases into the tree when the program is newer
+  # than its list: root does that first, as the user may not write there.
+  (cd "$QUORVELIX_ROOT/$dir" && ctest -N >/dev/null)
+  # Xvfb makes its socket folder only as root.
+  [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+  local status=0
+  (cd "$own/ctest" && "${as_user[@]}" xvfb-run -a -s "-noreset -screen 0 1600x1200x24" \
+    ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
+  for folder in "${opened[@]}"; do
+    setfacl -x "u:$uid" "$folder"
+  done
+  rm -rf "$own"
+  return "$status"
+}
+
 echo "== plain build"
 quorvelix_build build
 run_ctest build
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== plain tests as an ordinary user"
+  run_ctest_as_user build
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 quorvelix_build build-asan -DQUORVELIX_SANITIZE=address -DQUORVELIX_BUILD_BENCH=OFF

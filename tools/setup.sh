@@ -12,8 +12,12 @@ QUORVELIX_PACKAGES=(
   # A session bus and the accessibility bus it starts on demand: the start-up
   # test that closes the program beside an assistive technology.
   dbus-daemon dbus-bin at-spi2-core
-  # setfacl: the settings tests give a file an ACL, as a user may have.
+  # setfacl: the settings tests give a file an ACL, as a user may have;
+  # test.sh lets its ordinary user into a tree behind a closed folder.
   acl
+  # setpriv, useradd: test.sh runs the plain tests again as an ordinary user,
+  # an account of its own.
+  util-linux passwd
   # The Japanese locale a user of the program may have: the settings tests
   # read the file in it too (quorvelix_japanese_locale).
   locales

@@ -101,8 +101,8 @@ void PortSet::BuildControls()
     auto* upper = new wxPanel(this, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     auto* portLabel = new wxStaticText(upper, ID_STATICTEXT1, "COM PORT", wxDefaultPosition, wxSize(kLabelWidth, -1));
     wxArrayString ports;
-    for (int i = 1; i <= kPortCount; ++i) {
-        ports.Add(wxString::Format("COM%d:", i));
+    for (int i = 0; i < kPortCount; ++i) {
+        ports.Add(DeviceConf::ListedPort(i));
     }
     portChoice = new wxChoice(upper, ID_COMPORT, wxDefaultPosition, wxDefaultSize, ports);
     portChoice->SetSelection(kDefaultPortIndex);
@@ -217,11 +217,9 @@ void PortSet::SelectBaudRate(int rate)
 
 void PortSet::SelectPort(const wxString& name)
 {
-    for (unsigned i = 0; i < portChoice->GetCount(); ++i) {
-        if (portChoice->GetString(i).CmpNoCase(name) == 0) {
-            portChoice->SetSelection(static_cast<int>(i));
-            return;
-        }
+    const int listed = DeviceConf::ListedPortIndex(name);
+    if (listed >= 0) {
+        portChoice->SetSelection(listed);
     }
 }
 

@@ -5,6 +5,8 @@
 // touches the serial port itself, and records the chosen port and rate in
 // the settings' DeviceConf. Lives only while the settings panel shows it;
 // GUI thread only.
+#include "settings/DeviceConf.h"
+
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -24,7 +26,8 @@ public:
     // How often the dialog looks whether the port closed itself (a lost line).
     static constexpr int kPortWatchMs = 200;
     static constexpr int kDefaultBaudRate = 230400;
-    static constexpr int kPortCount = 16;
+    // The ports listed: those a settings file may name (DeviceConf).
+    static constexpr int kPortCount = DeviceConf::kListedPorts;
     static constexpr int kDefaultPortIndex = 1;  // "COM2:"
 
     // Blocks the GUI thread for the given milliseconds; replaceable so that
@@ -46,8 +49,9 @@ public:
     int GetSelectedBaudRate() const;
     // Selects the entry of this bit rate; any other rate changes nothing.
     void SelectBaudRate(int rate);
-    // Selects the port entry of this text, in any letter case; no match
-    // changes nothing.
+    // Selects the port entry a name names as a settings file may write it
+    // (DeviceConf::ListedPortIndex: "com5", "COM5: "); no match changes
+    // nothing.
     void SelectPort(const wxString& name);
     // Appends "<time> text \n" to the result area (the first line replaces
     // the placeholder text).

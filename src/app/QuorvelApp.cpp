@@ -1,8 +1,11 @@
 #include "app/QuorvelApp.h"
 
+#include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "log/LogHub.h"
+#include "platform/UnicodeBlank.h"
 #include "settings/CommonVariables.h"
+#include "settings/ConfigTextCheck.h"
 #include "settings/RefusedKeys.h"
 
 #include <wx/event.h>
@@ -42,6 +45,44 @@ wxString RefusedValuesText(const RefusedKeys& refused)
            wxString::FromUTF8("\n\nこれらの項目は組み込みの値で動作します。設定ファイルは変更しません。");
 }
 
+// What the user reads when the port the file names is none the port dialog
+// lists ("COM17", "COM\uFF15"): the dialog would show another one chosen
+// without a word. A character that shows nothing is named by its code.
+wxString UnlistedPortText(const wxString& port)
+{
+    wxString text = wxString::Format(wxString::FromUTF8("ポート名 DeviceConf/ComportName「%s」は、「通信開始」の"
+                                                        "ポートの設定で選べる名前 (%s から %s) ではありません。"),
+                                     ConfigTextCheck::Shown(port), DeviceConf::ListedPort(0),
+                                     DeviceConf::ListedPort(DeviceConf::kListedPorts - 1));
+    for (const wxUniChar c : port) {
+        const auto code = static_cast<char32_t>(c.GetValue());
+        if (c != ' ' && UnicodeBlank::IsBlankOrFormat(code)) {
+            text += wxString::Format(wxString::FromUTF8("名前に空白か見えない文字 (U+%04X) があります。"),
+                                     static_cast<unsigned>(code));
+            break;
+        }
+    }
+    return text + wxString::Format(wxString::FromUTF8("ポートの設定では %s が選ばれます。"),
+                                   DeviceConf::ListedPort(PortSet::kDefaultPortIndex));
+}
+
+// What the user reads when the file was read but some of its values will
+// not work as written; empty when all will.
+wxString ReadNoticeText(const RefusedKeys& refused, const wxString& port)
+{
+    const bool unlisted = DeviceConf::ListedPortIndex(port) < 0;
+    if (!unlisted) {
+        return refused.IsEmpty() ? wxString() : RefusedValuesText(refused);
+    }
+    if (!refused.IsEmpty()) {
+        return RefusedValuesText(refused) + "\n\n" + UnlistedPortText(port);
+    }
+    wxFileName file(CommonVariables::kDefaultFileName);
+    file.MakeAbsolute();
+    return wxString::FromUTF8("設定ファイルのポート名は、ポートの設定で選べません。\n") + file.GetFullPath() + "\n" +
+           UnlistedPortText(port) + wxString::FromUTF8("\n\n設定ファイルは変更しません。");
+}
+
 }  // namespace
 
 QuorvelApp::QuorvelApp() : showMessage(ShowMessageBox)
@@ -67,14 +108,10 @@ bool QuorvelApp::OnInit()
     wxString problem;
     RefusedKeys refused;
     const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused);
+    const wxString startupMessage = loaded ? ReadNoticeText(refused, newSettings->GetDeviceConf().ComportName)
+                                           : SettingsProblemText(problem);
     newSettings->SetEntryAndPanelColours();
     SetSettings(std::move(newSettings));
-    wxString startupMessage;
-    if (!loaded) {
-        startupMessage = SettingsProblemText(problem);
-    } else if (!refused.IsEmpty()) {
-        startupMessage = RefusedValuesText(refused);
-    }
 
     // Once per process: a second OnInit (tests) would only add duplicates.
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {

@@ -1,22 +1,13 @@
 #include "platform/FileNames.h"
 
+#include "platform/Utf8Text.h"
+
 #include <cerrno>
 #include <unistd.h>
 
 #include <algorithm>
 
 namespace FileNames {
-
-namespace {
-
-// Where a cut of text at `at` bytes leaves no UTF-8 character half.
-std::size_t CharacterBoundaryAtOrBefore(const std::string& text, std::size_t at) {
-    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return at;
-}
-
-}  // namespace
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -53,10 +44,10 @@ std::string Tagged(const std::string& name, const std::string& tag, std::size_t 
     if (limit <= reserved || tail == 0) {
         // Nothing before the tail can go: the name's own end goes.
         const std::size_t room = limit > tag.size() ? limit - tag.size() : 0;
-        return name.substr(0, CharacterBoundaryAtOrBefore(name, room)) + tag;
+        return name.substr(0, Utf8Text::BoundaryAtOrBefore(name, room)) + tag;
     }
     const std::string head = name.substr(0, name.size() - tail);
-    return head.substr(0, CharacterBoundaryAtOrBefore(head, limit - reserved)) + kept + tag;
+    return head.substr(0, Utf8Text::BoundaryAtOrBefore(head, limit - reserved)) + kept + tag;
 }
 
 }  // namespace FileNames

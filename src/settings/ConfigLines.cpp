@@ -1,5 +1,7 @@
 #include "settings/ConfigLines.h"
 
+#include "platform/UnicodeBlank.h"
+#include "platform/Utf8Text.h"
 #include "settings/FileTextLocale.h"
 
 #include <wx/arrstr.h>
@@ -12,9 +14,25 @@ namespace {
 
 constexpr char32_t kLastAscii = 0x7F;
 
-// What the parser keeps of a name: each backslash dropped and the character
-// after it taken as it is (a backslash at the end is dropped alone).
-std::string Unescaped(std::string_view name) {
+// The blanks the parser trims after a key (its Trim(): ASCII ones only).
+bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The first character from at on that is not of a kind (the end when all are).
+std::size_t SkipWhile(std::string_view text, std::size_t at, bool (*isOfKind)(char32_t)) {
+    while (at < text.size()) {
+        std::size_t next = at;
+        if (!isOfKind(Utf8Text::Next(text, next)))
+            break;
+        at = next;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::string ConfigLines::Unescaped(std::string_view name) {
     std::string result;
     result.reserve(name.size());
     for (std::size_t at = 0; at < name.size(); ++at) {
@@ -25,49 +43,15 @@ std::string Unescaped(std::string_view name) {
     return result;
 }
 
-// The blanks the parser trims after a key (its Trim(): ASCII ones only).
-bool IsAsciiBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
-char32_t ConfigLines::Next(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (at + length > text.size())
-        length = 1;  // never past the end, whatever the text holds
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t i = 1; i < length; ++i)
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    at += length;
-    return c;
-}
-
 bool ConfigLines::IsBlank(char32_t c) {
     if (c <= kLastAscii)
         return IsAsciiBlank(static_cast<char>(c));
     const locale_t locale = FileTextLocale::Get();
     return locale != static_cast<locale_t>(0) && ::iswspace_l(static_cast<wint_t>(c), locale) != 0;
+}
+
+bool ConfigLines::IsUnseen(char32_t c) {
+    return UnicodeBlank::IsBlankOrFormat(c) || IsBlank(c);
 }
 
 std::string ConfigLines::Folded(std::string_view utf8) {
@@ -81,11 +65,11 @@ std::string ConfigLines::Folded(std::string_view utf8) {
             ++at;
             continue;
         }
-        const char32_t wide = Next(utf8, at);
-        AppendUtf8(locale != static_cast<locale_t>(0)
-                       ? static_cast<char32_t>(::towlower_l(static_cast<wint_t>(wide), locale))
-                       : wide,
-                   folded);
+        const char32_t wide = Utf8Text::Next(utf8, at);
+        Utf8Text::Append(locale != static_cast<locale_t>(0)
+                             ? static_cast<char32_t>(::towlower_l(static_cast<wint_t>(wide), locale))
+                             : wide,
+                         folded);
     }
     return folded;
 }
@@ -114,17 +98,16 @@ void ConfigLines::Read() {
 
 ConfigLines::Line ConfigLines::Classify(std::size_t begin, std::size_t end, std::size_t number, int& group) {
     Line line{number, begin, end, begin, end, group, Kind::Blank};
-    const std::string_view all(text);
-    std::size_t at = begin;
-    while (at < end) {
-        std::size_t next = at;
-        if (!IsBlank(Next(all.substr(0, end), next)))
-            break;
-        at = next;
+    const std::string_view lineText = std::string_view(text).substr(0, end);
+    const std::size_t at = SkipWhile(lineText, begin, IsBlank);
+    // A line of characters that show nothing looks blank, and the parser,
+    // which takes U+00A0 or U+200B for the start of a key, passes over it
+    // as a line without '=' (and keeps it on a save).
+    if (SkipWhile(lineText, at, IsUnseen) == end) {
+        line.start = end;
+        return line;
     }
     line.start = at;
-    if (at == end)
-        return line;
     if (text[at] == ';' || text[at] == '#') {
         line.kind = Kind::Comment;
         return line;
@@ -164,17 +147,22 @@ ConfigLines::Line ConfigLines::Classify(std::size_t begin, std::size_t end, std:
     return line;
 }
 
-int ConfigLines::GroupOf(std::string_view name) {
+std::string ConfigLines::GroupKeyOf(std::string_view path) {
     wxArrayString parts;
     {
         wxLogNull quiet;  // the parser warns of a ".." above the root the same way
-        wxSplitPath(parts, "/" + wxString::FromUTF8(Unescaped(name)));
+        wxSplitPath(parts, "/" + wxString::FromUTF8(path.data(), path.size()));
     }
     std::string key;
     for (const wxString& part : parts) {
         const wxScopedCharBuffer utf8 = part.utf8_str();
         key += "/" + Folded(std::string_view(utf8.data(), utf8.length()));
     }
+    return key;
+}
+
+int ConfigLines::GroupOf(std::string_view name) {
+    const std::string key = GroupKeyOf(Unescaped(name));
     const auto found = groupIndex.emplace(key, static_cast<int>(groups.size()));
     if (found.second)
         groups.push_back(Group{key, std::string(name)});
@@ -187,9 +175,9 @@ int ConfigLines::FindGroup(const std::string& key) const {
 }
 
 std::string_view ConfigLines::AfterHeader(const Line& line) const {
-    std::size_t at = line.mark + 1;
-    while (at < line.end && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
+    // The parser passes over all of it, with a warning unless it is spaces
+    // and tabs up to a comment; blanks of other kinds look the same.
+    const std::size_t at = SkipWhile(std::string_view(text).substr(0, line.end), line.mark + 1, IsUnseen);
     if (at == line.end || text[at] == ';' || text[at] == '#')
         return std::string_view();
     return View(at, line.end);

@@ -18,7 +18,9 @@
 class ConfigLines {
 public:
     enum class Kind : unsigned char {
-        Blank,           // nothing, or blanks only
+        // Nothing, or characters that show nothing (IsUnseen): the parser
+        // passes over such a line, as a blank one or as one without '='.
+        Blank,
         Comment,         // ';' or '#' first
         Header,          // "[group]", perhaps with more after its ']'
         Entry,           // "key=value"
@@ -54,8 +56,9 @@ public:
 
     // A header's name as written, between its brackets.
     std::string_view HeaderName(const Line& line) const { return View(line.start + 1, line.mark); }
-    // What follows a header's ']' other than blanks and a comment (empty when
-    // nothing does): the parser passes it over.
+    // What follows a header's ']' other than characters that show nothing
+    // (IsUnseen) and a comment (empty when nothing does): the parser passes
+    // it over.
     std::string_view AfterHeader(const Line& line) const;
     // An entry's key as written, from its first character to its '='.
     std::string_view KeyText(const Line& line) const { return View(line.start, line.mark); }
@@ -68,11 +71,21 @@ public:
 
     // Whether a character is a blank to the parser (its wxIsspace).
     static bool IsBlank(char32_t character);
+    // Whether an editor shows a character as a blank or not at all: the
+    // parser's blanks and Unicode's separators and format characters
+    // (UnicodeBlank), U+00A0 and U+200B among them, which the parser takes
+    // for part of a name.
+    static bool IsUnseen(char32_t character);
     // The text in lower case, character by character, as the parser
     // compares names.
     static std::string Folded(std::string_view utf8);
-    // Decodes the character at text[at] (valid UTF-8) and moves at past it.
-    static char32_t Next(std::string_view text, std::size_t& at);
+    // What the parser keeps of a name as written: each backslash dropped and
+    // the character after it taken as it is (one at the end dropped alone).
+    static std::string Unescaped(std::string_view name);
+    // The group a path names (unescaped: a header's name, or a key's path
+    // without the key) as the parser resolves it, in lower case: "" for
+    // the root, "/a/b" below it. The one way to a group's key.
+    static std::string GroupKeyOf(std::string_view path);
 
 private:
     struct Group {

@@ -1,5 +1,7 @@
 #include "settings/ConfigTextCheck.h"
 
+#include "platform/UnicodeBlank.h"
+#include "platform/Utf8Text.h"
 #include "settings/ConfigLines.h"
 #include "settings/OwnKeys.h"
 
@@ -21,46 +23,63 @@ wxString Shown(std::string_view text) {
     return ConfigTextCheck::Shown(wxString::FromUTF8(text.data(), text.size()));
 }
 
-// The group a header's name would name without the blanks at either end of
-// each part of its path; trimmed tells whether there were any.
-std::string KeyWithoutBlanks(std::string_view name, bool& trimmed) {
-    trimmed = false;
-    std::string key;
-    std::size_t at = 0;
-    while (at < name.size()) {
-        std::size_t end = name.find('/', at);
-        if (end == std::string_view::npos)
-            end = name.size();
-        const std::string_view part = name.substr(at, end - at);
-        std::size_t first = part.size();  // the first character that is not a blank
+// A name as an editor shows it: without the characters that show nothing
+// (ConfigLines::IsUnseen) at either end of it, or of each part of a group's
+// path, and without the format characters inside, which show nothing
+// either (a blank inside shows as a gap, and stays). What was left out
+// first, and where, tells the user what to look for.
+class ShownName {
+public:
+    ShownName(std::string_view name, bool pathParts) {
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t end = pathParts ? name.find('/', at) : std::string_view::npos;
+            if (end == std::string_view::npos)
+                end = name.size();
+            AddPart(name.substr(at, end - at));
+            if (end == name.size())
+                break;
+            text += '/';
+            at = end + 1;
+        }
+    }
+
+    const std::string& Text() const { return text; }
+    // The first character left out, 0 when none was.
+    char32_t Hidden() const { return hidden; }
+    // Where it was, for the user: before, inside or after what shows.
+    wxString Where() const {
+        const char* const place = hiddenAt == 0 ? "前" : hiddenAt == text.size() ? "後ろ" : "中";
+        return wxString::FromUTF8(place);
+    }
+
+private:
+    void AddPart(std::string_view part) {
+        std::size_t first = part.size();  // the first character that shows
         std::size_t last = 0;             // one past the last
         for (std::size_t next = 0; next < part.size();) {
             const std::size_t here = next;
-            if (!ConfigLines::IsBlank(ConfigLines::Next(part, next))) {
+            if (!ConfigLines::IsUnseen(Utf8Text::Next(part, next))) {
                 first = std::min(first, here);
                 last = next;
             }
         }
-        if (first > 0 || last < part.size())
-            trimmed = true;
-        if (first < last)
-            key += "/" + ConfigLines::Folded(part.substr(first, last - first));
-        at = end + 1;
+        for (std::size_t next = 0; next < part.size();) {
+            const std::size_t here = next;
+            const char32_t c = Utf8Text::Next(part, next);
+            if (here >= first && here < last && !UnicodeBlank::IsFormat(c)) {
+                text.append(part.substr(here, next - here));
+            } else if (hidden == 0) {
+                hidden = c;
+                hiddenAt = text.size();
+            }
+        }
     }
-    return key;
-}
 
-// A key whose last character, after the ASCII blanks the parser trims, is
-// still a blank.
-bool EndsInAWiderBlank(const std::string& name) {
-    if (name.empty())
-        return false;
-    std::size_t last = name.size() - 1;
-    while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80)
-        --last;
-    std::size_t at = last;
-    return ConfigLines::IsBlank(ConfigLines::Next(name, at));
-}
+    std::string text;
+    char32_t hidden = 0;
+    std::size_t hiddenAt = 0;  // where in text it would be
+};
 
 class LineChecker {
 public:
@@ -82,7 +101,7 @@ public:
         case Kind::UnclosedHeader:
             return Say("%zu 行目: グループの見出しが「]」で閉じていません。", number);
         case Kind::NotAnEntry:
-            return Say("%zu 行目: グループの見出しでも「キー=値」の行でもありません。", number);
+            return NotAnEntry(line);
         case Kind::Header:
             return CheckHeader(line);
         case Kind::Entry:
@@ -98,16 +117,17 @@ private:
         if (!after.empty())
             return wxString::Format(Utf8("%zu 行目: グループの見出しの「]」の後に「%s」があり、読まれません。"), number,
                                     Shown(after));
-        const std::string_view name = lines.HeaderName(line);
-        bool trimmed = false;
-        const std::string withoutBlanks = KeyWithoutBlanks(name, trimmed);
-        if (trimmed && own.IsOwnGroup(withoutBlanks))
+        // One of this program's groups to the eye, another to the parser:
+        // a save would add the real one beside it.
+        const ShownName shown(ConfigLines::Unescaped(lines.HeaderName(line)), true);
+        if (shown.Hidden() != 0 && own.IsOwnGroup(ConfigLines::GroupKeyOf(shown.Text())))
             return wxString::Format(
-                Utf8("%zu 行目: グループ名「%s」の前後に空白があり、グループ [%s] としては読まれません。"), number,
-                Shown(name), Shown(std::string_view(withoutBlanks).substr(1)));
+                Utf8("%zu 行目: グループ [%s] の名前の%sに空白か見えない文字 (U+%04X) があり、そのグループとしては読まれません。"),
+                number, Shown(shown.Text()), shown.Where(), static_cast<unsigned>(shown.Hidden()));
         // The root group may be named again; any other group only once.
         if (line.group != ConfigLines::kRootGroup && opened[static_cast<std::size_t>(line.group)])
-            return wxString::Format(Utf8("%zu 行目: グループ [%s] が二度目に現れます。"), number, Shown(name));
+            return wxString::Format(Utf8("%zu 行目: グループ [%s] が二度目に現れます。"), number,
+                                    Shown(lines.HeaderName(line)));
         opened[static_cast<std::size_t>(line.group)] = true;
         return wxString();
     }
@@ -120,15 +140,36 @@ private:
         const std::string& group = lines.GroupKey(line.group);
         if (!own.IsOwnGroup(group))
             return wxString();
-        if (EndsInAWiderBlank(name))
+        // One of this program's keys to the eye, another to the parser: the
+        // setting would not be read, and a save would add the real key.
+        const ShownName shown(name, false);
+        if (shown.Hidden() != 0 && IsOwnKey(line.group, shown.Text()))
             return wxString::Format(
-                Utf8("%zu 行目: キー「%s」と「=」の間に全角などの空白があり、そのキーとしては読まれません。"), number,
-                Shown(name));
+                Utf8("%zu 行目: キー %s の%sに空白か見えない文字 (U+%04X) があり、そのキーとしては読まれません。"),
+                number, Shown(shown.Text()), shown.Where(), static_cast<unsigned>(shown.Hidden()));
         const auto first = keys.emplace(std::to_string(line.group) + "/" + lines.EntryKey(line), number);
         if (!first.second)
             return wxString::Format(Utf8("%zu 行目: グループ [%s] のキー %s が、%zu 行目に続いて二度目に現れます。"),
                                     number, Shown(lines.GroupName(line.group)), Shown(name), first.first->second);
         return wxString();
+    }
+
+    wxString NotAnEntry(const ConfigLines::Line& line) const {
+        // "\u00A0[DeviceConf]" looks like a header, "\u200B;" like a
+        // comment, and the parser passes either over.
+        std::size_t at = line.start;
+        const char32_t first = Utf8Text::Next(std::string_view(lines.Text()).substr(0, line.end), at);
+        if (ConfigLines::IsUnseen(first))
+            return wxString::Format(
+                Utf8("%zu 行目: 行の始めに空白か見えない文字 (U+%04X) があり、見出しとも「キー=値」とも読めません。"),
+                line.number, static_cast<unsigned>(first));
+        return Say("%zu 行目: グループの見出しでも「キー=値」の行でもありません。", line.number);
+    }
+
+    bool IsOwnKey(int group, std::string name) const {
+        if (!name.empty() && name[0] == '!')
+            name.erase(0, 1);
+        return own.IsOwnKey(lines.GroupKey(group), ConfigLines::Folded(name));
     }
 
     static wxString Say(const char* text, std::size_t number) { return wxString::Format(Utf8(text), number); }

@@ -8,12 +8,16 @@
 // key=value, text after a header's ']' that is not a comment. What it would
 // read as something else without a word: a line behind a stray byte-order
 // mark (invisible in an editor); in this program's groups a key written
-// twice (the parser takes one of the two), a blank other than ASCII's
-// between a key and its '=' (the parser trims ASCII blanks only, so the key
-// is another), and blanks inside a header's brackets around one of this
-// program's group names (another group, beside which a save would add the
-// real one). Another program's repeated keys are its own business and stand.
-// The lines are read as ConfigLines reads them. Any thread.
+// twice (the parser takes one of the two), and a key or group name that an
+// editor shows as one of this program's but that holds a character it does
+// not show (ConfigLines::IsUnseen: a no-break or zero-width space before,
+// inside or after the name, an ideographic blank before a key's '=', blanks
+// inside a header's brackets): the parser trims none but ASCII's blanks
+// there, so the key or group is another, beside which a save would add the
+// real one. The message names the name as shown, where the character is and
+// its code. Another program's groups and keys, and its repeated keys, are
+// its own business and stand. The lines are read as ConfigLines reads them.
+// Any thread.
 #include <wx/string.h>
 
 class ConfigLines;

@@ -1,5 +1,6 @@
 #include "settings/DeviceConf.h"
 
+#include "platform/UnicodeBlank.h"
 #include "settings/ConfigKey.h"
 #include "settings/RangeControl.h"
 
@@ -16,8 +17,14 @@ bool DeviceConf::IsOfferedBaudRate(int rate) {
 }
 
 wxString DeviceConf::PortNameAsListed(const wxString& name) {
-    wxString trimmed = name;
-    trimmed.Trim(true).Trim(false);
+    const auto blank = [](wxUniChar c) { return UnicodeBlank::IsBlankOrFormat(static_cast<char32_t>(c.GetValue())); };
+    std::size_t first = 0;
+    std::size_t last = name.length();
+    while (first < last && blank(name[first]))
+        ++first;
+    while (last > first && blank(name[last - 1]))
+        --last;
+    const wxString trimmed = name.Mid(first, last - first);
     wxString number = trimmed.Mid(3);
     if (number.EndsWith(":"))
         number.RemoveLast();
@@ -26,6 +33,18 @@ wxString DeviceConf::PortNameAsListed(const wxString& name) {
     if (!trimmed.Left(3).IsSameAs("COM", false) || !digits)
         return name;
     return "COM" + number + ":";
+}
+
+wxString DeviceConf::ListedPort(int index) {
+    return wxString::Format("COM%d:", index + 1);
+}
+
+int DeviceConf::ListedPortIndex(const wxString& name) {
+    const wxString listed = PortNameAsListed(name);
+    for (int index = 0; index < kListedPorts; ++index)
+        if (ListedPort(index) == listed)
+            return index;
+    return -1;
 }
 
 DeviceConf& DeviceConf::Assign(const DeviceConf& source) {

@@ -36,8 +36,17 @@ public:
     void Read(ConfigReader& config);
     // A port name as the port dialog lists it: "COM5", "com5:" or "COM5: "
     // name port COM5 on the system such files come from, and read as
-    // "COM5:". Any other name stays as it is.
+    // "COM5:"; blanks of any kind at either end are no part of it, as an
+    // editor shows none (UnicodeBlank: "COM5:\u3000", "\u200BCOM5"). Any
+    // other name stays as it is.
     static wxString PortNameAsListed(const wxString& name);
+    // The ports the port dialog lists, COM1: to COM16:.
+    static constexpr int kListedPorts = 16;
+    // The listed port at index (0 is "COM1:").
+    static wxString ListedPort(int index);
+    // The index of the listed port a name names (PortNameAsListed), -1 for
+    // a name the dialog cannot select ("COM17", "COM\uFF15", "/dev/ttyS0").
+    static int ListedPortIndex(const wxString& name);
     void Write(wxConfigBase& config) const;
 
     std::atomic<int> Channels{2};

@@ -2,14 +2,30 @@
 
 #include "settings/ConfigLines.h"
 
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// A full path's group part and its key ("/Group/Sub/Key": "/Group/Sub", "Key").
+std::pair<std::string_view, std::string_view> Split(std::string_view path) {
+    const std::size_t last = path.rfind('/');
+    if (last == std::string_view::npos)
+        return {std::string_view(), path};
+    return {path.substr(0, last), path.substr(last + 1)};
+}
+
+}  // namespace
+
 OwnKeys::OwnKeys(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        const std::string folded = ConfigLines::Folded(path);
-        const std::size_t last = folded.rfind('/');
-        groups[folded.substr(0, last)].insert(folded.substr(last + 1));
+        const auto [group, key] = Split(path);
+        const std::string groupKey = ConfigLines::GroupKeyOf(group);
+        groups[groupKey].insert(ConfigLines::Folded(key));
         // The groups on the way to it are this program's too.
-        for (std::size_t slash = last; slash != 0 && slash != std::string::npos; slash = folded.rfind('/', slash - 1))
-            groups[folded.substr(0, slash)];
+        for (std::size_t slash = groupKey.rfind('/'); slash != 0 && slash != std::string::npos;
+             slash = groupKey.rfind('/', slash - 1))
+            groups[groupKey.substr(0, slash)];
     }
 }
 
@@ -19,6 +35,5 @@ bool OwnKeys::IsOwnKey(const std::string& groupKey, const std::string& entryKey)
 }
 
 std::string OwnKeys::GroupKeyOfPath(const std::string& path) {
-    const std::string folded = ConfigLines::Folded(path);
-    return folded.substr(0, folded.rfind('/'));
+    return ConfigLines::GroupKeyOf(Split(path).first);
 }

@@ -1,58 +1,30 @@
 #include "settings/SettingsText.h"
 
+#include "platform/Utf8Text.h"
+
 #include <wx/strconv.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr size_t kUtf8BomSize = 3;
 
-// The length of the UTF-8 character that starts at p, 0 when none does.
-size_t Utf8CharacterLength(const unsigned char* p, const unsigned char* end) {
-    const unsigned char lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    // The second byte's range excludes overlong forms (E0, F0), surrogates
-    // (ED) and code points past U+10FFFF (F4); C0, C1 and F5..FF lead nothing.
-    unsigned char low = 0x80, high = 0xBF;
-    size_t length;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<size_t>(end - p) < length || p[1] < low || p[1] > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    return length;
-}
-
-bool IsValidUtf8(const char* begin, const char* end) {
-    const auto* p = reinterpret_cast<const unsigned char*>(begin);
-    const auto* last = reinterpret_cast<const unsigned char*>(end);
-    while (p < last) {
-        const size_t length = Utf8CharacterLength(p, last);
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        // Most of a file is ASCII: no call for it.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = Utf8Text::ValidLength(text, at);
         if (length == 0)
             return false;
-        p += length;
+        at += length;
     }
     return true;
 }
@@ -107,7 +79,7 @@ bool SettingsText::Decode(const std::string& bytes, std::string& utf8, wxString*
         const char* const begin = bytes.data() + start;
         const char* const stop = bytes.data() + end;
         bool readable = std::memchr(begin, '\0', end - start) == nullptr;
-        if (readable && IsValidUtf8(begin, stop))
+        if (readable && IsValidUtf8(std::string_view(begin, end - start)))
             utf8.append(begin, stop);
         else if (readable)
             readable = shiftJisLines.Append(begin, stop, utf8);

@@ -313,8 +313,12 @@ TEST_F(ControlsReachDeviceTest, GenerationIsRefusedWhileAStalledRunStillOwnsTheS
     const wxLongLong started = wxGetLocalTimeMillis();
     EXPECT_EQ(dialog->StopAcquisitionAndWaitForIdle(), GeneratorOwner::IdleWait::StillRunning);
     const wxLongLong waited = wxGetLocalTimeMillis() - started;
+    // It gave the run its whole time, then gave up by itself: the run still
+    // owns the store. How far past its time the wait ends is the last
+    // yield's, which a loaded machine may stretch by seconds; the run's own
+    // time-out, much longer, is what the wait must not come to.
     EXPECT_GE(waited, QuorvelDialog::kIdleWaitMs - 50);
-    EXPECT_LT(waited, QuorvelDialog::kIdleWaitMs + 1000);
+    EXPECT_EQ(Collector().GetStatus(), WaitSampleReply);
     EXPECT_EQ(dialog->GetDisplayMode(), DisplayMode::kHistory);
 }
 

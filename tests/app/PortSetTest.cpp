@@ -10,6 +10,7 @@
 #include "settings/CommonVariables.h"
 #include "platform/SerialDevice.h"
 #include "support/LogCapture.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/SimulatedBox.h"
 #include "support/TestApp.h"
 
@@ -87,10 +88,12 @@ TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
         {"COM16:", 38400, "COM16:", "38.4K", 38400},
         {"COM17:", 9600, "COM2:", "230.4K", 230400},
         {"", 115200, "COM2:", "115.2K", 115200},
+        {"COM7\xE3\x80\x80", 57600, "COM7:", "57.6K", 57600},  // an ideographic blank after it
+        {"COM\xEF\xBC\x95", 57600, "COM2:", "57.6K", 57600},   // a full-width digit: none listed
     };
     for (const Case& c : cases) {
         DeviceConf& device = app->GetSettings().GetDeviceConf();
-        device.ComportName = c.name;
+        device.ComportName = wxString::FromUTF8(c.name);
         device.ComportBaudrate = c.baud;
         PortSet& dialogUnderTest = Open();
         EXPECT_EQ(dialogUnderTest.GetPortChoice()->GetStringSelection(), c.shownPort) << c.name;
@@ -103,8 +106,9 @@ TEST_F(PortSetTest, SelectsTheStoredPortAndBaudRate)
 
 TEST_F(PortSetTest, SelectsThePortASettingsFileNamesWithoutItsColon)
 {
-    // A file written on the system the names come from may say COM5 for COM5:.
-    for (const char* written : {"COM5", "COM5: ", "com5"}) {
+    // A file written on the system the names come from may say COM5 for
+    // COM5:, with blanks of any kind around it that an editor does not show.
+    for (const char* written : {"COM5", "COM5: ", "com5", "COM5\xE3\x80\x80", "COM5:\xC2\xA0", "\xE2\x80\x8B" "COM5"}) {
         std::ofstream(folder.File("Quorvelix.ini"), std::ios::binary)
             << "[DeviceConf]\r\nComportName=" << written << "\r\n";
         ASSERT_TRUE(app->GetSettings().Load("Quorvelix.ini")) << written;
@@ -176,18 +180,18 @@ TEST_F(PortSetTest, FailedOpenShowsTheResolvedPathAndTheSystemsReason)
         wxString path;
         wxString why;
     };
-    std::vector<Case> cases = {
+    std::ofstream(folder.File("locked-device")) << "";
+    ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
+    ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
+    const std::vector<Case> cases = {
         {kCom5, "COM5:", here + "/COM5 -> " + scratch + "/missing-device", "No such file or directory"},
         {kCom5 + 1, "COM6:", here + "/COM6 -> " + scratch + "/plain-file", "Inappropriate ioctl for device"},
         {kCom5 + 2, "COM7:", here + "/COM7 -> " + wxString::FromUTF8(box.SlavePath()), "Device or resource busy"},
+        {kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"},
     };
-    if (geteuid() != 0) {  // file modes do not stop the superuser
-        std::ofstream(folder.File("locked-device")) << "";
-        ASSERT_EQ(chmod(folder.File("locked-device").c_str(), 0), 0);
-        ASSERT_EQ(symlink(folder.File("locked-device").c_str(), folder.File("COM8").c_str()), 0);
-        cases.push_back({kCom5 + 3, "COM8:", here + "/COM8 -> " + scratch + "/locked-device", "Permission denied"});
-    }
     PortSet& dialogUnderTest = Open();
+    // File modes stop root too, as they stop a user.
+    const ObeyFilePermissions asAUser;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString reason = c.path + ": " + c.why;

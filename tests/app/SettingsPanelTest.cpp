@@ -160,6 +160,13 @@ wxString KeptText(const char* firstPage, int pages)
            wxString::Format(wxString::FromUTF8(" など %d ページ）は元のまま残っています。"), pages);
 }
 
+// The group a test gives with an owner's files: the ordinary user's own
+// (whoever runs the tests), else the one numbered as the owner.
+gid_t GroupFor(uid_t owner)
+{
+    return owner == ActAsUser::User() ? ActAsUser::UserGroup() : static_cast<gid_t>(owner);
+}
+
 // A folder inside the scratch folder (which the test's user may enter),
 // owned by owner and with that mode once the earlier pages are in it.
 std::string OwnedFolder(const ScratchFolder& scratch, const std::string& name, uid_t owner, mode_t mode)
@@ -167,14 +174,14 @@ std::string OwnedFolder(const ScratchFolder& scratch, const std::string& name, u
     const std::string path = scratch.File(name);
     EXPECT_EQ(::chmod(scratch.path.c_str(), 0711), 0);
     EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
-    EXPECT_EQ(::chown(path.c_str(), owner, owner), 0);
+    EXPECT_EQ(::chown(path.c_str(), owner, GroupFor(owner)), 0);
     EXPECT_EQ(::chmod(path.c_str(), mode), 0);
     return path;
 }
 
 void GiveTo(const std::string& path, uid_t owner)
 {
-    EXPECT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+    EXPECT_EQ(::lchown(path.c_str(), owner, GroupFor(owner)), 0) << path;
 }
 
 uid_t OwnerOf(const std::string& path)
@@ -353,7 +360,8 @@ TEST_F(SettingsPanelTest, AFullDiskKeepsTheEarlierExportAndSaysWhichPageFailed)
 TEST_F(SettingsPanelTest, AnotherUsersPageInAStickyFolderKeepsTheEarlierExport)
 {
     if (!ActAsUser::Available()) {
-        GTEST_SKIP() << "only root can act as two users; a user's own page never stops the export";
+        GTEST_SKIP() << "needs root to give a page to another user and act as a given user "
+                        "(a user's own page never stops the export)";
     }
     // A shared folder (sticky, as /tmp): four pages of an earlier export,
     // one of them another user's, which the exporting user may neither
@@ -395,23 +403,21 @@ TEST_F(SettingsPanelTest, AnotherUsersPageInAStickyFolderKeepsTheEarlierExport)
 
 TEST_F(SettingsPanelTest, AnEarlierExportInAFolderTheUserCannotListIsFoundAndReplaced)
 {
-    if (!ActAsUser::Available()) {
-        GTEST_SKIP() << "root lists every folder: only a user meets one that cannot be listed";
-    }
     // Mode 0300: the user may write and enter, not list. A rename replaces
     // there, so the earlier pages are there to be asked about.
     ScratchFolder scratch;
-    const std::string folder = OwnedFolder(scratch, "drop", ActAsUser::kUser, 0700);
+    const std::string folder = OwnedFolder(scratch, "drop", ActAsUser::User(), 0700);
     for (const std::string& name : WriteEarlierPages(folder, "run", 5)) {
-        GiveTo(folder + "/" + name, ActAsUser::kUser);
+        GiveTo(folder + "/" + name, ActAsUser::User());
     }
     ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
     HoldSamples(15000);  // two pages
     {
-        ActAsUser user(ActAsUser::kUser, ActAsUser::kUserGroup);
+        ActAsUser user;
         ASSERT_TRUE(user.Active());
         ExportAs(folder, "run.csv");
     }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);  // for the test to look, whoever runs it
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -422,19 +428,17 @@ TEST_F(SettingsPanelTest, AnEarlierExportInAFolderTheUserCannotListIsFoundAndRep
 
 TEST_F(SettingsPanelTest, AFolderTheUserCannotEnterSaysWhyAndNothingIsWritten)
 {
-    if (!ActAsUser::Available()) {
-        GTEST_SKIP() << "root enters every folder: only a user meets one that cannot be entered";
-    }
     ScratchFolder scratch;
-    const std::string folder = OwnedFolder(scratch, "closed", ActAsUser::kUser, 0700);
+    const std::string folder = OwnedFolder(scratch, "closed", ActAsUser::User(), 0700);
     const std::vector<std::string> earlier = WriteEarlierPages(folder, "run", 2);
     ASSERT_EQ(::chmod(folder.c_str(), 0600), 0);
     HoldSamples(15000);
     {
-        ActAsUser user(ActAsUser::kUser, ActAsUser::kUserGroup);
+        ActAsUser user;
         ASSERT_TRUE(user.Active());
         ExportAs(folder, "run.csv");
     }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);  // for the test to look, whoever runs it
     EXPECT_TRUE(questions.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。保存先でページの名前を確かめられませんでした。\n") +

@@ -693,6 +693,71 @@ TEST_F(StartupShutdownTest, ValuesTheFileCouldNotGiveAreReportedOnceAfterTheWind
     EXPECT_TRUE(after == bytes);
 }
 
+// A port name the port dialog cannot select loads as written, but the
+// dialog would show another port chosen without a word: start-up names it,
+// with what it holds that shows nothing. Blanks that pad a listed name are
+// no part of it.
+TEST_F(StartupShutdownTest, APortNameThePortDialogCannotSelectIsNamedOnceAfterTheWindowOpens)
+{
+    const auto file = [](const std::string& bytes) {
+        wxFFile ini("Quorvelix.ini", "wb");
+        ini.Write(bytes.data(), bytes.size());
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* port;      // the settings' port afterwards, UTF-8
+        const char* message;   // after the file's path; null: none shown
+    } cases[] = {
+        {"a full-width digit", "[DeviceConf]\r\nComportName=COM\xEF\xBC\x95\r\n", "COM\xEF\xBC\x95",
+         "ポート名 DeviceConf/ComportName「COM\xEF\xBC\x95」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
+         "ではありません。ポートの設定では COM2: が選ばれます。\n\n設定ファイルは変更しません。"},
+        {"a zero-width space inside", "[DeviceConf]\r\nComportName=COM\xE2\x80\x8B" "5\r\n", "COM\xE2\x80\x8B" "5",
+         "ポート名 DeviceConf/ComportName「COM\xE2\x80\x8B" "5」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
+         "ではありません。名前に空白か見えない文字 (U+200B) があります。ポートの設定では COM2: が選ばれます。\n\n"
+         "設定ファイルは変更しません。"},
+        {"one past the list", "[DeviceConf]\r\nComportName=COM17\r\n", "COM17:",
+         "ポート名 DeviceConf/ComportName「COM17:」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
+         "ではありません。ポートの設定では COM2: が選ばれます。\n\n設定ファイルは変更しません。"},
+        {"an ideographic blank after a listed name", "[DeviceConf]\r\nComportName=COM5\xE3\x80\x80\r\n", "COM5:",
+         nullptr},
+        {"a no-break space before one", "[DeviceConf]\r\nComportName=\xC2\xA0" "COM5:\r\n", "COM5:", nullptr},
+    };
+    for (const auto& c : cases) {
+        CurrentScratchFolder folder;
+        file(c.bytes);
+        StartupMessages run(app.App());
+        EXPECT_TRUE(run.ranToEnd) << c.name;
+        EXPECT_EQ(run.settingsPort, wxString::FromUTF8(c.port)) << c.name;
+        if (c.message == nullptr) {
+            EXPECT_TRUE(run.shown.empty()) << c.name << ": " << (run.shown.empty() ? wxString() : run.shown[0].text);
+            continue;
+        }
+        ASSERT_EQ(run.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(run.shown[0].windowShown) << c.name;
+        wxFileName absolute("Quorvelix.ini");
+        absolute.MakeAbsolute();
+        EXPECT_EQ(run.shown[0].text, wxString::FromUTF8("設定ファイルのポート名は、ポートの設定で選べません。\n") +
+                                         absolute.GetFullPath() + "\n" + wxString::FromUTF8(c.message))
+            << c.name;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quorvelix.ini"}) << c.name;
+    }
+
+    // Beside values the file could not give, in the same notice.
+    CurrentScratchFolder folder;
+    file("[DisplayControl]\r\nHoldOff=500\r\n[DeviceConf]\r\nComportName=COM\xEF\xBC\x95\r\n");
+    StartupMessages run(app.App());
+    ASSERT_EQ(run.shown.size(), 1u);
+    wxFileName absolute("Quorvelix.ini");
+    absolute.MakeAbsolute();
+    EXPECT_EQ(run.shown[0].text,
+              wxString::FromUTF8("設定ファイルの一部の値を読み込みませんでした。\n") + absolute.GetFullPath() +
+                  wxString::FromUTF8("\n範囲外または読めない値: 1 個\nDisplayControl/HoldOff\n\n"
+                                     "これらの項目は組み込みの値で動作します。設定ファイルは変更しません。\n\n"
+                                     "ポート名 DeviceConf/ComportName「COM\xEF\xBC\x95」は、「通信開始」のポートの設定で選べる"
+                                     "名前 (COM1: から COM16:) ではありません。ポートの設定では COM2: が選ばれます。"));
+}
+
 TEST_F(StartupShutdownTest, NoMessageWithAReadableOrMissingSettingsFile)
 {
     for (const bool withFile : {false, true}) {

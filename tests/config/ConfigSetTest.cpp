@@ -345,16 +345,14 @@ TEST_F(ConfigSetTest, ASaveThatTheSystemRefusesGivesItsReason) {
 // The user's own file, made read-only: a plain write would be refused, and
 // so is the save.
 TEST_F(ConfigSetTest, ASaveOverAFileItsUserMadeReadOnlyLeavesItAndGivesTheReason) {
-    if (!ActAsUser::Available())
-        GTEST_SKIP() << "needs root to act as an ordinary user";
     const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
     WriteBytes(DefaultFile(), oldBytes);
     for (const std::string& path : {folder.path, DefaultFile()})
-        ASSERT_EQ(::chown(path.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup), 0) << path;
+        ASSERT_EQ(::chown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()), 0) << path;
     ASSERT_EQ(::chmod(DefaultFile().c_str(), 0444), 0);
     auto dialog = Open();
     const int result = RunModal(*dialog, [&] {
-        const ActAsUser user(ActAsUser::kUser, ActAsUser::kUserGroup);
+        const ActAsUser user;  // whoever runs the tests
         EXPECT_TRUE(user.Active());
         Click(dialog->GetSaveButton());
     });

@@ -9,6 +9,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -494,6 +495,9 @@ TEST_F(ConfigTimebasePanelTest, ScreenshotOfEachDial) {
         }
         const wxImage image = shot.ConvertToImage();
         const wxString name = fast ? "config_timebase_fast_dial.png" : "config_timebase_slow_dial.png";
+        // An earlier run's picture may be another user's (test.sh runs the
+        // tests as root, then as an ordinary user): a new file takes its place.
+        std::remove(name.utf8_str());
         ASSERT_TRUE(image.SaveFile(name, wxBITMAP_TYPE_PNG)) << name;
         // What the screen shows is what the dial's drawing code draws.
         const TimebaseDialModel m = page->MakeDialModel(fast);

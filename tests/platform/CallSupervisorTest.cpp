@@ -3,6 +3,7 @@
 // what a kill there leaves, a call made to fail returns the errno given to
 // the child, each watched call is recorded with the paths it names, and a
 // child that never ends is killed at the bound.
+#include "support/ActAsUser.h"
 #include "support/CallSupervisor.h"
 #include "support/ScratchFolder.h"
 
@@ -274,9 +275,12 @@ TEST(CallSupervisor, AChildThatNeverEndsIsKilledAtTheBound)
 
 TEST(CallSupervisor, AChildWhoseMemoryMayNotBeReadIsStillWatchedWithoutPaths)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may read any process's memory: only an ordinary user meets a child it may not read";
     ScratchFolder scratch;
+    ASSERT_EQ(0, ::chown(scratch.path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+    // Root may read any process's memory: only an ordinary user meets a
+    // child it may not read, and the child is that user's too.
+    const ActAsUser user;
+    ASSERT_TRUE(user.Active());
     const std::string target = scratch.File("a.ini");
     ScratchFolder::Write(target, kOld);
     const CallSupervisor supervisor(WatchedCalls::FileWriting());

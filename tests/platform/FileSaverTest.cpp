@@ -1,8 +1,9 @@
 // A save keeps the file as its user made it: a file its user may not write is
 // left as it is; owner, group, mode, ACL and hard links stay; a link stays a
 // link; a long name saves; a write that fails part way leaves the old text;
-// and no save leaves a temporary file. The cases that need an ordinary user
-// take one's part where the tests run as root.
+// and no save leaves a temporary file. Under root the cases take an ordinary
+// user's part; run by an ordinary user, the cases of that user's own files run
+// as that user, and those with other users' files need root.
 #include "platform/FileSaver.h"
 #include "support/ActAsUser.h"
 #include "support/ChildProcess.h"
@@ -79,6 +80,12 @@ const Saver kAsRoot{kRoot, 0, {}};
 const Saver kAsUser{kUser, kUserGroup, {kSharedGroup}};
 const Saver kAsOtherUser{kOtherUser, kOtherGroup, {kSharedGroup}};
 
+// The user whose own files the cases that need no other user save over:
+// kUser under root, whoever runs the tests elsewhere.
+const uid_t kOwnUser = ActAsUser::User();
+const gid_t kOwnGroup = ActAsUser::UserGroup();
+const Saver kAsOwnUser = ActAsUser::Available() ? kAsUser : Saver{kOwnUser, kOwnGroup, {}};
+
 // What becomes of the file.
 enum class Expect {
     Refused,   // EACCES, and the file as it was
@@ -102,7 +109,7 @@ class FileSaverTest : public ::testing::Test {
 protected:
     FileSaverTest() {
         // The user's folder, which the group they share with the other user
-        // may use too.
+        // may use too (under root; elsewhere the folder is the user's).
         if (ActAsUser::Available()) {
             EXPECT_EQ(0, ::chown(folder.c_str(), kUser, kSharedGroup));
             EXPECT_EQ(0, ::chmod(folder.c_str(), 0770));
@@ -199,26 +206,32 @@ protected:
     const std::string folder = scratch.path;
 };
 
+TEST_F(FileSaverTest, ASaveKeepsTheUsersOwnFileAsItIsAndWritesNoneTheUserMadeReadOnly) {
+    ExpectEachKept(folder, {
+        {"the user's own, read-only", kOwnUser, kOwnGroup, 0444, nullptr, false, kAsOwnUser, Expect::Refused},
+        {"the user's own, read-only for their group", kOwnUser, kOwnGroup, 0440, nullptr, false, kAsOwnUser,
+         Expect::Refused},
+        {"the user's own, private", kOwnUser, kOwnGroup, 0600, nullptr, false, kAsOwnUser, Expect::Replaced},
+        {"the user's own, with a second name", kOwnUser, kOwnGroup, 0644, nullptr, true, kAsOwnUser,
+         Expect::InPlace},
+    });
+}
+
 TEST_F(FileSaverTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsUserMayNotWrite) {
     if (!ActAsUser::Available())
-        GTEST_SKIP() << "needs root to give files to other users and act as an ordinary one";
+        GTEST_SKIP() << "needs root to give files to other users and to root and act as a given user";
     ExpectEachKept(folder, {
-        {"the user's own, read-only", kUser, kUserGroup, 0444, nullptr, false, kAsUser, Expect::Refused},
-        {"the user's own, read-only for their group", kUser, kUserGroup, 0440, nullptr, false, kAsUser,
-         Expect::Refused},
         {"the user's own, read-only, saved by root", kUser, kUserGroup, 0444, nullptr, false, kAsRoot,
          Expect::Replaced},
         {"another user's, which the user's group may only read", kOtherUser, kSharedGroup, 0644, nullptr, false,
          kAsUser, Expect::Refused},
         {"the user's own, in a group of theirs not their own", kUser, kSharedGroup, 0640, nullptr, false, kAsUser,
          Expect::Replaced},
-        {"the user's own, private", kUser, kUserGroup, 0600, nullptr, false, kAsUser, Expect::Replaced},
         {"another user's, which the user's group may write", kOtherUser, kSharedGroup, 0664, nullptr, false,
          kAsUser, Expect::InPlace},
         {"another user's, which anyone may write", kOtherUser, kOtherGroup, 0666, nullptr, false, kAsUser,
          Expect::InPlace},
         {"another user's, saved by root", kOtherUser, kOtherGroup, 0644, nullptr, false, kAsRoot, Expect::Replaced},
-        {"the user's own, with a second name", kUser, kUserGroup, 0644, nullptr, true, kAsUser, Expect::InPlace},
         {"another user's, with a second name, saved by root", kOtherUser, kOtherGroup, 0644, nullptr, true, kAsRoot,
          Expect::InPlace},
     });
@@ -227,9 +240,30 @@ TEST_F(FileSaverTest, ASaveKeepsOwnerGroupModeAndLinksAndWritesNoFileItsUserMayN
 // With an ACL the group bits of the mode are the ACL's mask: the ACL itself
 // must stay, or a named user loses their rights and the owning group gains
 // them.
+TEST_F(FileSaverTest, ASaveKeepsTheAclOfTheUsersOwnFile) {
+    if (!AclsTaken())
+        GTEST_SKIP() << "setfacl is missing (tools/setup.sh installs acl) or the scratch file system takes no ACL";
+    ExpectEachKept(folder, {
+        {"the user's own, which the ACL lets another user read", kOwnUser, kOwnGroup, 0600, "u:4712:r", false,
+         kAsOwnUser, Expect::Replaced},
+    });
+    // A new file there takes the folder's default ACL in place of its own.
+    const std::string handingDown = Path("handing-down");
+    ASSERT_EQ(0, ::mkdir(handingDown.c_str(), 0700));
+    ASSERT_EQ(0, ::chown(handingDown.c_str(), kOwnUser, ActAsUser::Available() ? kSharedGroup : kOwnGroup));
+    ASSERT_EQ(0, ::chmod(handingDown.c_str(), 0770));
+    ASSERT_TRUE(SetAcl(handingDown, "u:4712:rw", true));
+    ExpectEachKept(handingDown, {
+        {"the user's own, private, in a folder that hands an ACL down", kOwnUser, kOwnGroup, 0600, nullptr, false,
+         kAsOwnUser, Expect::Replaced},
+        {"the user's own, with an ACL of its own, in a folder that hands another down", kOwnUser, kOwnGroup, 0600,
+         "u:4712:r", false, kAsOwnUser, Expect::Replaced},
+    });
+}
+
 TEST_F(FileSaverTest, ASaveKeepsTheFilesAcl) {
     if (!ActAsUser::Available())
-        GTEST_SKIP() << "needs root to give files to other users and act as an ordinary one";
+        GTEST_SKIP() << "needs root to give files to other users and to root and act as a given user";
     if (!AclsTaken())
         GTEST_SKIP() << "setfacl is missing (tools/setup.sh installs acl) or the scratch file system takes no ACL";
     ExpectEachKept(folder, {
@@ -242,15 +276,13 @@ TEST_F(FileSaverTest, ASaveKeepsTheFilesAcl) {
         {"the user's own, which the ACL lets another user write, saved by root", kUser, kUserGroup, 0600, "u:4712:rw",
          false, kAsRoot, Expect::Replaced},
     });
-    // A new file there takes the folder's default ACL in place of its own.
+    // Another user's file in the user's folder, which hands the user's ACL down.
     const std::string handingDown = Path("handing-down");
     ASSERT_EQ(0, ::mkdir(handingDown.c_str(), 0700));
     ASSERT_EQ(0, ::chown(handingDown.c_str(), kUser, kSharedGroup));
     ASSERT_EQ(0, ::chmod(handingDown.c_str(), 0770));
     ASSERT_TRUE(SetAcl(handingDown, "u:4712:rw", true));
     ExpectEachKept(handingDown, {
-        {"the user's own, private, in a folder that hands an ACL down", kUser, kUserGroup, 0600, nullptr, false,
-         kAsUser, Expect::Replaced},
         {"the owner's, with an ACL of its own, in a folder that hands another down", kOtherUser, kOtherGroup, 0600,
          "u:4711:r", false, kAsOtherUser, Expect::Replaced},
     });
@@ -293,7 +325,7 @@ TEST_F(FileSaverTest, ALinkStaysALinkAndTheFileItNamesTakesTheText) {
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const ActAsUser user(kUser, kUserGroup, {kSharedGroup});
+        const ActAsUser user;  // an ordinary user, whoever runs the tests
         std::filesystem::remove_all(Path("home"));
         std::filesystem::remove_all(shared);
         ASSERT_EQ(0, ::mkdir(Path("home").c_str(), 0755));
@@ -340,7 +372,7 @@ TEST_F(FileSaverTest, AFileWithALongNameSaves) {
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const ActAsUser user(kUser, kUserGroup, {kSharedGroup});
+        const ActAsUser user;  // an ordinary user, whoever runs the tests
         for (const std::string& name : scratch.Names())
             std::filesystem::remove(Path(name));
         if (c.exists)

@@ -601,15 +601,16 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
 }
 
 TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
+    const std::string text = "[DeviceConf]\r\nComportName=COM1:\r\n";
     ScratchFolder::Write(Path("plain"), "not a folder");
     ASSERT_EQ(0, ::mkdir(Path("folder.ini").c_str(), 0755));
     ASSERT_EQ(0, ::mkdir(Path("readonly").c_str(), 0755));
-    ScratchFolder::Write(Path("readonly/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("readonly/Quorvelix.ini"), text);
     ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0555));
-    ScratchFolder::Write(Path("writeonly.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("writeonly.ini"), text);
     ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0200));
     ASSERT_EQ(0, ::mkdir(Path("closed").c_str(), 0755));
-    ScratchFolder::Write(Path("closed/Quorvelix.ini"), "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ScratchFolder::Write(Path("closed/Quorvelix.ini"), text);
     ASSERT_EQ(0, ::chmod(Path("closed").c_str(), 0600));
     struct FailureCase {
         const char* name;
@@ -618,18 +619,17 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         // Load refuses what is there, so Save keeps it: start-up told the
         // user it was left as it is.
         bool kept;
+        bool exists;  // with the text above, which must stay
     };
     const FailureCase cases[] = {
-        {"a folder in the way", Path("folder.ini"), EISDIR, true},
-        {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true},
-        {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false},
-        {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false},
-        {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false},
-        {"a file without read permission", Path("writeonly.ini"), EACCES, true},
+        {"a folder in the way", Path("folder.ini"), EISDIR, true, false},
+        {"a folder that cannot be searched", Path("closed/Quorvelix.ini"), EACCES, true, true},
+        {"no such folder", Path("missing/Quorvelix.ini"), ENOENT, false, false},
+        {"a file where the folder should be", Path("plain/Quorvelix.ini"), ENOTDIR, false, false},
+        {"a read-only folder", Path("readonly/Quorvelix.ini"), EACCES, false, true},
+        {"a file without read permission", Path("writeonly.ini"), EACCES, true, true},
     };
     for (const FailureCase& c : cases) {
-        const bool existed = std::filesystem::is_regular_file(c.path);
-        const std::string before = existed ? ScratchFolder::Read(c.path) : std::string();
         CommonVariables settings;
         wxString loadProblem;
         SettingsSaveProblem problem;
@@ -647,13 +647,26 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         if (c.kept) {
             EXPECT_EQ(loadProblem, problem.reason) << c.name;
         }
-        if (existed) {
-            EXPECT_EQ(before, ScratchFolder::Read(c.path)) << c.name;
+    }
+    // Opened again, for the test to read what is left, whoever runs it.
+    ASSERT_EQ(0, ::chmod(Path("readonly").c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(Path("closed").c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(Path("writeonly.ini").c_str(), 0600));
+    for (const FailureCase& c : cases) {
+        if (c.exists) {
+            EXPECT_EQ(text, ScratchFolder::Read(c.path)) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(c.path)) << c.name;
         }
     }
-    ::chmod(Path("readonly").c_str(), 0755);
-    ::chmod(Path("closed").c_str(), 0755);
-    EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());  // no temporary left
+    // No temporary left.
+    EXPECT_EQ((std::vector<std::string>{"plain", "writeonly.ini"}), scratch.Names());
+    for (const char* folder : {"closed", "readonly"}) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, names) << folder;
+    }
 }
 
 // The size alone refuses a file: nothing of it is read or parsed, and Save

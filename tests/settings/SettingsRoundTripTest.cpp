@@ -43,13 +43,15 @@ enum class Flaw {
     TextAfterHeader,        // "[DeviceConf] ComportName=COM9:": the key would be lost
     OwnKeyTwice,            // "!GridX=7" then "GridX=9" in one of this program's groups
     BlanksInOwnHeader,      // "[ DisplayControl ]": not that group to the parser
-    WideBlankBeforeEquals,  // "GridX　=5": another key to the parser
+    UnseenBeforeEquals,     // "GridX　=5", U+00A0 or U+200B there: another key to the parser
+    UnseenIndent,           // a key indented with U+00A0 or U+200B: the same
     ReadOnlyGridX,          // "!GridX=": a save that changes GridX is refused
 };
 constexpr int kFlaws = static_cast<int>(Flaw::ReadOnlyGridX);
 
 bool NeedsOwnGroup(Flaw flaw) {
-    return flaw == Flaw::OwnKeyTwice || flaw == Flaw::BlanksInOwnHeader || flaw == Flaw::WideBlankBeforeEquals;
+    return flaw == Flaw::OwnKeyTwice || flaw == Flaw::BlanksInOwnHeader || flaw == Flaw::UnseenBeforeEquals ||
+           flaw == Flaw::UnseenIndent;
 }
 
 // A text as the file writes it and as the parser reads it.
@@ -59,6 +61,9 @@ struct Text {
 };
 
 const char kIdeographicBlank[] = "\xE3\x80\x80";  // U+3000, 81 40 in Shift-JIS
+// Characters an editor does not show that the parser takes for part of a
+// name: no-break spaces, a zero-width space, a byte-order mark inside a line.
+const char* const kUnseen[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B", "\xEF\xBB\xBF"};
 
 // A group as the file means it.
 struct Group {
@@ -195,7 +200,10 @@ private:
         group.header = Utf8(header);
         file.groups.push_back(group);
 
-        keyFlaw = flaw == Flaw::WideBlankBeforeEquals || (flaw == Flaw::StrayMark && !markOnHeader) ? flaw : Flaw::None;
+        keyFlaw = flaw == Flaw::UnseenBeforeEquals || flaw == Flaw::UnseenIndent ||
+                          (flaw == Flaw::StrayMark && !markOnHeader)
+                      ? flaw
+                      : Flaw::None;
         firstKeyLine = 0;
         switch (which) {
         case 0: {
@@ -267,8 +275,10 @@ private:
     void OwnKey(const wxString& key, const wxString& value) {
         const bool first = firstKeyLine == 0;
         wxString line = Indent() + key;
-        if (first && keyFlaw == Flaw::WideBlankBeforeEquals)
-            line += wxString::FromUTF8(kIdeographicBlank) + (Pick(2) ? " " : "");
+        if (first && keyFlaw == Flaw::UnseenBeforeEquals)
+            line += Unseen(true) + (Pick(2) ? " " : "");
+        else if (first && keyFlaw == Flaw::UnseenIndent)
+            line = Indent() + Unseen(false) + key;
         const bool mark = first && keyFlaw == Flaw::StrayMark;
         if (mark)
             file.bytes += "\xEF\xBB\xBF";
@@ -308,15 +318,33 @@ private:
     }
 
     wxString Blanks() {
-        static const char* const kBlanks[] = {" ", "\t", kIdeographicBlank};
+        static const char* const kBlanks[] = {" ", "\t", kIdeographicBlank, "\xC2\xA0", "\xE2\x80\x8B"};
         return wxString::FromUTF8(kBlanks[Pick(std::size(kBlanks))]);
     }
 
-    // Comments and blank lines, some of ideographic blanks; they belong to
-    // the group above them.
+    // One of kUnseen, or with ideographic (a blank to the parser, but not
+    // where it trims a key's end) an ideographic blank too.
+    wxString Unseen(bool ideographic) {
+        const std::size_t pick = Pick(std::size(kUnseen) + (ideographic ? 1 : 0));
+        return wxString::FromUTF8(pick < std::size(kUnseen) ? kUnseen[pick] : kIdeographicBlank);
+    }
+
+    // Comments and blank lines, some of ideographic blanks, some of
+    // characters that show nothing (which the parser passes over and a save
+    // keeps); they belong to the group above them.
     void Filler() {
         static const char* const kBlankLines[] = {"", "  ", kIdeographicBlank, "\t\xE3\x80\x80 "};
         for (int i = Pick(3); i > 0; --i) {
+            if (Pick(5) == 0) {
+                // Not U+3000, a blank to the parser, nor U+FEFF, which
+                // starting the file would be its byte-order mark.
+                static const char* const kUnseenLines[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B"};
+                const wxString unseen =
+                    wxString::FromUTF8(kUnseenLines[Pick(std::size(kUnseenLines))]) + (Pick(2) ? "\t" : "");
+                Line(unseen);
+                file.groups.back().lines.push_back(Utf8(unseen));
+                continue;
+            }
             if (Pick(2)) {
                 Line(wxString::FromUTF8(kBlankLines[Pick(std::size(kBlankLines))]));
                 continue;

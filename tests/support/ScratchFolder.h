@@ -1,7 +1,9 @@
 #pragma once
 // A folder of a test's own under /tmp (CTest runs test programs side by side
-// in one folder), removed with everything in it; and a stay in a folder as
-// the current one, where "Quorvelix.ini" and the "\\.\COMn" links are found.
+// in one folder), removed with everything in it, folders the test closed
+// included (an ordinary user removes nothing in a folder they may not list
+// or enter until it is opened again); and a stay in a folder as the current
+// one, where "Quorvelix.ini" and the "\\.\COMn" links are found.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +24,14 @@ public:
     }
     ~ScratchFolder()
     {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
+        if (path.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        if (error) {
+            OpenUp(path);
+            std::filesystem::remove_all(path, error);
+        }
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -54,6 +61,21 @@ public:
     }
 
     std::string path;
+
+private:
+    // Gives the owner every right on the folder and the folders below it
+    // (only folders: links are not followed).
+    static void OpenUp(const std::filesystem::path& folder)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            std::error_code ignored;
+            if (entry->symlink_status(ignored).type() == fs::file_type::directory)
+                OpenUp(entry->path());
+        }
+    }
 };
 
 class CurrentFolder {
