@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,18 +79,13 @@ TEST(FolderEntries, SyncsTheNamesOfAFolderThatCannotBeRead) {
     ScratchFolder scratch;
     const std::string folder = scratch.File("drop");
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    ASSERT_EQ(0, ::chmod(scratch.path.c_str(), 0711));
     if (ActAsUser::Available()) {
-        ASSERT_EQ(0, ::chmod(scratch.path.c_str(), 0711));
-        ASSERT_EQ(0, ::chown(folder.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup));
+        ASSERT_EQ(0, ::chown(folder.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
     }
-    const auto asTheUser = [&](const std::function<void()>& check) {
-        if (!ActAsUser::Available())
-            return check();
-        ActAsUser user(ActAsUser::kUser, ActAsUser::kUserGroup);
+    {
+        ActAsUser user;
         ASSERT_TRUE(user.Active());
-        check();
-    };
-    asTheUser([&] {
         ScratchFolder::Write(folder + "/mine.csv", "page");
         ASSERT_EQ(0, ::chmod((folder + "/mine.csv").c_str(), 0200));  // not even readable
         ScratchFolder::Write(folder + "/closed.csv", "page");
@@ -112,7 +106,7 @@ TEST(FolderEntries, SyncsTheNamesOfAFolderThatCannotBeRead) {
         EXPECT_FALSE(FolderEntries::SyncFolderOf(folder + "/mine.csv", error));
         EXPECT_EQ(ENOENT, error);
         ::chmod(folder.c_str(), 0700);
-    });
+    }
 }
 
 }  // namespace
