@@ -1,7 +1,10 @@
 // The CSV export of a full store (2 x 1,048,576 samples, 105 pages) against
 // writing the same bytes with plain buffered writes in the same run. Also
 // the export a user makes first: the start-up samples (the store's test
-// pattern of 100,000 samples per channel, ten pages).
+// pattern of 100,000 samples per channel, ten pages); and the case the
+// export's switch exists for: a full export over an earlier one of the same
+// name (its 105 pages moved aside, the new ones placed, the earlier ones
+// removed), against the same export to a new name in the same run.
 //
 // The export puts its pages on the disk before they take their names
 // (fsync of each page, then of the folder), which plain writes do not: the
@@ -17,7 +20,9 @@
 // repetition, and the medians are reported, so that a burst of load on the
 // machine does not decide the figure. Run it under `taskset -c 0,1` to see a
 // two-processor machine.
+#include "app/CsvExportProblem.h"
 #include "app/CsvExporter.h"
+#include "app/CsvSeries.h"
 #include "store/GraphControl.h"
 #include "support/Toolkit.h"
 
@@ -73,6 +78,15 @@ std::string ReadAll(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// An export as the panel makes it once the user said yes: the earlier pages
+// of that name looked up and replaced.
+bool ExportAs(GraphControl& store, const std::string& chosen)
+{
+    CsvSeries series(wxString::FromUTF8(chosen));
+    CsvExportProblem problem;
+    return series.LookUp(problem) && CsvExporter(store).Export(series);
 }
 
 double Median(std::vector<double> values)
@@ -151,7 +165,7 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
     // A first export, untimed, gives the bytes the references write.
     std::vector<std::string> pageBytes;
     std::string allBytes;
-    if (!CsvExporter(store).Export(chosen)) {
+    if (!ExportAs(store, chosen)) {
         state.SkipWithError("export failed");
     }
     for (const std::string& path : pagePaths) {
@@ -168,10 +182,7 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
     std::vector<double> ratios;
     std::vector<double> syncedRatios;
     bool ok = true;
-    const std::function<bool()> exportAll = [&] {
-        CsvExporter exporter(store);
-        return exporter.Export(chosen) && exporter.GetPagesWritten() == kPages;
-    };
+    const std::function<bool()> exportAll = [&] { return ExportAs(store, chosen); };
     const std::function<bool()> writePages = [&] {
         bool written = true;
         for (int page = 0; page < kPages; ++page) {
@@ -236,14 +247,87 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// Over an earlier export: before each timed export the earlier pages are
+// written and synced (untimed); the same export to a name without pages
+// takes turns with it.
+void ExportOverEarlier(benchmark::State& state)
+{
+    ToolkitScope toolkit;
+    GraphControl store;
+    FillAcquired(store);
+    store.SetStartTime(wxDateTime::UNow());
+    const int kPages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
+    char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
+    const std::string folder = mkdtemp(folderName);
+    const std::string chosen = folder + "/bench.csv";
+    std::vector<std::string> pagePaths;
+    for (int page = 1; page <= kPages; ++page) {
+        pagePaths.push_back(std::string(CsvExporter::PageFileName(wxFileName(chosen), page).fn_str()));
+    }
+    const auto removePages = [&] {
+        for (const std::string& path : pagePaths) {
+            std::remove(path.c_str());
+        }
+    };
+    bool ok = ExportAs(store, chosen);
+    std::vector<std::string> pageBytes;
+    for (const std::string& path : pagePaths) {
+        pageBytes.push_back(ReadAll(path));
+    }
+    removePages();
+
+    std::vector<double> overTimes;
+    std::vector<double> newNameTimes;
+    std::vector<double> ratios;
+    const std::function<bool()> exportAll = [&] { return ExportAs(store, chosen); };
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < kRepetitions && ok; ++repetition) {
+            double overTime = 0.0;
+            double newNameTime = 0.0;
+            const auto timeOver = [&] {
+                ok = WriteSyncedPages(folder, pagePaths, pageBytes) && ok;
+                overTime = Seconds(exportAll, &ok);
+                removePages();
+            };
+            const auto timeNewName = [&] {
+                newNameTime = Seconds(exportAll, &ok);
+                removePages();
+            };
+            if (repetition % 2 == 0) {
+                timeOver();
+                timeNewName();
+            } else {
+                timeNewName();
+                timeOver();
+            }
+            overTimes.push_back(overTime);
+            newNameTimes.push_back(newNameTime);
+            ratios.push_back(overTime / newNameTime);
+        }
+        if (!ok) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        state.SetIterationTime(Median(overTimes));
+    }
+    if (ok && !ratios.empty()) {
+        state.counters["over_earlier_ms"] = 1e3 * Median(overTimes);
+        state.counters["new_name_ms"] = 1e3 * Median(newNameTimes);
+        state.counters["ratio"] = Median(ratios);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 void BM_CsvExportAcquired(benchmark::State& state) { Export(state, FillAcquired); }
 void BM_CsvExportSynthesized(benchmark::State& state) { Export(state, FillSynthesized); }
 void BM_CsvExportStartupSamples(benchmark::State& state) { Export(state, nullptr); }
+void BM_CsvExportOverAnEarlierExport(benchmark::State& state) { ExportOverEarlier(state); }
 
 }  // namespace
 
 BENCHMARK(BM_CsvExportAcquired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CsvExportSynthesized)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CsvExportStartupSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvExportOverAnEarlierExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -3,15 +3,68 @@
 #include <wx/filename.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+using NewAt = CsvSeriesFiles::NewAt;
+using EarlierAt = CsvSeriesFiles::EarlierAt;
 
 wxString Utf8(const char* text)
 {
     return wxString::FromUTF8(text);
 }
 
+wxString Native(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+wxString NameOf(const std::string& path)
+{
+    return wxFileName(Native(path)).GetFullName();
+}
+
 const char* const kNotSaved = "データを保存できませんでした。";
+const char* const kNothingWritten = "\n\n何も書き込んでいません。";
+
+// A blank line before the next paragraph.
+void Paragraph(wxString& text)
+{
+    if (!text.empty()) {
+        text += "\n\n";
+    }
+}
+
+wxString PagesSummary(const std::string& first, std::size_t count)
+{
+    return wxString::Format(Utf8("%s など %zu ページ"), NameOf(first), count);
+}
+
+// "<path>（<what>）", and the reason unless it is the headline's.
+wxString Line(const std::string& path, const wxString& what, int error, int headlineError)
+{
+    wxString line = Native(path) + Utf8("（") + what + Utf8("）");
+    if (error != 0 && error != headlineError) {
+        line += ": " + CsvExportProblem::Reason(error);
+    }
+    return line;
+}
+
+wxString NewPageWhat(int number)
+{
+    return wxString::Format(Utf8("新しいデータの %d ページ目"), number);
+}
+
+wxString EarlierLine(const CsvSeriesFiles::EarlierPage& page, int headlineError)
+{
+    const wxString what = Utf8("元の名前: ") + NameOf(page.own);
+    if (page.heldBy != 0) {
+        return Line(page.aside, what, 0, 0) +
+               wxString::Format(Utf8(": その名前に新しいデータの %d ページ目が残っています"), page.heldBy);
+    }
+    return Line(page.aside, what, page.error, headlineError);
+}
 
 }  // namespace
 
@@ -28,18 +81,6 @@ void CsvExportProblem::SetPage(int number, int count)
     pages = count;
 }
 
-void CsvExportProblem::SetEarlier(const std::vector<wxString>& earlier)
-{
-    earlierCount = earlier.size();
-    earlierFirst = earlier.empty() ? wxString() : wxFileName(earlier.front()).GetFullName();
-}
-
-void CsvExportProblem::SetRenamed(const std::vector<Renamed>& earlier, int code)
-{
-    renamed = earlier;
-    renamedError = code;
-}
-
 wxString CsvExportProblem::Reason(int code)
 {
     return wxString(std::strerror(code), wxConvLibc);
@@ -52,48 +93,173 @@ wxString CsvExportProblem::Text() const
     case Step::kNone:
         break;
     case Step::kLookUp:
-        return Utf8(kNotSaved) + Utf8("保存先でページの名前を確かめられませんでした。\n") + where +
-               Utf8("\n\n何も書き込んでいません。");
+        return Utf8(kNotSaved) + Utf8("保存先でページの名前を確かめられませんでした。\n") + where + Utf8(kNothingWritten);
     case Step::kFolderNamed:
-        return Utf8(kNotSaved) + Utf8("ページと同じ名前のフォルダーがあります。\n") + where +
-               Utf8("\n\n何も書き込んでいません。");
+        return Utf8(kNotSaved) + Utf8("ページと同じ名前のフォルダーがあります。\n") + where + Utf8(kNothingWritten);
+    case Step::kRunning:
+        return Utf8(kNotSaved) + Utf8("同じ名前のデータをほかの保存が書き込んでいます。\n") + path +
+               Utf8(kNothingWritten);
+    case Step::kForeignRecord:
+        return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録がありますが、ほかのユーザーのものです。\n") + path +
+               Utf8(kNothingWritten);
+    case Step::kUnreadable:
+        return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録を読めませんでした。\n") + where + Utf8(kNothingWritten);
+    case Step::kRecover:
+        return Utf8(kNotSaved) + Utf8("前回途中で止まった保存") +
+               (stoppedId.empty() ? wxString() : Utf8("（") + wxString::FromUTF8(stoppedId.c_str()) + Utf8("）")) +
+               Utf8("を片付けられませんでした。\n") + where + "\n\n" + FolderState();
+    case Step::kRecord:
+        return Utf8(kNotSaved) + Utf8("保存の記録を書き込めませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kWrite:
         return Utf8(kNotSaved) + wxString::Format(Utf8("%d ページ中 %d ページ目を書き込めませんでした。\n"), pages, page) +
-               where + "\n\n" + Kept();
+               where + "\n\n" + FolderState();
+    case Step::kNamesUnsynced:
+        return Utf8(kNotSaved) + Utf8("新しいページの名前をディスクに書き込めたか確かめられませんでした。\n") + where +
+               "\n\n" + FolderState();
     case Step::kMoveAside:
-        return Utf8(kNotSaved) + Utf8("以前のページを置き換えられませんでした。\n") + where + "\n\n" + Kept();
+        return Utf8(kNotSaved) + Utf8("以前のページを置き換えられませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kPlace:
-        return Utf8(kNotSaved) + Utf8("新しいページをその名前で置けませんでした。\n") + where + "\n\n" + Kept();
+        return Utf8(kNotSaved) + Utf8("新しいページをその名前で置けませんでした。\n") + where + "\n\n" + FolderState();
+    case Step::kSync:
+        return Utf8("新しいデータは保存しましたが、ページの名前をディスクに書き込めたか確かめられませんでした。\n") +
+               Reason(error) + "\n\n" + FolderState();
     case Step::kRemove:
-        return Utf8("新しいデータは保存しましたが、以前のページを削除できませんでした。\n") + Reason(renamedError) +
-               Utf8("\n\n次のファイルが残っています。\n") + List(renamed);
+        return Utf8("新しいデータは保存しましたが、以前のページを削除できませんでした。\n") + Reason(error) + "\n\n" +
+               FolderState();
+    case Step::kRecordLeft:
+        return Utf8("新しいデータは保存しましたが、保存の記録が残っています。\n\n") + FolderState();
+    case Step::kUndo:
+    case Step::kDiscard:
+        return Utf8(kNotSaved) + where + "\n\n" + FolderState();
     }
     return wxString();
 }
 
-wxString CsvExportProblem::Kept() const
+wxString CsvExportProblem::FolderState() const
 {
-    wxString text = Utf8("新しいデータはどのページも保存していません。");
-    if (!renamed.empty()) {
-        // Rare: a name freed a moment ago was taken meanwhile.
-        return text + Utf8("\n\n以前のデータのうち次のページは元の名前に戻せませんでした。\n") + Reason(renamedError) +
-               "\n" + List(renamed);
+    std::vector<const CsvSeriesFiles::NewPage*> placed;
+    std::vector<const CsvSeriesFiles::NewPage*> left;
+    for (const CsvSeriesFiles::NewPage& one : files.newPages) {
+        if (one.at == NewAt::kPage) {
+            placed.push_back(&one);
+        } else if (one.at == NewAt::kFile) {
+            left.push_back(&one);
+        }
     }
-    if (earlierCount > 0) {
-        text += wxString::Format(Utf8("以前のデータ（%s など %zu ページ）は元のまま残っています。"), earlierFirst,
-                                 earlierCount);
+    std::vector<const CsvSeriesFiles::EarlierPage*> own;
+    std::vector<const CsvSeriesFiles::EarlierPage*> aside;
+    for (const CsvSeriesFiles::EarlierPage& one : files.earlierPages) {
+        if (one.at == EarlierAt::kOwn) {
+            own.push_back(&one);
+        } else if (one.at == EarlierAt::kAside) {
+            aside.push_back(&one);
+        }
+    }
+    // A saved export: its pages need no list.
+    const bool allPlaced = !placed.empty() && placed.size() == files.newPages.size();
+
+    wxString text;
+    if (!allPlaced) {
+        if (placed.empty()) {
+            text = Utf8("新しいデータはどのページも保存していません。");
+        } else {
+            text = Utf8("新しいデータのうち次のページがその名前で残っています。");
+            for (const CsvSeriesFiles::NewPage* one : placed) {
+                text += "\n" + Line(one->page, NewPageWhat(one->number), one->error, 0);
+            }
+        }
+    }
+    if (aside.empty()) {
+        if (!own.empty() && !allPlaced) {
+            if (!placed.empty()) {
+                Paragraph(text);
+            }
+            text += Utf8("以前のデータ（") + PagesSummary(own.front()->own, own.size()) +
+                    Utf8("）は元のまま残っています。");
+        }
+    } else {
+        Paragraph(text);
+        text += allPlaced ? Utf8("次のファイルが残っています。")
+                          : Utf8("以前のデータのうち次のページは元の名前に戻せませんでした。");
+        for (const CsvSeriesFiles::EarlierPage* one : aside) {
+            text += "\n" + EarlierLine(*one, allPlaced ? error : 0);
+        }
+        if (!own.empty()) {
+            text += "\n" + Utf8("ほかの以前のページ（") + PagesSummary(own.front()->own, own.size()) +
+                    Utf8("）は元のまま残っています。");
+        }
+    }
+    if (!left.empty()) {
+        Paragraph(text);
+        text += Utf8("新しいデータの次のファイルも残っています。");
+        for (const CsvSeriesFiles::NewPage* one : left) {
+            text += "\n" + Line(one->file, NewPageWhat(one->number), one->error, 0);
+        }
+    }
+    if (!files.keptRecord.empty()) {
+        Paragraph(text);
+        if (files.recordError != 0) {
+            text += Utf8("保存の記録 ") + Native(files.keptRecord) + Utf8(" を削除できませんでした: ") +
+                    Reason(files.recordError);
+        } else {
+            text += Utf8("保存の記録 ") + Native(files.keptRecord) +
+                    Utf8(" が残っています。次にこの名前で保存するときに、これを見て片付けます。");
+        }
     }
     return text;
 }
 
-wxString CsvExportProblem::List(const std::vector<Renamed>& pages)
+wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files)
 {
-    wxString text;
-    for (const Renamed& one : pages) {
-        if (!text.empty()) {
-            text += "\n";
+    // A record cut before its id says nothing of the export but that.
+    wxString text = Utf8("前回途中で止まった保存");
+    if (!id.empty()) {
+        text += Utf8("（") + wxString::FromUTF8(id.c_str()) + Utf8("）");
+    }
+    std::size_t removed = 0;
+    std::vector<wxString> left;
+    for (const CsvSeriesFiles::NewPage& one : files.newPages) {
+        if (one.at == NewAt::kRemoved) {
+            ++removed;
+        } else if (one.at == NewAt::kFile) {
+            left.push_back(Line(one.file, NewPageWhat(one.number), one.error, 0));
         }
-        text += one.now + Utf8("（元の名前: ") + wxFileName(one.page).GetFullName() + Utf8("）");
+    }
+    std::vector<const CsvSeriesFiles::EarlierPage*> own;
+    for (const CsvSeriesFiles::EarlierPage& one : files.earlierPages) {
+        if (one.at == EarlierAt::kOwn) {
+            own.push_back(&one);
+        } else if (one.at == EarlierAt::kAside) {
+            left.push_back(EarlierLine(one, 0));
+        }
+    }
+    switch (done) {
+    case Recovered::kDiscarded:
+        // No file left: it stopped before its first page, or one more
+        // such look-up removed them and stopped before the record.
+        text += removed > 0 ? wxString::Format(Utf8("の書きかけのファイルを %zu 個削除しました。"), removed)
+                            : Utf8("の記録を片付けました。");
+        text += Utf8("以前のデータはそのままです。");
+        break;
+    case Recovered::kFinished:
+        text += Utf8("を最後まで済ませました。");
+        if (!files.newPages.empty()) {
+            text += Utf8("その新しいデータ（") + PagesSummary(files.newPages.front().page, files.newPages.size()) +
+                    Utf8("）が保存されています。");
+        }
+        break;
+    case Recovered::kUndone:
+        text += Utf8("を取り消しました。");
+        if (!own.empty()) {
+            text += Utf8("以前のデータ（") + PagesSummary(own.front()->own, own.size()) + Utf8("）は元の名前に戻っています。");
+        }
+        break;
+    }
+    if (!left.empty()) {
+        text += Utf8("\n\n次のファイルは削除できませんでした。");
+        for (const wxString& line : left) {
+            text += "\n" + line;
+        }
     }
     return text;
 }

@@ -1,58 +1,70 @@
 #pragma once
 // What kept a CSV export from standing whole under its names, told as the
 // user reads it: the step that failed, the page or file concerned, the
-// system's reason, and what became of the earlier export of that name.
+// system's reason, and then what the folder holds (CsvSeriesFiles): which
+// page names hold new data, which files hold earlier pages under other
+// names, and every other file the export left. Also what the next export
+// of that name found of one stopped half way, and did about it.
+#include "app/CsvSeriesFiles.h"
+
 #include <wx/string.h>
 
-#include <cstddef>
-#include <vector>
+#include <string>
 
 class CsvExportProblem {
 public:
     enum class Step {
         kNone,
-        kLookUp,       // a page's name could not be looked up: nothing written
-        kFolderNamed,  // a folder bears a page's name: nothing written
-        kWrite,        // a new page could not be written: no new page left
-        kMoveAside,    // an earlier page could not be replaced or removed: undone
-        kPlace,        // a new page could not take its name: undone
-        kRemove,       // the new export is in place, earlier pages stayed
-    };
-
-    // An earlier page that stays under another name than its own.
-    struct Renamed {
-        wxString page;
-        wxString now;
+        kLookUp,          // a page's name could not be looked up: nothing written
+        kFolderNamed,     // a folder bears a page's name: nothing written
+        kRunning,         // another export of that name runs: nothing written
+        kForeignRecord,   // another user's record of a stopped export: nothing written
+        kUnreadable,      // a stopped export's record cannot be read: nothing written
+        kRecover,         // a stopped export could be neither finished nor undone
+        kRecord,          // the export's record could not be written
+        kWrite,           // a new page could not be written
+        kNamesUnsynced,   // the new pages' names could not be put on the disk
+        kMoveAside,       // an earlier page could not be moved aside: undone
+        kPlace,           // a new page could not take its name: undone
+        kSync,            // the folder's names could not be put on the disk
+        kRemove,          // the new export is in place, earlier pages stayed
+        kRecordLeft,      // the new export is in place, its record stayed
+        kUndo,            // a file could not be moved back
+        kDiscard,         // a new page's file could not be removed
     };
 
     // The step, the page or file it concerns and the errno.
     void Set(Step failed, const wxString& path, int code);
     // Which page of how many (kWrite).
     void SetPage(int number, int count);
-    // The earlier pages, kept as they were unless the step is kRemove.
-    void SetEarlier(const std::vector<wxString>& pages);
-    // Earlier pages left under other names than their own, and why.
-    void SetRenamed(const std::vector<Renamed>& pages, int code);
+    // Where every file of the export is now.
+    void SetFiles(const CsvSeriesFiles& now) { files = now; }
+    // The id of the stopped export (kRecover).
+    void SetStoppedExport(const std::string& id) { stoppedId = id; }
 
     bool IsSet() const { return step != Step::kNone; }
-    Step GetStep() const { return step; }
     // The message, in Japanese, with the system's reason.
     wxString Text() const;
+
+    // What the next export found of an export stopped half way (id) and
+    // what it did: the stopped export finished (its pages now stand under
+    // their names), undone (the earlier pages back), or never begun (its
+    // pages' files removed); and the files it could not remove.
+    enum class Recovered { kFinished, kUndone, kDiscarded };
+    static wxString RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files);
 
     // strerror's words for an errno.
     static wxString Reason(int code);
 
 private:
-    wxString Kept() const;
-    static wxString List(const std::vector<Renamed>& pages);
+    // What the folder holds, as far as it is not what the headline says.
+    wxString FolderState() const;
 
     Step step = Step::kNone;
     wxString path;
     int error = 0;
     int page = 0;
     int pages = 0;
-    std::size_t earlierCount = 0;
-    wxString earlierFirst;
-    std::vector<Renamed> renamed;
-    int renamedError = 0;
+    CsvSeriesFiles files;
+    std::string stoppedId;
 };

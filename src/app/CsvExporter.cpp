@@ -1,17 +1,23 @@
 #include "app/CsvExporter.h"
 
+#include "app/CsvExportRecord.h"
 #include "app/CsvPageFile.h"
 #include "app/CsvSeries.h"
+#include "app/CsvSeriesFiles.h"
 #include "app/CsvSeriesSwitch.h"
 #include "app/ExponentFormat.h"
+#include "platform/FileNames.h"
+#include "platform/SiblingFile.h"
 #include "store/GraphControl.h"
 
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +45,10 @@ constexpr unsigned kPagesAheadPerThread = 2;
 // More threads than this gain nothing: the writer is the limit by then.
 constexpr unsigned kMaxFormatThreads = 8;
 constexpr int kMinPageNumberDigits = 3;  // "_%03d", "page=%03d"
+// Pages on their way to the disk at once, then synced together: enough that
+// the disk's journal is committed once for several, few enough that a low
+// limit on open files is never met.
+constexpr std::size_t kPagesUnderWay = 8;
 
 wxDateTime ValidOrNow(const wxDateTime& time)
 {
@@ -469,6 +479,69 @@ unsigned UsableProcessors()
     return std::thread::hardware_concurrency();
 }
 
+unsigned FormatThreadCount(int pages)
+{
+    const unsigned wanted = std::min(UsableProcessors(), kMaxFormatThreads);
+    return std::max(1u, std::min(wanted, static_cast<unsigned>(pages)));
+}
+
+// Writes every page into its new file, eight at a time on their way to the
+// disk, synced together and closed: the pages reach the disk together
+// without holding a descriptor each. False with the problem set at the first page
+// that fails; files says which were made.
+bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const std::string& tag, int pages,
+                CsvSeriesFiles& files, CsvExportProblem& problem)
+{
+    std::deque<std::pair<int, std::unique_ptr<CsvPageFile>>> underWay;
+    const auto failed = [&](int page, const CsvPageFile& file) {
+        problem.Set(CsvExportProblem::Step::kWrite, file.GetPagePath(), file.GetErrorCode());
+        problem.SetPage(page, pages);
+        return false;
+    };
+    const auto syncOldest = [&] {
+        const int page = underWay.front().first;
+        const std::unique_ptr<CsvPageFile> file = std::move(underWay.front().second);
+        underWay.pop_front();
+        return file->Sync() || failed(page, *file);
+    };
+    PagePipeline pipeline(pages, FormatThreadCount(pages), formatter.MaxPageBytes(),
+                          [&formatter](int page, char* out) { return formatter.Format(page, out); });
+    pipeline.Run([&](int page, const char* data, std::size_t length) {
+        CsvSeriesFiles::NewPage& entry = files.newPages[static_cast<std::size_t>(page - 1)];
+        std::unique_ptr<CsvPageFile> file(new CsvPageFile);
+        if (!file->Open(CsvExporter::PageFileName(chosen, page), tag,
+                        CsvExporter::PageNameTail(chosen, page).size())) {
+            return failed(page, *file);
+        }
+        entry.at = CsvSeriesFiles::NewAt::kFile;
+        if (!file->Append(data, length) || !file->Finish()) {
+            return failed(page, *file);
+        }
+        underWay.emplace_back(page, std::move(file));
+        // Synced together: the first sync waits for all their bytes, the
+        // rest find them on the disk (a sync while later pages are on their
+        // way would wait for theirs as well, page after page).
+        if (underWay.size() < kPagesUnderWay) {
+            return true;
+        }
+        while (!underWay.empty()) {
+            if (!syncOldest()) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (problem.IsSet()) {
+        return false;
+    }
+    while (!underWay.empty()) {
+        if (!syncOldest()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CsvExporter::CsvExporter(GraphControl& store) : store(store) {}
@@ -509,35 +582,18 @@ std::string CsvExporter::ToShiftJis(const wxString& text)
     return bytes;
 }
 
-std::string CsvExporter::HeaderLines(const GraphControl& store, const wxDateTime& startTime,
-                                     const wxString& periodLabel, int page)
+std::string CsvExporter::PageNameTail(const wxFileName& chosen, int page)
 {
-    const PageHeader header(store, startTime, periodLabel);
-    std::string bytes(header.MaxBytes(), '\0');
-    bytes.resize(static_cast<std::size_t>(header.Write(page, &bytes[0]) - bytes.data()));
-    return bytes;
-}
-
-unsigned CsvExporter::FormatThreadCount(int pages) const
-{
-    const unsigned wanted = formatThreads != 0 ? formatThreads : std::min(UsableProcessors(), kMaxFormatThreads);
-    return std::max(1u, std::min(wanted, static_cast<unsigned>(pages)));
-}
-
-bool CsvExporter::Export(const wxString& chosenPath)
-{
-    CsvSeries series(chosenPath);
-    problem = CsvExportProblem();
-    pagesWritten = 0;
-    recordsWritten = 0;
-    return series.LookUp(problem) && Export(series);
+    wxString tail = wxString::Format("_%03d", page);
+    if (chosen.HasExt()) {
+        tail += "." + chosen.GetExt();
+    }
+    return std::string(tail.fn_str());
 }
 
 bool CsvExporter::Export(const CsvSeries& series)
 {
     problem = CsvExportProblem();
-    pagesWritten = 0;
-    recordsWritten = 0;
     const wxFileName& chosen = series.GetChosen();
 
     HeldChannel channels[2];
@@ -560,41 +616,68 @@ bool CsvExporter::Export(const CsvSeries& series)
     if (!series.LeavesRoomFor(pages, problem)) {
         return false;
     }
-    problem.SetEarlier(series.GetEarlierPages());
 
-    // Every page stays open until all are synced: at most the store's 105.
-    std::vector<std::unique_ptr<CsvPageFile>> files;
-    const auto failed = [&](int page, const CsvPageFile& file) {
-        problem.Set(CsvExportProblem::Step::kWrite, file.GetPagePath(), file.GetErrorCode());
-        problem.SetPage(page, pages);
-    };
-    const PageFormatter formatter(*header, channels, count);
-    PagePipeline pipeline(pages, FormatThreadCount(pages), formatter.MaxPageBytes(),
-                          [&formatter](int page, char* out) { return formatter.Format(page, out); });
-    pipeline.Run([&](int page, const char* data, std::size_t length) {
-        std::unique_ptr<CsvPageFile> file(new CsvPageFile);
-        if (!file->Open(PageFileName(chosen, page)) || !file->Append(data, length) || !file->Finish()) {
-            failed(page, *file);
-            return false;
-        }
-        files.push_back(std::move(file));
-        return true;
-    });
-    if (problem.IsSet()) {
+    // Every file's name is known, and on the disk in the record, before the
+    // first is made: an export stopped at any point is put right by the next.
+    const std::string id = CsvExportRecord::NewId();
+    const std::string newTag = ".new-" + id;
+    const std::string asideTag = ".earlier-" + id;
+    CsvSeriesFiles files;
+    CsvExportRecord::Contents contents;
+    contents.id = id;
+    contents.chosen = std::string(chosen.GetFullName().fn_str());
+    for (int page = 1; page <= pages; ++page) {
+        CsvSeriesFiles::NewPage one;
+        one.number = page;
+        one.page = std::string(PageFileName(chosen, page).fn_str());
+        one.file = SiblingFile::PathFor(one.page, newTag, PageNameTail(chosen, page).size());
+        one.at = CsvSeriesFiles::NewAt::kMissing;  // until made
+        files.newPages.push_back(one);
+        contents.newPages.push_back(CsvExportRecord::NewPage{FileNames::NameOf(one.file), FileNames::NameOf(one.page)});
+    }
+    for (const CsvSeries::EarlierPage& earlier : series.GetEarlierPages()) {
+        CsvSeriesFiles::EarlierPage one;
+        one.own = std::string(earlier.path.fn_str());
+        one.aside = SiblingFile::PathFor(one.own, asideTag,
+                                         std::min(PageNameTail(chosen, earlier.number).size(), one.own.size()));
+        files.earlierPages.push_back(one);
+        contents.earlierPages.push_back(
+            CsvExportRecord::EarlierPage{FileNames::NameOf(one.own), FileNames::NameOf(one.aside)});
+    }
+    const std::string recordPath = CsvExportRecord::PathFor(std::string(chosen.GetFullPath().fn_str()));
+    CsvExportRecord record;
+    int code = 0;
+    if (!record.Create(recordPath, contents, code)) {
+        // Taken meanwhile: another export of this name has begun.
+        const bool running = code == EEXIST || code == EBUSY;
+        problem.Set(running ? CsvExportProblem::Step::kRunning : CsvExportProblem::Step::kRecord,
+                    wxString(recordPath.c_str(), *wxConvFileName), code);
+        problem.SetFiles(files);
         return false;
     }
-    for (std::size_t page = 0; page < files.size(); ++page) {
-        if (!files[page]->Sync()) {
-            failed(static_cast<int>(page) + 1, *files[page]);
-            return false;
+
+    // The switch begins only once every new page and its name are on the
+    // disk, and the record says so.
+    CsvSeriesSwitch change(files, record);
+    const PageFormatter formatter(*header, channels, count);
+    const wxString recordName(recordPath.c_str(), *wxConvFileName);
+    if (WritePages(formatter, chosen, newTag, pages, files, problem)) {
+        if (!record.SyncFolder(code)) {
+            problem.Set(CsvExportProblem::Step::kNamesUnsynced, wxFileName(recordName).GetPath(), code);
+        } else if (!record.Mark(CsvExportRecord::Phase::kBegun, code)) {
+            problem.Set(CsvExportProblem::Step::kRecord, recordName, code);
         }
     }
-
-    CsvSeriesSwitch change(series.GetEarlierPages());
-    const bool whole = change.Run(files, problem);
-    if (change.IsInPlace()) {
-        pagesWritten = pages;
-        recordsWritten = count;
+    if (problem.IsSet()) {
+        change.Discard();
+        problem.SetFiles(files);
+        return false;
     }
-    return whole;
+    const CsvSeriesSwitch::Outcome outcome = change.Forward();
+    const CsvSeriesSwitch::Failure& failure = change.GetFailure();
+    if (failure.step != CsvExportProblem::Step::kNone) {
+        problem.Set(failure.step, wxString(failure.path.c_str(), *wxConvFileName), failure.error);
+    }
+    problem.SetFiles(files);
+    return outcome == CsvSeriesSwitch::Outcome::kDone && !problem.IsSet();
 }

@@ -10,11 +10,14 @@
 // the read-out (the read positions walked to the end, the held spans kept);
 // the store must not be written meanwhile (the caller stops the acquisition
 // first), and its slot blocks live as long as the store. Pages are formatted
-// on short-lived worker threads, a bounded number ahead of the one being
-// written, and written strictly in order by the calling thread. The pages
-// go to temporary files of their own and take their names, in the place of
-// an earlier export's pages, only once every one is whole and on the disk
-// (CsvSeriesSwitch).
+// on short-lived worker threads (as many as the calling thread may run on,
+// up to eight), a bounded number ahead of the one being written, and
+// written strictly in order by the calling thread. Before the first page,
+// the export's record (CsvExportRecord) is on the disk; each page goes to a
+// new file of its own ("<page>.new-<id>"), eight at a time on their way to
+// the disk, then synced together and closed; the pages take their names, in the
+// place of an earlier export's pages, only once every one is whole and on
+// the disk (CsvSeriesSwitch).
 #include "app/CsvExportProblem.h"
 
 #include <wx/datetime.h>
@@ -32,29 +35,21 @@ public:
 
     explicit CsvExporter(GraphControl& store);
 
-    // Threads that format pages, the calling one included; 0 (the default)
-    // uses every processor this process may run on, 1 formats and writes on
-    // the calling thread alone.
-    void SetFormatThreads(unsigned count) { formatThreads = count; }
-
     // Writes every page for the series' chosen path in the place of the
     // earlier pages its look-up found (the caller asked the user), beyond
-    // the new page count too. False when that could not be done whole: then
-    // the earlier pages are there as they were and no new page is left
-    // (unless GetProblem() says kRemove: the new export is in place and some
-    // earlier pages stayed), and GetError() says which page failed and why.
-    // An empty store writes nothing and succeeds.
+    // the new page count too. False when that could not be done whole; then
+    // GetError() says which step failed for which file and why, and what
+    // the folder holds: as a rule the earlier pages as they were and no new
+    // page (a failed write, a page name taken meanwhile), or the new export
+    // in place with some earlier pages left under their aside names (they
+    // could not be removed, or the folder could not be synced); where a step
+    // back failed too, which page names hold new data, which files hold
+    // earlier pages, and the record the next export of that name settles
+    // them by. An empty store writes nothing and succeeds.
     bool Export(const CsvSeries& series);
-    // The same with the earlier pages looked up now and replaced without a
-    // question (the caller has asked).
-    bool Export(const wxString& chosenPath);
 
     // The message for the user; empty after a whole export.
     wxString GetError() const { return problem.Text(); }
-    const CsvExportProblem& GetProblem() const { return problem; }
-    // What stands under the page names after the export: all or nothing.
-    int GetPagesWritten() const { return pagesWritten; }
-    long GetRecordsWritten() const { return recordsWritten; }
 
     // The pages that hold that many records.
     static int PagesFor(long records);
@@ -64,18 +59,14 @@ public:
     // The default name the save dialog offers: "%Y%m%d_%H%M%S_%l.csv" of the
     // start time (now, when the store holds no valid start time).
     static wxString DefaultFileName(const wxDateTime& startTime);
-    // The five header lines of one page as the bytes written.
-    static std::string HeaderLines(const GraphControl& store, const wxDateTime& startTime,
-                                   const wxString& periodLabel, int page);
     // text in Shift-JIS (CP932); a character it lacks becomes '?'.
     static std::string ToShiftJis(const wxString& text);
 
-private:
-    unsigned FormatThreadCount(int pages) const;
+    // The end of page `page`'s name that a cut of a longer name spares:
+    // "_%03d" and the chosen extension.
+    static std::string PageNameTail(const wxFileName& chosen, int page);
 
+private:
     GraphControl& store;
     CsvExportProblem problem;
-    int pagesWritten = 0;
-    long recordsWritten = 0;
-    unsigned formatThreads = 0;
 };

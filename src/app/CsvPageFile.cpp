@@ -12,25 +12,22 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 CsvPageFile::CsvPageFile() = default;
 
-CsvPageFile::~CsvPageFile()
-{
-    Discard();
-}
+CsvPageFile::~CsvPageFile() = default;
 
-bool CsvPageFile::Open(const wxString& path)
+bool CsvPageFile::Open(const wxString& path, const std::string& tag, std::size_t keptTail)
 {
-    Discard();
     error = 0;
     pagePath = path;
-    nativePagePath = std::string(path.fn_str());
     used = 0;
+    open = false;
     // A file-size limit must stop the export with its message, not end the
     // program with a partial page left behind.
     IgnoreFileSizeSignal();
     int code = 0;
-    if (!file.CreateTemporary(nativePagePath, kNewFileMode, code)) {
+    if (!file.Create(std::string(path.fn_str()), tag, kNewFileMode, code, keptTail)) {
         return Fail(code);
     }
+    file.Keep();
     open = true;
     return true;
 }
@@ -99,7 +96,7 @@ bool CsvPageFile::Finish()
     if (!open || error != 0 || !Flush()) {
         return false;
     }
-    buffer.reset();  // the export holds every page open until all are synced
+    buffer.reset();  // the page waits open for its sync
     file.StartWriteBack();
     return true;
 }
@@ -112,17 +109,4 @@ bool CsvPageFile::Sync()
     open = false;
     int code = 0;
     return file.SyncAndClose(code) || Fail(code);
-}
-
-bool CsvPageFile::TakePageName()
-{
-    int code = 0;
-    return file.Place(nativePagePath, false, code) || Fail(code);
-}
-
-void CsvPageFile::Discard()
-{
-    open = false;
-    int ignored = 0;
-    file.Remove(ignored);
 }

@@ -2,9 +2,13 @@
 
 #include "app/CsvExportProblem.h"
 #include "app/CsvExporter.h"
+#include "app/CsvInterruptedExport.h"
+#include "platform/FileNames.h"
+#include "platform/FolderEntries.h"
 #include "store/ChannelControl.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
 
 const int CsvSeries::kStorePages = CsvExporter::PagesFor(ChannelControl::kCapacity);
@@ -15,6 +19,22 @@ bool CsvSeries::LookUp(CsvExportProblem& problem)
 {
     earlier.clear();
     folders.clear();
+    recoveryNotice.clear();
+    // A folder that cannot be searched is said of the first page's name,
+    // before anything is done there.
+    const wxString first = CsvExporter::PageFileName(chosen, 1);
+    struct stat firstEntry;
+    if (::lstat(first.fn_str(), &firstEntry) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        problem.Set(CsvExportProblem::Step::kLookUp, first, errno);
+        return false;
+    }
+    CsvInterruptedExport stopped;
+    if (!stopped.PutRight(std::string(chosen.GetFullPath().fn_str()), problem)) {
+        return false;
+    }
+    recoveryNotice = stopped.GetNotice();
+
+    std::vector<ino_t> inodes;
     for (int page = 1;; ++page) {
         const wxString path = CsvExporter::PageFileName(chosen, page);
         struct stat entry;
@@ -28,18 +48,39 @@ bool CsvSeries::LookUp(CsvExportProblem& problem)
                 return false;
             }
             if (page >= kStorePages) {
-                return true;
+                break;
             }
             continue;
         }
         if (S_ISDIR(entry.st_mode)) {
             folders.push_back(page);
             if (page >= kStorePages) {
-                return true;
+                break;
             }
         } else {
-            earlier.push_back(path);
+            earlier.push_back(EarlierPage{page, path});
+            inodes.push_back(entry.st_ino);
         }
+    }
+    UseOwnNames(inodes);
+    return true;
+}
+
+void CsvSeries::UseOwnNames(const std::vector<ino_t>& inodes)
+{
+    if (earlier.empty()) {
+        return;
+    }
+    const std::string folder = FileNames::FolderOf(std::string(earlier.front().path.fn_str()));
+    std::vector<FolderEntries::Entry> entries;
+    int unread = 0;
+    if (!FolderEntries::ReadFolder(folder, entries, unread)) {
+        return;  // entered, not listed: the names asked for are all there is
+    }
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const std::string asked(earlier[i].path.fn_str());
+        const std::string own = FolderEntries::OwnName(FileNames::NameOf(asked), inodes[i], entries);
+        earlier[i].path = wxString(FileNames::InFolder(folder, own).c_str(), *wxConvFileName);
     }
 }
 

@@ -1,128 +1,206 @@
 #include "app/CsvSeriesSwitch.h"
 
-#include "app/CsvExportProblem.h"
-#include "app/CsvPageFile.h"
+#include "app/CsvExportRecord.h"
+#include "app/CsvSeriesFiles.h"
 #include "platform/FolderEntries.h"
-#include "platform/SiblingFile.h"
-
-#include <wx/strconv.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
-namespace {
+using NewAt = CsvSeriesFiles::NewAt;
+using EarlierAt = CsvSeriesFiles::EarlierAt;
+using Step = CsvExportProblem::Step;
 
-wxString FromNative(const std::string& path)
+CsvSeriesSwitch::CsvSeriesSwitch(CsvSeriesFiles& files, CsvExportRecord& record) : files(files), record(record) {}
+
+void CsvSeriesSwitch::Fail(Step step, const std::string& path, int error)
 {
-    return wxString(path.c_str(), *wxConvFileName);
+    if (failure.step == Step::kNone) {
+        failure = Failure{step, path, error};
+    }
 }
 
-}  // namespace
-
-CsvSeriesSwitch::CsvSeriesSwitch(const std::vector<wxString>& earlierPages) : earlier(earlierPages) {}
-
-bool CsvSeriesSwitch::Run(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Forward()
 {
-    for (const wxString& page : earlier) {
-        if (!MoveAside(page, problem)) {
-            Undo(pages, problem);
-            return false;
+    for (CsvSeriesFiles::EarlierPage& page : files.earlierPages) {
+        if (page.at != EarlierAt::kOwn) {
+            continue;
         }
-    }
-    if (!Place(pages, problem)) {
-        Undo(pages, problem);
-        return false;
-    }
-    inPlace = true;
-    // The new names are durable before the earlier pages go (where the
-    // folder can be opened: not one of mode 0300).
-    int ignored = 0;
-    FolderEntries::SyncFolderOf(pages.front()->GetNativePagePath(), ignored);
-    RemoveEarlier(problem);
-    return !problem.IsSet();
-}
-
-bool CsvSeriesSwitch::MoveAside(const wxString& page, CsvExportProblem& problem)
-{
-    // A new file of our own reserves the name; the rename then replaces it.
-    const std::string native(page.fn_str());
-    SiblingFile reserved;
-    int code = 0;
-    if (!reserved.CreateTemporary(native, 0600, code)) {
-        problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
-        return false;
-    }
-    const std::string now = reserved.Path();
-    if (std::rename(native.c_str(), now.c_str()) != 0) {
-        code = errno;
-        if (code == ENOENT) {
-            return true;  // gone meanwhile: nothing to keep
-        }
-        problem.Set(CsvExportProblem::Step::kMoveAside, page, code);
-        return false;
-    }
-    reserved.Keep();
-    aside.push_back(Aside{page, native, now});
-    return true;
-}
-
-bool CsvSeriesSwitch::Place(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
-{
-    for (; placed < pages.size(); ++placed) {
-        CsvPageFile& page = *pages[placed];
-        if (!page.TakePageName()) {
-            problem.Set(CsvExportProblem::Step::kPlace, page.GetPagePath(), page.GetErrorCode());
-            return false;
-        }
-    }
-    return true;
-}
-
-void CsvSeriesSwitch::Undo(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem)
-{
-    const bool renamedAny = placed > 0 || !aside.empty();
-    // The placed pages free the names the earlier pages come back to.
-    for (std::size_t page = placed; page-- > 0;) {
-        ::unlink(pages[page]->GetNativePagePath().c_str());
-    }
-    placed = 0;
-    std::vector<CsvExportProblem::Renamed> stuck;
-    int stuckError = 0;
-    for (auto one = aside.rbegin(); one != aside.rend(); ++one) {
         int code = 0;
-        if (!FolderEntries::RenameWithoutReplacing(one->now, one->nativePage, code)) {
-            stuck.push_back(CsvExportProblem::Renamed{one->page, FromNative(one->now)});
-            stuckError = code;
+        if (FolderEntries::RenameWithoutReplacing(page.own, page.aside, code)) {
+            page.at = EarlierAt::kAside;
+        } else if (code == ENOENT) {
+            page.at = EarlierAt::kGone;  // removed meanwhile: nothing to keep
+        } else {
+            page.error = code;
+            Fail(Step::kMoveAside, page.own, code);
+            return Undo();
         }
     }
-    if (renamedAny) {
-        int ignored = 0;
-        FolderEntries::SyncFolderOf(pages.front()->GetNativePagePath(), ignored);
+    for (CsvSeriesFiles::NewPage& page : files.newPages) {
+        int code = ENOENT;
+        if (page.at == NewAt::kPage) {
+            continue;
+        }
+        if (page.at == NewAt::kFile && FolderEntries::RenameWithoutReplacing(page.file, page.page, code)) {
+            page.at = NewAt::kPage;
+            continue;
+        }
+        Fail(Step::kPlace, page.page, code);
+        return Undo();
     }
-    aside.clear();
-    if (!stuck.empty()) {
-        problem.SetRenamed(stuck, stuckError);
-    }
+    return Finish();
 }
 
-void CsvSeriesSwitch::RemoveEarlier(CsvExportProblem& problem)
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
 {
-    std::vector<CsvExportProblem::Renamed> stayed;
-    int stayedError = 0;
-    for (const Aside& one : aside) {
-        if (::unlink(one.now.c_str()) != 0 && errno != ENOENT) {
-            stayedError = errno;
-            stayed.push_back(CsvExportProblem::Renamed{one.page, FromNative(one.now)});
+    // The earlier pages go only once the new names are on the disk.
+    int code = 0;
+    if (!record.SyncFolder(code)) {
+        Fail(Step::kSync, record.Path(), code);
+        files.keptRecord = record.Path();
+        return Outcome::kNotDurable;
+    }
+    std::vector<CsvSeriesFiles::EarlierPage*> aside;
+    std::vector<std::string> paths;
+    for (CsvSeriesFiles::EarlierPage& page : files.earlierPages) {
+        if (page.at == EarlierAt::kAside) {
+            aside.push_back(&page);
+            paths.push_back(page.aside);
         }
     }
-    if (!aside.empty()) {
-        int ignored = 0;
-        FolderEntries::SyncFolderOf(aside.front().nativePage, ignored);
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < aside.size(); ++i) {
+        if (errors[i] == 0) {
+            aside[i]->at = EarlierAt::kGone;
+            removed = true;
+        } else {
+            aside[i]->error = errors[i];
+            Fail(Step::kRemove, aside[i]->aside, errors[i]);
+        }
     }
-    aside.clear();
-    if (!stayed.empty()) {
-        problem.Set(CsvExportProblem::Step::kRemove, wxString(), stayedError);
-        problem.SetRenamed(stayed, stayedError);
+    // The removals reach the disk before the record that names them goes.
+    if (removed && !record.SyncFolder(code)) {
+        Fail(Step::kSync, record.Path(), code);
+        files.keptRecord = record.Path();
+        return Outcome::kNotDurable;
     }
+    RemoveRecord();
+    return Outcome::kDone;
+}
+
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
+{
+    // Where this mark does not reach the disk, a stop from here on is
+    // finished forward by the next export instead: as safe, since no new
+    // page's file is removed before the mark "undone" is there.
+    int unmarked = 0;
+    static_cast<void>(record.SyncFolder(unmarked) && record.Mark(CsvExportRecord::Phase::kUndoing, unmarked));
+    for (auto page = files.newPages.rbegin(); page != files.newPages.rend(); ++page) {
+        if (page->at != NewAt::kPage) {
+            continue;
+        }
+        int code = 0;
+        if (FolderEntries::RenameWithoutReplacing(page->page, page->file, code)) {
+            page->at = NewAt::kFile;
+        } else {
+            page->error = code;
+            Fail(Step::kUndo, page->page, code);
+        }
+    }
+    for (auto page = files.earlierPages.rbegin(); page != files.earlierPages.rend(); ++page) {
+        if (page->at != EarlierAt::kAside) {
+            continue;
+        }
+        int code = 0;
+        if (FolderEntries::RenameWithoutReplacing(page->aside, page->own, code)) {
+            page->at = EarlierAt::kOwn;
+            continue;
+        }
+        if (code == ENOENT) {
+            page->at = EarlierAt::kGone;
+            continue;
+        }
+        page->heldBy = code == EEXIST ? NewPageHolding(page->own) : 0;
+        page->error = code;
+        Fail(Step::kUndo, page->aside, code);
+    }
+    if (files.AnyNewAt(NewAt::kPage) || files.AnyEarlierAt(EarlierAt::kAside)) {
+        files.keptRecord = record.Path();
+        return Outcome::kUnsettled;
+    }
+    // Every earlier page is back: from here the next export only removes
+    // the new files, whatever it finds under the page names.
+    int code = 0;
+    if (!record.SyncFolder(code) || !record.Mark(CsvExportRecord::Phase::kUndone, code)) {
+        Fail(Step::kUndo, record.Path(), code);
+        files.keptRecord = record.Path();
+        return Outcome::kUndone;
+    }
+    return Discard();
+}
+
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
+{
+    std::vector<CsvSeriesFiles::NewPage*> made;
+    std::vector<std::string> paths;
+    for (CsvSeriesFiles::NewPage& page : files.newPages) {
+        if (page.at == NewAt::kFile) {
+            made.push_back(&page);
+            paths.push_back(page.file);
+        }
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (errors[i] == 0) {
+            made[i]->at = NewAt::kRemoved;
+            removed = true;
+        } else {
+            made[i]->error = errors[i];
+            Fail(Step::kDiscard, made[i]->file, errors[i]);
+        }
+    }
+    int code = 0;
+    if (removed && !record.SyncFolder(code)) {
+        Fail(Step::kDiscard, record.Path(), code);
+        files.keptRecord = record.Path();
+        return Outcome::kUndone;
+    }
+    RemoveRecord();
+    return Outcome::kUndone;
+}
+
+bool CsvSeriesSwitch::RemoveRecord()
+{
+    int code = 0;
+    if (record.Remove(code)) {
+        files.keptRecord.clear();
+        return true;
+    }
+    files.keptRecord = record.Path();
+    files.recordError = code;
+    Fail(Step::kRecordLeft, record.Path(), code);
+    return false;
+}
+
+int CsvSeriesSwitch::NewPageHolding(const std::string& path) const
+{
+    struct stat held;
+    if (::lstat(path.c_str(), &held) != 0) {
+        return 0;
+    }
+    for (const CsvSeriesFiles::NewPage& page : files.newPages) {
+        struct stat placed;
+        if (page.at == NewAt::kPage && ::lstat(page.page.c_str(), &placed) == 0 && placed.st_dev == held.st_dev &&
+            placed.st_ino == held.st_ino) {
+            return page.number;
+        }
+    }
+    return 0;
 }

@@ -1,51 +1,67 @@
 #pragma once
-// Puts a new export's pages, each whole and on the disk in its temporary
-// file, in the place of an earlier export's pages, so that the folder holds
-// either the earlier export as it was or the new one alone. The earlier
-// pages first move aside under names of their own, which fails exactly where
-// replacing or removing them would (another user's page in a folder with the
-// sticky bit); the new pages then take their names, never replacing a file
-// that came meanwhile; the folder is synced; the earlier pages go last. A
-// failure before that moves everything back. GUI thread (the export's
-// writing thread).
-#include <wx/string.h>
+// Puts a new export's pages, each whole and on the disk in its own file, in
+// the place of an earlier export's pages, and undoes that where it cannot be
+// done; the same steps finish or undo an export that was stopped half way
+// (CsvInterruptedExport), from where its record and the folder say it was.
+//
+// Forward: every earlier page moves aside to "<its own name>.earlier-<id>"
+// (a rename that never replaces a file: it needs no new file, so it fails
+// where replacing the page would for want of rights, as for another user's
+// page in a folder with the sticky bit; it may still need room in the
+// folder's list for the longer name, which a full disk can refuse), then
+// each new page takes its name, never replacing a file that came meanwhile.
+// The folder is synced before the earlier pages are removed, and again
+// before the record goes. Undo: the placed new pages go back to their own
+// files, then the earlier pages to their names; only once all are back (and
+// the record says so) are the new files removed. A step that fails leaves
+// each file where CsvSeriesFiles says, which the message tells; where some
+// pages of each export stand under the page names, the record stays for the
+// next export of that name. GUI thread (the export's).
+#include "app/CsvExportProblem.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
-class CsvExportProblem;
-class CsvPageFile;
+class CsvExportRecord;
+class CsvSeriesFiles;
 
 class CsvSeriesSwitch {
 public:
-    explicit CsvSeriesSwitch(const std::vector<wxString>& earlierPages);
-
-    // True when the new pages stand under their names and the earlier pages
-    // are gone. Otherwise the problem says why: either everything is as it
-    // was (the new pages' temporary files are left to their owners to
-    // remove), or the new export is in place and some earlier pages remain
-    // (IsInPlace()).
-    bool Run(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem);
-    bool IsInPlace() const { return inPlace; }
-
-private:
-    struct Aside {
-        wxString page;
-        std::string nativePage;
-        std::string now;
+    enum class Outcome {
+        kDone,        // the new pages under their names, the earlier removed
+                      // (but those files says stayed)
+        kNotDurable,  // the new pages under their names, but the folder could
+                      // not be synced: the earlier pages kept aside
+        kUndone,      // the earlier pages under their names, the new files
+                      // removed (but those files says stayed)
+        kUnsettled,   // pages of both exports under the page names
     };
 
-    bool MoveAside(const wxString& page, CsvExportProblem& problem);
-    // Places pages in order; false with the problem set at the first that
-    // cannot take its name.
-    bool Place(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem);
-    // Removes the pages placed so far and moves the earlier pages back.
-    void Undo(std::vector<std::unique_ptr<CsvPageFile>>& pages, CsvExportProblem& problem);
-    void RemoveEarlier(CsvExportProblem& problem);
+    // The first step that failed: its step, the file and the errno.
+    struct Failure {
+        CsvExportProblem::Step step = CsvExportProblem::Step::kNone;
+        std::string path;
+        int error = 0;
+    };
 
-    const std::vector<wxString> earlier;
-    std::vector<Aside> aside;
-    std::size_t placed = 0;
-    bool inPlace = false;
+    CsvSeriesSwitch(CsvSeriesFiles& files, CsvExportRecord& record);
+
+    // Moves the earlier pages still under their names aside and places the
+    // new pages still in their files, then removes the earlier pages; on a
+    // failure it undoes. The record says the switch has begun.
+    Outcome Forward();
+    // Moves every file back and removes the new pages' files.
+    Outcome Undo();
+    // Removes the new pages' files and the record: the switch never began.
+    Outcome Discard();
+
+    const Failure& GetFailure() const { return failure; }
+
+private:
+    Outcome Finish();
+    void Fail(CsvExportProblem::Step step, const std::string& path, int error);
+    // The new page under its name that holds path's file; 0 for none.
+    int NewPageHolding(const std::string& path) const;
+    bool RemoveRecord();
+
+    CsvSeriesFiles& files;
+    CsvExportRecord& record;
+    Failure failure;
 };

@@ -1,8 +1,7 @@
 #include "app/Settings.h"
 
-#include "app/CsvExportProblem.h"
+#include "app/CsvExportFlow.h"
 #include "app/CsvExporter.h"
-#include "app/CsvSeries.h"
 #include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"
@@ -80,14 +79,6 @@ const wxString& Settings::NoDataText()
     return text;
 }
 
-wxString Settings::ReplaceSeriesText(const wxString& firstPage, size_t pages)
-{
-    return wxString::Format(Utf8("このファイル名で保存したデータ（%s など）が既に %zu ページあります。\n\n"
-                                 "保存すると、これらのページはすべて削除され、新しいデータのページだけが残ります。\n"
-                                 "上書きしますか？"),
-                            wxFileName(firstPage).GetFullName(), pages);
-}
-
 Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
     Create(parent, id, pos, size, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
@@ -100,7 +91,8 @@ Settings::Settings(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
     };
     showMessage = [this](const wxString& text, const wxString& caption) {
-        wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+        const long icon = caption == kErrorCaption ? wxICON_ERROR : wxICON_INFORMATION;
+        wxMessageBox(text, caption, wxOK | icon, this);
     };
     confirm = [this](const wxString& text, const wxString& caption) {
         return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) == wxYES;
@@ -249,33 +241,14 @@ void Settings::OnDataSave(wxCommandEvent&)
         showMessage(NoDataText(), kErrorCaption);
         return;
     }
-    const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
-    CsvSeries series(path);
-    if (!MayReplaceEarlierSeries(series, pages)) {
-        return;
-    }
-    CsvExporter exporter(store);
-    if (!exporter.Export(series)) {
-        showMessage(exporter.GetError(), kErrorCaption);
-    }
+    CsvExportFlow::Run(
+        store, path, [this](const wxString& question) { return confirm(question, Utf8(kSaveCaption)); },
+        [this](const wxString& text, bool error) { showMessage(text, error ? wxString(kErrorCaption) : Utf8(kSaveCaption)); });
 }
 
 bool Settings::HoldsSamples(const GraphControl& store)
 {
     return store.GetHighWater(0) > 0 || store.GetHighWater(1) > 0;
-}
-
-bool Settings::MayReplaceEarlierSeries(CsvSeries& series, int pages)
-{
-    // The folder is to hold one export per name: the pages of an earlier one
-    // go, beyond the new page count too, but only when the user says so.
-    CsvExportProblem problem;
-    if (!series.LookUp(problem) || !series.LeavesRoomFor(pages, problem)) {
-        showMessage(problem.Text(), kErrorCaption);
-        return false;
-    }
-    const std::vector<wxString>& earlier = series.GetEarlierPages();
-    return earlier.empty() || confirm(ReplaceSeriesText(earlier.front(), earlier.size()), Utf8(kSaveCaption));
 }
 
 void Settings::OnDisplaySetting(wxCommandEvent&)

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class CsvSeries;
 class DataCollector;
 class GraphControl;
 class QuorvelDialog;
@@ -23,7 +22,8 @@ public:
     // Asks for the export's file name (parent, default name); empty when
     // the user cancels. Replaceable so that tests need not block.
     using SaveFileChooser = std::function<wxString(wxWindow* parent, const wxString& defaultName)>;
-    // Shows an error message (text, caption).
+    // Shows a message (text, caption): an error under the caption "Error",
+    // a notice under another.
     using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
     // Asks a yes/no question (text, caption); true for yes.
     using ConfirmFunction = std::function<bool(const wxString& text, const wxString& caption)>;
@@ -63,8 +63,6 @@ public:
     static const wxString& BusyText();
     // The export found nothing to save.
     static const wxString& NoDataText();
-    // The question before an export replaces the pages of an earlier one.
-    static wxString ReplaceSeriesText(const wxString& firstPage, size_t pages);
 
 private:
     void BuildControls();
@@ -76,10 +74,6 @@ private:
     void RequestEraseRedraw();
     void FocusScope();
     static bool HoldsSamples(const GraphControl& store);
-    // Looks up the pages of an earlier export of that name and asks before
-    // they are replaced (the new export has `pages`); false when nothing is
-    // to be written.
-    bool MayReplaceEarlierSeries(CsvSeries& series, int pages);
 
     Scope* GetScope() const;
     TimeControl* GetKnob(int index) const;

@@ -2,12 +2,18 @@
 
 #include "platform/FileNames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace FolderEntries {
@@ -29,6 +35,41 @@ bool KeepsItsNames(const std::string& folder) {
     const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     ::close(fd);
     return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+bool SyncRetried(int fd, int& error) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A folder that cannot be opened: syncfs through a file of ours in it puts
+// every name of its file system on the disk, this folder's among them.
+bool SyncFileSystemOf(const std::string& path, int& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    const bool synced = ::syncfs(fd) == 0;
+    if (!synced)
+        error = errno;
+    ::close(fd);
+    return synced;
+}
+
+// Removals under way at once: past this the file system's journal, not the
+// freeing of blocks, is the limit.
+constexpr std::size_t kRemovalThreads = 4;
+
+bool SameIgnoringAsciiCase(const std::string& one, const std::string& other) {
+    return one.size() == other.size() && ::strncasecmp(one.c_str(), other.c_str(), one.size()) == 0;
 }
 
 }  // namespace
@@ -60,21 +101,88 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to, int&
 }
 
 bool SyncFolderOf(const std::string& path, int& error) {
+    return SyncFolderOf(path, -1, error);
+}
+
+bool SyncFolderOf(const std::string& path, int fileInFolder, int& error) {
     const int folder = ::open(FileNames::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
+        if (errno != EACCES) {
+            error = errno;
+            return false;
+        }
+        if (fileInFolder < 0)
+            return SyncFileSystemOf(path, error);
+        if (::syncfs(fileInFolder) != 0) {
+            error = errno;
+            return false;
+        }
+        return true;
+    }
+    const bool synced = SyncRetried(folder, error);
+    ::close(folder);
+    return synced;
+}
+
+void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors) {
+    errors.assign(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();) {
+            if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
+                errors[i] = errno;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min(kRemovalThreads, paths.size());
+    for (std::size_t helper = 1; helper < wanted; ++helper) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers: the calling thread removes the rest
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error) {
+    entries.clear();
+    DIR* list = ::opendir(folder.c_str());
+    if (list == nullptr) {
         error = errno;
         return false;
     }
-    bool synced = true;
-    while (::fsync(folder) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            synced = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(list);
+        if (entry == nullptr)
             break;
+        entries.push_back(Entry{entry->d_name, entry->d_ino});
+    }
+    const int readError = errno;
+    ::closedir(list);
+    if (readError != 0) {
+        error = readError;
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string OwnName(const std::string& asked, ino_t inode, const std::vector<Entry>& entries) {
+    const Entry* caseOnly = nullptr;
+    int caseOnlyCount = 0;
+    for (const Entry& entry : entries) {
+        if (entry.inode != inode)
+            continue;
+        if (SameIgnoringAsciiCase(entry.name, asked)) {
+            caseOnly = &entry;
+            ++caseOnlyCount;
         }
     }
-    ::close(folder);
-    return synced;
+    return caseOnlyCount == 1 ? caseOnly->name : asked;
 }
 
 }  // namespace FolderEntries

@@ -29,10 +29,7 @@ bool SiblingFile::Create(const std::string& target, const std::string& tag, mode
     path.clear();
     written = 0;
     kept = false;
-    const std::string folder = FileNames::FolderOf(target);
-    const std::string name =
-        FileNames::Tagged(FileNames::NameOf(target), tag, FileNames::NameLimitOf(folder), keptTail);
-    const std::string candidate = FileNames::InFolder(folder, name);
+    const std::string candidate = PathFor(target, tag, keptTail);
     fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         error = errno;
@@ -40,6 +37,12 @@ bool SiblingFile::Create(const std::string& target, const std::string& tag, mode
     }
     path = candidate;
     return true;
+}
+
+std::string SiblingFile::PathFor(const std::string& target, const std::string& tag, std::size_t keptTail) {
+    const std::string folder = FileNames::FolderOf(target);
+    return FileNames::InFolder(
+        folder, FileNames::Tagged(FileNames::NameOf(target), tag, FileNames::NameLimitOf(folder), keptTail));
 }
 
 bool SiblingFile::CreateTemporary(const std::string& target, mode_t mode, int& error) {

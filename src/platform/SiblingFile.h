@@ -27,6 +27,8 @@ public:
     // errno, when the folder refuses or the name is taken (EEXIST).
     bool Create(const std::string& target, const std::string& tag, mode_t mode, int& error,
                 std::size_t keptTail = 0);
+    // The path Create gives the new file for target, tag and keptTail.
+    static std::string PathFor(const std::string& target, const std::string& tag, std::size_t keptTail = 0);
     // The same under the first free name of ".tmp<pid>_0", "_1", ...
     bool CreateTemporary(const std::string& target, mode_t mode, int& error);
 

@@ -34,11 +34,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +138,75 @@ std::string Record(long number, double first, double second)
     return text;
 }
 
+// Every name in a folder, whatever it is (files, links, folders), sorted.
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An export as the panel makes it once the user said yes: the earlier pages
+// of that name looked up and replaced. The message, if any, in error.
+bool ExportAs(GraphControl& store, const std::string& chosen, wxString* error = nullptr)
+{
+    CsvSeries series(wxString::FromUTF8(chosen));
+    CsvExportProblem problem;
+    if (!series.LookUp(problem)) {
+        if (error != nullptr) {
+            *error = problem.Text();
+        }
+        return false;
+    }
+    CsvExporter exporter(store);
+    const bool whole = exporter.Export(series);
+    if (error != nullptr) {
+        *error = exporter.GetError();
+    }
+    return whole;
+}
+
+// While it lives, the calling thread runs on `count` of the processors it
+// may use (the first ones), as on a machine with that many: the export
+// formats pages on as many threads. False where it has fewer.
+class Processors {
+public:
+    explicit Processors(unsigned count)
+    {
+        if (::sched_getaffinity(0, sizeof previous, &previous) != 0 ||
+            static_cast<unsigned>(CPU_COUNT(&previous)) < count) {
+            return;
+        }
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        unsigned taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+            if (CPU_ISSET(cpu, &previous)) {
+                CPU_SET(cpu, &chosen);
+                ++taken;
+            }
+        }
+        set = ::sched_setaffinity(0, sizeof chosen, &chosen) == 0;
+    }
+    ~Processors()
+    {
+        if (set) {
+            ::sched_setaffinity(0, sizeof previous, &previous);
+        }
+    }
+    Processors(const Processors&) = delete;
+    Processors& operator=(const Processors&) = delete;
+
+    bool Set() const { return set; }
+
+private:
+    cpu_set_t previous;
+    bool set = false;
+};
+
 class CsvExportTest : public ::testing::Test {
 protected:
     CsvExportTest()
@@ -164,10 +236,9 @@ TEST_F(CsvExportTest, SplitsIntoPagesOfTenThousandRecords)
 {
     Fill(0, 25000);
     Fill(1, 25000);
-    CsvExporter exporter(store);
-    ASSERT_TRUE(exporter.Export(folder.File("data.csv"))) << exporter.GetError();
+    wxString error;
+    ASSERT_TRUE(ExportAs(store, folder.File("data.csv"), &error)) << error;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_003.csv"}));
-    EXPECT_EQ(exporter.GetPagesWritten(), 3);
 
     const long firstRecords[] = {0, 10000, 20000};
     const std::size_t recordCounts[] = {10000, 10000, 5000};
@@ -198,10 +269,11 @@ TEST_F(CsvExportTest, PageCountFollowsTheRecordCount)
         ScratchFolder own;
         Fill(0, c.samples);
         Fill(1, c.samples);
-        CsvExporter exporter(store);
-        ASSERT_TRUE(exporter.Export(own.File("d.csv")));
+        ASSERT_TRUE(ExportAs(store, own.File("d.csv")));
         EXPECT_EQ(own.Names(), c.files) << c.samples;
-        EXPECT_EQ(exporter.GetRecordsWritten(), static_cast<long>(c.samples));
+        const std::vector<std::string> last = Lines(ScratchFolder::Read(own.File(c.files.back())));
+        ASSERT_GE(last.size(), 6u);
+        EXPECT_EQ(last.back(), Record(c.samples - 1, Value(0, c.samples - 1), Value(1, c.samples - 1)));
     }
 }
 
@@ -219,8 +291,7 @@ TEST_F(CsvExportTest, WritesTheFiveHeaderLinesInShiftJis)
     }
     Fill(0, 3);
     Fill(1, 3);
-    CsvExporter exporter(store);
-    ASSERT_TRUE(exporter.Export(folder.File("h.csv")));
+    ASSERT_TRUE(ExportAs(store, folder.File("h.csv")));
     const std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("h_001.csv")));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "2024/03/07 14:05:09.042,100uS,page=001");
@@ -242,8 +313,7 @@ TEST_F(CsvExportTest, AShorterChannelRepeatsItsLastSample)
 {
     Fill(0, 300);
     Fill(1, 200);
-    CsvExporter exporter(store);
-    ASSERT_TRUE(exporter.Export(folder.File("u.csv")));
+    ASSERT_TRUE(ExportAs(store, folder.File("u.csv")));
     std::vector<std::string> lines = Lines(ScratchFolder::Read(folder.File("u_001.csv")));
     ASSERT_EQ(lines.size(), 305u);
     EXPECT_EQ(lines[5 + 199], Record(199, Value(0, 199), Value(1, 199)));
@@ -254,7 +324,7 @@ TEST_F(CsvExportTest, AShorterChannelRepeatsItsLastSample)
     ScratchFolder own;
     Fill(0, 50);
     Fill(1, 0);
-    ASSERT_TRUE(exporter.Export(own.File("e.csv")));
+    ASSERT_TRUE(ExportAs(store, own.File("e.csv")));
     lines = Lines(ScratchFolder::Read(own.File("e_001.csv")));
     ASSERT_EQ(lines.size(), 55u);
     for (long record = 0; record < 50; ++record) {
@@ -274,8 +344,7 @@ TEST_F(CsvExportTest, NamesPagesAfterTheChosenName)
               "20240307_140509_042.csv");
 
     Fill(0, 2);
-    CsvExporter exporter(store);
-    ASSERT_TRUE(exporter.Export(folder.File("data")));
+    ASSERT_TRUE(ExportAs(store, folder.File("data")));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"data_001"});
 }
 
@@ -300,8 +369,8 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
 
     const auto pageNames = [](const CsvSeries& series) {
         std::vector<std::string> found;
-        for (const wxString& path : series.GetEarlierPages()) {
-            found.push_back(std::string(wxFileName(path).GetFullName().utf8_str()));
+        for (const CsvSeries::EarlierPage& page : series.GetEarlierPages()) {
+            found.push_back(std::string(wxFileName(page.path).GetFullName().utf8_str()));
         }
         return found;
     };
@@ -314,8 +383,9 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
     EXPECT_TRUE(csv.LeavesRoomFor(2, problem));
     EXPECT_FALSE(problem.IsSet());
     EXPECT_FALSE(csv.LeavesRoomFor(3, problem));
-    EXPECT_EQ(problem.GetStep(), CsvExportProblem::Step::kFolderNamed);
-    EXPECT_NE(problem.Text().Find(folder.File("data_003.csv")), wxNOT_FOUND) << problem.Text();
+    EXPECT_EQ(problem.Text(), wxString::FromUTF8("データを保存できませんでした。ページと同じ名前のフォルダーがあります。\n") +
+                                  folder.File("data_003.csv") + "\nIs a directory\n\n" +
+                                  wxString::FromUTF8("何も書き込んでいません。"));
     problem = CsvExportProblem();
     CsvSeries bare(wxString::FromUTF8(folder.File("data")));
     ASSERT_TRUE(bare.LookUp(problem)) << problem.Text();
@@ -325,21 +395,22 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
 
 TEST_F(CsvExportTest, AnEmptyStoreWritesNothing)
 {
-    CsvExporter exporter(store);
-    EXPECT_TRUE(exporter.Export(folder.File("none.csv")));
-    EXPECT_TRUE(folder.Names().empty());
-    EXPECT_EQ(exporter.GetPagesWritten(), 0);
+    wxString error;
+    EXPECT_TRUE(ExportAs(store, folder.File("none.csv"), &error));
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(Entries(folder.path).empty());
 }
 
-TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingThePage)
+TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingTheFirstFile)
 {
+    // The export's first file is its record, before any page.
     Fill(0, 10);
-    CsvExporter exporter(store);
-    const std::string chosen = folder.File("gone/data.csv");
-    EXPECT_FALSE(exporter.Export(chosen));
-    EXPECT_NE(exporter.GetError().Find(folder.File("gone/data_001.csv")), wxNOT_FOUND) << exporter.GetError();
-    EXPECT_EQ(exporter.GetPagesWritten(), 0);
-    EXPECT_TRUE(folder.Names().empty());
+    wxString error;
+    EXPECT_FALSE(ExportAs(store, folder.File("gone/data.csv"), &error));
+    EXPECT_EQ(error, wxString::FromUTF8("データを保存できませんでした。保存の記録を書き込めませんでした。\n") +
+                         folder.File("gone/data.csv.export-in-progress") + "\nNo such file or directory\n\n" +
+                         wxString::FromUTF8("新しいデータはどのページも保存していません。"));
+    EXPECT_TRUE(Entries(folder.path).empty());
 }
 
 TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
@@ -353,7 +424,7 @@ TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
         }
     }
     ScratchFolder sizes;
-    ASSERT_TRUE(CsvExporter(store).Export(sizes.File("big.csv")));
+    ASSERT_TRUE(ExportAs(store, sizes.File("big.csv")));
     const std::size_t first = ScratchFolder::Read(sizes.File("big_001.csv")).size();
     const std::size_t second = ScratchFolder::Read(sizes.File("big_002.csv")).size();
     ASSERT_LT(first, second);
@@ -363,24 +434,25 @@ TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
     // count too) stay as they were.
     const std::vector<std::string> earlier = {"big_001.csv", "big_002.csv", "big_004.csv"};
     for (unsigned threads : {1u, 4u}) {
+        Processors processors(threads);
+        if (!processors.Set()) {
+            continue;  // a machine with fewer processors formats on fewer threads
+        }
         ScratchFolder own;
         for (const std::string& name : earlier) {
             ScratchFolder::Write(own.File(name), "earlier " + name + "\r\n");
         }
-        CsvExporter exporter(store);
-        exporter.SetFormatThreads(threads);
+        wxString error;
         {
             FileSizeLimit limit((first + second) / 2);
-            EXPECT_FALSE(exporter.Export(own.File("big.csv")));
+            EXPECT_FALSE(ExportAs(store, own.File("big.csv"), &error));
         }
-        EXPECT_EQ(exporter.GetPagesWritten(), 0) << threads;
-        EXPECT_EQ(exporter.GetRecordsWritten(), 0) << threads;
-        EXPECT_EQ(exporter.GetProblem().GetStep(), CsvExportProblem::Step::kWrite);
-        EXPECT_NE(exporter.GetError().Find(wxString::FromUTF8("3 ページ中 2 ページ目")), wxNOT_FOUND)
-            << exporter.GetError();
-        EXPECT_NE(exporter.GetError().Find(own.File("big_002.csv")), wxNOT_FOUND) << exporter.GetError();
-        EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EFBIG))), wxNOT_FOUND) << exporter.GetError();
-        EXPECT_EQ(own.Names(), earlier) << threads;
+        EXPECT_EQ(error, wxString::FromUTF8("データを保存できませんでした。3 ページ中 2 ページ目を書き込めませんでした。\n") +
+                             own.File("big_002.csv") + "\nFile too large\n\n" +
+                             wxString::FromUTF8("新しいデータはどのページも保存していません。"
+                                                "以前のデータ（big_001.csv など 3 ページ）は元のまま残っています。"))
+            << threads;
+        EXPECT_EQ(Entries(own.path), earlier) << threads;
         for (const std::string& name : earlier) {
             EXPECT_EQ(ScratchFolder::Read(own.File(name)), "earlier " + name + "\r\n") << threads;
         }
@@ -403,13 +475,14 @@ TEST_F(CsvExportTest, AFileThatTakesAPageNameMeanwhileIsNeverReplaced)
 
     CsvExporter exporter(store);
     EXPECT_FALSE(exporter.Export(series));
-    EXPECT_EQ(exporter.GetProblem().GetStep(), CsvExportProblem::Step::kPlace);
-    EXPECT_NE(exporter.GetError().Find(folder.File("d_003.csv")), wxNOT_FOUND) << exporter.GetError();
-    EXPECT_NE(exporter.GetError().Find(wxString(std::strerror(EEXIST))), wxNOT_FOUND) << exporter.GetError();
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
+    EXPECT_EQ(exporter.GetError(),
+              wxString::FromUTF8("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") +
+                  folder.File("d_003.csv") + "\nFile exists\n\n" +
+                  wxString::FromUTF8("新しいデータはどのページも保存していません。"
+                                     "以前のデータ（d_001.csv など 1 ページ）は元のまま残っています。"));
+    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
     EXPECT_EQ(ScratchFolder::Read(folder.File("d_001.csv")), "earlier page");
     EXPECT_EQ(ScratchFolder::Read(folder.File("d_003.csv")), "another program's file");
-    EXPECT_EQ(exporter.GetPagesWritten(), 0);
 }
 
 TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
@@ -430,10 +503,12 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     };
 
     ScratchFolder single;
-    CsvExporter alone(store);
-    alone.SetFormatThreads(1);
-    ASSERT_TRUE(alone.Export(single.File("t.csv")));
-    ASSERT_EQ(alone.GetPagesWritten(), 5);
+    {
+        Processors one(1);
+        ASSERT_TRUE(one.Set());
+        ASSERT_TRUE(ExportAs(store, single.File("t.csv")));
+    }
+    ASSERT_EQ(Entries(single.path).size(), 5u);
     long record = 0;
     for (int page = 1; page <= 5; ++page) {
         const std::vector<std::string> lines =
@@ -446,11 +521,14 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     }
     EXPECT_EQ(record, 45001);
 
-    for (unsigned threads : {2u, 3u, 8u}) {
+    // As many threads as a machine has: up to eight, and all there are.
+    for (unsigned threads : {2u, 3u, 8u, 0u}) {
+        Processors processors(threads);
+        if (threads != 0 && !processors.Set()) {
+            continue;
+        }
         ScratchFolder own;
-        CsvExporter exporter(store);
-        exporter.SetFormatThreads(threads);
-        ASSERT_TRUE(exporter.Export(own.File("t.csv")));
+        ASSERT_TRUE(ExportAs(store, own.File("t.csv")));
         EXPECT_EQ(own.Names(), single.Names());
         for (const std::string& name : single.Names()) {
             EXPECT_EQ(ScratchFolder::Read(own.File(name)), ScratchFolder::Read(single.File(name))) << name << " " << threads;
@@ -458,48 +536,34 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     }
 }
 
-TEST(CsvPageFile, WritesBesideThePageAndRemovesOnlyWhatItMade)
+TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
 {
     TestAppScope app{TestApp::Mode::Gui};
     ScratchFolder folder;
-    ScratchFolder::Write(folder.File("p.csv"), "earlier page");
-    std::string placed;
+    ScratchFolder::Write(folder.File("p_001.csv"), "earlier page");
+    const std::string tag = ".new-20261216-105335-4030";
     {
         CsvPageFile file;
-        ASSERT_TRUE(file.Open(folder.File("p.csv")));
-        const std::vector<std::string> names = folder.Names();
-        ASSERT_EQ(names.size(), 2u);
-        EXPECT_EQ(names[0], "p.csv");
-        EXPECT_EQ(names[1].rfind("p.csv.tmp", 0), 0u) << names[1];
-        EXPECT_EQ(file.GetTemporaryPath(), folder.File(names[1]));
+        ASSERT_TRUE(file.Open(folder.File("p_001.csv"), tag, 8));
+        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
         ASSERT_TRUE(file.Append("abc\r\n", 5));
         ASSERT_TRUE(file.Finish());
         ASSERT_TRUE(file.Sync());
-        EXPECT_EQ(ScratchFolder::Read(file.GetTemporaryPath()), "abc\r\n");
-        EXPECT_EQ(ScratchFolder::Read(folder.File("p.csv")), "earlier page");
-        // The page's name is someone's: the new file keeps its own.
-        EXPECT_FALSE(file.TakePageName());
-        EXPECT_EQ(file.GetErrorCode(), EEXIST);
-        ASSERT_EQ(std::rename(folder.File("p.csv").c_str(), folder.File("p-earlier.csv").c_str()), 0);
-        ASSERT_TRUE(file.TakePageName());
-        EXPECT_TRUE(file.GetTemporaryPath().empty());
-        placed = folder.File("p.csv");
+        // A file of that name is never written through.
+        CsvPageFile again;
+        EXPECT_FALSE(again.Open(folder.File("p_001.csv"), tag, 8));
+        EXPECT_EQ(again.GetErrorCode(), EEXIST);
     }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p-earlier.csv", "p.csv"}));
+    // Stopped (or dropped) at any point, the new file stays for the switch,
+    // or the next export, to place or remove; the page is as it was.
+    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
+    EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv" + tag)), "abc\r\n");
+    EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv")), "earlier page");
     {
         CsvPageFile file;
-        ASSERT_TRUE(file.Open(folder.File("q.csv")));
-        ASSERT_TRUE(file.Append("x", 1));
-        // Dropped without being placed, as after an error elsewhere.
-    }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"p-earlier.csv", "p.csv"}));
-    {
-        CsvPageFile file;
-        EXPECT_FALSE(file.Open(folder.File("gone/r.csv")));
+        EXPECT_FALSE(file.Open(folder.File("gone/r_001.csv"), tag, 8));
         EXPECT_EQ(file.GetErrorCode(), ENOENT);
-        EXPECT_TRUE(file.GetTemporaryPath().empty());
     }
-    EXPECT_EQ(ScratchFolder::Read(placed), "abc\r\n");
 }
 
 TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
@@ -510,7 +574,7 @@ TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
     ScratchFolder folder;
     std::string expected;
     CsvPageFile file;
-    ASSERT_TRUE(file.Open(folder.File("big.csv")));
+    ASSERT_TRUE(file.Open(folder.File("big_001.csv"), ".new-x", 8));
     const auto append = [&](char fill, std::size_t size) {
         const std::string piece(size, fill);
         expected += piece;
@@ -523,7 +587,41 @@ TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
     ASSERT_TRUE(append('z', 11));
     ASSERT_TRUE(file.Finish());
     ASSERT_TRUE(file.Sync());
-    EXPECT_TRUE(ScratchFolder::Read(file.GetTemporaryPath()) == expected);
+    EXPECT_TRUE(ScratchFolder::Read(folder.File("big_001.csv.new-x")) == expected);
+}
+
+// A page is closed once it is on the disk: a full store's 105 pages need a
+// few descriptors at a time, not one each.
+TEST_F(CsvExportTest, AFullStoreIsExportedUnderALowLimitOnOpenFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exportUnderALowLimit = [this] {
+        for (int ch = 0; ch < 2; ++ch) {
+            store.Clear(ch, true);
+            for (unsigned i = 0; i < ChannelControl::kCapacity; ++i) {
+                store.Append(ch, (i % 256) / 128.0);
+            }
+        }
+        long open = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            static_cast<void>(entry);
+            ++open;
+        }
+        const rlimit low{static_cast<rlim_t>(open + 24), static_cast<rlim_t>(open + 24)};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) {
+            std::fprintf(stderr, "no lower limit: %s\n", std::strerror(errno));
+            std::exit(2);
+        }
+        wxString error;
+        const bool whole = ExportAs(store, folder.File("full.csv"), &error);
+        const std::vector<std::string> names = Entries(folder.path);
+        if (!whole || names.size() != 105 || names.back() != "full_105.csv") {
+            std::fprintf(stderr, "%zu files; %s\n", names.size(), static_cast<const char*>(error.utf8_str()));
+            std::exit(1);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(exportUnderALowLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
@@ -535,7 +633,7 @@ TEST_F(CsvExportTest, WaitsForTheTracePlotterToFinishItsReadOut)
     std::atomic<int> exporter{0};
     ThreadEnd::Thread exportThread(std::chrono::seconds(10), "the export", [&] {
         exporter = ThreadWatch::CurrentThreadId();
-        exported = CsvExporter(store).Export(folder.File("w.csv"));
+        exported = ExportAs(store, folder.File("w.csv"));
     });
     EXPECT_TRUE(TestApp::WaitFor([&] { return ThreadWatch::IsBlockedOnLock(exporter, &store.GetReaderLock()); }))
         << "the export never came to wait for the reader lock";

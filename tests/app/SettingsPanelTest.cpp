@@ -6,6 +6,7 @@
 #include "support/FileSizeLimit.h"
 #include "GuiTestHelpers.h"
 
+#include "app/CsvExportFlow.h"
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"
@@ -256,7 +257,10 @@ TEST_F(SettingsPanelTest, ExportIntoAMissingFolderShowsTheError)
         [&folder](wxWindow*, const wxString&) { return wxString(folder.File("gone/x.csv")); });
     Click(settings->GetDataSaveButton());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].Find("gone/x_001.csv"), wxNOT_FOUND) << messages[0];
+    // The export's first file is its record.
+    EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。保存の記録を書き込めませんでした。\n") +
+                               folder.File("gone/x.csv.export-in-progress") + "\nNo such file or directory\n\n" +
+                               wxString::FromUTF8("新しいデータはどのページも保存していません。"));
 }
 
 TEST_F(SettingsPanelTest, AnExportWithNoDataSaysSoAndWritesNothing)
@@ -289,7 +293,7 @@ TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAsksOnceAndLeavesTheNewSeri
     ExportAs(folder, "data.csv");
 
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("data_001.csv")), 50));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("data_001.csv")), 50));
     EXPECT_NE(questions[0].Find("data_001.csv"), wxNOT_FOUND) << questions[0];
     EXPECT_NE(questions[0].Find(" 50 "), wxNOT_FOUND) << questions[0];
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -310,7 +314,7 @@ TEST_F(SettingsPanelTest, AnExportOverAnEarlierSeriesAnsweredNoWritesNothing)
     answer = false;
     ExportAs(folder, "run.csv");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 2));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 2));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
     EXPECT_EQ(FileText(folder, "run_001.csv"), "earlier export");
     EXPECT_EQ(FileText(folder, "run_002.csv"), "earlier export");
@@ -346,7 +350,7 @@ TEST_F(SettingsPanelTest, AFullDiskKeepsTheEarlierExportAndSaysWhichPageFailed)
         ExportAs(folder, "run.csv");
     }
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 3));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("run_001.csv")), 3));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。10 ページ中 4 ページ目を書き込めませんでした。\n") +
                                folder.File("run_004.csv") + "\nFile too large\n\n" + KeptText("run_001.csv", 3));
@@ -415,7 +419,7 @@ TEST_F(SettingsPanelTest, AnEarlierExportInAFolderTheUserCannotListIsFoundAndRep
     }
     ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);  // for the test to look, whoever runs it
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], Settings::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
+    EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
     EXPECT_NE(ScratchFolder::Read(folder + "/run_002.csv").find("page=002"), std::string::npos);

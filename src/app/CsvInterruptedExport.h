@@ -1,0 +1,30 @@
+#pragma once
+// An export of one chosen name that was stopped half way (a kill, a power
+// cut), as its record (CsvExportRecord) and the folder show it, put right
+// before the next export of that name looks at the folder: one stopped
+// while it wrote its pages loses their files, the earlier export untouched;
+// one stopped in the switch is finished (or, where that cannot be, undone)
+// by the same steps as the export's own (CsvSeriesSwitch), so that a stop
+// during this, too, is put right the next time. GUI thread.
+#include <wx/string.h>
+
+#include <string>
+
+class CsvExportProblem;
+
+class CsvInterruptedExport {
+public:
+    // Looks for the record of a stopped export of chosen (native path) and
+    // puts the folder right. True when nothing was found or all was put
+    // right (GetNotice says what was done); false, with the problem set
+    // (what was found, what was done, every file left), when the export
+    // must not go on: another export of that name runs, the record is not
+    // this user's or cannot be read, or pages of both exports stay.
+    bool PutRight(const std::string& chosen, CsvExportProblem& problem);
+
+    // What was found and done, for the user; empty when nothing was found.
+    const wxString& GetNotice() const { return notice; }
+
+private:
+    wxString notice;
+};
