@@ -21,6 +21,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 // A record that another export removes while this one opens it is looked
 // up again; more than this many times means something else is wrong.
 constexpr int kOpenAttempts = 3;
+// A record names each page of two exports by its path: a few hundred lines.
+// A file under its name far larger than that is none of ours.
+constexpr std::size_t kMaxRecordBytes = 16 * 1024 * 1024;
 
 const char* PhaseWord(CsvExportRecord::Phase phase)
 {
@@ -249,7 +252,11 @@ bool CsvExportRecord::Read(Contents& contents, int& error)
 {
     contents = Contents();
     std::string text;
-    if (!FileBytes::ReadWhole(fd, text, error)) {
+    if (!FileBytes::ReadUpTo(fd, kMaxRecordBytes, text, error)) {
+        return false;
+    }
+    if (text.size() > kMaxRecordBytes) {
+        error = EFBIG;  // no export writes such a record: someone else's file
         return false;
     }
     bool listed = false;
