@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -139,6 +140,39 @@ bool WriteSyncedPages(const std::string& folder, const std::vector<std::string>&
     return written;
 }
 
+// A folder of the benchmark's own, the name chosen in it and the paths of
+// the pages an export of the store writes; removed with what it holds.
+struct BenchFolder {
+    explicit BenchFolder(const GraphControl& store)
+    {
+        char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
+        folder = mkdtemp(folderName);
+        chosen = folder + "/bench.csv";
+        const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
+        for (int page = 1; page <= pages; ++page) {
+            pagePaths.push_back(std::string(CsvExporter::PageFileName(wxFileName(chosen), page).fn_str()));
+        }
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    void RemovePages() const
+    {
+        for (const std::string& path : pagePaths) {
+            std::remove(path.c_str());
+        }
+    }
+
+    std::string folder;
+    std::string chosen;
+    std::vector<std::string> pagePaths;
+};
+
 void Export(benchmark::State& state, void (*fill)(GraphControl&))
 {
     ToolkitScope toolkit;
@@ -147,20 +181,12 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
         fill(store);
     }
     store.SetStartTime(wxDateTime::UNow());
-    const unsigned samples = std::max(store.GetHighWater(0), store.GetHighWater(1));
-    const int kPages = static_cast<int>((samples + CsvExporter::kRecordsPerPage - 1) / CsvExporter::kRecordsPerPage);
-    char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
-    const std::string folder = mkdtemp(folderName);
-    const std::string chosen = folder + "/bench.csv";
-    std::vector<std::string> pagePaths;
-    for (int page = 1; page <= kPages; ++page) {
-        pagePaths.push_back(std::string(CsvExporter::PageFileName(wxFileName(chosen), page).fn_str()));
-    }
-    const auto removePages = [&] {
-        for (const std::string& path : pagePaths) {
-            std::remove(path.c_str());
-        }
-    };
+    const BenchFolder bench(store);
+    const int kPages = static_cast<int>(bench.pagePaths.size());
+    const std::string& folder = bench.folder;
+    const std::string& chosen = bench.chosen;
+    const std::vector<std::string>& pagePaths = bench.pagePaths;
+    const auto removePages = [&bench] { bench.RemovePages(); };
 
     // A first export, untimed, gives the bytes the references write.
     std::vector<std::string> pageBytes;
@@ -244,7 +270,6 @@ void Export(benchmark::State& state, void (*fill)(GraphControl&))
         state.counters["ratio"] = Median(ratios);
         state.counters["ratio_one_file"] = Median(exportTimes) / Median(oneFileTimes);
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Over an earlier export: before each timed export the earlier pages are
@@ -256,19 +281,11 @@ void ExportOverEarlier(benchmark::State& state)
     GraphControl store;
     FillAcquired(store);
     store.SetStartTime(wxDateTime::UNow());
-    const int kPages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
-    char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
-    const std::string folder = mkdtemp(folderName);
-    const std::string chosen = folder + "/bench.csv";
-    std::vector<std::string> pagePaths;
-    for (int page = 1; page <= kPages; ++page) {
-        pagePaths.push_back(std::string(CsvExporter::PageFileName(wxFileName(chosen), page).fn_str()));
-    }
-    const auto removePages = [&] {
-        for (const std::string& path : pagePaths) {
-            std::remove(path.c_str());
-        }
-    };
+    const BenchFolder bench(store);
+    const std::string& folder = bench.folder;
+    const std::string& chosen = bench.chosen;
+    const std::vector<std::string>& pagePaths = bench.pagePaths;
+    const auto removePages = [&bench] { bench.RemovePages(); };
     bool ok = ExportAs(store, chosen);
     std::vector<std::string> pageBytes;
     for (const std::string& path : pagePaths) {
@@ -315,7 +332,6 @@ void ExportOverEarlier(benchmark::State& state)
         state.counters["new_name_ms"] = 1e3 * Median(newNameTimes);
         state.counters["ratio"] = Median(ratios);
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 void BM_CsvExportAcquired(benchmark::State& state) { Export(state, FillAcquired); }

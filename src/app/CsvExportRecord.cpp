@@ -122,17 +122,6 @@ std::string Text(const CsvExportRecord::Contents& contents)
     return text + kListed + "\n";
 }
 
-bool SyncFile(int fd, int& error)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 CsvExportRecord::~CsvExportRecord()
@@ -189,7 +178,7 @@ bool CsvExportRecord::Create(const std::string& where, const Contents& contents,
         return false;
     }
     const std::string text = Text(contents);
-    if (FileBytes::WriteAt(fd, text.data(), text.size(), 0, error) && SyncFile(fd, error) &&
+    if (FileBytes::WriteAt(fd, text.data(), text.size(), 0, error) && FileBytes::Sync(fd, error) &&
         FolderEntries::SyncFolderOf(path, fd, error)) {
         return true;
     }
@@ -377,7 +366,7 @@ bool CsvExportRecord::Append(const std::string& line, int& error)
         error = errno;
         return false;
     }
-    return FileBytes::WriteAt(fd, line.data(), line.size(), now.st_size, error) && SyncFile(fd, error);
+    return FileBytes::WriteAt(fd, line.data(), line.size(), now.st_size, error) && FileBytes::Sync(fd, error);
 }
 
 void CsvExportRecord::Close()

@@ -13,6 +13,40 @@ using NewAt = CsvSeriesFiles::NewAt;
 using EarlierAt = CsvSeriesFiles::EarlierAt;
 using Step = CsvExportProblem::Step;
 
+namespace {
+
+// Removes the file of each page that is `at` (several at a time: the file
+// system frees a file's blocks in the call); a page whose file went is
+// `gone`, one whose file stays keeps the errno and is told. True when any
+// went.
+template <class Page, class At, class Told>
+bool RemoveFilesAt(std::vector<Page>& pages, std::string Page::*file, At at, At gone, Told tell)
+{
+    std::vector<Page*> chosen;
+    std::vector<std::string> paths;
+    for (Page& page : pages) {
+        if (page.at == at) {
+            chosen.push_back(&page);
+            paths.push_back(page.*file);
+        }
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (errors[i] == 0) {
+            chosen[i]->at = gone;
+            removed = true;
+        } else {
+            chosen[i]->error = errors[i];
+            tell(paths[i], errors[i]);
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
 CsvSeriesSwitch::CsvSeriesSwitch(CsvSeriesFiles& files, CsvExportRecord& record) : files(files), record(record) {}
 
 void CsvSeriesSwitch::Fail(Step step, const std::string& path, int error)
@@ -63,26 +97,10 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
         files.keptRecord = record.Path();
         return Outcome::kNotDurable;
     }
-    std::vector<CsvSeriesFiles::EarlierPage*> aside;
-    std::vector<std::string> paths;
-    for (CsvSeriesFiles::EarlierPage& page : files.earlierPages) {
-        if (page.at == EarlierAt::kAside) {
-            aside.push_back(&page);
-            paths.push_back(page.aside);
-        }
-    }
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < aside.size(); ++i) {
-        if (errors[i] == 0) {
-            aside[i]->at = EarlierAt::kGone;
-            removed = true;
-        } else {
-            aside[i]->error = errors[i];
-            Fail(Step::kRemove, aside[i]->aside, errors[i]);
-        }
-    }
+    const bool removed = RemoveFilesAt(files.earlierPages, &CsvSeriesFiles::EarlierPage::aside, EarlierAt::kAside,
+                                       EarlierAt::kGone, [this](const std::string& path, int error) {
+                                           Fail(Step::kRemove, path, error);
+                                       });
     // The removals reach the disk before the record that names them goes.
     if (removed && !record.SyncFolder(code)) {
         Fail(Step::kSync, record.Path(), code);
@@ -146,26 +164,10 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
 
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
 {
-    std::vector<CsvSeriesFiles::NewPage*> made;
-    std::vector<std::string> paths;
-    for (CsvSeriesFiles::NewPage& page : files.newPages) {
-        if (page.at == NewAt::kFile) {
-            made.push_back(&page);
-            paths.push_back(page.file);
-        }
-    }
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        if (errors[i] == 0) {
-            made[i]->at = NewAt::kRemoved;
-            removed = true;
-        } else {
-            made[i]->error = errors[i];
-            Fail(Step::kDiscard, made[i]->file, errors[i]);
-        }
-    }
+    const bool removed = RemoveFilesAt(files.newPages, &CsvSeriesFiles::NewPage::file, NewAt::kFile, NewAt::kRemoved,
+                                       [this](const std::string& path, int error) {
+                                           Fail(Step::kDiscard, path, error);
+                                       });
     int code = 0;
     if (removed && !record.SyncFolder(code)) {
         Fail(Step::kDiscard, record.Path(), code);

@@ -42,4 +42,14 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& erro
     return true;
 }
 
+bool Sync(int fd, int& error) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace FileBytes

@@ -15,5 +15,8 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes, int& error);
 // Writes size bytes of data at offset on; false with error holding the
 // errno (ENOSPC when the system takes no byte more without saying why).
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset, int& error);
+// Waits until what the file (or folder) holds is on the disk, an
+// interrupted wait taken up again; false with error holding the errno.
+bool Sync(int fd, int& error);
 
 }  // namespace FileBytes

@@ -1,5 +1,6 @@
 #include "platform/FolderEntries.h"
 
+#include "platform/FileBytes.h"
 #include "platform/FileNames.h"
 
 #include <algorithm>
@@ -35,16 +36,6 @@ bool KeepsItsNames(const std::string& folder) {
     const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     ::close(fd);
     return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-}
-
-bool SyncRetried(int fd, int& error) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
 }
 
 // A folder that cannot be opened: syncfs through a file of ours in it puts
@@ -119,7 +110,7 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error) {
         }
         return true;
     }
-    const bool synced = SyncRetried(folder, error);
+    const bool synced = FileBytes::Sync(folder, error);
     ::close(folder);
     return synced;
 }

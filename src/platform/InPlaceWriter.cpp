@@ -14,13 +14,7 @@ bool WriteWhole(int fd, const std::string& text, int& error) {
         error = errno;
         return false;
     }
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
+    return FileBytes::Sync(fd, error);
 }
 
 }  // namespace

@@ -71,14 +71,7 @@ void SiblingFile::StartWriteBack() {
 }
 
 bool SiblingFile::SyncAndClose(int& error) {
-    bool ok = true;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            ok = false;
-            break;
-        }
-    }
+    bool ok = FileBytes::Sync(fd, error);
     const int open = fd;
     fd = -1;
     if (::close(open) != 0 && ok) {

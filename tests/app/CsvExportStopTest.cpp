@@ -63,20 +63,10 @@ std::string RecordName(const std::string& base)
     return base.substr(0, kNameLimit - 4 - std::strlen(kRecordTag)) + ".csv" + kRecordTag;
 }
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Listing(const std::string& folder)
 {
     std::string text;
-    for (const std::string& name : Entries(folder)) {
+    for (const std::string& name : ScratchFolder::EntriesOf(folder)) {
         text += "  " + name + " (" + std::to_string(ScratchFolder::Read(folder + "/" + name).size()) + " bytes)\n";
     }
     return text;
@@ -178,7 +168,7 @@ public:
             for (int page = 1; page <= series.pages; ++page) {
                 pages.push_back(ScratchFolder::Read(own.File(PageName("ref", page))));
             }
-            EXPECT_EQ(static_cast<std::size_t>(series.pages), Entries(own.path).size());
+            EXPECT_EQ(static_cast<std::size_t>(series.pages), ScratchFolder::EntriesOf(own.path).size());
         }
         return pages;
     }
@@ -210,7 +200,7 @@ public:
         for (int page = 1; page <= series.pages; ++page) {
             expected.push_back(PageName(base, page));
         }
-        if (Entries(folder) != expected) {
+        if (ScratchFolder::EntriesOf(folder) != expected) {
             return false;
         }
         for (int page = 1; page <= series.pages; ++page) {
@@ -252,7 +242,7 @@ Left Classify(CsvExportStopTest& test, const std::string& folder, const std::str
 {
     static_cast<void>(test);
     Left left;
-    for (const std::string& name : Entries(folder)) {
+    for (const std::string& name : ScratchFolder::EntriesOf(folder)) {
         const std::string bytes = ScratchFolder::Read(folder + "/" + name);
         if (name.size() > kNameLimit) {
             left.problems.push_back(name + ": longer than a name may be");
@@ -383,6 +373,19 @@ bool IsRename(const WatchedCall& call, const std::string& fromPart, const std::s
 {
     return call.Is("rename") && call.paths.size() == 2 && call.paths[0].find(fromPart) != std::string::npos &&
            call.paths[1].find(toPart) != std::string::npos;
+}
+
+// An expected text or name with the run's folder for "FOLDER" and its
+// export's id for "-ID".
+std::string Filled(std::string text, const std::string& folder, const std::string& id)
+{
+    for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
+        text.replace(at, 6, folder);
+    }
+    for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
+        text.replace(at, 3, "-" + id);
+    }
+    return text;
 }
 
 std::string NameOf(const std::string& path)
@@ -678,15 +681,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
         ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
         const std::string id = IdAfter(run.output, ".new-");
         ASSERT_FALSE(id.empty()) << c.what << "\n" << run.output;
-        const auto filled = [&](std::string text) {
-            for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
-                text.replace(at, 6, folder.path);
-            }
-            for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
-                text.replace(at, 3, "-" + id);
-            }
-            return text;
-        };
+        const auto filled = [&](const std::string& text) { return Filled(text, folder.path, id); };
         const std::vector<Shown> shown = MessagesOf(run.output);
         ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
         EXPECT_EQ("error", shown[1].kind) << c.what;
@@ -700,7 +695,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
             expected.push_back(filled(name));
         }
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(expected, Entries(folder.path)) << c.what;
+        EXPECT_EQ(expected, ScratchFolder::EntriesOf(folder.path)) << c.what;
         EXPECT_EQ(PagesOf(earlierThree)[0], ScratchFolder::Read(folder.File("run_001.csv"))) << c.what;
         EXPECT_EQ(c.earlierPage3Aside ? PagesOf(tenNew)[2] : PagesOf(earlierThree)[2],
                   ScratchFolder::Read(folder.File("run_003.csv")))
@@ -724,7 +719,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
             afterLookUp.push_back(filled("run_002.csv.new-ID"));  // named once, left to the user
         }
         std::sort(afterLookUp.begin(), afterLookUp.end());
-        EXPECT_EQ(afterLookUp, Entries(folder.path)) << c.what;
+        EXPECT_EQ(afterLookUp, ScratchFolder::EntriesOf(folder.path)) << c.what;
         EXPECT_EQ(PagesOf(earlierThree)[2], ScratchFolder::Read(folder.File("run_003.csv"))) << c.what;
     }
 }
@@ -860,15 +855,7 @@ TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
                 }
             }
         }
-        const auto filled = [&](std::string text) {
-            for (std::size_t at; (at = text.find("FOLDER")) != std::string::npos;) {
-                text.replace(at, 6, folder.path);
-            }
-            for (std::size_t at; (at = text.find("-ID")) != std::string::npos;) {
-                text.replace(at, 3, "-" + id);
-            }
-            return text;
-        };
+        const auto filled = [&](const std::string& text) { return Filled(text, folder.path, id); };
         const std::vector<Shown> shown = MessagesOf(run.output);
         ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
         EXPECT_EQ(filled(c.message), shown[1].text) << c.what;
@@ -876,7 +863,7 @@ TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
         for (const std::string& name : c.after) {
             after.push_back(filled(name));
         }
-        EXPECT_EQ(after, Entries(folder.path)) << c.what;
+        EXPECT_EQ(after, ScratchFolder::EntriesOf(folder.path)) << c.what;
     }
 }
 
@@ -916,7 +903,7 @@ TEST_F(CsvExportStopTest, EarlierPagesAreNamedAndPutBackByTheNamesTheFolderHolds
                     "以前のデータ（DATA_001.CSV など 1 ページ）は元のまま残っています。"),
               shown[1].text);
     EXPECT_EQ((std::vector<std::string>{"DATA_001.CSV", "DATA_002.CSV", "DATA_003.CSV", "data_001.csv"}),
-              Entries(folder.path));
+              ScratchFolder::EntriesOf(folder.path));
     EXPECT_EQ("earlier page 1", ScratchFolder::Read(folder.File("DATA_001.CSV")));
 }
 

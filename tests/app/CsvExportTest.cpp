@@ -138,17 +138,6 @@ std::string Record(long number, double first, double second)
     return text;
 }
 
-// Every name in a folder, whatever it is (files, links, folders), sorted.
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // An export as the panel makes it once the user said yes: the earlier pages
 // of that name looked up and replaced. The message, if any, in error.
 bool ExportAs(GraphControl& store, const std::string& chosen, wxString* error = nullptr)
@@ -398,7 +387,7 @@ TEST_F(CsvExportTest, AnEmptyStoreWritesNothing)
     wxString error;
     EXPECT_TRUE(ExportAs(store, folder.File("none.csv"), &error));
     EXPECT_TRUE(error.empty()) << error;
-    EXPECT_TRUE(Entries(folder.path).empty());
+    EXPECT_TRUE(ScratchFolder::EntriesOf(folder.path).empty());
 }
 
 TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingTheFirstFile)
@@ -410,7 +399,7 @@ TEST_F(CsvExportTest, AMissingFolderStopsWithAMessageNamingTheFirstFile)
     EXPECT_EQ(error, wxString::FromUTF8("データを保存できませんでした。保存の記録を書き込めませんでした。\n") +
                          folder.File("gone/data.csv.export-in-progress") + "\nNo such file or directory\n\n" +
                          wxString::FromUTF8("新しいデータはどのページも保存していません。"));
-    EXPECT_TRUE(Entries(folder.path).empty());
+    EXPECT_TRUE(ScratchFolder::EntriesOf(folder.path).empty());
 }
 
 TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
@@ -452,7 +441,7 @@ TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
                              wxString::FromUTF8("新しいデータはどのページも保存していません。"
                                                 "以前のデータ（big_001.csv など 3 ページ）は元のまま残っています。"))
             << threads;
-        EXPECT_EQ(Entries(own.path), earlier) << threads;
+        EXPECT_EQ(ScratchFolder::EntriesOf(own.path), earlier) << threads;
         for (const std::string& name : earlier) {
             EXPECT_EQ(ScratchFolder::Read(own.File(name)), "earlier " + name + "\r\n") << threads;
         }
@@ -480,7 +469,7 @@ TEST_F(CsvExportTest, AFileThatTakesAPageNameMeanwhileIsNeverReplaced)
                   folder.File("d_003.csv") + "\nFile exists\n\n" +
                   wxString::FromUTF8("新しいデータはどのページも保存していません。"
                                      "以前のデータ（d_001.csv など 1 ページ）は元のまま残っています。"));
-    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
     EXPECT_EQ(ScratchFolder::Read(folder.File("d_001.csv")), "earlier page");
     EXPECT_EQ(ScratchFolder::Read(folder.File("d_003.csv")), "another program's file");
 }
@@ -508,7 +497,7 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
         ASSERT_TRUE(one.Set());
         ASSERT_TRUE(ExportAs(store, single.File("t.csv")));
     }
-    ASSERT_EQ(Entries(single.path).size(), 5u);
+    ASSERT_EQ(ScratchFolder::EntriesOf(single.path).size(), 5u);
     long record = 0;
     for (int page = 1; page <= 5; ++page) {
         const std::vector<std::string> lines =
@@ -545,7 +534,7 @@ TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
     {
         CsvPageFile file;
         ASSERT_TRUE(file.Open(folder.File("p_001.csv"), tag, 8));
-        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
+        EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
         ASSERT_TRUE(file.Append("abc\r\n", 5));
         ASSERT_TRUE(file.Finish());
         ASSERT_TRUE(file.Sync());
@@ -556,7 +545,7 @@ TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
     }
     // Stopped (or dropped) at any point, the new file stays for the switch,
     // or the next export, to place or remove; the page is as it was.
-    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
     EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv" + tag)), "abc\r\n");
     EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv")), "earlier page");
     {
@@ -614,7 +603,7 @@ TEST_F(CsvExportTest, AFullStoreIsExportedUnderALowLimitOnOpenFiles)
         }
         wxString error;
         const bool whole = ExportAs(store, folder.File("full.csv"), &error);
-        const std::vector<std::string> names = Entries(folder.path);
+        const std::vector<std::string> names = ScratchFolder::EntriesOf(folder.path);
         if (!whole || names.size() != 105 || names.back() != "full_105.csv") {
             std::fprintf(stderr, "%zu files; %s\n", names.size(), static_cast<const char*>(error.utf8_str()));
             std::exit(1);

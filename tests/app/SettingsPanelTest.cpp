@@ -110,17 +110,6 @@ std::string FileText(const ScratchFolder& folder, const std::string& name)
     return text.str();
 }
 
-// Every name in a folder, whatever it is (files, links, folders), sorted.
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string PageName(const std::string& base, int page)
 {
     char number[8];
@@ -147,7 +136,7 @@ std::vector<std::string> WriteEarlierPages(const std::string& folder, const std:
 
 void ExpectEarlierPagesOnly(const std::string& folder, const std::vector<std::string>& names)
 {
-    EXPECT_EQ(Entries(folder), names);
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder), names);
     for (const std::string& name : names) {
         EXPECT_EQ(ScratchFolder::Read(folder + "/" + name), EarlierText(name)) << name;
     }
@@ -421,7 +410,7 @@ TEST_F(SettingsPanelTest, AnEarlierExportInAFolderTheUserCannotListIsFoundAndRep
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder + "/run_001.csv"), 5));
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder), (std::vector<std::string>{"run_001.csv", "run_002.csv"}));
     EXPECT_NE(ScratchFolder::Read(folder + "/run_002.csv").find("page=002"), std::string::npos);
     EXPECT_NE(ScratchFolder::Read(folder + "/run_002.csv").find("\r\n14999,"), std::string::npos);
 }
@@ -473,7 +462,7 @@ TEST_F(SettingsPanelTest, ALongNameIsExportedWheneverItsPagesNamesFit)
         ExportAs(folder, c.base + ".csv");
         EXPECT_EQ(questions.size(), 1u) << c.pageNameBytes;
         EXPECT_TRUE(messages.empty()) << c.pageNameBytes << ": " << messages.front();
-        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{PageName(c.base, 1), PageName(c.base, 2)}))
+        EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{PageName(c.base, 1), PageName(c.base, 2)}))
             << c.pageNameBytes;
         EXPECT_NE(FileText(folder, PageName(c.base, 2)).find("page=002"), std::string::npos) << c.pageNameBytes;
     }
@@ -487,7 +476,7 @@ TEST_F(SettingsPanelTest, ALongNameIsExportedWheneverItsPagesNamesFit)
     EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。保存先でページの名前を確かめられませんでした。\n") +
                                wxString::FromUTF8(folder.File(PageName(base(82, 2), 1))) + "\nFile name too long\n\n" +
                                wxString::FromUTF8("何も書き込んでいません。"));
-    EXPECT_TRUE(Entries(folder.path).empty());
+    EXPECT_TRUE(ScratchFolder::EntriesOf(folder.path).empty());
 }
 
 TEST_F(SettingsPanelTest, AFolderBearingAPagesNameStopsTheExportBeforeItWrites)
@@ -505,7 +494,7 @@ TEST_F(SettingsPanelTest, AFolderBearingAPagesNameStopsTheExportBeforeItWrites)
     EXPECT_EQ(messages[0], wxString::FromUTF8("データを保存できませんでした。ページと同じ名前のフォルダーがあります。\n") +
                                folder.File("run_002.csv") + "\nIs a directory\n\n" +
                                wxString::FromUTF8("何も書き込んでいません。"));
-    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"run_001.csv", "run_002.csv", "run_003.csv"}));
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"run_001.csv", "run_002.csv", "run_003.csv"}));
     EXPECT_EQ(FileText(folder, "run_001.csv"), EarlierText("run_001.csv"));
     EXPECT_EQ(FileText(folder, "run_003.csv"), EarlierText("run_003.csv"));
 }
@@ -576,7 +565,7 @@ TEST_F(SettingsPanelTest, TheExportWritesOnlyIntoNewFilesAndRemovesOnlyThose)
                   std::string::npos);
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(folder.path), expected);
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), expected);
 
     const std::string pages = FileText(folder, "data_001.csv");
     {
@@ -585,7 +574,7 @@ TEST_F(SettingsPanelTest, TheExportWritesOnlyIntoNewFilesAndRemovesOnlyThose)
     }
     EXPECT_EQ(messages.size(), 1u);
     expectPlantedAsTheyWere("after a failed export");
-    EXPECT_EQ(Entries(folder.path), expected);
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), expected);
     EXPECT_EQ(FileText(folder, "data_001.csv"), pages);
 }
 

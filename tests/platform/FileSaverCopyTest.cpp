@@ -38,15 +38,6 @@ namespace {
 const std::string kOld = "[DeviceConf]\r\nComportName=COM1:\r\n";
 const std::string kNew = "[DeviceConf]\r\nComportName=COM2:\r\n[DisplayControl]\r\nGridX=10\r\n";
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 ino_t InodeOf(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
@@ -151,9 +142,9 @@ TEST_F(FileSaverCopyTest, AFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
         }
         EXPECT_EQ(kNew, ScratchFolder::Read(file));
         EXPECT_EQ(before, InodeOf(file));
-        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, NamesIn(Locked()));
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, ScratchFolder::EntriesOf(Locked()));
         // The copy went to the user's folder, made private, and is gone.
-        EXPECT_EQ(std::vector<std::string>{}, NamesIn(CopyFolder()));
+        EXPECT_EQ(std::vector<std::string>{}, ScratchFolder::EntriesOf(CopyFolder()));
         struct stat info;
         EXPECT_EQ(copyFolderGiven, ::stat(CopyFolder().c_str(), &info) == 0);
         if (copyFolderGiven) {
@@ -186,7 +177,7 @@ TEST_F(FileSaverCopyTest, WhenTheOldTextCannotGoBackItsCopyInTheUsersFolderIsNam
             wrong += "copy \"" + copy + "\"; ";
         if (BeforeSaveCopy::Left(file, CopyFolder()) != std::vector<std::string>{copy})
             wrong += "the start-up would not find it; ";
-        if (NamesIn(Locked()) != std::vector<std::string>{"Quorvelix.ini"})
+        if (ScratchFolder::EntriesOf(Locked()) != std::vector<std::string>{"Quorvelix.ini"})
             wrong += "a file made in the locked folder; ";
         std::fputs(wrong.c_str(), stderr);
         ::chmod(Locked().c_str(), 0755);
@@ -252,8 +243,8 @@ TEST_F(FileSaverCopyTest, AnAppendOnlyOrImmutableFolderGetsNoFile) {
         EXPECT_TRUE(saved) << std::strerror(outcome.error);
         EXPECT_EQ(kNew, ScratchFolder::Read(file));
         EXPECT_EQ(before, InodeOf(file));
-        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, NamesIn(folder));
-        EXPECT_EQ(std::vector<std::string>{}, NamesIn(CopyFolder()));
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, ScratchFolder::EntriesOf(folder));
+        EXPECT_EQ(std::vector<std::string>{}, ScratchFolder::EntriesOf(CopyFolder()));
     }
 }
 

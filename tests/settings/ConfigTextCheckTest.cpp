@@ -12,6 +12,7 @@
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
 #include "support/AssertionCount.h"
+#include "support/EveryCharacterType.h"
 #include "support/ScratchFolder.h"
 #include "support/SettingsRoundTrip.h"
 #include "support/Toolkit.h"
@@ -254,17 +255,7 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
 // another. Each file of the table above reads the same in each.
 TEST(ConfigTextCheckTest, TheTableReadsTheSameWhateverTheProcesssCharacterTypes) {
     ToolkitScope toolkit{Toolkit::Mode::Gui};
-    std::vector<const char*> locales = {"C", "C.UTF-8"};
-    if (locale_t japanese = ::newlocale(LC_CTYPE_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0))) {
-        ::freelocale(japanese);
-        locales.push_back("ja_JP.UTF-8");
-    } else {
-        std::printf("(ja_JP.UTF-8 is not on this system: C and C.UTF-8 only)\n");
-    }
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    std::vector<std::string> outcomes;
-    for (const char* locale : locales) {
-        ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, locale)) << locale;
+    ExpectTheSameInEveryCharacterType([](const char*) {
         std::string outcome;
         for (const PositionRow& row : kRows) {
             for (const Unseen& unseen : kUnseen) {
@@ -282,11 +273,8 @@ TEST(ConfigTextCheckTest, TheTableReadsTheSameWhateverTheProcesssCharacterTypes)
                 }
             }
         }
-        outcomes.push_back(outcome);
-    }
-    std::setlocale(LC_CTYPE, previous.c_str());
-    for (std::size_t i = 1; i < outcomes.size(); ++i)
-        EXPECT_EQ(outcomes[0], outcomes[i]) << locales[i];
+        return outcome;
+    });
 }
 
 // "[ DisplayControl ]" is named as the file writes the group, not as the

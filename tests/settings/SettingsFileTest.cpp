@@ -4,6 +4,7 @@
 #include "settings/SettingsText.h"
 #include "support/AssertionCount.h"
 #include "support/ObeyFilePermissions.h"
+#include "support/EveryCharacterType.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchFolder.h"
 #include "support/ScratchStateHome.h"
@@ -1018,17 +1019,7 @@ TEST_F(SettingsFileTest, AFileReadsAndSavesTheSameWhateverTheProcesssCharacterTy
         {"a group named twice in other case", "[\xC3\x84pfel]\r\nK=1\r\n[\xC3\xA4pfel]\r\nK=2\r\n", nullptr},
         {"this program's group in other case", "[deviceconf]\r\nComportName=COM5:\r\n", "COM5:"},
     };
-    std::vector<const char*> locales = {"C", "C.UTF-8"};
-    if (locale_t japanese = ::newlocale(LC_CTYPE_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0))) {
-        ::freelocale(japanese);
-        locales.push_back("ja_JP.UTF-8");
-    } else {
-        std::printf("(ja_JP.UTF-8 is not on this system: C and C.UTF-8 only)\n");
-    }
-    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    std::vector<std::string> outcomes;
-    for (const char* locale : locales) {
-        ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, locale)) << locale;
+    ExpectTheSameInEveryCharacterType([&](const char* locale) {
         std::string outcome;
         for (const FileCase& c : cases) {
             ScratchFolder::Write(Path("case.ini"), c.text);
@@ -1045,17 +1036,16 @@ TEST_F(SettingsFileTest, AFileReadsAndSavesTheSameWhateverTheProcesssCharacterTy
         CommonVariables settings;
         settings.applTitle.Title = wxString::FromUTF8("\xE3\x80\x80\xE5\xAE\x9F\xE9\xA8\x93\xE3\x80\x80");  // 　実験　
         std::filesystem::remove(Path("title.ini"));
-        ASSERT_TRUE(settings.Save(WxPath("title.ini"))) << locale;
+        EXPECT_TRUE(settings.Save(WxPath("title.ini"))) << locale;
         outcome += ScratchFolder::Read(Path("title.ini"));
-        outcomes.push_back(outcome);
+        const std::string saving(std::setlocale(LC_CTYPE, nullptr));
         std::setlocale(LC_CTYPE, "C");
         CommonVariables loaded;
-        ASSERT_TRUE(loaded.Load(WxPath("title.ini"))) << locale;
+        EXPECT_TRUE(loaded.Load(WxPath("title.ini"))) << locale;
         EXPECT_EQ(settings.applTitle.Title, loaded.applTitle.Title) << "written in " << locale << ", read in C";
-    }
-    std::setlocale(LC_CTYPE, previous.c_str());
-    for (std::size_t i = 1; i < outcomes.size(); ++i)
-        EXPECT_EQ(outcomes[0], outcomes[i]) << locales[i];
+        std::setlocale(LC_CTYPE, saving.c_str());
+        return outcome;
+    });
 }
 
 TEST_F(SettingsFileTest, NoFileTripsAToolkitAssertion) {

@@ -36,15 +36,6 @@ namespace {
 const std::string kOld = "; the lab's settings\r\n[DeviceConf]\r\nComportName=COM1:\r\n[Tool]\r\nKey=1\r\n";
 const char* const kPort = "COM3:";
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 ino_t InodeOf(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
@@ -115,10 +106,10 @@ public:
     // name), and those in the user's copy folder.
     std::vector<std::string> Beside() const {
         std::vector<std::string> names;
-        for (const std::string& name : NamesIn(Folder()))
+        for (const std::string& name : ScratchFolder::EntriesOf(Folder()))
             if (name != "Quorvelix.ini" && name != "second-name.ini")
                 names.push_back(name);
-        for (const std::string& name : NamesIn(CopyFolder()))
+        for (const std::string& name : ScratchFolder::EntriesOf(CopyFolder()))
             names.push_back("quorvelix/" + name);
         return names;
     }

@@ -47,6 +47,17 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Every name in a folder, whatever it is (files, links, folders), sorted;
+    // none for a folder that cannot be read.
+    static std::vector<std::string> EntriesOf(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code unreadable;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     static std::string Read(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
