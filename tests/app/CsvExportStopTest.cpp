@@ -482,6 +482,23 @@ std::string LongBase()
     return std::string(243, 'r');  // with ".csv" the 247-byte name a user may type
 }
 
+// The stopped export (four pages over five) run whole as base.csv, its
+// folder checked to hold it alone; read takes what it needs of the run
+// while the folder is still there.
+void RunWhole(CsvExportStopTest& test, const std::string& base,
+              const std::function<void(const SupervisedRun&, const std::string&)>& read)
+{
+    ScratchFolder folder;
+    test.Lay(folder.path, base, kEarlier);
+    const SupervisedRun whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+    if (!whole.unavailable.empty()) {
+        GTEST_SKIP() << whole.unavailable;
+    }
+    ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    ASSERT_TRUE(test.HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path) << whole.output;
+    read(whole, folder.path);
+}
+
 // The stopped export (four pages over five) killed before each of its
 // calls in turn, as base.csv.
 void StopAtEachCall(CsvExportStopTest& test, const std::string& base)
@@ -489,17 +506,9 @@ void StopAtEachCall(CsvExportStopTest& test, const std::string& base)
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);
     std::vector<CallKey> calls;
-    {
-        ScratchFolder folder;
-        test.Lay(folder.path, base, kEarlier);
-        const SupervisedRun whole =
-            test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
-        if (!whole.unavailable.empty()) {
-            GTEST_SKIP() << whole.unavailable;
-        }
-        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
-        ASSERT_TRUE(test.HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path) << whole.output;
-        calls = KeysOf(whole, folder.path);
+    RunWhole(test, base, [&](const SupervisedRun& whole, const std::string& folder) { calls = KeysOf(whole, folder); });
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
+        return;
     }
     for (const CallKey& call : calls) {
         const std::string when = "stopped before " + call.describe;
@@ -544,17 +553,12 @@ void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
 {
     const std::string base = "run";
     CallKey stop;
-    {
-        ScratchFolder folder;
-        test.Lay(folder.path, base, kEarlier);
-        const SupervisedRun whole =
-            test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
-        if (!whole.unavailable.empty()) {
-            GTEST_SKIP() << whole.unavailable;
-        }
-        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
-        stop = KeyAt(whole, folder.path, stopAt(whole));
+    RunWhole(test, base, [&](const SupervisedRun& whole, const std::string& folder) {
+        stop = KeyAt(whole, folder, stopAt(whole));
         ASSERT_NE(0, stop.nth) << where << "\n" << whole.Describe();
+    });
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
+        return;
     }
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);

@@ -1,6 +1,7 @@
 #include "support/CallSupervisor.h"
 
 #include "support/CallReader.h"
+#include "support/ChildProcess.h"
 #include "support/SupervisionChannel.h"
 #include "support/SystemCallTable.h"
 
@@ -49,15 +50,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variabl
     }
     all.insert(all.end(), variables.begin(), variables.end());
     return all;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(&text[0]);
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // One child from its start to its end, on the test's thread: its process
@@ -138,23 +130,14 @@ bool ChildUnderWatch::Start(std::vector<std::string> arguments, const std::strin
     posix_spawn_file_actions_adddup2(&actions, ends[1], SupervisionChannel::kFd);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    // A group of its own: a kill reaches what it started as well.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environment);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
+    const std::string program = arguments[0];
+    const int failed = SpawnInAGroupOfItsOwn(pid, actions, std::move(arguments), std::move(environment));
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     ::close(ends[1]);
     if (failed != 0) {
         pid = -1;
-        run.problem = Failure("the child program " + arguments[0] + " did not start", failed);
+        run.problem = Failure("the child program " + program + " did not start", failed);
         return false;
     }
     pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

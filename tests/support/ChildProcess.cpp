@@ -27,6 +27,24 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
+int SpawnInAGroupOfItsOwn(pid_t& pid, const posix_spawn_file_actions_t& actions, std::vector<std::string> arguments,
+                          std::vector<std::string> environment)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    // What the test wrote so far comes before what the child writes.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(),
+                                      environment.empty() ? environ : envp.data());
+    posix_spawnattr_destroy(&attributes);
+    return failed;
+}
+
 ChildProcess::ChildProcess(std::vector<std::string> arguments, Output output, std::vector<std::string> environment)
 {
     if (arguments.empty())
@@ -40,19 +58,8 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments, Output output, st
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     }
-    // A group of its own: a kill reaches what it started as well.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environment);
-    std::fflush(stdout);
-    std::fflush(stderr);
     pid_t started = 0;
-    const int failed = posix_spawnp(&started, argv[0], &actions, &attributes, argv.data(),
-                                    environment.empty() ? environ : envp.data());
-    posix_spawnattr_destroy(&attributes);
+    const int failed = SpawnInAGroupOfItsOwn(started, actions, std::move(arguments), std::move(environment));
     posix_spawn_file_actions_destroy(&actions);
     if (output == Output::Kept) {
         close(pipeEnds[1]);

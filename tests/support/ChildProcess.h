@@ -4,6 +4,7 @@
 // group of its own), and reported as not ended. One still running when this
 // object goes is killed too, so a failed assertion leaves no program behind.
 // The test's thread.
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -45,3 +46,10 @@ private:
     int status = 0;
     std::string kept;
 };
+
+// Starts arguments[0] (looked up in PATH unless it holds a '/') with the
+// given file actions, as the leader of a process group of its own: a kill
+// of the group reaches what it started as well. environment: the child's
+// whole environment; empty: the test's own. Returns 0 or the error number.
+int SpawnInAGroupOfItsOwn(pid_t& pid, const posix_spawn_file_actions_t& actions, std::vector<std::string> arguments,
+                          std::vector<std::string> environment);
