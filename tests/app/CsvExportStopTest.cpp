@@ -459,16 +459,6 @@ std::vector<CallKey> KeysOf(const SupervisedRun& run, const std::string& folder)
     return keys;
 }
 
-CallKey KeyAt(const SupervisedRun& run, const std::string& folder, int order)
-{
-    for (const CallKey& key : KeysOf(run, folder)) {
-        if (key.describe.compare(0, ("#" + std::to_string(order) + " ").size(), "#" + std::to_string(order) + " ") == 0) {
-            return key;
-        }
-    }
-    return CallKey{"", 0, ""};
-}
-
 // Kills the child before the call of that key in a run in folder.
 CallPlan KillAt(const CallKey& at, const std::string& folder)
 {
@@ -545,27 +535,31 @@ TEST_F(CsvExportStopTest, StoppedAtAnyCallWithALongNameItLeavesNamesThatStillTel
     StopAtEachCall(*this, LongBase());
 }
 
-// The export stopped at the call stopAt picks (its order in a whole run),
-// then the look-up that puts it right killed before each of its calls in
-// turn: the next look-up puts that right too.
+// The export stopped before the call match accepts after skipping `skip`
+// such calls, then the look-up that puts it right killed before each of its
+// calls in turn: the next look-up puts that right too. The stop is found by
+// what the call does, not by its name: the export removes several files at
+// once, so which of its removals comes first differs from run to run, and a
+// stop at the first that comes leaves every earlier page there.
 void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
-                             const std::function<int(const SupervisedRun&)>& stopAt)
+                             const std::function<bool(const WatchedCall&)>& match, int skip = 0)
 {
     const std::string base = "run";
-    CallKey stop;
-    RunWhole(test, base, [&](const SupervisedRun& whole, const std::string& folder) {
-        stop = KeyAt(whole, folder, stopAt(whole));
-        ASSERT_NE(0, stop.nth) << where << "\n" << whole.Describe();
+    RunWhole(test, base, [&](const SupervisedRun& whole, const std::string&) {
+        ASSERT_NE(0, OrderOf(whole, match, skip)) << where << "\n" << whole.Describe();
     });
     if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
         return;
     }
+    const CallPlan stop =
+        CallPlan().On([match](const WatchedCall& call) { return !OnAPipe(call) && match(call); }, skip + 1,
+                      CallVerdict::Kill());
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);
     const auto stopTheExport = [&](const std::string& folder) {
         test.Lay(folder, base, kEarlier);
         const SupervisedRun cut =
-            test.Export(folder, base, kStopped, true, KillAt(stop, folder), WatchedCalls::FileWriting());
+            test.Export(folder, base, kStopped, true, stop, WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << where << "\n" << cut.Describe();
     };
     // The look-up that puts it right, answered no: its calls alone.
@@ -599,28 +593,27 @@ void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesAStoppedExportsPagesIsPutRight)
 {
-    StopTheLookUpAtEachCall(*this, "while it wrote its third page", [](const SupervisedRun& run) {
-        return OrderOf(run, [](const WatchedCall& call) { return call.Is("open") && call.Touches("_003.csv.new-"); });
+    StopTheLookUpAtEachCall(*this, "while it wrote its third page", [](const WatchedCall& call) {
+        return call.Is("open") && call.Touches("_003.csv.new-");
     });
 }
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesMovingTheEarlierPagesAsideIsPutRight)
 {
-    StopTheLookUpAtEachCall(*this, "half way through moving the earlier pages aside", [](const SupervisedRun& run) {
-        return OrderOf(run, [](const WatchedCall& call) { return IsRename(call, ".csv", ".earlier-"); }, 2);
-    });
+    StopTheLookUpAtEachCall(
+        *this, "half way through moving the earlier pages aside",
+        [](const WatchedCall& call) { return IsRename(call, ".csv", ".earlier-"); }, 2);
 }
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesPlacingTheNewPagesIsPutRight)
 {
-    StopTheLookUpAtEachCall(*this, "half way through placing the new pages",
-                            [](const SupervisedRun& run) { return OrderOf(run, IsPlacing, 2); });
+    StopTheLookUpAtEachCall(*this, "half way through placing the new pages", IsPlacing, 2);
 }
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesTheEarlierPagesIsPutRight)
 {
-    StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const SupervisedRun& run) {
-        return OrderOf(run, [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".earlier-"); });
+    StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const WatchedCall& call) {
+        return call.Is("unlink") && call.Touches(".earlier-");
     });
 }
 
