@@ -137,24 +137,10 @@ wxString CsvExportProblem::Text() const
 
 wxString CsvExportProblem::FolderState() const
 {
-    std::vector<const CsvSeriesFiles::NewPage*> placed;
-    std::vector<const CsvSeriesFiles::NewPage*> left;
-    for (const CsvSeriesFiles::NewPage& one : files.newPages) {
-        if (one.at == NewAt::kPage) {
-            placed.push_back(&one);
-        } else if (one.at == NewAt::kFile) {
-            left.push_back(&one);
-        }
-    }
-    std::vector<const CsvSeriesFiles::EarlierPage*> own;
-    std::vector<const CsvSeriesFiles::EarlierPage*> aside;
-    for (const CsvSeriesFiles::EarlierPage& one : files.earlierPages) {
-        if (one.at == EarlierAt::kOwn) {
-            own.push_back(&one);
-        } else if (one.at == EarlierAt::kAside) {
-            aside.push_back(&one);
-        }
-    }
+    const auto placed = files.NewPagesAt(NewAt::kPage);
+    const auto left = files.NewPagesAt(NewAt::kFile);
+    const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
+    const auto aside = files.EarlierPagesAt(EarlierAt::kAside);
     // A saved export: its pages need no list.
     const bool allPlaced = !placed.empty() && placed.size() == files.newPages.size();
 
@@ -216,22 +202,14 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
     if (!id.empty()) {
         text += Utf8("（") + wxString::FromUTF8(id.c_str()) + Utf8("）");
     }
-    std::size_t removed = 0;
+    const std::size_t removed = files.NewPagesAt(NewAt::kRemoved).size();
+    const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
     std::vector<wxString> left;
-    for (const CsvSeriesFiles::NewPage& one : files.newPages) {
-        if (one.at == NewAt::kRemoved) {
-            ++removed;
-        } else if (one.at == NewAt::kFile) {
-            left.push_back(Line(one.file, NewPageWhat(one.number), one.error, 0));
-        }
+    for (const CsvSeriesFiles::NewPage* one : files.NewPagesAt(NewAt::kFile)) {
+        left.push_back(Line(one->file, NewPageWhat(one->number), one->error, 0));
     }
-    std::vector<const CsvSeriesFiles::EarlierPage*> own;
-    for (const CsvSeriesFiles::EarlierPage& one : files.earlierPages) {
-        if (one.at == EarlierAt::kOwn) {
-            own.push_back(&one);
-        } else if (one.at == EarlierAt::kAside) {
-            left.push_back(EarlierLine(one, 0));
-        }
+    for (const CsvSeriesFiles::EarlierPage* one : files.EarlierPagesAt(EarlierAt::kAside)) {
+        left.push_back(EarlierLine(*one, 0));
     }
     switch (done) {
     case Recovered::kDiscarded:

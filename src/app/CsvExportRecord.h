@@ -81,6 +81,9 @@ public:
     const std::string& Path() const { return path; }
 
 private:
+    // Without waiting (EWOULDBLOCK: a running export holds it). Unlike a
+    // settings save (FileLock), a file system that keeps no locks is a
+    // failure: an unlocked record would be taken for a stopped export's.
     bool Lock(int& error);
     // True when the locked descriptor is still the file under the name.
     bool StillNamed() const;

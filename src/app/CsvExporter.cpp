@@ -504,6 +504,14 @@ bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const 
         underWay.pop_front();
         return file->Sync() || failed(page, *file);
     };
+    const auto syncAll = [&] {
+        while (!underWay.empty()) {
+            if (!syncOldest()) {
+                return false;
+            }
+        }
+        return true;
+    };
     PagePipeline pipeline(pages, FormatThreadCount(pages), formatter.MaxPageBytes(),
                           [&formatter](int page, char* out) { return formatter.Format(page, out); });
     pipeline.Run([&](int page, const char* data, std::size_t length) {
@@ -521,25 +529,9 @@ bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const 
         // Synced together: the first sync waits for all their bytes, the
         // rest find them on the disk (a sync while later pages are on their
         // way would wait for theirs as well, page after page).
-        if (underWay.size() < kPagesUnderWay) {
-            return true;
-        }
-        while (!underWay.empty()) {
-            if (!syncOldest()) {
-                return false;
-            }
-        }
-        return true;
+        return underWay.size() < kPagesUnderWay || syncAll();
     });
-    if (problem.IsSet()) {
-        return false;
-    }
-    while (!underWay.empty()) {
-        if (!syncOldest()) {
-            return false;
-        }
-    }
-    return true;
+    return !problem.IsSet() && syncAll();
 }
 
 }  // namespace

@@ -29,14 +29,6 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
 }
 
-bool SameFile(const std::string& one, const std::string& other)
-{
-    struct stat first;
-    struct stat second;
-    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // Where each file is, from what the record says and the names in the
 // folder. The switch moves every earlier page aside before it places a new
 // page, and in an undo moves every new page back before an earlier one, and
@@ -69,16 +61,10 @@ CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::str
             page.at = EarlierAt::kOwn;  // not moved, or back
         } else if (Exists(page.aside)) {
             page.at = EarlierAt::kAside;
+        } else if (Exists(page.own) && files.NewPageUnder(page.own) == 0) {
+            page.at = EarlierAt::kOwn;
         } else {
-            page.at = EarlierAt::kGone;
-            if (Exists(page.own)) {
-                page.at = EarlierAt::kOwn;
-                for (const CsvSeriesFiles::NewPage& placed : files.newPages) {
-                    if (placed.at == NewAt::kPage && SameFile(placed.page, page.own)) {
-                        page.at = EarlierAt::kGone;  // the name holds a new page
-                    }
-                }
-            }
+            page.at = EarlierAt::kGone;  // removed, or its name holds a new page
         }
         files.earlierPages.push_back(page);
     }

@@ -49,6 +49,11 @@ public:
     // on purpose).
     int recordError = 0;
 
-    bool AnyNewAt(NewAt at) const;
-    bool AnyEarlierAt(EarlierAt at) const;
+    std::vector<const NewPage*> NewPagesAt(NewAt at) const;
+    std::vector<const EarlierPage*> EarlierPagesAt(EarlierAt at) const;
+    bool AnyNewAt(NewAt at) const { return !NewPagesAt(at).empty(); }
+    bool AnyEarlierAt(EarlierAt at) const { return !EarlierPagesAt(at).empty(); }
+    // The number of the new page under its page name whose file path names
+    // (a look-up of both); 0 for none.
+    int NewPageUnder(const std::string& path) const;
 };

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using NewAt = CsvSeriesFiles::NewAt;
@@ -91,10 +90,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Forward()
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
 {
     // The earlier pages go only once the new names are on the disk.
-    int code = 0;
-    if (!record.SyncFolder(code)) {
-        Fail(Step::kSync, record.Path(), code);
-        files.keptRecord = record.Path();
+    if (!NamesOnDisk(Step::kSync)) {
         return Outcome::kNotDurable;
     }
     const bool removed = RemoveFilesAt(files.earlierPages, &CsvSeriesFiles::EarlierPage::aside, EarlierAt::kAside,
@@ -102,9 +98,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
                                            Fail(Step::kRemove, path, error);
                                        });
     // The removals reach the disk before the record that names them goes.
-    if (removed && !record.SyncFolder(code)) {
-        Fail(Step::kSync, record.Path(), code);
-        files.keptRecord = record.Path();
+    if (removed && !NamesOnDisk(Step::kSync)) {
         return Outcome::kNotDurable;
     }
     RemoveRecord();
@@ -143,7 +137,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
             page->at = EarlierAt::kGone;
             continue;
         }
-        page->heldBy = code == EEXIST ? NewPageHolding(page->own) : 0;
+        page->heldBy = code == EEXIST ? files.NewPageUnder(page->own) : 0;
         page->error = code;
         Fail(Step::kUndo, page->aside, code);
     }
@@ -168,14 +162,22 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
                                        [this](const std::string& path, int error) {
                                            Fail(Step::kDiscard, path, error);
                                        });
-    int code = 0;
-    if (removed && !record.SyncFolder(code)) {
-        Fail(Step::kDiscard, record.Path(), code);
-        files.keptRecord = record.Path();
+    if (removed && !NamesOnDisk(Step::kDiscard)) {
         return Outcome::kUndone;
     }
     RemoveRecord();
     return Outcome::kUndone;
+}
+
+bool CsvSeriesSwitch::NamesOnDisk(Step step)
+{
+    int code = 0;
+    if (record.SyncFolder(code)) {
+        return true;
+    }
+    Fail(step, record.Path(), code);
+    files.keptRecord = record.Path();
+    return false;
 }
 
 bool CsvSeriesSwitch::RemoveRecord()
@@ -189,20 +191,4 @@ bool CsvSeriesSwitch::RemoveRecord()
     files.recordError = code;
     Fail(Step::kRecordLeft, record.Path(), code);
     return false;
-}
-
-int CsvSeriesSwitch::NewPageHolding(const std::string& path) const
-{
-    struct stat held;
-    if (::lstat(path.c_str(), &held) != 0) {
-        return 0;
-    }
-    for (const CsvSeriesFiles::NewPage& page : files.newPages) {
-        struct stat placed;
-        if (page.at == NewAt::kPage && ::lstat(page.page.c_str(), &placed) == 0 && placed.st_dev == held.st_dev &&
-            placed.st_ino == held.st_ino) {
-            return page.number;
-        }
-    }
-    return 0;
 }

@@ -57,8 +57,9 @@ public:
 private:
     Outcome Finish();
     void Fail(CsvExportProblem::Step step, const std::string& path, int error);
-    // The new page under its name that holds path's file; 0 for none.
-    int NewPageHolding(const std::string& path) const;
+    // Puts the folder's names on the disk; where that fails, says so for
+    // step and keeps the record for the next export.
+    bool NamesOnDisk(CsvExportProblem::Step step);
     bool RemoveRecord();
 
     CsvSeriesFiles& files;
