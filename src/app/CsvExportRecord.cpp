@@ -1,14 +1,16 @@
 #include "app/CsvExportRecord.h"
 
 #include "platform/FileBytes.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -342,21 +344,15 @@ bool CsvExportRecord::Remove(int& error)
 
 bool CsvExportRecord::Lock(int& error)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
+    // No lock file stands in: a file system without locks is a failure.
+    FileLock lock;
+    return lock.Take(fd, FileLock::Mode::kExclusive, std::chrono::milliseconds(0), error) ==
+           FileLock::Outcome::kTaken;
 }
 
 bool CsvExportRecord::StillNamed() const
 {
-    struct stat open;
-    struct stat named;
-    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return FileIdentity::StillAt(fd, path);
 }
 
 bool CsvExportRecord::Append(const std::string& line, int& error)

@@ -1,22 +1,64 @@
 #pragma once
-// The lock that keeps this program's saves of one file apart: flock on the
-// open file, so that two instances saving the same file take turns from
-// their read to their write, and a start-up can tell a save under way. It
-// is advisory: another program that writes the file without asking for it
-// is not held back. Let go when the file is closed. Any thread.
+// Keeps this program's writers of one file apart, and its readers away from
+// a write under way: flock on the open file. A save holds it exclusively
+// from its read to the end of its write and a load shared while it reads,
+// so two instances take turns, a load never reads a save half way, and a
+// start-up can tell a save under way. Where the file system keeps no flock
+// locks (flock fails with ENOLCK, EOPNOTSUPP or EINVAL: NFS without its lock
+// service, some FUSE file systems), what that means is the caller's to say,
+// by the parameter: a lock file in the lock's stead (LockFile; a reader takes
+// it too, for its read), or nothing, and the take then says so (kUnguarded)
+// for the caller to refuse or to ask. Advisory: another program that writes
+// the file without asking is not held back. The flock goes with the
+// descriptor's last close (never let go by number: the number may be
+// another file's by then), the lock file with this object. One object, one
+// thread.
+#include "platform/LockFile.h"
+
 #include <chrono>
+#include <memory>
+#include <string>
 
-namespace FileLock {
+class FileLock {
+public:
+    enum class Mode { kShared, kExclusive };
+    enum class Outcome {
+        kTaken,
+        // Another holder kept it for all of the wait (error EWOULDBLOCK).
+        kBusy,
+        // The file system keeps no locks and no lock file could stand in:
+        // error holds why (ENOLCK with no lock file asked for).
+        kUnguarded,
+        // A call failed: error.
+        kFailed,
+    };
 
-// Takes the lock for one writer, waiting at most wait for another to let
-// it go (a sleep of a few milliseconds between tries, so a waiting GUI is
-// held for the wait alone). False with error EWOULDBLOCK when the other
-// still holds it, or the errno of a call that failed. A file system that
-// keeps no such locks (ENOLCK, EOPNOTSUPP) counts as taken: the save goes
-// on unguarded rather than not at all.
-bool Take(int fd, std::chrono::milliseconds wait, int& error);
+    // lockFileWithoutLocks: the lock file's path where the file system keeps
+    // no flock locks; empty: no other way.
+    explicit FileLock(std::string lockFileWithoutLocks = std::string());
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
-// Whether another open of the file holds the lock now, without waiting.
-bool HeldElsewhere(int fd);
+    // Takes the lock on the file fd is open on, waiting at most wait for
+    // another holder to let go (a sleep of a few milliseconds between tries,
+    // so a waiting GUI is held for the wait alone).
+    Outcome Take(int fd, Mode mode, std::chrono::milliseconds wait, int& error);
+    // Whether the lock is still this object's, as a writer asks just before
+    // it writes: flock is; a lock file may have been broken for stale by
+    // someone who took this process for ended.
+    bool StillHeld() const;
+    // Whether the lock is a lock file (the file system keeps no locks).
+    bool ByLockFile() const { return lockFile != nullptr; }
+    // Removes the lock file now, when there is one.
+    void Release();
 
-}  // namespace FileLock
+    // Whether another holds the lock on the file fd is open on now, without
+    // waiting: its flock, or where the file system keeps none, a live
+    // holder's lock file at lockFileWithoutLocks.
+    static bool HeldElsewhere(int fd, const std::string& lockFileWithoutLocks);
+
+private:
+    std::string lockFilePath;
+    std::unique_ptr<LockFile> lockFile;
+};

@@ -3,6 +3,7 @@
 #include "platform/AttributeCopy.h"
 #include "platform/BeforeSaveCopy.h"
 #include "platform/FileBytes.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/FileSizeSignal.h"
@@ -36,8 +37,6 @@ bool Readable(const std::string& path) {
     ::close(fd);
     return true;
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -106,8 +105,15 @@ bool FileSaver::Open(std::uintmax_t maxBytes) {
             outcome.type = info.st_mode & S_IFMT;
             return Fail(Kind::NotPlain, 0);
         }
-        if (!FileLock::Take(fd, kLockWait, error))
-            return Fail(error == EWOULDBLOCK ? Kind::Busy : Kind::Refused, error);
+        switch (lock.Take(fd, FileLock::Mode::kExclusive, kLockWait, error)) {
+        case FileLock::Outcome::kTaken:
+        case FileLock::Outcome::kUnguarded:
+            break;
+        case FileLock::Outcome::kBusy:
+            return Fail(Kind::Busy, error);
+        case FileLock::Outcome::kFailed:
+            return Fail(Kind::Refused, error);
+        }
         // The save that held the lock may have put a new file in its place.
         if (!SameFileAtPath()) {
             Close();
@@ -125,10 +131,7 @@ bool FileSaver::Open(std::uintmax_t maxBytes) {
     return Fail(Kind::Changed, 0);
 }
 
-bool FileSaver::SameFileAtPath() const {
-    struct stat now;
-    return ::lstat(target.c_str(), &now) == 0 && SameFile(now, info);
-}
+bool FileSaver::SameFileAtPath() const { return FileIdentity::StillAt(fd, target); }
 
 bool FileSaver::Unchanged() const {
     if (!SameFileAtPath())
@@ -252,7 +255,7 @@ std::vector<std::string> FileSaver::UnfinishedSaves(const wxString& path, const 
                          ? ::open(target.c_str(), O_RDONLY | kOpenFlags)
                          : -1;
     if (file >= 0) {
-        const bool saving = FileLock::HeldElsewhere(file);
+        const bool saving = FileLock::HeldElsewhere(file, std::string());
         ::close(file);
         if (saving)
             return {};

@@ -21,6 +21,7 @@
 // and the file it names takes the text; one whose file is not made yet gets
 // it made, where its folder exists. A write past a file-size limit fails
 // with EFBIG (IgnoreFileSizeSignal). One object, one thread.
+#include "platform/FileLock.h"
 #include "platform/SaveRoute.h"
 
 #include <wx/string.h>
@@ -109,6 +110,7 @@ private:
     std::string copyFolder;
     std::string target;
     int fd = -1;
+    FileLock lock;
     struct stat info = {};
     bool opened = false;
     bool exists = false;

@@ -1,0 +1,15 @@
+#include "platform/FileIdentity.h"
+
+namespace FileIdentity {
+
+bool Same(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool StillAt(int fd, const std::string& path) {
+    struct stat open;
+    struct stat named;
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 && Same(open, named);
+}
+
+}  // namespace FileIdentity

@@ -1,0 +1,380 @@
+// The lock that keeps this program's writers of one file apart and its
+// readers away from a write: flock where the file system keeps it; where it
+// does not (flock made to fail in a supervised child, as NFS without its
+// lock service answers), a lock file stands in when the caller names one,
+// and the take says it cannot guard otherwise. A lock file whose holder
+// ended is broken; one whose holder may run is not, nor is another's file
+// ever removed for ours.
+#include "platform/FileLock.h"
+#include "platform/LockFile.h"
+#include "platform/ProcessMark.h"
+
+#include "support/ActAsUser.h"
+#include "support/CallSupervisor.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kShortWait{50};
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
+FileLock::Outcome Take(int fd, FileLock::Mode mode, FileLock& lock)
+{
+    int error = 0;
+    return lock.Take(fd, mode, kShortWait, error);
+}
+
+TEST(FileLock, WritersTakeTurnsAndAReaderWaitsForAWriter)
+{
+    using Mode = FileLock::Mode;
+    using Outcome = FileLock::Outcome;
+    ScratchFolder folder;
+    const std::string file = folder.File("Quorvelix.ini");
+    {
+        // Two opens of one file, as two instances have.
+        OpenFile writer(file);
+        OpenFile other(file);
+        FileLock held;
+        FileLock waiting;
+        ASSERT_EQ(Outcome::kTaken, Take(writer.fd, Mode::kExclusive, held));
+        EXPECT_EQ(Outcome::kBusy, Take(other.fd, Mode::kExclusive, waiting));
+        EXPECT_EQ(Outcome::kBusy, Take(other.fd, Mode::kShared, waiting));
+        EXPECT_TRUE(FileLock::HeldElsewhere(other.fd, std::string()));
+        EXPECT_TRUE(held.StillHeld());
+    }
+    {
+        OpenFile reader(file);
+        OpenFile otherReader(file);
+        OpenFile writer(file);
+        FileLock one;
+        FileLock two;
+        FileLock write;
+        EXPECT_FALSE(FileLock::HeldElsewhere(reader.fd, std::string()));
+        ASSERT_EQ(Outcome::kTaken, Take(reader.fd, Mode::kShared, one));
+        EXPECT_EQ(Outcome::kTaken, Take(otherReader.fd, Mode::kShared, two));
+        EXPECT_EQ(Outcome::kBusy, Take(writer.fd, Mode::kExclusive, write));
+    }
+    // Let go with the descriptors.
+    OpenFile again(file);
+    FileLock lock;
+    EXPECT_EQ(Outcome::kTaken, Take(again.fd, Mode::kExclusive, lock));
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, folder.Names()) << "no lock file where flock works";
+}
+
+// The mark of a process of this host that has ended: a child's, taken as
+// it ran.
+std::string EndedProcessMark()
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string text = ProcessMark::OfThisProcess().Text();
+        const ssize_t wrote = ::write(pipeEnds[1], text.data(), text.size());
+        ::_exit(wrote == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
+}
+
+// The mark with one of its words given another value.
+std::string WithField(const std::string& mark, const std::string& key, const std::string& value)
+{
+    const std::size_t at = mark.find(key + "=");
+    const std::size_t end = mark.find(' ', at);
+    return mark.substr(0, at) + key + "=" + value + (end == std::string::npos ? "" : mark.substr(end));
+}
+
+TEST(ProcessMark, TellsAProcessThatRunsFromOneThatEnded)
+{
+    using State = ProcessMark::State;
+    const std::string own = ProcessMark::OfThisProcess().Text();
+    const std::string ended = EndedProcessMark();
+    ASSERT_FALSE(ended.empty());
+    struct MarkCase {
+        const char* what;
+        std::string text;
+        State state;
+    };
+    const MarkCase cases[] = {
+        {"this process", own, State::kRunning},
+        {"a child that has ended", ended, State::kEnded},
+        {"this process id, a process started at another time", WithField(own, "start", "1"), State::kEnded},
+        {"the same process in an earlier boot", WithField(own, "boot", "00000000-0000-0000-0000-000000000000"),
+         State::kEnded},
+        {"another host's process", WithField(own, "host", "elsewhere.example"), State::kUnknown},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessMark mark;
+        ASSERT_TRUE(ProcessMark::Parse(c.text, mark)) << c.text;
+        EXPECT_EQ(c.state, mark.Now());
+        EXPECT_EQ(c.text, mark.Text());
+    }
+    // The first process is root's: to an ordinary user, another user's
+    // process, whose signal is refused; it runs all the same.
+    const std::string initStat = ScratchFolder::Read("/proc/1/stat");
+    std::istringstream fields(initStat.substr(initStat.rfind(')') + 1));
+    std::string start;
+    for (int field = 3; field <= 22; ++field)
+        fields >> start;
+    ProcessMark init;
+    ASSERT_TRUE(ProcessMark::Parse(WithField(WithField(own, "pid", "1"), "start", start), init)) << initStat;
+    {
+        ActAsUser user;
+        ASSERT_TRUE(user.Active());
+        EXPECT_EQ(State::kRunning, init.Now());
+    }
+
+    const char* const notMarks[] = {
+        "",
+        "host=a boot=b pid=12",
+        "host=a boot=b pid=12 start=3 more=4",
+        "host=a boot=b pid=x start=3",
+        "host=a boot=b pid=0 start=3",
+        "host=a boot=b pid=99999999999 start=3",
+        "boot=b host=a pid=12 start=3",
+        "host= boot=b pid=12 start=3",
+        "host=a boot=b pid=-12 start=3",
+    };
+    for (const char* text : notMarks) {
+        ProcessMark mark;
+        EXPECT_FALSE(ProcessMark::Parse(text, mark)) << text;
+    }
+}
+
+void SetAge(const std::string& path, std::chrono::seconds age)
+{
+    struct timeval now;
+    ::gettimeofday(&now, nullptr);
+    const struct timeval then = {now.tv_sec - static_cast<time_t>(age.count()), 0};
+    const struct timeval times[2] = {then, then};
+    ASSERT_EQ(0, ::utimes(path.c_str(), times));
+}
+
+TEST(LockFile, IsTakenOverOnlyFromAHolderThatEnded)
+{
+    using Outcome = LockFile::Outcome;
+    const std::string own = ProcessMark::OfThisProcess().Text();
+    const std::string ended = EndedProcessMark();
+    ASSERT_FALSE(ended.empty());
+    struct Found {
+        const char* what;
+        std::string text;  // under the lock file's name; none when null
+        std::chrono::seconds age;
+        bool taken;
+    };
+    const Found cases[] = {
+        {"a running process's mark", own + "\n", std::chrono::seconds(0), false},
+        {"an ended process's mark", ended + "\n", std::chrono::seconds(0), true},
+        {"another host's mark, however old", WithField(own, "host", "elsewhere.example") + "\n",
+         std::chrono::seconds(3600), false},
+        {"no mark yet, just made", "", std::chrono::seconds(0), false},
+        {"no mark, older than the grace", "", LockFile::kUnmarkedGrace + std::chrono::seconds(5), true},
+        {"a mark cut short, older than the grace", own.substr(0, 12), LockFile::kUnmarkedGrace + std::chrono::seconds(5),
+         true},
+        {"another program's text, just written", "not a lock\n", std::chrono::seconds(0), false},
+    };
+    for (const Found& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string path = folder.File("Quorvelix.ini.lock");
+        ScratchFolder::Write(path, c.text);
+        SetAge(path, c.age);
+        struct stat before;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
+        EXPECT_EQ(!c.taken, LockFile::Held(path));
+        LockFile lock(path);
+        int error = 0;
+        const Outcome outcome = lock.Take(kShortWait, error);
+        ASSERT_EQ(c.taken ? Outcome::kTaken : Outcome::kBusy, outcome);
+        if (!c.taken) {
+            EXPECT_EQ(EWOULDBLOCK, error);
+            EXPECT_EQ(c.text, ScratchFolder::Read(path)) << "a live holder's file is left as it was";
+            continue;
+        }
+        EXPECT_EQ(own + "\n", ScratchFolder::Read(path));
+        EXPECT_TRUE(lock.StillHeld());
+        EXPECT_TRUE(LockFile::Held(path));
+        EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini.lock"}, folder.Names()) << "the stale file is gone whole";
+        lock.Release();
+        EXPECT_EQ(std::vector<std::string>{}, folder.Names());
+    }
+}
+
+TEST(LockFile, LetsGoOfItsOwnFileAloneAndTakesTurns)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("run.lock");
+    LockFile first(path);
+    LockFile second(path);
+    int error = 0;
+    ASSERT_EQ(LockFile::Outcome::kTaken, first.Take(kShortWait, error));
+    EXPECT_EQ(LockFile::Outcome::kBusy, second.Take(kShortWait, error));
+    first.Release();
+    ASSERT_EQ(LockFile::Outcome::kTaken, second.Take(kShortWait, error));
+
+    // Someone took the second's file for stale and put a lock of their own
+    // under the name: the second no longer holds it, and never removes it.
+    ASSERT_EQ(0, ::unlink(path.c_str()));
+    ScratchFolder::Write(path, "host=elsewhere.example boot=b pid=12 start=3\n");
+    EXPECT_FALSE(second.StillHeld());
+    second.Release();
+    EXPECT_EQ(std::vector<std::string>{"run.lock"}, folder.Names());
+
+    // A folder that takes no file: the take fails with the reason.
+    ScratchFolder closed;
+    LockFile refused(closed.File("missing/run.lock"));
+    EXPECT_EQ(LockFile::Outcome::kFailed, refused.Take(kShortWait, error));
+    EXPECT_EQ(ENOENT, error);
+}
+
+// flock as NFS without its lock service answers it.
+CallPlan NoLocks()
+{
+    return CallPlan().FailNth("flock", CallPlan::kEvery, ENOLCK);
+}
+
+std::vector<std::string> LockRun(const std::string& file, const std::string& lockFile, const char* mode,
+                                 milliseconds wait)
+{
+    return {"file-lock", file, lockFile, mode, std::to_string(wait.count())};
+}
+
+class FileLockWithoutLocks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::Write(file, "[DeviceConf]\n");
+    }
+
+    // Whether the run could be supervised; otherwise the case skips.
+    bool Supervised(const SupervisedRun& run)
+    {
+        skipped = run.unavailable;
+        return run.unavailable.empty();
+    }
+
+    ScratchFolder folder;
+    const std::string file = folder.File("Quorvelix.ini");
+    const std::string lockFile = folder.File("Quorvelix.ini.lock");
+    const CallSupervisor supervisor{WatchedCalls::FileWriting()};
+    std::string skipped;
+};
+
+TEST_F(FileLockWithoutLocks, AWriterIsUnguardedUnlessALockFileStandsIn)
+{
+    const SupervisedRun alone = supervisor.Run(LockRun(file, "-", "exclusive", kShortWait), NoLocks());
+    if (!Supervised(alone))
+        GTEST_SKIP() << skipped;
+    EXPECT_EQ("unguarded: " + std::string(std::strerror(ENOLCK)) + "\n", alone.output) << alone.Describe();
+
+    const SupervisedRun guarded = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    EXPECT_TRUE(guarded.Succeeded()) << guarded.Describe();
+    EXPECT_EQ("taken\n", guarded.output);
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, folder.Names()) << "the lock file goes with its holder";
+    bool made = false;
+    for (const WatchedCall& call : guarded.calls)
+        made = made || (call.Is("open") && call.Touches("Quorvelix.ini.lock"));
+    EXPECT_TRUE(made) << guarded.Describe();
+}
+
+TEST_F(FileLockWithoutLocks, TwoInstancesTakeTurnsByTheLockFile)
+{
+    // The first is held once it has the lock; meanwhile a writer and a
+    // reader each wait for it in vain.
+    std::string meanwhile;
+    const auto holdFirst = [&](const WatchedCall& call) {
+        if (call.Is("ftruncate") && meanwhile.empty()) {
+            meanwhile = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks()).output +
+                        supervisor.Run(LockRun(file, lockFile, "shared", kShortWait), NoLocks()).output;
+        }
+        return false;
+    };
+    const SupervisedRun first = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait),
+                                               NoLocks().On(holdFirst, CallPlan::kEvery, CallVerdict()));
+    if (!Supervised(first))
+        GTEST_SKIP() << skipped;
+    EXPECT_TRUE(first.Succeeded()) << first.Describe();
+    EXPECT_EQ("busy\nbusy\n", meanwhile);
+    // Once it let go, the next takes it.
+    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    EXPECT_EQ("taken\n", next.output) << next.Describe();
+}
+
+TEST_F(FileLockWithoutLocks, AKilledHoldersLockFileIsBrokenByTheNext)
+{
+    const SupervisedRun killed =
+        supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks().KillAtNth("ftruncate", 1));
+    if (!Supervised(killed))
+        GTEST_SKIP() << skipped;
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, killed.end) << killed.Describe();
+    ASSERT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
+    EXPECT_FALSE(LockFile::Held(lockFile)) << "its holder ended";
+
+    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    EXPECT_EQ("taken\n", next.output) << next.Describe();
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, folder.Names());
+}
+
+// The stale file is looked at, then moved aside to be removed: a live lock
+// put under the name in between (another taker broke the stale one first
+// and took the lock) is put back, never removed.
+TEST_F(FileLockWithoutLocks, ALockTakenWhileAStaleOneIsBrokenStays)
+{
+    const std::string live = ProcessMark::OfThisProcess().Text() + "\n";
+    ScratchFolder::Write(lockFile, EndedProcessMark() + "\n");
+    const auto takeMeanwhile = [&](const WatchedCall& call) {
+        if (call.Is("rename") && call.Touches(".stale-") && ScratchFolder::Read(lockFile) != live) {
+            ::unlink(lockFile.c_str());
+            ScratchFolder::Write(lockFile, live);
+        }
+        return false;
+    };
+    const SupervisedRun breaking = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait),
+                                                  NoLocks().On(takeMeanwhile, CallPlan::kEvery, CallVerdict()));
+    if (!Supervised(breaking))
+        GTEST_SKIP() << skipped;
+    EXPECT_EQ("busy\n", breaking.output) << breaking.Describe();
+    EXPECT_EQ(live, ScratchFolder::Read(lockFile));
+    EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
+}
+
+}  // namespace
