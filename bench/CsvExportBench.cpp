@@ -20,9 +20,9 @@
 // repetition, and the medians are reported, so that a burst of load on the
 // machine does not decide the figure. Run it under `taskset -c 0,1` to see a
 // two-processor machine.
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvSeries.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvSeries.h"
 #include "store/GraphControl.h"
 #include "support/Toolkit.h"
 

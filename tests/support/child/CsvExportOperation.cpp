@@ -20,7 +20,7 @@
 #include "child/ChildOperations.h"
 #include "support/SupervisionChannel.h"
 
-#include "app/CsvExportFlow.h"
+#include "export/CsvExportFlow.h"
 #include "store/GraphControl.h"
 
 #include <wx/datetime.h>

@@ -18,7 +18,7 @@
 // the disk, then synced together and closed; the pages take their names, in the
 // place of an earlier export's pages, only once every one is whole and on
 // the disk (CsvSeriesSwitch).
-#include "app/CsvExportProblem.h"
+#include "export/CsvExportProblem.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>

@@ -17,7 +17,7 @@
 // each file where CsvSeriesFiles says, which the message tells; where some
 // pages of each export stand under the page names, the record stays for the
 // next export of that name. GUI thread (the export's).
-#include "app/CsvExportProblem.h"
+#include "export/CsvExportProblem.h"
 
 class CsvExportRecord;
 class CsvSeriesFiles;

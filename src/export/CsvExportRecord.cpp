@@ -1,4 +1,4 @@
-#include "app/CsvExportRecord.h"
+#include "export/CsvExportRecord.h"
 
 #include "platform/FileBytes.h"
 #include "platform/FileIdentity.h"

@@ -1,4 +1,4 @@
-#include "app/CsvExportProblem.h"
+#include "export/CsvExportProblem.h"
 
 #include <wx/filename.h>
 

@@ -3,14 +3,14 @@
 // length, the same bytes whatever the number of formatting threads, the
 // look-up of an earlier export's pages, and failures that must leave the
 // earlier export as it was and no new page.
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvPageFile.h"
-#include "app/CsvSeries.h"
-#include "app/ExponentFormat.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvPageFile.h"
+#include "export/CsvSeries.h"
+#include "export/ExponentFormat.h"
 
 #include "support/FileSizeLimit.h"
-#include "PrintfE.h"
+#include "support/PrintfE.h"
 
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"

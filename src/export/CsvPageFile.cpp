@@ -1,4 +1,4 @@
-#include "app/CsvPageFile.h"
+#include "export/CsvPageFile.h"
 
 #include "platform/FileSizeSignal.h"
 

@@ -6,7 +6,7 @@
 // calls give messages true of the folder as it is left; the rules of the
 // switch (every page synced before it, the folder synced before the
 // earlier pages go, every failure said) each have a case here.
-#include "app/CsvExportFlow.h"
+#include "export/CsvExportFlow.h"
 
 #include "support/ActAsUser.h"
 #include "support/CallSupervisor.h"

@@ -1,8 +1,8 @@
-#include "app/CsvSeries.h"
+#include "export/CsvSeries.h"
 
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvInterruptedExport.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvInterruptedExport.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 #include "store/ChannelControl.h"

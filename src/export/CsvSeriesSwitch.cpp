@@ -1,7 +1,7 @@
-#include "app/CsvSeriesSwitch.h"
+#include "export/CsvSeriesSwitch.h"
 
-#include "app/CsvExportRecord.h"
-#include "app/CsvSeriesFiles.h"
+#include "export/CsvExportRecord.h"
+#include "export/CsvSeriesFiles.h"
 #include "platform/FolderEntries.h"
 
 #include <cerrno>

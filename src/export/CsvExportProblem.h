@@ -5,7 +5,7 @@
 // page names hold new data, which files hold earlier pages under other
 // names, and every other file the export left. Also what the next export
 // of that name found of one stopped half way, and did about it.
-#include "app/CsvSeriesFiles.h"
+#include "export/CsvSeriesFiles.h"
 
 #include <wx/string.h>
 

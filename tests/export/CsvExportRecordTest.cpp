@@ -2,7 +2,7 @@
 // written, whatever bytes the names hold; a record cut anywhere (an export
 // stopped while it wrote it) still reads as a stopped export's; one whose
 // export still runs is locked; one of another user's is not acted on.
-#include "app/CsvExportRecord.h"
+#include "export/CsvExportRecord.h"
 
 #include "support/ActAsUser.h"
 #include "support/ScratchFolder.h"

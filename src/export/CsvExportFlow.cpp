@@ -1,8 +1,8 @@
-#include "app/CsvExportFlow.h"
+#include "export/CsvExportFlow.h"
 
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvSeries.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvSeries.h"
 #include "store/GraphControl.h"
 
 #include <wx/filename.h>

@@ -1,9 +1,9 @@
-#include "app/CsvInterruptedExport.h"
+#include "export/CsvInterruptedExport.h"
 
-#include "app/CsvExportProblem.h"
-#include "app/CsvExportRecord.h"
-#include "app/CsvSeriesFiles.h"
-#include "app/CsvSeriesSwitch.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExportRecord.h"
+#include "export/CsvSeriesFiles.h"
+#include "export/CsvSeriesSwitch.h"
 #include "platform/FileNames.h"
 
 #include <cerrno>

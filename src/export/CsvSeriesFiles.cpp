@@ -1,4 +1,4 @@
-#include "app/CsvSeriesFiles.h"
+#include "export/CsvSeriesFiles.h"
 
 #include <sys/stat.h>
 
