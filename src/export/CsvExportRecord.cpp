@@ -1,42 +1,52 @@
 #include "export/CsvExportRecord.h"
 
+#include "export/CsvExportPlan.h"
 #include "platform/FileBytes.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/SiblingFile.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char* const kTag = ".export-in-progress";
-const char* const kFirstLine = "quorvelix csv export record 1";
+const char* const kFirstLine = "quorvelix csv export record 2";
+// What the build before this one wrote: names without their page numbers
+// and no marks, so that nothing in it tells the files it names.
+const char* const kEarlierFirstLine = "quorvelix csv export record 1";
 const char* const kListed = "listed";
+const char* const kWhole = "whole";
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-// A record that another export removes while this one opens it is looked
-// up again; more than this many times means something else is wrong.
+// A record that another export removes between this one's open and its lock
+// is opened again under the name; past this many times something else keeps
+// changing the name.
 constexpr int kOpenAttempts = 3;
-// A record names each page of two exports by its path: a few hundred lines.
-// A file under its name far larger than that is none of ours.
+// A record lists each page of two exports by name: a few hundred lines. A
+// file under its name far larger than that is none of ours.
 constexpr std::size_t kMaxRecordBytes = 16 * 1024 * 1024;
+// Page numbers in a record are short; a longer word is no number of ours.
+constexpr std::size_t kMaxNumberDigits = 9;
 
-const char* PhaseWord(CsvExportRecord::Phase phase)
+using Phase = CsvExportRecord::Phase;
+
+const char* PhaseWord(Phase phase)
 {
     switch (phase) {
-    case CsvExportRecord::Phase::kWriting:
+    case Phase::kWriting:
         break;
-    case CsvExportRecord::Phase::kBegun:
+    case Phase::kBegun:
         return "begun";
-    case CsvExportRecord::Phase::kUndoing:
+    case Phase::kUndoing:
         return "undoing";
-    case CsvExportRecord::Phase::kUndone:
+    case Phase::kUndone:
         return "undone";
     }
     return "writing";
@@ -95,6 +105,16 @@ bool Unescaped(const std::string& word, std::string& name)
            name.find('\0') == std::string::npos;
 }
 
+bool Number(const std::string& word, int& number)
+{
+    if (word.empty() || word.size() > kMaxNumberDigits || word.find_first_not_of("0123456789") != std::string::npos ||
+        word[0] == '0') {
+        return false;
+    }
+    number = std::atoi(word.c_str());
+    return true;
+}
+
 // The words of a line, split at single blanks.
 std::vector<std::string> Words(const std::string& line)
 {
@@ -115,85 +135,152 @@ std::string Text(const CsvExportRecord::Contents& contents)
     std::string text = std::string(kFirstLine) + "\n";
     text += "id " + Escaped(contents.id) + "\n";
     text += "chosen " + Escaped(contents.chosen) + "\n";
-    for (const CsvExportRecord::NewPage& page : contents.newPages) {
-        text += "new " + Escaped(page.file) + " " + Escaped(page.page) + "\n";
+    for (const CsvPage& page : contents.pages) {
+        if (page.hasNew) {
+            text += "new " + std::to_string(page.number) + " " + Escaped(FileNames::NameOf(page.newFile)) + " " +
+                    Escaped(FileNames::NameOf(page.page)) + "\n";
+        }
     }
-    for (const CsvExportRecord::EarlierPage& page : contents.earlierPages) {
-        text += "earlier " + Escaped(page.own) + " " + Escaped(page.aside) + "\n";
+    for (const CsvPage& page : contents.pages) {
+        if (page.hasEarlier) {
+            text += "earlier " + std::to_string(page.number) + " " + Escaped(FileNames::NameOf(page.own)) + " " +
+                    Escaped(FileNames::NameOf(page.aside)) + " " + page.earlierMark.Text() + "\n";
+        }
     }
     return text + kListed + "\n";
 }
 
+// The lines of a record as it was read: what follows "listed" and the
+// pages by number, each kind at most once a number.
+class RecordLines {
+public:
+    explicit RecordLines(const std::string& folder) : folder(folder) {}
+
+    // One line before "listed"; false for one no record has.
+    bool Listing(const std::vector<std::string>& words, CsvExportRecord::Contents& contents)
+    {
+        const std::string& key = words[0];
+        if ((key == "id" || key == "chosen") && words.size() == 2) {
+            return Unescaped(words[1], key == "id" ? contents.id : contents.chosen);
+        }
+        int number = 0;
+        std::string first;
+        std::string second;
+        if ((key != "new" && key != "earlier") || words.size() < 4 || !Number(words[1], number) ||
+            !Unescaped(words[2], first) || !Unescaped(words[3], second)) {
+            return false;
+        }
+        CsvPage& page = pages[number];
+        page.number = number;
+        if (key == "new") {
+            if (words.size() != 4 || page.hasNew) {
+                return false;
+            }
+            page.hasNew = true;
+            page.newFile = FileNames::InFolder(folder, first);
+            page.page = FileNames::InFolder(folder, second);
+            return true;
+        }
+        if (words.size() != 5 || page.hasEarlier || !CsvFileMark::Parse(words[4], page.earlierMark)) {
+            return false;
+        }
+        page.hasEarlier = true;
+        page.own = FileNames::InFolder(folder, first);
+        page.aside = FileNames::InFolder(folder, second);
+        return true;
+    }
+
+    // A new page's mark, after "listed" and before "begun".
+    bool Whole(const std::vector<std::string>& words)
+    {
+        int number = 0;
+        CsvFileMark mark;
+        if (words.size() != 3 || !Number(words[1], number) || !CsvFileMark::Parse(words[2], mark)) {
+            return false;
+        }
+        const auto page = pages.find(number);
+        if (page == pages.end() || !page->second.hasNew || page->second.newMark.Known()) {
+            return false;
+        }
+        page->second.newMark = mark;
+        return true;
+    }
+
+    // Every new page has its mark once the record says "begun".
+    bool EveryNewPageMarked() const
+    {
+        for (const auto& entry : pages) {
+            if (entry.second.hasNew && !entry.second.newMark.Known()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void ForgetMarks()
+    {
+        for (auto& entry : pages) {
+            entry.second.newMark = CsvFileMark();
+        }
+    }
+
+    std::vector<CsvPage> Pages() const
+    {
+        std::vector<CsvPage> list;
+        for (const auto& entry : pages) {
+            list.push_back(entry.second);
+        }
+        return list;
+    }
+
+private:
+    std::string folder;
+    std::map<int, CsvPage> pages;
+};
+
 }  // namespace
+
+CsvExportRecord::CsvExportRecord(const std::string& chosen)
+    : chosen(chosen), path(CsvExportPlan::RecordPathFor(chosen)), lock(CsvExportPlan::LockPathFor(chosen))
+{
+}
 
 CsvExportRecord::~CsvExportRecord()
 {
     Close();
 }
 
-std::string CsvExportRecord::PathFor(const std::string& chosen)
-{
-    const std::string folder = FileNames::FolderOf(chosen);
-    const std::string name = FileNames::NameOf(chosen);
-    // A cut spares the extension, so that the record still tells its kind.
-    const std::size_t dot = name.rfind('.');
-    const std::size_t extension = dot == std::string::npos || dot == 0 ? 0 : name.size() - dot;
-    return FileNames::InFolder(folder,
-                               FileNames::Tagged(name, kTag, FileNames::NameLimitOf(folder), extension));
-}
-
-std::string CsvExportRecord::NewId()
-{
-    static std::string last;
-    static int repeats = 0;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char stamp[32] = "00000000-000000";
-    if (::localtime_r(&now, &local) != nullptr) {
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    }
-    const std::string id = std::string(stamp) + "-" + std::to_string(::getpid());
-    if (id == last) {
-        return id + "-" + std::to_string(++repeats + 1);
-    }
-    last = id;
-    repeats = 0;
-    return id;
-}
-
-bool CsvExportRecord::Create(const std::string& where, const Contents& contents, int& error)
+bool CsvExportRecord::Create(const Contents& contents, int& error)
 {
     Close();
-    fd = ::open(where.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (fd < 0) {
-        error = errno;
+    made.reset(new SiblingFile);
+    if (!made->Create(chosen, CsvExportPlan::kRecordTag, kNewFileMode, error, CsvExportPlan::ExtensionLength(chosen))) {
+        made.reset();
         return false;
     }
-    path = where;
+    fd = made->Fd();
     // Another export that looks at the record in the moment before the
-    // lock takes it for a stopped one's: it has it, and removes it.
+    // lock takes it for a stopped one's, and removes it: this export then
+    // says that another has the name.
     int code = 0;
     if (!Lock(code) || !StillNamed()) {
         error = code == 0 || code == EWOULDBLOCK ? EBUSY : code;
-        Close();
-        path.clear();
+        DropMade();
         return false;
     }
-    const std::string text = Text(contents);
-    if (FileBytes::WriteAt(fd, text.data(), text.size(), 0, error) && FileBytes::Sync(fd, error) &&
+    const std::string whole = Text(contents);
+    if (made->Write(whole.data(), whole.size(), error) && FileBytes::Sync(fd, error) &&
         FolderEntries::SyncFolderOf(path, fd, error)) {
+        made->Keep();
         return true;
     }
-    ::unlink(path.c_str());
-    Close();
-    path.clear();
+    DropMade();
     return false;
 }
 
-CsvExportRecord::Found CsvExportRecord::Open(const std::string& where, int& error)
+CsvExportRecord::Found CsvExportRecord::Open(int& error)
 {
     Close();
-    path = where;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES) {
@@ -242,59 +329,55 @@ CsvExportRecord::Found CsvExportRecord::Open(const std::string& where, int& erro
 bool CsvExportRecord::Read(Contents& contents, int& error)
 {
     contents = Contents();
-    std::string text;
+    earlierVersion = false;
     if (!FileBytes::ReadUpTo(fd, kMaxRecordBytes, text, error)) {
+        text.clear();
         return false;
     }
     if (text.size() > kMaxRecordBytes) {
+        text.clear();
         error = EFBIG;  // no export writes such a record: someone else's file
         return false;
     }
+    RecordLines lines(FileNames::FolderOf(path));
     bool listed = false;
     bool first = true;
     std::size_t start = 0;
     // A line without its end was being written when the export stopped.
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::vector<std::string> words = Words(text.substr(start, end - start));
-        const std::string& key = words[0];
+        const std::string line = text.substr(start, end - start);
         if (first) {
-            if (text.compare(start, end - start, kFirstLine) != 0) {
+            if (line != kFirstLine) {
+                earlierVersion = line == kEarlierFirstLine;
                 error = EBADMSG;
                 return false;
             }
             first = false;
             continue;
         }
-        if (listed) {
-            if (words.size() != 1) {
-                error = EBADMSG;
-                return false;
-            }
-            if (key == PhaseWord(Phase::kBegun)) {
-                contents.phase = Phase::kBegun;
-            } else if (key == PhaseWord(Phase::kUndoing)) {
-                contents.phase = Phase::kUndoing;
-            } else if (key == PhaseWord(Phase::kUndone)) {
-                contents.phase = Phase::kUndone;
-            } else {
+        const std::vector<std::string> words = Words(line);
+        if (!listed) {
+            if (words[0] == kListed && words.size() == 1) {
+                listed = true;
+            } else if (!lines.Listing(words, contents)) {
                 error = EBADMSG;
                 return false;
             }
             continue;
         }
         bool known = false;
-        if (key == kListed && words.size() == 1) {
-            listed = known = true;
-        } else if ((key == "id" || key == "chosen") && words.size() == 2) {
-            known = Unescaped(words[1], key == "id" ? contents.id : contents.chosen);
-        } else if (key == "new" && words.size() == 3) {
-            NewPage page;
-            known = Unescaped(words[1], page.file) && Unescaped(words[2], page.page);
-            contents.newPages.push_back(page);
-        } else if (key == "earlier" && words.size() == 3) {
-            EarlierPage page;
-            known = Unescaped(words[1], page.own) && Unescaped(words[2], page.aside);
-            contents.earlierPages.push_back(page);
+        if (words[0] == kWhole) {
+            known = contents.phase == Phase::kWriting && lines.Whole(words);
+        } else if (words.size() == 1) {
+            // Each phase after the one before it, or again (an undo taken up
+            // by the next export says so once more).
+            for (Phase next : {Phase::kBegun, Phase::kUndoing, Phase::kUndone}) {
+                const int step = static_cast<int>(next) - static_cast<int>(contents.phase);
+                if (words[0] == PhaseWord(next) && (step == 1 || (step == 0 && next != Phase::kBegun))) {
+                    known = next != Phase::kBegun || lines.EveryNewPageMarked();
+                    contents.phase = next;
+                }
+            }
         }
         if (!known) {
             error = EBADMSG;
@@ -308,10 +391,50 @@ bool CsvExportRecord::Read(Contents& contents, int& error)
     if (!listed) {
         // Stopped while the list was written: no page was written before
         // the whole list was on the disk.
-        contents.newPages.clear();
-        contents.earlierPages.clear();
+        contents.pages.clear();
+        return true;
     }
+    if (contents.phase == Phase::kWriting) {
+        lines.ForgetMarks();  // stopped before "begun" was whole
+    }
+    contents.pages = lines.Pages();
     return true;
+}
+
+std::vector<std::string> CsvExportRecord::NamesHeld() const
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::vector<std::string> words = Words(text.substr(start, end - start));
+        if (words[0] != "chosen" && words[0] != "new" && words[0] != "earlier") {
+            continue;
+        }
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            int number = 0;
+            CsvFileMark mark;
+            std::string name;
+            if (!Number(words[i], number) && !CsvFileMark::Parse(words[i], mark) && Unescaped(words[i], name)) {
+                names.push_back(name);
+            }
+        }
+    }
+    return names;
+}
+
+bool CsvExportRecord::MarkBegun(const std::vector<CsvPage>& pages, int& error)
+{
+    std::string lines;
+    for (const CsvPage& page : pages) {
+        if (page.hasNew) {
+            lines += std::string(kWhole) + " " + std::to_string(page.number) + " " + page.newMark.Text() + "\n";
+        }
+    }
+    return Append(lines + PhaseWord(Phase::kBegun) + "\n", error);
 }
 
 bool CsvExportRecord::Mark(Phase phase, int& error)
@@ -329,13 +452,13 @@ bool CsvExportRecord::Remove(int& error)
     if (fd < 0) {
         return true;
     }
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (StillNamed() && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
         error = errno;
         return false;
     }
     // Where this does not reach the disk, a power cut may bring the record
-    // back: the next export then finds every step of it done, and does
-    // nothing but remove it.
+    // back: the next export then finds every page where the record's last
+    // phase leaves it, and does nothing but remove it.
     int unsynced = 0;
     static_cast<void>(SyncFolder(unsynced));
     Close();
@@ -344,10 +467,13 @@ bool CsvExportRecord::Remove(int& error)
 
 bool CsvExportRecord::Lock(int& error)
 {
-    // No lock file stands in: a file system without locks is a failure.
-    FileLock lock;
-    return lock.Take(fd, FileLock::Mode::kExclusive, std::chrono::milliseconds(0), error) ==
-           FileLock::Outcome::kTaken;
+    // Without waiting: a running export holds it (EWOULDBLOCK). Where the
+    // file system keeps no locks, the lock file beside the record stands in.
+    const FileLock::Outcome outcome = lock.Take(fd, FileLock::Mode::kExclusive, std::chrono::milliseconds(0), error);
+    if (outcome == FileLock::Outcome::kBusy) {
+        error = EWOULDBLOCK;
+    }
+    return outcome == FileLock::Outcome::kTaken;
 }
 
 bool CsvExportRecord::StillNamed() const
@@ -365,10 +491,22 @@ bool CsvExportRecord::Append(const std::string& line, int& error)
     return FileBytes::WriteAt(fd, line.data(), line.size(), now.st_size, error) && FileBytes::Sync(fd, error);
 }
 
+void CsvExportRecord::DropMade()
+{
+    if (StillNamed()) {
+        ::unlink(path.c_str());
+    }
+    Close();
+}
+
 void CsvExportRecord::Close()
 {
-    if (fd >= 0) {
-        ::close(fd);  // ends the lock
+    if (made) {
+        made->Keep();
+        made.reset();  // closes it, which ends the flock
+    } else if (fd >= 0) {
+        ::close(fd);  // ends the flock
     }
     fd = -1;
+    lock.Release();
 }

@@ -1,18 +1,19 @@
 #include "export/CsvInterruptedExport.h"
 
+#include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvExportRecord.h"
 #include "export/CsvSeriesFiles.h"
 #include "export/CsvSeriesSwitch.h"
-#include "platform/FileNames.h"
+#include "platform/FileIdentity.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 
-using NewAt = CsvSeriesFiles::NewAt;
-using EarlierAt = CsvSeriesFiles::EarlierAt;
+using NewAt = CsvPage::NewAt;
+using EarlierAt = CsvPage::EarlierAt;
 using Phase = CsvExportRecord::Phase;
 using Step = CsvExportProblem::Step;
 
@@ -23,52 +24,65 @@ wxString Native(const std::string& path)
 
 // Whether a name is taken; one that cannot be looked up counts as taken, so
 // that nothing is taken for gone that may be there.
-bool Exists(const std::string& path)
+bool Taken(const std::string& path)
 {
     struct stat entry;
     return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
 }
 
-// Where each file is, from what the record says and the names in the
-// folder. The switch moves every earlier page aside before it places a new
-// page, and in an undo moves every new page back before an earlier one, and
-// the record says "begun" only once every new page's file is named on the
-// disk: so a new page's file that is missing was placed, and an earlier
-// page's name that holds that file is not the earlier page.
-CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::string& folder)
+bool OneFile(const std::string& one, const std::string& other)
 {
-    CsvSeriesFiles files;
-    int number = 0;
-    for (const CsvExportRecord::NewPage& one : contents.newPages) {
-        CsvSeriesFiles::NewPage page;
-        page.number = ++number;
-        page.file = FileNames::InFolder(folder, one.file);
-        page.page = FileNames::InFolder(folder, one.page);
-        if (Exists(page.file)) {
-            page.at = NewAt::kFile;
-        } else if (contents.phase == Phase::kWriting || contents.phase == Phase::kUndone) {
-            page.at = NewAt::kMissing;  // never made, or removed already
-        } else {
-            page.at = Exists(page.page) ? NewAt::kPage : NewAt::kMissing;
+    struct stat first;
+    struct stat second;
+    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
+           FileIdentity::Same(first, second);
+}
+
+// Where each file of the record's pages is, told by the marks: a name
+// holds the export's file only while its mark is the one the record gives.
+// Before "begun" no page has moved and the new pages have no mark yet; once
+// "undone" every earlier page is back.
+void Locate(CsvSeriesFiles& files, Phase phase)
+{
+    const bool moved = phase == Phase::kBegun || phase == Phase::kUndoing;
+    for (CsvPage& page : files.pages) {
+        if (page.hasNew) {
+            if (!page.newMark.Known()) {
+                page.newAt = Taken(page.newFile) ? NewAt::kFile : NewAt::kMissing;
+            } else {
+                const bool inFile = page.newMark.IsAt(page.newFile);
+                const bool placed = moved && page.newMark.IsAt(page.page);
+                if (inFile && placed && OneFile(page.newFile, page.page)) {
+                    page.newAt = NewAt::kBoth;
+                } else if (inFile) {
+                    page.newAt = NewAt::kFile;
+                } else if (placed) {
+                    page.newAt = NewAt::kPage;
+                } else {
+                    page.newAt = NewAt::kMissing;
+                }
+                if (!inFile && Taken(page.newFile)) {
+                    files.strangers.push_back(page.newFile);
+                }
+            }
         }
-        files.newPages.push_back(page);
-    }
-    for (const CsvExportRecord::EarlierPage& one : contents.earlierPages) {
-        CsvSeriesFiles::EarlierPage page;
-        page.own = FileNames::InFolder(folder, one.own);
-        page.aside = FileNames::InFolder(folder, one.aside);
-        if (contents.phase == Phase::kWriting || contents.phase == Phase::kUndone) {
-            page.at = EarlierAt::kOwn;  // not moved, or back
-        } else if (Exists(page.aside)) {
-            page.at = EarlierAt::kAside;
-        } else if (Exists(page.own) && files.NewPageUnder(page.own) == 0) {
-            page.at = EarlierAt::kOwn;
-        } else {
-            page.at = EarlierAt::kGone;  // removed, or its name holds a new page
+        if (page.hasEarlier) {
+            const bool aside = moved && page.earlierMark.IsAt(page.aside);
+            // A new page under the name (the same name, but for case) is not
+            // the earlier page.
+            const bool own = page.earlierMark.IsAt(page.own) && files.NewPageUnder(page.own) == 0;
+            if (aside && own && OneFile(page.aside, page.own)) {
+                page.earlierAt = EarlierAt::kBoth;
+            } else if (aside) {
+                page.earlierAt = EarlierAt::kAside;
+            } else {
+                page.earlierAt = own ? EarlierAt::kOwn : EarlierAt::kGone;
+            }
+            if (moved && !aside && Taken(page.aside)) {
+                files.strangers.push_back(page.aside);
+            }
         }
-        files.earlierPages.push_back(page);
     }
-    return files;
 }
 
 }  // namespace
@@ -76,31 +90,41 @@ CsvSeriesFiles FilesOf(const CsvExportRecord::Contents& contents, const std::str
 bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem& problem)
 {
     notice.clear();
-    const std::string path = CsvExportRecord::PathFor(chosen);
-    CsvExportRecord record;
+    CsvExportRecord record(chosen);
+    const wxString path = Native(record.Path());
     int code = 0;
-    switch (record.Open(path, code)) {
+    switch (record.Open(code)) {
     case CsvExportRecord::Found::kNone:
         return true;
     case CsvExportRecord::Found::kRunning:
-        problem.Set(Step::kRunning, Native(path), 0);
+        problem.Set(Step::kRunning, path, 0);
         return false;
     case CsvExportRecord::Found::kForeign:
-        problem.Set(Step::kForeignRecord, Native(path), 0);
+        problem.Set(Step::kForeignRecord, path, 0);
         return false;
     case CsvExportRecord::Found::kFailed:
-        problem.Set(Step::kUnreadable, Native(path), code);
+        problem.Set(Step::kUnreadable, path, code);
         return false;
     case CsvExportRecord::Found::kOpened:
         break;
     }
     CsvExportRecord::Contents contents;
     if (!record.Read(contents, code)) {
-        problem.Set(Step::kUnreadable, Native(path), code);
+        problem.Set(record.FromEarlierVersion() ? Step::kEarlierRecord : Step::kUnreadable, path, code);
+        problem.SetRecordHeld(record.NamesHeld(), std::string());
+        return false;
+    }
+    const CsvExportPlan plan(chosen, contents.id);
+    std::string stranger;
+    if (!plan.Accepts(contents.chosen, contents.pages, stranger)) {
+        problem.Set(Step::kNotOurRecord, path, 0);
+        problem.SetRecordHeld(record.NamesHeld(), stranger);
         return false;
     }
 
-    CsvSeriesFiles files = FilesOf(contents, FileNames::FolderOf(path));
+    CsvSeriesFiles files;
+    files.pages = contents.pages;
+    Locate(files, contents.phase);
     CsvSeriesSwitch change(files, record);
     CsvSeriesSwitch::Outcome outcome = CsvSeriesSwitch::Outcome::kUnsettled;
     CsvExportProblem::Recovered done = CsvExportProblem::Recovered::kUndone;
@@ -110,9 +134,15 @@ bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem&
         done = CsvExportProblem::Recovered::kDiscarded;
         break;
     case Phase::kBegun:
-        outcome = change.Forward();
-        if (outcome == CsvSeriesSwitch::Outcome::kDone) {
-            done = CsvExportProblem::Recovered::kFinished;
+        // Finished only where every new page is still whole: the rest of
+        // its switch then removes no page's only copy. Otherwise undone.
+        if (files.EveryNewPageThere()) {
+            outcome = change.Forward();
+            if (outcome == CsvSeriesSwitch::Outcome::kNewInPlace) {
+                done = CsvExportProblem::Recovered::kFinished;
+            }
+        } else {
+            outcome = change.Undo();
         }
         break;
     case Phase::kUndoing:
@@ -123,8 +153,7 @@ bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem&
         outcome = change.Discard();
         break;
     }
-    if (!files.keptRecord.empty() || outcome == CsvSeriesSwitch::Outcome::kUnsettled ||
-        outcome == CsvSeriesSwitch::Outcome::kNotDurable) {
+    if (!files.keptRecord.empty() || outcome == CsvSeriesSwitch::Outcome::kUnsettled) {
         const CsvSeriesSwitch::Failure& failure = change.GetFailure();
         problem.Set(Step::kRecover, Native(failure.path), failure.error);
         problem.SetStoppedExport(contents.id);

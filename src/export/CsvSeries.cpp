@@ -1,5 +1,6 @@
 #include "export/CsvSeries.h"
 
+#include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvExporter.h"
 #include "export/CsvInterruptedExport.h"
@@ -8,79 +9,105 @@
 #include "store/ChannelControl.h"
 
 #include <cerrno>
-#include <string>
 #include <sys/stat.h>
+
+namespace {
+
+wxString Native(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+}  // namespace
 
 const int CsvSeries::kStorePages = CsvExporter::PagesFor(ChannelControl::kCapacity);
 
-CsvSeries::CsvSeries(const wxString& chosenPath) : chosen(chosenPath) {}
+CsvSeries::CsvSeries(const wxString& path) : chosen(path), chosenPath(path.fn_str()) {}
+
+bool CsvSeries::FolderSearchable(CsvExportProblem& problem) const
+{
+    const std::string first = CsvExportPlan::PagePathFor(chosenPath, 1);
+    struct stat firstEntry;
+    if (::lstat(first.c_str(), &firstEntry) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        problem.Set(CsvExportProblem::Step::kLookUp, Native(first), errno);
+        return false;
+    }
+    return true;
+}
+
+bool CsvSeries::PutRightAndLookUp(CsvExportProblem& problem)
+{
+    earlier.clear();
+    folders.clear();
+    recoveryNotice.clear();
+    // Said before anything is done there.
+    if (!FolderSearchable(problem)) {
+        return false;
+    }
+    CsvInterruptedExport stopped;
+    if (!stopped.PutRight(chosenPath, problem)) {
+        return false;
+    }
+    recoveryNotice = stopped.GetNotice();
+    return LookUp(problem);
+}
 
 bool CsvSeries::LookUp(CsvExportProblem& problem)
 {
     earlier.clear();
     folders.clear();
-    recoveryNotice.clear();
-    // A folder that cannot be searched is said of the first page's name,
-    // before anything is done there.
-    const wxString first = CsvExporter::PageFileName(chosen, 1);
-    struct stat firstEntry;
-    if (::lstat(first.fn_str(), &firstEntry) != 0 && errno != ENOENT && errno != ENOTDIR) {
-        problem.Set(CsvExportProblem::Step::kLookUp, first, errno);
+    if (!FolderSearchable(problem)) {
         return false;
     }
-    CsvInterruptedExport stopped;
-    if (!stopped.PutRight(std::string(chosen.GetFullPath().fn_str()), problem)) {
-        return false;
-    }
-    recoveryNotice = stopped.GetNotice();
-
-    std::vector<ino_t> inodes;
-    for (int page = 1;; ++page) {
-        const wxString path = CsvExporter::PageFileName(chosen, page);
+    for (int number = 1;; ++number) {
+        const std::string path = CsvExportPlan::PagePathFor(chosenPath, number);
         struct stat entry;
-        if (::lstat(path.fn_str(), &entry) != 0) {
+        if (::lstat(path.c_str(), &entry) != 0) {
             // ENOTDIR: the folder itself is missing or a file; the first
             // page's write says so.
             if (errno != ENOENT && errno != ENOTDIR) {
-                problem.Set(CsvExportProblem::Step::kLookUp, path, errno);
+                problem.Set(CsvExportProblem::Step::kLookUp, Native(path), errno);
                 earlier.clear();
                 folders.clear();
                 return false;
             }
-            if (page >= kStorePages) {
+            if (number >= kStorePages) {
                 break;
             }
             continue;
         }
         if (S_ISDIR(entry.st_mode)) {
-            folders.push_back(page);
-            if (page >= kStorePages) {
+            folders.push_back(number);
+            if (number >= kStorePages) {
                 break;
             }
-        } else {
-            earlier.push_back(EarlierPage{page, path});
-            inodes.push_back(entry.st_ino);
+            continue;
         }
+        CsvPage page;
+        page.number = number;
+        page.page = path;
+        page.hasEarlier = true;
+        page.own = path;
+        page.earlierMark = CsvFileMark::From(entry);
+        earlier.push_back(page);
     }
-    UseOwnNames(inodes);
+    UseOwnNames();
     return true;
 }
 
-void CsvSeries::UseOwnNames(const std::vector<ino_t>& inodes)
+void CsvSeries::UseOwnNames()
 {
     if (earlier.empty()) {
         return;
     }
-    const std::string folder = FileNames::FolderOf(std::string(earlier.front().path.fn_str()));
-    std::vector<FolderEntries::Entry> entries;
+    const std::string folder = FileNames::FolderOf(chosenPath);
+    std::vector<std::string> names;
     int unread = 0;
-    if (!FolderEntries::ReadFolder(folder, entries, unread)) {
+    if (!FolderEntries::ReadFolder(folder, names, unread)) {
         return;  // entered, not listed: the names asked for are all there is
     }
-    for (std::size_t i = 0; i < earlier.size(); ++i) {
-        const std::string asked(earlier[i].path.fn_str());
-        const std::string own = FolderEntries::OwnName(FileNames::NameOf(asked), inodes[i], entries);
-        earlier[i].path = wxString(FileNames::InFolder(folder, own).c_str(), *wxConvFileName);
+    for (CsvPage& page : earlier) {
+        page.own = FileNames::InFolder(folder, FolderEntries::OwnName(FileNames::NameOf(page.page), names));
     }
 }
 
@@ -88,7 +115,22 @@ bool CsvSeries::LeavesRoomFor(int pages, CsvExportProblem& problem) const
 {
     for (int page : folders) {
         if (page <= pages) {
-            problem.Set(CsvExportProblem::Step::kFolderNamed, CsvExporter::PageFileName(chosen, page), EISDIR);
+            problem.Set(CsvExportProblem::Step::kFolderNamed, Native(CsvExportPlan::PagePathFor(chosenPath, page)),
+                        EISDIR);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CsvSeries::FoundAsIn(const CsvSeries& other) const
+{
+    if (earlier.size() != other.earlier.size() || folders != other.folders) {
+        return false;
+    }
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        if (earlier[i].number != other.earlier[i].number || earlier[i].own != other.earlier[i].own ||
+            earlier[i].earlierMark != other.earlier[i].earlierMark) {
             return false;
         }
     }

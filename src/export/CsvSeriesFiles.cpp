@@ -1,43 +1,80 @@
 #include "export/CsvSeriesFiles.h"
 
-#include <sys/stat.h>
-
-namespace {
-
-template <class Page, class At>
-std::vector<const Page*> PagesAt(const std::vector<Page>& pages, At at)
+std::vector<const CsvPage*> CsvSeriesFiles::NewPagesAt(NewAt at) const
 {
-    std::vector<const Page*> found;
-    for (const Page& page : pages) {
-        if (page.at == at) {
+    std::vector<const CsvPage*> found;
+    for (const CsvPage& page : pages) {
+        if (page.hasNew && page.newAt == at) {
             found.push_back(&page);
         }
     }
     return found;
 }
 
-}  // namespace
-
-std::vector<const CsvSeriesFiles::NewPage*> CsvSeriesFiles::NewPagesAt(NewAt at) const
+std::vector<const CsvPage*> CsvSeriesFiles::EarlierPagesAt(EarlierAt at) const
 {
-    return PagesAt(newPages, at);
+    std::vector<const CsvPage*> found;
+    for (const CsvPage& page : pages) {
+        if (page.hasEarlier && page.earlierAt == at) {
+            found.push_back(&page);
+        }
+    }
+    return found;
 }
 
-std::vector<const CsvSeriesFiles::EarlierPage*> CsvSeriesFiles::EarlierPagesAt(EarlierAt at) const
+std::size_t CsvSeriesFiles::NewPageCount() const
 {
-    return PagesAt(earlierPages, at);
+    std::size_t count = 0;
+    for (const CsvPage& page : pages) {
+        count += page.hasNew ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t CsvSeriesFiles::EarlierPageCount() const
+{
+    std::size_t count = 0;
+    for (const CsvPage& page : pages) {
+        count += page.hasEarlier ? 1 : 0;
+    }
+    return count;
+}
+
+bool CsvSeriesFiles::EveryNewPageThere() const
+{
+    for (const CsvPage& page : pages) {
+        if (page.hasNew && page.newAt != NewAt::kFile && page.newAt != NewAt::kPage && page.newAt != NewAt::kBoth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const CsvPage* CsvSeriesFiles::FirstNew() const
+{
+    for (const CsvPage& page : pages) {
+        if (page.hasNew) {
+            return &page;
+        }
+    }
+    return nullptr;
+}
+
+const CsvPage* CsvSeriesFiles::FirstEarlier() const
+{
+    for (const CsvPage& page : pages) {
+        if (page.hasEarlier) {
+            return &page;
+        }
+    }
+    return nullptr;
 }
 
 int CsvSeriesFiles::NewPageUnder(const std::string& path) const
 {
-    struct stat held;
-    if (::lstat(path.c_str(), &held) != 0) {
-        return 0;
-    }
-    for (const NewPage* page : NewPagesAt(NewAt::kPage)) {
-        struct stat placed;
-        if (::lstat(page->page.c_str(), &placed) == 0 && placed.st_dev == held.st_dev && placed.st_ino == held.st_ino) {
-            return page->number;
+    for (const CsvPage& page : pages) {
+        if (page.hasNew && (page.newAt == NewAt::kPage || page.newAt == NewAt::kBoth) && page.newMark.IsAt(path)) {
+            return page.number;
         }
     }
     return 0;

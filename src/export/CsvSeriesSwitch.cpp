@@ -2,46 +2,51 @@
 
 #include "export/CsvExportRecord.h"
 #include "export/CsvSeriesFiles.h"
+#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-using NewAt = CsvSeriesFiles::NewAt;
-using EarlierAt = CsvSeriesFiles::EarlierAt;
+using NewAt = CsvPage::NewAt;
+using EarlierAt = CsvPage::EarlierAt;
 using Step = CsvExportProblem::Step;
 
 namespace {
 
-// Removes the file of each page that is `at` (several at a time: the file
-// system frees a file's blocks in the call); a page whose file went is
-// `gone`, one whose file stays keeps the errno and is told. True when any
-// went.
-template <class Page, class At, class Told>
-bool RemoveFilesAt(std::vector<Page>& pages, std::string Page::*file, At at, At gone, Told tell)
+// Two names of one file: a move by link and unlink stopped between the two.
+bool OneFile(const std::string& one, const std::string& other)
 {
-    std::vector<Page*> chosen;
-    std::vector<std::string> paths;
-    for (Page& page : pages) {
-        if (page.at == at) {
-            chosen.push_back(&page);
-            paths.push_back(page.*file);
-        }
+    struct stat first;
+    struct stat second;
+    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
+           FileIdentity::Same(first, second);
+}
+
+// Drops the name `extra` of a file that `kept` names too; the errno, 0 when
+// it went.
+int DropSecondName(const std::string& extra, const std::string& kept)
+{
+    if (!OneFile(extra, kept)) {
+        return EEXIST;
     }
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (errors[i] == 0) {
-            chosen[i]->at = gone;
-            removed = true;
-        } else {
-            chosen[i]->error = errors[i];
-            tell(paths[i], errors[i]);
-        }
+    return ::unlink(extra.c_str()) == 0 ? 0 : errno;
+}
+
+// A new page's file as the export wrote it: by its mark once whole; before
+// that, which the record does not tell, a plain file of this user's with no
+// other name, under a name that only this export makes.
+bool NewFileIsOurs(const CsvPage& page)
+{
+    if (page.newMark.Known()) {
+        return page.newMark.IsAt(page.newFile);
     }
-    return removed;
+    struct stat info;
+    return ::lstat(page.newFile.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           info.st_nlink == 1;
 }
 
 }  // namespace
@@ -57,30 +62,55 @@ void CsvSeriesSwitch::Fail(Step step, const std::string& path, int error)
 
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Forward()
 {
-    for (CsvSeriesFiles::EarlierPage& page : files.earlierPages) {
-        if (page.at != EarlierAt::kOwn) {
+    for (CsvPage& page : files.pages) {
+        if (!page.hasEarlier) {
             continue;
+        }
+        if (page.earlierAt == EarlierAt::kBoth) {
+            const int code = DropSecondName(page.own, page.aside);
+            if (code != 0) {
+                page.earlierError = code;
+                Fail(Step::kMoveAside, page.own, code);
+                return Undo();
+            }
+            page.earlierAt = EarlierAt::kAside;
+            continue;
+        }
+        if (page.earlierAt != EarlierAt::kOwn) {
+            continue;
+        }
+        // Not the file the question counted: another program wrote it since.
+        if (!page.earlierMark.IsAt(page.own)) {
+            Fail(Step::kChanged, page.own, 0);
+            return Undo();
         }
         int code = 0;
         if (FolderEntries::RenameWithoutReplacing(page.own, page.aside, code)) {
-            page.at = EarlierAt::kAside;
+            page.earlierAt = EarlierAt::kAside;
         } else if (code == ENOENT) {
-            page.at = EarlierAt::kGone;  // removed meanwhile: nothing to keep
+            page.earlierAt = EarlierAt::kGone;  // removed meanwhile: nothing to keep
         } else {
-            page.error = code;
+            page.earlierError = code;
             Fail(Step::kMoveAside, page.own, code);
             return Undo();
         }
     }
-    for (CsvSeriesFiles::NewPage& page : files.newPages) {
+    for (CsvPage& page : files.pages) {
+        if (!page.hasNew || page.newAt == NewAt::kPage) {
+            continue;
+        }
         int code = ENOENT;
-        if (page.at == NewAt::kPage) {
+        if (page.newAt == NewAt::kBoth) {
+            code = DropSecondName(page.newFile, page.page);
+            if (code == 0) {
+                page.newAt = NewAt::kPage;
+                continue;
+            }
+        } else if (page.newAt == NewAt::kFile && FolderEntries::RenameWithoutReplacing(page.newFile, page.page, code)) {
+            page.newAt = NewAt::kPage;
             continue;
         }
-        if (page.at == NewAt::kFile && FolderEntries::RenameWithoutReplacing(page.file, page.page, code)) {
-            page.at = NewAt::kPage;
-            continue;
-        }
+        // The headline names the page and the reason.
         Fail(Step::kPlace, page.page, code);
         return Undo();
     }
@@ -91,82 +121,160 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
 {
     // The earlier pages go only once the new names are on the disk.
     if (!NamesOnDisk(Step::kSync)) {
-        return Outcome::kNotDurable;
+        return Outcome::kNewInPlace;
     }
-    const bool removed = RemoveFilesAt(files.earlierPages, &CsvSeriesFiles::EarlierPage::aside, EarlierAt::kAside,
-                                       EarlierAt::kGone, [this](const std::string& path, int error) {
-                                           Fail(Step::kRemove, path, error);
-                                       });
+    std::vector<CsvPage*> going;
+    std::vector<std::string> paths;
+    for (CsvPage& page : files.pages) {
+        if (!page.hasEarlier || page.earlierAt != EarlierAt::kAside) {
+            continue;
+        }
+        if (!page.earlierMark.IsAt(page.aside)) {
+            files.strangers.push_back(page.aside);  // replaced since it went aside
+            page.earlierAt = EarlierAt::kGone;
+            continue;
+        }
+        going.push_back(&page);
+        paths.push_back(page.aside);
+    }
+    // Several at a time: the file system frees a file's blocks in the call.
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < going.size(); ++i) {
+        if (errors[i] == 0) {
+            going[i]->earlierAt = EarlierAt::kGone;
+            removed = true;
+        } else {
+            going[i]->earlierError = errors[i];
+            Fail(Step::kRemove, paths[i], errors[i]);
+        }
+    }
     // The removals reach the disk before the record that names them goes.
     if (removed && !NamesOnDisk(Step::kSync)) {
-        return Outcome::kNotDurable;
+        return Outcome::kNewInPlace;
     }
     RemoveRecord();
-    return Outcome::kDone;
+    return Outcome::kNewInPlace;
 }
 
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
 {
-    // Where this mark does not reach the disk, a stop from here on is
-    // finished forward by the next export instead: as safe, since no new
-    // page's file is removed before the mark "undone" is there.
+    // Where "undoing" does not reach the disk, the record may still say that
+    // the switch goes on: the new files are then removed whatever else
+    // happens, and the next export, finding the new pages lost, undoes too.
     int unmarked = 0;
-    static_cast<void>(record.SyncFolder(unmarked) && record.Mark(CsvExportRecord::Phase::kUndoing, unmarked));
-    for (auto page = files.newPages.rbegin(); page != files.newPages.rend(); ++page) {
-        if (page->at != NewAt::kPage) {
+    bool marked = record.SyncFolder(unmarked);
+    if (!marked) {
+        files.unsyncedFolder = unmarked;
+    }
+    marked = marked && record.Mark(CsvExportRecord::Phase::kUndoing, unmarked);
+    for (auto page = files.pages.rbegin(); page != files.pages.rend(); ++page) {
+        if (!page->hasNew) {
             continue;
         }
         int code = 0;
-        if (FolderEntries::RenameWithoutReplacing(page->page, page->file, code)) {
-            page->at = NewAt::kFile;
+        if (page->newAt == NewAt::kBoth) {
+            code = DropSecondName(page->page, page->newFile);
+        } else if (page->newAt != NewAt::kPage) {
+            continue;
+        } else if (!page->newMark.IsAt(page->page)) {
+            page->newAt = NewAt::kMissing;  // replaced under its name since: not ours to move
+            continue;
+        } else if (FolderEntries::RenameWithoutReplacing(page->page, page->newFile, code)) {
+            code = 0;
+        }
+        if (code == 0) {
+            page->newAt = NewAt::kFile;
         } else {
-            page->error = code;
+            page->newError = code;
             Fail(Step::kUndo, page->page, code);
         }
     }
-    for (auto page = files.earlierPages.rbegin(); page != files.earlierPages.rend(); ++page) {
-        if (page->at != EarlierAt::kAside) {
+    for (auto page = files.pages.rbegin(); page != files.pages.rend(); ++page) {
+        if (!page->hasEarlier) {
             continue;
         }
         int code = 0;
-        if (FolderEntries::RenameWithoutReplacing(page->aside, page->own, code)) {
-            page->at = EarlierAt::kOwn;
+        if (page->earlierAt == EarlierAt::kBoth) {
+            code = DropSecondName(page->aside, page->own);
+        } else if (page->earlierAt != EarlierAt::kAside) {
+            continue;
+        } else if (FolderEntries::RenameWithoutReplacing(page->aside, page->own, code)) {
+            code = 0;
+        } else if (code == ENOENT) {
+            page->earlierAt = EarlierAt::kGone;
             continue;
         }
-        if (code == ENOENT) {
-            page->at = EarlierAt::kGone;
+        if (code == 0) {
+            page->earlierAt = EarlierAt::kOwn;
             continue;
         }
         page->heldBy = code == EEXIST ? files.NewPageUnder(page->own) : 0;
-        page->error = code;
+        page->earlierError = code;
         Fail(Step::kUndo, page->aside, code);
     }
-    if (files.AnyNewAt(NewAt::kPage) || files.AnyEarlierAt(EarlierAt::kAside)) {
+    const bool settled = !files.AnyNewAt(NewAt::kPage) && !files.AnyNewAt(NewAt::kBoth) &&
+                         !files.AnyEarlierAt(EarlierAt::kAside) && !files.AnyEarlierAt(EarlierAt::kBoth);
+    Outcome outcome = Outcome::kUnsettled;
+    if (settled) {
+        // Every earlier page is back: from here the next export only
+        // removes the new files, whatever it finds under the page names.
+        int code = 0;
+        if (marked && !(record.SyncFolder(code) && record.Mark(CsvExportRecord::Phase::kUndone, code))) {
+            files.unsyncedFolder = files.unsyncedFolder != 0 ? files.unsyncedFolder : code;
+        }
+        outcome = Discard();
+    } else {
+        if (!marked) {
+            RemoveNewFiles();
+        }
         files.keptRecord = record.Path();
-        return Outcome::kUnsettled;
     }
-    // Every earlier page is back: from here the next export only removes
-    // the new files, whatever it finds under the page names.
-    int code = 0;
-    if (!record.SyncFolder(code) || !record.Mark(CsvExportRecord::Phase::kUndone, code)) {
-        Fail(Step::kUndo, record.Path(), code);
-        files.keptRecord = record.Path();
-        return Outcome::kUndone;
+    if (!marked && !files.keptRecord.empty() && files.EveryNewPageThere()) {
+        files.nextExportFinishes = unmarked != 0 ? unmarked : EIO;
     }
-    return Discard();
+    return outcome;
 }
 
 CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
 {
-    const bool removed = RemoveFilesAt(files.newPages, &CsvSeriesFiles::NewPage::file, NewAt::kFile, NewAt::kRemoved,
-                                       [this](const std::string& path, int error) {
-                                           Fail(Step::kDiscard, path, error);
-                                       });
-    if (removed && !NamesOnDisk(Step::kDiscard)) {
-        return Outcome::kUndone;
+    if (RemoveNewFiles() && !NamesOnDisk(Step::kDiscard)) {
+        return Outcome::kEarlierInPlace;
     }
     RemoveRecord();
-    return Outcome::kUndone;
+    return Outcome::kEarlierInPlace;
+}
+
+bool CsvSeriesSwitch::RemoveNewFiles()
+{
+    std::vector<CsvPage*> going;
+    std::vector<std::string> paths;
+    for (CsvPage& page : files.pages) {
+        if (!page.hasNew || page.newAt != NewAt::kFile) {
+            continue;
+        }
+        if (!NewFileIsOurs(page)) {
+            files.strangers.push_back(page.newFile);
+            page.newAt = NewAt::kMissing;
+            continue;
+        }
+        going.push_back(&page);
+        paths.push_back(page.newFile);
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < going.size(); ++i) {
+        if (errors[i] == 0) {
+            going[i]->newAt = NewAt::kRemoved;
+            removed = true;
+        } else {
+            going[i]->newError = errors[i];
+            Fail(Step::kDiscard, paths[i], errors[i]);
+        }
+    }
+    return removed;
 }
 
 bool CsvSeriesSwitch::NamesOnDisk(Step step)
@@ -176,6 +284,7 @@ bool CsvSeriesSwitch::NamesOnDisk(Step step)
         return true;
     }
     Fail(step, record.Path(), code);
+    files.unsyncedFolder = code;
     files.keptRecord = record.Path();
     return false;
 }

@@ -3,6 +3,9 @@
 // the place of an earlier export's pages, and undoes that where it cannot be
 // done; the same steps finish or undo an export that was stopped half way
 // (CsvInterruptedExport), from where its record and the folder say it was.
+// It moves or removes a file only while its name holds the file the export
+// made or counted (CsvFileMark): a file put under one of its names since is
+// left as it is.
 //
 // Forward: every earlier page moves aside to "<its own name>.earlier-<id>"
 // (a rename that never replaces a file: it needs no new file, so it fails
@@ -11,13 +14,18 @@
 // folder's list for the longer name, which a full disk can refuse), then
 // each new page takes its name, never replacing a file that came meanwhile.
 // The folder is synced before the earlier pages are removed, and again
-// before the record goes. Undo: the placed new pages go back to their own
-// files, then the earlier pages to their names; only once all are back (and
-// the record says so) are the new files removed. A step that fails leaves
-// each file where CsvSeriesFiles says, which the message tells; where some
-// pages of each export stand under the page names, the record stays for the
-// next export of that name. GUI thread (the export's).
+// before the record goes. Undo: the record says "undoing", the placed new
+// pages go back to their own files, then the earlier pages to their names;
+// once all are back (and the record says so) the new files are removed.
+// Where the record cannot say "undoing", the new files go all the same: the
+// next export, which finishes only an export whose new pages are all there,
+// then undoes it too, as the message said. A step that fails leaves each
+// file where CsvSeriesFiles says, which the message tells; where some pages
+// of each export stand under the page names, the record stays for the next
+// export of that name. GUI thread (the export's).
 #include "export/CsvExportProblem.h"
+
+#include <string>
 
 class CsvExportRecord;
 class CsvSeriesFiles;
@@ -25,13 +33,10 @@ class CsvSeriesFiles;
 class CsvSeriesSwitch {
 public:
     enum class Outcome {
-        kDone,        // the new pages under their names, the earlier removed
-                      // (but those files says stayed)
-        kNotDurable,  // the new pages under their names, but the folder could
-                      // not be synced: the earlier pages kept aside
-        kUndone,      // the earlier pages under their names, the new files
-                      // removed (but those files says stayed)
-        kUnsettled,   // pages of both exports under the page names
+        kNewInPlace,      // every new page under its name
+        kEarlierInPlace,  // no new page under a page name: the earlier pages
+                          // under theirs (as far as files says they are)
+        kUnsettled,       // pages of both exports under the page names
     };
 
     // The first step that failed: its step, the file and the errno.
@@ -49,7 +54,8 @@ public:
     Outcome Forward();
     // Moves every file back and removes the new pages' files.
     Outcome Undo();
-    // Removes the new pages' files and the record: the switch never began.
+    // Removes the new pages' files and the record, where no page of either
+    // export has moved: before the switch began, or once it is undone.
     Outcome Discard();
 
     const Failure& GetFailure() const { return failure; }
@@ -60,6 +66,9 @@ private:
     // Puts the folder's names on the disk; where that fails, says so for
     // step and keeps the record for the next export.
     bool NamesOnDisk(CsvExportProblem::Step step);
+    // Removes the new pages' files that are still the files written; false
+    // when none went.
+    bool RemoveNewFiles();
     bool RemoveRecord();
 
     CsvSeriesFiles& files;

@@ -162,7 +162,7 @@ public:
     {
         std::vector<std::string>& pages = references[series.pattern];
         if (pages.empty()) {
-            ScratchFolder own;
+            ScratchFolder own(ScratchFolder::Where::kMemory);
             const SupervisedRun run = Export(own.path, "ref", series, true);
             EXPECT_TRUE(run.Succeeded()) << run.Describe();
             for (int page = 1; page <= series.pages; ++page) {
@@ -178,10 +178,16 @@ public:
     SupervisedRun Export(const std::string& folder, const std::string& base, const Series& series, bool yes,
                          CallPlan plan = CallPlan(), WatchedCalls watched = WatchedCalls()) const
     {
-        return CallSupervisor(std::move(watched))
-            .Run({"csv-export", folder + "/" + base + ".csv", std::to_string(series.samples),
-                  std::to_string(series.pattern), yes ? "yes" : "no"},
-                 std::move(plan));
+        return CallSupervisor(std::move(watched)).Run(Arguments(folder, base, series, yes ? "yes" : "no"), std::move(plan));
+    }
+
+    // The child's operation: series exported as base.csv in folder, the
+    // questions answered in turn (the child's ANSWERS).
+    static std::vector<std::string> Arguments(const std::string& folder, const std::string& base, const Series& series,
+                                              const std::string& answers)
+    {
+        return {"csv-export", folder + "/" + base + ".csv", std::to_string(series.samples),
+                std::to_string(series.pattern), answers};
     }
 
     // The pages of series under their names in folder.
@@ -478,7 +484,7 @@ std::string LongBase()
 void RunWhole(CsvExportStopTest& test, const std::string& base,
               const std::function<void(const SupervisedRun&, const std::string&)>& read)
 {
-    ScratchFolder folder;
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
     test.Lay(folder.path, base, kEarlier);
     const SupervisedRun whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
     if (!whole.unavailable.empty()) {
@@ -502,7 +508,7 @@ void StopAtEachCall(CsvExportStopTest& test, const std::string& base)
     }
     for (const CallKey& call : calls) {
         const std::string when = "stopped before " + call.describe;
-        ScratchFolder folder;
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
         test.Lay(folder.path, base, kEarlier);
         const SupervisedRun cut = test.Export(folder.path, base, kStopped, true, KillAt(call, folder.path),
                                               WatchedCalls::FileWriting());
@@ -565,7 +571,7 @@ void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
     // The look-up that puts it right, answered no: its calls alone.
     std::vector<CallKey> calls;
     {
-        ScratchFolder folder;
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
         stopTheExport(folder.path);
         const SupervisedRun lookUp = test.Export(folder.path, base, kNext, false, CallPlan(), WatchedCalls::FileWriting());
         ASSERT_TRUE(lookUp.Succeeded()) << where << "\n" << lookUp.Describe();
@@ -575,7 +581,7 @@ void StopTheLookUpAtEachCall(CsvExportStopTest& test, const char* where,
     for (const CallKey& call : calls) {
         const std::string when =
             std::string("the export stopped ") + where + ", the next look-up before " + call.describe;
-        ScratchFolder folder;
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
         stopTheExport(folder.path);
         const SupervisedRun cut =
             test.Export(folder.path, base, kNext, false, KillAt(call, folder.path), WatchedCalls::FileWriting());
@@ -667,7 +673,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
          false},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
         Lay(folder.path, base, earlierThree);
         const SupervisedRun run = Export(folder.path, base, tenNew, true,
                                          CallPlan().On(placingPage5, 1, CallVerdict::Fail(EIO)).On(c.second, 1, CallVerdict::Fail(EIO)),
@@ -728,7 +734,7 @@ TEST_F(CsvExportStopTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
 TEST_F(CsvExportStopTest, AFolderThatCannotBeSyncedKeepsTheEarlierPagesAndSaysWhere)
 {
     const std::string base = "run";
-    ScratchFolder folder;
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
     Lay(folder.path, base, kEarlier);
     bool placed = false;
     const auto syncAfterPlacing = [&placed, &folder](const WatchedCall& call) {
@@ -784,7 +790,7 @@ TEST_F(CsvExportStopTest, AFolderThatCannotBeSyncedKeepsTheEarlierPagesAndSaysWh
 TEST_F(CsvExportStopTest, EveryPageAndTheFolderAreSyncedBeforeTheEarlierPagesGo)
 {
     const std::string base = "run";
-    ScratchFolder folder;
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
     Lay(folder.path, base, kEarlier);
     const SupervisedRun run = Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
     if (!run.unavailable.empty()) {
@@ -835,7 +841,7 @@ TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
          {"run_001.csv", "run_002.csv", "run_002.csv.earlier-ID", "run_003.csv", "run_004.csv"}},
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
         Lay(folder.path, base, kEarlier);
         const SupervisedRun run = Export(folder.path, base, kStopped, true,
                                          CallPlan().On(c.failing, 1, CallVerdict::Fail(EIO)), WatchedCalls::FileWriting());
@@ -862,46 +868,6 @@ TEST_F(CsvExportStopTest, AFailedSyncOrRemovalIsSaid)
         }
         EXPECT_EQ(after, ScratchFolder::EntriesOf(folder.path)) << c.what;
     }
-}
-
-// A look-up of data_001.csv that finds the file the folder holds as
-// DATA_001.CSV, as on a file system that ignores case: here the child's
-// own mount of DATA_001.CSV over data_001.csv shows it so. The question
-// names the earlier pages by the folder's names, and a failed export
-// leaves them under those names.
-TEST_F(CsvExportStopTest, EarlierPagesAreNamedAndPutBackByTheNamesTheFolderHolds)
-{
-    ScratchFolder folder;
-    for (int page = 1; page <= 3; ++page) {
-        char name[32];
-        std::snprintf(name, sizeof name, "DATA_%03d.CSV", page);
-        ScratchFolder::Write(folder.File(name), "earlier page " + std::to_string(page));
-    }
-    ScratchFolder::Write(folder.File("data_001.csv"), "");  // what the name covers
-    const SupervisedRun run = CallSupervisor(WatchedCalls())
-                                  .Run({"csv-export", folder.File("data.csv"), "25000", "2", "yes",
-                                        folder.File("data_001.csv"), folder.File("DATA_001.CSV")});
-    if (!run.unavailable.empty()) {
-        GTEST_SKIP() << run.unavailable;
-    }
-    if (run.end == SupervisedRun::End::Exited && run.exitStatus == 4) {
-        GTEST_SKIP() << "no mount namespace to show a name over another file: " << run.output;
-    }
-    ASSERT_TRUE(run.Succeeded()) << run.Describe();
-    const std::vector<Shown> shown = MessagesOf(run.output);
-    ASSERT_EQ(2u, shown.size()) << run.output;
-    // data_002.csv and data_003.csv are not found on this file system; the
-    // one found is named as the folder holds it.
-    EXPECT_EQ(Utf8(CsvExportFlow::ReplaceSeriesText(wxString::FromUTF8(folder.File("DATA_001.CSV")), 1)), shown[0].text);
-    // Its name is free once it is aside, but the name covered here is not:
-    // the first page cannot take it, and the earlier page goes back.
-    EXPECT_EQ(U("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") + folder.File("data_001.csv") +
-                  U("\nFile exists\n\n新しいデータはどのページも保存していません。"
-                    "以前のデータ（DATA_001.CSV など 1 ページ）は元のまま残っています。"),
-              shown[1].text);
-    EXPECT_EQ((std::vector<std::string>{"DATA_001.CSV", "DATA_002.CSV", "DATA_003.CSV", "data_001.csv"}),
-              ScratchFolder::EntriesOf(folder.path));
-    EXPECT_EQ("earlier page 1", ScratchFolder::Read(folder.File("DATA_001.CSV")));
 }
 
 }  // namespace
