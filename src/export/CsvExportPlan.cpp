@@ -110,28 +110,28 @@ bool CsvExportPlan::Accepts(const std::string& chosenName, const std::vector<Csv
     }
     for (const CsvPage& page : pages) {
         if (id.empty() || chosenName.empty() || page.number < 1 || page.number > kMaxPageNumber) {
-            stranger = page.hasNew ? page.newFile : page.own;
+            stranger = FileNames::NameOf(page.hasNew ? page.newFile : page.own);
             return false;
         }
         const std::string made = PagePath(page.number);
         if (page.hasNew) {
             if (page.page != made) {
-                stranger = page.page;
+                stranger = FileNames::NameOf(page.page);
                 return false;
             }
             if (page.newFile != NewFilePath(page.number)) {
-                stranger = page.newFile;
+                stranger = FileNames::NameOf(page.newFile);
                 return false;
             }
         }
         if (page.hasEarlier) {
             if (FileNames::FolderOf(page.own) != FileNames::FolderOf(made) ||
                 !FileNames::SameButForCase(FileNames::NameOf(page.own), FileNames::NameOf(made))) {
-                stranger = page.own;
+                stranger = FileNames::NameOf(page.own);
                 return false;
             }
             if (page.aside != AsidePath(page.number, page.own)) {
-                stranger = page.aside;
+                stranger = FileNames::NameOf(page.aside);
                 return false;
             }
         }

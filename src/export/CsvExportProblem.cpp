@@ -201,6 +201,11 @@ wxString CsvExportProblem::RecordLeftAlone() const
 
 wxString CsvExportProblem::FolderState() const
 {
+    return StateOf(files, step, error);
+}
+
+wxString CsvExportProblem::StateOf(const CsvSeriesFiles& files, Step step, int error)
+{
     const auto placed = files.NewPagesAt(NewAt::kPage);
     const auto left = files.NewPagesAt(NewAt::kFile);
     const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
@@ -286,9 +291,11 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
     }
     const std::size_t removed = files.NewPagesAt(NewAt::kRemoved).size();
     const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
+    // Files that stayed though they were to go, and new pages' files kept.
     std::vector<wxString> left;
+    std::vector<wxString> kept;
     for (const CsvPage* one : files.NewPagesAt(NewAt::kFile)) {
-        left.push_back(Line(one->newFile, NewPageWhat(one->number), one->newError, 0));
+        (one->newError != 0 ? left : kept).push_back(Line(one->newFile, NewPageWhat(one->number), one->newError, 0));
     }
     for (const CsvPage* one : files.EarlierPagesAt(EarlierAt::kAside)) {
         left.push_back(EarlierLine(*one, 0));
@@ -316,6 +323,18 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
             text += Utf8("以前のデータ（") + PagesSummary(own.front()->own, own.size()) + Utf8("）は元の名前に戻っています。");
         }
         break;
+    case Recovered::kLeft:
+        // Neither export is whole: every file stays, and where it is is told.
+        return text +
+               Utf8("は、新しいデータのページが欠けていて以前のページも削除済みなので、最後まで済ませることも取り消すこともできません。"
+                    "ファイルはそのままにして、記録を片付けました。\n\n") +
+               StateOf(files, Step::kNone, 0);
+    }
+    if (!kept.empty()) {
+        text += Utf8("\n\n新しいデータのページが欠けていたので、残りのページを次のファイルのまま残しています。");
+        for (const wxString& line : kept) {
+            text += "\n" + line;
+        }
     }
     if (!left.empty()) {
         text += Utf8("\n\n次のファイルは削除できませんでした。");

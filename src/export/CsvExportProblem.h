@@ -58,10 +58,12 @@ public:
 
     // What the next export found of an export stopped half way (id) and
     // what it did: the stopped export finished (its pages now stand under
-    // their names), undone (the earlier pages back), or stopped before its
-    // switch began (its pages' files removed); the files it could not
-    // remove, and those under its names that were not its own.
-    enum class Recovered { kFinished, kUndone, kDiscarded };
+    // their names), undone (the earlier pages back), stopped before its
+    // switch began (its pages' files removed), or left where it could be
+    // neither (a new page lost, an earlier one gone: every file where it
+    // is); the files it kept or could not remove, and those under its names
+    // that were not its own.
+    enum class Recovered { kFinished, kUndone, kDiscarded, kLeft };
     static wxString RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files);
 
     // strerror's words for an errno.
@@ -70,6 +72,7 @@ public:
 private:
     // What the folder holds, as far as it is not what the headline says.
     wxString FolderState() const;
+    static wxString StateOf(const CsvSeriesFiles& files, Step step, int error);
     // The record named in the headline is left as it is: what to do, and
     // what it holds.
     wxString RecordLeftAlone() const;

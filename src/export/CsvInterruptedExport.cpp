@@ -135,14 +135,19 @@ bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem&
         break;
     case Phase::kBegun:
         // Finished only where every new page is still whole: the rest of
-        // its switch then removes no page's only copy. Otherwise undone.
+        // its switch then removes no page's only copy. Otherwise undone
+        // where every earlier page can come back, the new pages' files kept;
+        // where neither, left as it is.
         if (files.EveryNewPageThere()) {
             outcome = change.Forward();
             if (outcome == CsvSeriesSwitch::Outcome::kNewInPlace) {
                 done = CsvExportProblem::Recovered::kFinished;
             }
+        } else if (files.AnyEarlierAt(EarlierAt::kGone)) {
+            outcome = change.Leave();
+            done = CsvExportProblem::Recovered::kLeft;
         } else {
-            outcome = change.Undo();
+            outcome = change.Undo(CsvSeriesSwitch::NewFiles::kKeep);
         }
         break;
     case Phase::kUndoing:

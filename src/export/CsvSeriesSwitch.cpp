@@ -158,7 +158,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
     return Outcome::kNewInPlace;
 }
 
-CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
 {
     // Where "undoing" does not reach the disk, the record may still say that
     // the switch goes on: the new files are then removed whatever else
@@ -224,9 +224,9 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
         if (marked && !(record.SyncFolder(code) && record.Mark(CsvExportRecord::Phase::kUndone, code))) {
             files.unsyncedFolder = files.unsyncedFolder != 0 ? files.unsyncedFolder : code;
         }
-        outcome = Discard();
+        outcome = newFiles == NewFiles::kRemove ? Discard() : Leave();
     } else {
-        if (!marked) {
+        if (!marked && newFiles == NewFiles::kRemove) {
             RemoveNewFiles();
         }
         files.keptRecord = record.Path();
@@ -244,6 +244,16 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Discard()
     }
     RemoveRecord();
     return Outcome::kEarlierInPlace;
+}
+
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Leave()
+{
+    if (NamesOnDisk(Step::kDiscard)) {
+        RemoveRecord();
+    }
+    return files.AnyNewAt(NewAt::kPage) ? (files.AnyEarlierAt(EarlierAt::kOwn) ? Outcome::kUnsettled
+                                                                                : Outcome::kNewInPlace)
+                                        : Outcome::kEarlierInPlace;
 }
 
 bool CsvSeriesSwitch::RemoveNewFiles()

@@ -52,8 +52,18 @@ public:
     // new pages still in their files, then removes the earlier pages; on a
     // failure it undoes. The record says the switch has begun.
     Outcome Forward();
-    // Moves every file back and removes the new pages' files.
-    Outcome Undo();
+    // What an undo does with the new pages' files once the earlier pages
+    // are back: the export's own undo removes them (its message says no new
+    // page was saved); the next export's keeps them, named, where the
+    // stopped export's new pages were whole when its switch began, since no
+    // step of putting it right removes the only copy of a page.
+    enum class NewFiles { kRemove, kKeep };
+    // Moves every file back and removes or keeps the new pages' files.
+    Outcome Undo(NewFiles newFiles = NewFiles::kRemove);
+    // Moves nothing and removes the record: for a stopped export that can be
+    // neither finished (a new page is lost) nor undone (an earlier page is
+    // gone), whose files stay where they are, named.
+    Outcome Leave();
     // Removes the new pages' files and the record, where no page of either
     // export has moved: before the switch began, or once it is undone.
     Outcome Discard();
