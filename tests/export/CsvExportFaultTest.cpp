@@ -9,11 +9,16 @@
 
 #include "support/ActAsUser.h"
 
+#include "platform/LockFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,6 +315,271 @@ TEST_F(CsvExportFaultTest, AFailedSyncOrRemovalIsSaid)
             after.push_back(filled(name));
         }
         EXPECT_EQ(after, ScratchFolder::EntriesOf(folder.path)) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The id of the export whose files a run named; "" for none.
+std::string IdOfRun(const SupervisedRun& run)
+{
+    for (const WatchedCall& call : run.calls) {
+        for (const std::string& path : call.paths) {
+            const std::string id = IdAfter(path, ".new-");
+            if (!id.empty()) {
+                return id;
+            }
+        }
+    }
+    return IdAfter(run.output, ".new-");
+}
+
+// Placing page 2 fails for want of room, and from then on every call named
+// in the row on the export's record (or its new pages' files) fails too:
+// the undo cannot say so in the record. Whatever the message says the next
+// export does, it does.
+TEST_F(CsvExportFaultTest, AnUndoItsRecordCannotMarkLeadsTheNextExportWhereItsMessageSaid)
+{
+    const std::string base = "run";
+    struct Case {
+        const char* what;
+        bool recordRemovable;  // its unlink works
+        bool newFilesRemovable;
+        std::string message;   // after the headline; FOLDER, ID
+        std::vector<std::string> after;
+        std::string next;      // what the next export says before its question; "" none
+        const Series* nextQuestion;
+    };
+    const std::string kept = "新しいデータはどのページも保存していません。以前のデータ（run_001.csv など 5 ページ）は元のまま残っています。";
+    const Case cases[] = {
+        {"nothing on the record can be changed", false, true,
+         kept + "\n\n保存の記録 FOLDER/run.csv.export-in-progress を削除できませんでした: Input/output error",
+         {"run.csv.export-in-progress", "run_001.csv", "run_002.csv", "run_003.csv", "run_004.csv", "run_005.csv"},
+         "前回途中で止まった保存（ID）を取り消しました。以前のデータ（run_001.csv など 5 ページ）は元の名前に戻っています。",
+         &kEarlier},
+        {"the record cannot be marked, only removed", true, true, kept,
+         {"run_001.csv", "run_002.csv", "run_003.csv", "run_004.csv", "run_005.csv"}, "", &kEarlier},
+        {"neither the record nor the new pages' files can be changed", false, false,
+         kept + "\n\n新しいデータの次のファイルも残っています。\n"
+                "FOLDER/run_001.csv.new-ID（新しいデータの 1 ページ目）: Input/output error\n"
+                "FOLDER/run_002.csv.new-ID（新しいデータの 2 ページ目）: Input/output error\n"
+                "FOLDER/run_003.csv.new-ID（新しいデータの 3 ページ目）: Input/output error\n"
+                "FOLDER/run_004.csv.new-ID（新しいデータの 4 ページ目）: Input/output error\n\n"
+                "保存の記録 FOLDER/run.csv.export-in-progress を削除できませんでした: Input/output error\n"
+                "保存の記録 FOLDER/run.csv.export-in-progress に取り消したことを書き込めませんでした: Input/output error\n"
+                "次にこの名前で保存するときには、この記録のとおりに新しいデータを最後まで保存し、以前のページは削除されます。",
+         {"run.csv.export-in-progress", "run_001.csv", "run_001.csv.new-ID", "run_002.csv", "run_002.csv.new-ID",
+          "run_003.csv", "run_003.csv.new-ID", "run_004.csv", "run_004.csv.new-ID", "run_005.csv"},
+         "前回途中で止まった保存（ID）を最後まで済ませました。その新しいデータ（run_001.csv など 4 ページ）が保存されています。",
+         &kStopped},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const std::string record = folder.File(RecordName(base));
+        auto placingFailed = std::make_shared<bool>(false);
+        const auto placing2 = [placingFailed](const WatchedCall& call) {
+            const bool match = IsPlacing(call) && call.Touches("run_002.csv.new-");
+            *placingFailed = *placingFailed || match;
+            return match;
+        };
+        const auto onTheRecord = [&c, record, placingFailed](const WatchedCall& call) {
+            if (!*placingFailed) {
+                return false;
+            }
+            if (call.fdPath == record && (call.Is("write") || call.Is("fsync"))) {
+                return true;
+            }
+            const bool unlink = call.Is("unlink");
+            return (unlink && !c.recordRemovable && call.Touches(RecordName("run"))) ||
+                   (unlink && !c.newFilesRemovable && call.Touches(".new-"));
+        };
+        const SupervisedRun run =
+            Export(folder.path, base, kStopped, true,
+                   CallPlan().On(placing2, 1, CallVerdict::Fail(ENOSPC)).On(onTheRecord, CallPlan::kEvery, CallVerdict::Fail(EIO)),
+                   WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
+        const std::string id = IdOfRun(run);
+        ASSERT_FALSE(id.empty()) << c.what << "\n" << run.Describe();
+        const auto filled = [&](const std::string& text) { return Filled(text, folder.path, id); };
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
+        EXPECT_EQ(U("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") + folder.File("run_002.csv") +
+                      "\nNo space left on device\n\n" + filled(c.message),
+                  shown[1].text)
+            << c.what;
+        std::vector<std::string> after;
+        for (const std::string& name : c.after) {
+            after.push_back(filled(name));
+        }
+        EXPECT_EQ(after, ScratchFolder::EntriesOf(folder.path)) << c.what;
+
+        // The next export, with nothing failing, does what the message said.
+        const SupervisedRun next = Export(folder.path, base, kNext, false);
+        ASSERT_TRUE(next.Succeeded()) << c.what << "\n" << next.Describe();
+        const std::vector<Shown> asked = MessagesOf(next.output);
+        ASSERT_EQ(1u, asked.size()) << c.what << "\n" << next.output;
+        const std::string question = Question(folder.path, base, *c.nextQuestion);
+        std::string said = c.next;
+        if (!said.empty()) {
+            said.replace(said.find("（ID）"), std::string("（ID）").size(), U("（") + id + U("）"));
+        }
+        EXPECT_EQ(said.empty() ? question : said + "\n\n" + question, asked[0].text) << c.what;
+        EXPECT_TRUE(HoldsOnly(folder.path, base, *c.nextQuestion)) << c.what << "\n" << Listing(folder.path);
+    }
+}
+
+// A record is acted on only while its name still gives the file that was
+// locked: between an export's open of the record and its lock, another
+// export may have put it right and removed it, and a third made a record of
+// its own under the name. Here the test does that at the moment of the
+// lock: the record locked then is moved away (with the files it names) and
+// another put under its name.
+TEST_F(CsvExportFaultTest, ARecordIsActedOnOnlyWhileItIsTheOneUnderItsName)
+{
+    const std::string base = "run";
+    const std::string theirs = "20260101-000000-1";
+    // Another stopped export's record, and the one file it names.
+    const auto layTheirs = [&](const std::string& folder) {
+        ScratchFolder::Write(folder + "/" + RecordName(base),
+                             "quorvelix csv export record 2\nid " + theirs + "\nchosen run.csv\nnew 1 run_001.csv.new-" +
+                                 theirs + " run_001.csv\nlisted\n");
+        ScratchFolder::Write(folder + "/run_001.csv.new-" + theirs, "their page's beginning");
+    };
+    const auto swapAtTheLock = [&](const std::string& folder) {
+        auto swapped = std::make_shared<bool>(false);
+        const std::string record = folder + "/" + RecordName(base);
+        return [swapped, record, folder, layTheirs](const WatchedCall& call) {
+            if (!*swapped && call.Is("flock") && call.fdPath == record) {
+                *swapped = true;
+                std::rename(record.c_str(), (folder + "/moved.record").c_str());
+                layTheirs(folder);
+            }
+            return false;
+        };
+    };
+
+    // The next export opens a stopped export's record (stopped while it
+    // wrote its third page) and finds another under the name once it holds
+    // the lock: it puts right that one, and leaves the files of the one
+    // moved away.
+    {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun stopped =
+            Export(folder.path, base, kStopped, true,
+                   CallPlan().On([](const WatchedCall& call) { return call.Is("open") && call.Touches("_003.csv.new-"); },
+                                 1, CallVerdict::Kill()),
+                   WatchedCalls::FileWriting());
+        if (!stopped.unavailable.empty()) {
+            GTEST_SKIP() << stopped.unavailable;
+        }
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, stopped.end) << stopped.Describe();
+        const std::string id = IdOfRun(stopped);
+        const SupervisedRun next = Export(folder.path, base, kNext, false,
+                                          CallPlan().On(swapAtTheLock(folder.path), 1, CallVerdict::Continue()),
+                                          WatchedCalls::FileWriting());
+        ASSERT_TRUE(next.Succeeded()) << next.Describe();
+        const std::vector<Shown> shown = MessagesOf(next.output);
+        ASSERT_EQ(1u, shown.size()) << next.output;
+        EXPECT_EQ(U("前回途中で止まった保存（") + theirs + U("）の書きかけのファイルを 1 個削除しました。以前のデータはそのままです。\n\n") +
+                      Question(folder.path, base, kEarlier),
+                  shown[0].text);
+        std::vector<std::string> left = {"moved.record", "run_001.csv", "run_001.csv.new-" + id, "run_002.csv",
+                                         "run_002.csv.new-" + id, "run_003.csv", "run_004.csv", "run_005.csv"};
+        EXPECT_EQ(left, ScratchFolder::EntriesOf(folder.path));
+    }
+    // The export's own record, swapped at its lock: it writes nothing, and
+    // leaves the record under the name as it is.
+    {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                         CallPlan().On(swapAtTheLock(folder.path), 1, CallVerdict::Continue()),
+                                         WatchedCalls::FileWriting());
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << run.output;
+        EXPECT_EQ(U("データを保存できませんでした。同じ名前のデータをほかの保存が書き込んでいます。\n") +
+                      folder.File(RecordName(base)) + U("\n\n何も書き込んでいません。"),
+                  shown[1].text);
+        EXPECT_EQ((std::vector<std::string>{"moved.record", RecordName(base), "run_001.csv", "run_001.csv.new-" + theirs,
+                                            "run_002.csv", "run_003.csv", "run_004.csv", "run_005.csv"}),
+                  ScratchFolder::EntriesOf(folder.path));
+        for (int page = 1; page <= 5; ++page) {
+            EXPECT_EQ(PagesOf(kEarlier)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page)))) << page;
+        }
+    }
+}
+
+// Where the file system keeps no locks (flock fails with ENOLCK: NFS
+// without its lock service), the record's lock is a lock file beside it,
+// "run.csv.export-lock", holding its holder's mark: an export runs whole and
+// leaves no lock file; while another holds it, one refuses and leaves
+// nothing behind; one stopped half way leaves a lock file whose holder has
+// ended, which the next export breaks before it puts the stopped one right.
+TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsApart)
+{
+    const std::string base = "run";
+    const std::string lockName = "run.csv.export-lock";
+    const CallPlan noLocks = CallPlan().FailNth("flock", CallPlan::kEvery, ENOLCK);
+    {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun run = Export(folder.path, base, kStopped, true, noLocks, WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        ASSERT_EQ(1u, MessagesOf(run.output).size()) << run.output;
+        EXPECT_TRUE(HoldsOnly(folder.path, base, kStopped)) << Listing(folder.path);
+        EXPECT_NE(0, OrderOf(run, [&](const WatchedCall& call) { return call.Is("open") && call.Touches(lockName); }))
+            << "no lock file taken\n" << run.Describe();
+    }
+    {
+        // A live holder: this test process.
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        LockFile held(folder.File(lockName));
+        int error = 0;
+        ASSERT_EQ(LockFile::Outcome::kTaken, held.Take(std::chrono::milliseconds(0), error));
+        const SupervisedRun run = Export(folder.path, base, kStopped, true, noLocks, WatchedCalls::FileWriting());
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << run.output;
+        EXPECT_EQ(U("データを保存できませんでした。同じ名前のデータをほかの保存が書き込んでいます。\n") +
+                      folder.File(RecordName(base)) + U("\n\n何も書き込んでいません。"),
+                  shown[1].text);
+        EXPECT_EQ((std::vector<std::string>{lockName, "run_001.csv", "run_002.csv", "run_003.csv", "run_004.csv",
+                                            "run_005.csv"}),
+                  ScratchFolder::EntriesOf(folder.path));
+        EXPECT_TRUE(held.StillHeld());
+    }
+    // Stopped in its switch, and while it wrote a page.
+    const std::function<bool(const WatchedCall&)> stops[] = {
+        [](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_003.csv.new-"); },
+        [](const WatchedCall& call) { return call.Is("write") && call.Touches("run_002.csv.new-"); },
+    };
+    for (const auto& stop : stops) {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        CallPlan stopping = CallPlan().On(stop, 1, CallVerdict::Kill());
+        stopping.FailNth("flock", CallPlan::kEvery, ENOLCK);
+        const SupervisedRun cut = Export(folder.path, base, kStopped, true, stopping, WatchedCalls::FileWriting());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        ASSERT_TRUE(ScratchFolder::Read(folder.File(lockName)).size() > 0) << Listing(folder.path);
+        const SupervisedRun next = Export(folder.path, base, kNext, false, noLocks, WatchedCalls::FileWriting());
+        ASSERT_TRUE(next.Succeeded()) << next.Describe();
+        const std::vector<Shown> shown = MessagesOf(next.output);
+        ASSERT_EQ(1u, shown.size()) << next.output;
+        EXPECT_EQ(0u, shown[0].text.find(U("前回途中で止まった保存（") + IdOfRun(cut) + U("）"))) << shown[0].text;
+        EXPECT_TRUE(HoldsOnly(folder.path, base, kStopped) || HoldsOnly(folder.path, base, kEarlier))
+            << Listing(folder.path);
     }
 }
 
