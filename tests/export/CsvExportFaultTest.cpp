@@ -583,4 +583,61 @@ TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsAp
     }
 }
 
+// Another program changes the folder while the pages are written, after
+// the export looked the earlier pages up again under its record's lock: a
+// page name it is to take gets a file, or an earlier page is written over.
+// Neither file is replaced or removed; the export undoes and says which.
+TEST_F(CsvExportFaultTest, AFolderChangedWhileThePagesAreWrittenIsNeverWrittenOver)
+{
+    const Series earlierThree{"three earlier pages", 25000, 1, 3};
+    const std::string base = "run";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string headline;  // FOLDER
+    };
+    const Case cases[] = {
+        {"a page name taken", "run_004.csv",
+         "データを保存できませんでした。新しいページをその名前で置けませんでした。\nFOLDER/run_004.csv\nFile exists"},
+        {"an earlier page written over", "run_001.csv",
+         "データを保存できませんでした。以前のページが、質問のあとでほかのプログラムに書き換えられました。\nFOLDER/run_001.csv"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, earlierThree);
+        const std::string file = folder.File(c.file);
+        auto written = std::make_shared<bool>(false);
+        const auto meanwhile = [written, file](const WatchedCall& call) {
+            if (!*written && call.Is("open") && call.Touches("run_002.csv.new-")) {
+                *written = true;
+                ScratchFolder::Write(file, "another program's file");
+            }
+            return false;
+        };
+        const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                         CallPlan().On(meanwhile, 1, CallVerdict::Continue()), WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
+        EXPECT_EQ(Filled(c.headline, folder.path, "") +
+                      U("\n\n新しいデータはどのページも保存していません。以前のデータ（run_001.csv など 3 ページ）は元のまま残っています。"),
+                  shown[1].text)
+            << c.what;
+        EXPECT_EQ("another program's file", ScratchFolder::Read(file)) << c.what;
+        std::vector<std::string> names = {"run_001.csv", "run_002.csv", "run_003.csv", c.file};
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        EXPECT_EQ(names, ScratchFolder::EntriesOf(folder.path)) << c.what;
+        for (int page = 1; page <= 3; ++page) {
+            if (PageName(base, page) != c.file) {
+                EXPECT_EQ(PagesOf(earlierThree)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page))))
+                    << c.what << ": page " << page;
+            }
+        }
+    }
+}
+
 }  // namespace
