@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,12 +95,30 @@ Left Classify(CsvExportChildTest& test, const std::string& folder, const std::st
     return left;
 }
 
+// What a file system refuses that this one does not (a rename that cannot
+// refuse to replace), added to the plan of every run on it; empty: nothing.
+using Refusals = std::function<void(CallPlan&)>;
+
+// A plan with the refusals, and the calls they are made at watched.
+CallPlan Refusing(CallPlan plan, const Refusals& refusals)
+{
+    if (refusals) {
+        refusals(plan);
+    }
+    return plan;
+}
+
+WatchedCalls WatchedFor(const Refusals& refusals)
+{
+    return refusals ? WatchedCalls::FileWriting() : WatchedCalls();
+}
+
 // The next export of that name, answered no: what it says of the stopped
 // one must be what the folder then holds; answered yes: its pages alone.
 void ExpectTheNextExportPutsItRight(CsvExportChildTest& test, const std::string& folder, const std::string& base,
-                                    const Left& left, const std::string& when)
+                                    const Left& left, const std::string& when, const Refusals& refusals = Refusals())
 {
-    const SupervisedRun asked = test.Export(folder, base, kNext, false);
+    const SupervisedRun asked = test.Export(folder, base, kNext, false, Refusing(CallPlan(), refusals), WatchedFor(refusals));
     ASSERT_TRUE(asked.Succeeded()) << when << "\n" << asked.Describe();
     const std::vector<Shown> shown = MessagesOf(asked.output);
     ASSERT_EQ(1u, shown.size()) << when << "\n" << asked.output;
@@ -145,7 +164,7 @@ void ExpectTheNextExportPutsItRight(CsvExportChildTest& test, const std::string&
         EXPECT_EQ(question, text.substr(end + 2)) << when;
     }
 
-    const SupervisedRun replaced = test.Export(folder, base, kNext, true);
+    const SupervisedRun replaced = test.Export(folder, base, kNext, true, Refusing(CallPlan(), refusals), WatchedFor(refusals));
     ASSERT_TRUE(replaced.Succeeded()) << when << "\n" << replaced.Describe();
     ASSERT_EQ(1u, MessagesOf(replaced.output).size()) << when << "\n" << replaced.output;
     EXPECT_EQ("question", MessagesOf(replaced.output)[0].kind) << when << "\n" << replaced.output;
@@ -156,11 +175,13 @@ void ExpectTheNextExportPutsItRight(CsvExportChildTest& test, const std::string&
 // folder checked to hold it alone; read takes what it needs of the run
 // while the folder is still there.
 void RunWhole(CsvExportChildTest& test, const std::string& base,
-              const std::function<void(const SupervisedRun&, const std::string&)>& read)
+              const std::function<void(const SupervisedRun&, const std::string&)>& read,
+              const Refusals& refusals = Refusals())
 {
     ScratchFolder folder(ScratchFolder::Where::kMemory);
     test.Lay(folder.path, base, kEarlier);
-    const SupervisedRun whole = test.Export(folder.path, base, kStopped, true, CallPlan(), WatchedCalls::FileWriting());
+    const SupervisedRun whole =
+        test.Export(folder.path, base, kStopped, true, Refusing(CallPlan(), refusals), WatchedCalls::FileWriting());
     if (!whole.unavailable.empty()) {
         GTEST_SKIP() << whole.unavailable;
     }
@@ -172,13 +193,35 @@ void RunWhole(CsvExportChildTest& test, const std::string& base,
 }
 
 // The stopped export (four pages over five) killed before each of its
-// calls in turn, as base.csv.
-void StopAtEachCall(CsvExportChildTest& test, const std::string& base)
+// calls in turn, as base.csv; with refusals, on a file system that refuses
+// them, and where fromKind is given, at each link and unlink from the first
+// call of that kind on.
+void StopAtEachCall(CsvExportChildTest& test, const std::string& base, const Refusals& refusals = Refusals(),
+                    const std::string& fromKind = "")
 {
     const std::vector<std::string> earlier = test.PagesOf(kEarlier);
     const std::vector<std::string> stopped = test.PagesOf(kStopped);
     std::vector<CallKey> calls;
-    RunWhole(test, base, [&](const SupervisedRun& whole, const std::string& folder) { calls = KeysOf(whole, folder); });
+    RunWhole(
+        test, base,
+        [&](const SupervisedRun& whole, const std::string& folder) {
+            calls = KeysOf(whole, folder);
+            if (!fromKind.empty()) {
+                ASSERT_EQ("", KindsNotMet(whole, {fromKind})) << whole.Describe();
+                const std::string key = KeyOf(*whole.Named(fromKind).front(), folder);
+                const auto first = std::find_if(calls.begin(), calls.end(),
+                                                [&key](const CallKey& call) { return call.key == key; });
+                calls.erase(calls.begin(), first);
+                // The moves alone: the rest is stopped at in the runs above.
+                calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                           [](const CallKey& call) {
+                                               return call.key.compare(0, 5, "link ") != 0 &&
+                                                      call.key.compare(0, 7, "unlink ") != 0;
+                                           }),
+                            calls.end());
+            }
+        },
+        refusals);
     if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
         return;
     }
@@ -186,7 +229,7 @@ void StopAtEachCall(CsvExportChildTest& test, const std::string& base)
         const std::string when = "stopped before " + call.describe;
         ScratchFolder folder(ScratchFolder::Where::kMemory);
         test.Lay(folder.path, base, kEarlier);
-        const SupervisedRun cut = test.Export(folder.path, base, kStopped, true, KillAt(call, folder.path),
+        const SupervisedRun cut = test.Export(folder.path, base, kStopped, true, Refusing(KillAt(call, folder.path), refusals),
                                               WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
         const Left left = Classify(test, folder.path, base, earlier, stopped);
@@ -198,7 +241,7 @@ void StopAtEachCall(CsvExportChildTest& test, const std::string& base)
                 << when << ": without a record the folder must hold one export whole\n"
                 << Listing(folder.path);
         }
-        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when);
+        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when, refusals);
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
@@ -300,6 +343,30 @@ TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesTheEarlierPagesIsPutRight)
     StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const WatchedCall& call) {
         return call.Is("unlink") && call.Touches(".earlier-");
     });
+}
+
+// A file system that refuses renameat2's RENAME_NOREPLACE (EINVAL: NFS,
+// some FUSE file systems) but keeps hard links: each name is given by a
+// link and the old one then removed, so that a stop between the two leaves
+// a file under both its names. Stopped at each call of its switch, the
+// export is put right all the same. Without hard links either (link
+// refused), a look and a plain rename stand in, and an export runs whole.
+TEST_F(CsvExportStopTest, StoppedInItsSwitchWhereNamesChangeByLinkAndUnlink)
+{
+    const Refusals noNoReplace = [](CallPlan& plan) { plan.FailNth("renameat2", CallPlan::kEvery, EINVAL); };
+    StopAtEachCall(*this, "run", noNoReplace, "link");
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, "run", kEarlier);
+    CallPlan noLinks;
+    noNoReplace(noLinks);
+    noLinks.FailNth("link", CallPlan::kEvery, EPERM);
+    const SupervisedRun whole = Export(folder.path, "run", kStopped, true, noLinks, WatchedCalls::FileWriting());
+    ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    EXPECT_EQ(1u, MessagesOf(whole.output).size()) << whole.output;
+    EXPECT_TRUE(HoldsOnly(folder.path, "run", kStopped)) << Listing(folder.path);
 }
 
 }  // namespace
