@@ -241,7 +241,8 @@ void StopAtEachCall(CsvExportChildTest& test, const std::string& base, const Ref
                 << when << ": without a record the folder must hold one export whole\n"
                 << Listing(folder.path);
         }
-        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when, refusals);
+        ExpectTheNextExportPutsItRight(test, folder.path, base, left, when + ", which left\n" + Listing(folder.path),
+                                       refusals);
         if (::testing::Test::HasFatalFailure()) {
             return;
         }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -56,7 +58,11 @@ inline std::string Listing(const std::string& folder)
 {
     std::string text;
     for (const std::string& name : ScratchFolder::EntriesOf(folder)) {
-        text += "  " + name + " (" + std::to_string(ScratchFolder::Read(folder + "/" + name).size()) + " bytes)\n";
+        struct stat info {};
+        ::lstat((folder + "/" + name).c_str(), &info);
+        text += "  " + name + " (" + std::to_string(ScratchFolder::Read(folder + "/" + name).size()) + " bytes, inode " +
+                std::to_string(info.st_ino) + ", written " + std::to_string(info.st_mtim.tv_sec) + "." +
+                std::to_string(info.st_mtim.tv_nsec) + ")\n";
     }
     return text;
 }
