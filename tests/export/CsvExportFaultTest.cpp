@@ -640,4 +640,38 @@ TEST_F(CsvExportFaultTest, AFolderChangedWhileThePagesAreWrittenIsNeverWrittenOv
     }
 }
 
+// A folder sync that fails where no step waits on it (the one before the
+// undo's mark, once placing a page failed) is said too: the message may not
+// claim more of the disk than the system did.
+TEST_F(CsvExportFaultTest, AFolderSyncThatFailsInTheUndoIsSaid)
+{
+    const std::string base = "run";
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, base, kEarlier);
+    auto placingFailed = std::make_shared<bool>(false);
+    const std::string path = folder.path;
+    const auto failing = [placingFailed, path](const WatchedCall& call) {
+        if (IsPlacing(call) && call.Touches("run_003.csv.new-")) {
+            *placingFailed = true;
+            return true;
+        }
+        return *placingFailed && call.Is("fsync") && call.fdPath == path;
+    };
+    // The placing, then the folder's sync after it.
+    const CallPlan plan = CallPlan().On(failing, 1, CallVerdict::Fail(EIO)).On(failing, 2, CallVerdict::Fail(EIO));
+    const SupervisedRun run = Export(folder.path, base, kStopped, true, plan, WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const std::vector<Shown> shown = MessagesOf(run.output);
+    ASSERT_EQ(2u, shown.size()) << run.output;
+    EXPECT_EQ(U("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") + folder.File("run_003.csv") +
+                  U("\nInput/output error\n\n新しいデータはどのページも保存していません。"
+                    "以前のデータ（run_001.csv など 5 ページ）は元のまま残っています。\n\n"
+                    "フォルダーの名前をディスクに書き込めたか確かめられませんでした: Input/output error"),
+              shown[1].text);
+    EXPECT_TRUE(HoldsOnly(folder.path, base, kEarlier)) << Listing(folder.path);
+}
+
 }  // namespace
