@@ -98,9 +98,11 @@ struct DatabaseRanges {
             const std::size_t semicolon = line.find(';');
             if (line.empty() || line[0] == '#' || semicolon == std::string::npos)
                 continue;
-            const std::size_t property = line.find_first_not_of(' ', semicolon + 1);
-            if (line.compare(property, 29, "Default_Ignorable_Code_Point ") != 0 &&
-                line.compare(property, 29, "Default_Ignorable_Code_Point#") != 0)
+            // "00AD          ; Default_Ignorable_Code_Point # Cf       SOFT HYPHEN"
+            std::string property = line.substr(semicolon + 1, line.find('#') - semicolon - 1);
+            property.erase(0, property.find_first_not_of(' '));
+            property.erase(property.find_last_not_of(' ') + 1);
+            if (property != "Default_Ignorable_Code_Point")
                 continue;
             char* end = nullptr;
             const auto first = static_cast<char32_t>(std::strtoul(line.c_str(), &end, 16));
