@@ -76,7 +76,8 @@ void AddNotice(wxString& message, const wxString& notice)
 
 // What the user reads when the port the file names is none the port dialog
 // lists ("COM17", "COM\uFF15"): the dialog would show another one chosen
-// without a word. A character that shows nothing is named by its code.
+// without a word. A character that shows nothing, or as a gap other than an
+// ASCII blank, is named by its code (UnicodeBlank, as the load trims it).
 wxString UnlistedPortText(const wxString& port)
 {
     wxString text = wxString::Format(wxString::FromUTF8("ポート名 DeviceConf/ComportName「%s」は、「通信開始」の"
@@ -85,7 +86,7 @@ wxString UnlistedPortText(const wxString& port)
                                      DeviceConf::ListedPort(DeviceConf::kListedPorts - 1));
     for (const wxUniChar c : port) {
         const auto code = static_cast<char32_t>(c.GetValue());
-        if (c != ' ' && UnicodeBlank::IsBlankOrFormat(code)) {
+        if (!UnicodeBlank::IsAsciiBlank(code) && UnicodeBlank::IsBlankOrInvisible(code)) {
             text += wxString::Format(wxString::FromUTF8("名前に空白か見えない文字 (U+%04X) があります。"),
                                      static_cast<unsigned>(code));
             break;

@@ -811,12 +811,19 @@ TEST_F(StartupShutdownTest, APortNameThePortDialogCannotSelectIsNamedOnceAfterTh
          "ポート名 DeviceConf/ComportName「COM\xE2\x80\x8B" "5」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
          "ではありません。名前に空白か見えない文字 (U+200B) があります。ポートの設定では COM2: が選ばれます。\n\n"
          "設定ファイルは変更しません。"},
+        // The one that shows nothing is named, not the tab beside it.
+        {"a variation selector inside, after a tab", "[DeviceConf]\r\nComportName=COM\t\xEF\xB8\x8F" "5\r\n",
+         "COM\t\xEF\xB8\x8F" "5",
+         "ポート名 DeviceConf/ComportName「COM\t\xEF\xB8\x8F" "5」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
+         "ではありません。名前に空白か見えない文字 (U+FE0F) があります。ポートの設定では COM2: が選ばれます。\n\n"
+         "設定ファイルは変更しません。"},
         {"one past the list", "[DeviceConf]\r\nComportName=COM17\r\n", "COM17:",
          "ポート名 DeviceConf/ComportName「COM17:」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
          "ではありません。ポートの設定では COM2: が選ばれます。\n\n設定ファイルは変更しません。"},
         {"an ideographic blank after a listed name", "[DeviceConf]\r\nComportName=COM5\xE3\x80\x80\r\n", "COM5:",
          nullptr},
         {"a no-break space before one", "[DeviceConf]\r\nComportName=\xC2\xA0" "COM5:\r\n", "COM5:", nullptr},
+        {"a Hangul filler after one", "[DeviceConf]\r\nComportName=COM5\xE3\x85\xA4\r\n", "COM5:", nullptr},
     };
     for (const auto& c : cases) {
         CurrentScratchFolder folder;
