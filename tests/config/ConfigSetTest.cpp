@@ -116,6 +116,10 @@ protected:
     std::unique_ptr<ConfigSet> Open() {
         auto dialog = std::make_unique<ConfigSet>(nullptr, host);
         dialog->SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+        dialog->SetQuestionFunction([this](const wxString& text, const wxString&) {
+            questions.push_back(text);
+            return answer;
+        });
         dialog->SetFileChooser([this](wxWindow*, bool forWriting) {
             chosenForWriting.push_back(forWriting);
             return chosenFile;
@@ -138,6 +142,8 @@ protected:
     CurrentFolder here{folder.path};
     RecordingHost host;
     std::vector<wxString> messages;
+    std::vector<wxString> questions;
+    bool answer = true;  // to each question
     wxString chosenFile;
     std::vector<bool> chosenForWriting;
 };
@@ -395,9 +401,10 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
                 std::_Exit(2);
             }
             if (copy == Copy::Nowhere) {
-                // No state folder can be made under a file.
+                // No state folder can be made under a file, nor a fallback.
                 WriteBytes(folder.File("a-file"), "");
                 ::setenv("XDG_STATE_HOME", folder.File("a-file").c_str(), 1);
+                ::setenv("HOME", folder.File("a-file").c_str(), 1);
             }
             {
                 ObeyFilePermissions asAUser;  // root too
@@ -410,6 +417,9 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
             const wxString text = messages.empty() ? wxString() : messages[0];
             if (messages.size() != 1)
                 wrong += "messages: " + std::to_string(messages.size()) + "; ";
+            // Asked first where no copy could be made, and answered yes.
+            if (questions.size() != (copy == Copy::Nowhere ? 1u : 0u))
+                wrong += "questions: " + std::to_string(questions.size()) + "; ";
             for (const char* said : {"設定ファイルに書き込めませんでした。", "ファイルの内容が不完全なおそれがあります。"})
                 if (text.Find(wxString::FromUTF8(said)) == wxNOT_FOUND)
                     wrong += std::string("no \"") + said + "\"; ";
