@@ -293,6 +293,9 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
         stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
     if (read && !file.Exists())
         return true;
+    // Replaced at every look (Changed): there was no one file to read.
+    if (outcome.kind == FileOutcome::Kind::Changed)
+        outcome.kind = FileOutcome::Kind::Unreadable;
     wxString why;
     std::unique_ptr<Parsed> parsed;
     if (!read)
