@@ -248,7 +248,7 @@ void ExpectEachPositionReadAsItLooks(const Unseen (&characters)[kCount]) {
                 // The file is left as it is, and a save says why.
                 SettingsSaveProblem saveProblem;
                 EXPECT_FALSE(settings.Save(wxPath, &saveProblem)) << context;
-                EXPECT_TRUE(saveProblem.existingKept) << context;
+                EXPECT_TRUE(saveProblem.ExistingKept()) << context;
                 EXPECT_EQ(problem, saveProblem.reason) << context;
                 EXPECT_EQ(text, ScratchFolder::Read(path)) << context;
                 continue;
@@ -262,7 +262,7 @@ void ExpectEachPositionReadAsItLooks(const Unseen (&characters)[kCount]) {
             SettingsSaveProblem saveProblem;
             if (std::strstr(row.text, "!GridX") != nullptr) {
                 EXPECT_FALSE(settings.Save(wxPath, &saveProblem)) << context;
-                EXPECT_TRUE(saveProblem.readBackDiffers) << context;
+                EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, saveProblem.kind) << context;
                 EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
                 EXPECT_EQ(text, ScratchFolder::Read(path)) << context;
                 continue;

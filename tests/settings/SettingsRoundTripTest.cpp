@@ -522,7 +522,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         ASSERT_EQ(!readOnlyChanged, settings.Save(wxPath, &saveProblem)) << context << "\n" << saveProblem.reason;
         ASSERT_EQ(0, assertions.Seen()) << context;
         if (readOnlyChanged) {
-            EXPECT_TRUE(saveProblem.readBackDiffers) << context;
+            EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, saveProblem.kind) << context;
             EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
             ASSERT_EQ(file.bytes, ScratchFolder::Read(path)) << context;
             continue;
