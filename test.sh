@@ -25,6 +25,24 @@ run_ctest() {
 # a folder of its own for its home, its runtime folder and CTest's records
 # (CTest writes them beside the CTestTestfile it starts from, which here names
 # the tree), and starts its own Xvfb.
+# What run_ctest_as_user opened and made, undone however the run ends (a
+# failure, Ctrl-C, a kill by TERM): the ACL entries it gave folders above the
+# tree, and the user's own folder.
+AS_USER_UID=
+AS_USER_OWN=
+AS_USER_OPENED=()
+undo_as_user() {
+  local folder
+  for folder in "${AS_USER_OPENED[@]}"; do
+    setfacl -x "u:$AS_USER_UID" "$folder" 2>/dev/null || true
+  done
+  AS_USER_OPENED=()
+  if [ -n "$AS_USER_OWN" ]; then
+    rm -rf "$AS_USER_OWN"
+    AS_USER_OWN=
+  fi
+}
+
 run_ctest_as_user() {
   local dir=$1; shift
   local user=quorvelix-test
@@ -33,7 +51,12 @@ run_ctest_as_user() {
   local uid gid own
   uid=$(id -u "$user")
   gid=$(id -g "$user")
+  AS_USER_UID=$uid
+  trap undo_as_user EXIT
+  trap 'undo_as_user; exit 130' INT
+  trap 'undo_as_user; exit 143' TERM
   own=$(mktemp -d /tmp/quorvelix-as-user-XXXXXX)
+  AS_USER_OWN=$own
   mkdir -p "$own/home" "$own/runtime" "$own/ctest"
   echo "subdirs(\"$QUORVELIX_ROOT/$dir\")" >"$own/ctest/CTestTestfile.cmake"
   chown -R "$uid:$gid" "$own"
@@ -46,16 +69,17 @@ run_ctest_as_user() {
   # A tree behind a folder others may not enter (a clone under /root) is
   # opened to this user alone, for searching only, while the tests run; so is
   # the test programs' folder, where they run and leave their screenshots.
-  local opened=() folder=$QUORVELIX_ROOT
+  # Each is listed before it is opened, so that an end at any moment undoes it.
+  local folder=$QUORVELIX_ROOT
   while [ "$folder" != / ]; do
     if ! "${as_user[@]}" test -x "$folder"; then
+      AS_USER_OPENED+=("$folder")
       setfacl -m "u:$uid:x" "$folder"
-      opened+=("$folder")
     fi
     folder=$(dirname "$folder")
   done
+  AS_USER_OPENED+=("$QUORVELIX_ROOT/$dir/tests")
   setfacl -m "u:$uid:rwx" "$QUORVELIX_ROOT/$dir/tests"
-  opened+=("$QUORVELIX_ROOT/$dir/tests")
   # CTest lists each program's cases into the tree when the program is newer
   # than its list: root does that first, as the user may not write there.
   (cd "$QUORVELIX_ROOT/$dir" && ctest -N >/dev/null)
@@ -64,10 +88,8 @@ run_ctest_as_user() {
   local status=0
   (cd "$own/ctest" && "${as_user[@]}" xvfb-run -a -s "-noreset -screen 0 1600x1200x24" \
     ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
-  for folder in "${opened[@]}"; do
-    setfacl -x "u:$uid" "$folder"
-  done
-  rm -rf "$own"
+  undo_as_user
+  trap - EXIT INT TERM
   return "$status"
 }
 

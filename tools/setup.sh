@@ -21,6 +21,10 @@ QUORVELIX_PACKAGES=(
   # The Japanese locale a user of the program may have: the settings tests
   # read the file in it too (quorvelix_japanese_locale).
   locales
+  # The Unicode Character Database: the platform tests compare the table of
+  # characters that show nothing (src/platform/DefaultIgnorableTable.cpp)
+  # with it, and tools/default_ignorable_table.py writes the table from it.
+  unicode-data
 )
 
 quorvelix_missing_packages() {

@@ -9,13 +9,13 @@
 #include "settings/ConfigTextCheck.h"
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/StoppedSaveNotice.h"
 
 #include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include <vector>
 
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
@@ -49,22 +49,6 @@ wxString RefusedValuesText(const RefusedKeys& refused)
            wxString::FromUTF8("\n\nこれらの項目は組み込みの値で動作します。設定ファイルは変更しません。");
 }
 
-// What the user reads when a save wrote the settings file in place and did
-// not finish: the copy it made of the text from before it is still there.
-wxString UnfinishedSaveText(const std::vector<wxString>& copies)
-{
-    wxFileName file(CommonVariables::kDefaultFileName);
-    file.MakeAbsolute();
-    wxString text = wxString::FromUTF8("設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +
-                    file.GetFullPath() + wxString::FromUTF8("\n\n保存する前の内容は次のファイルにあります:");
-    for (const wxString& copy : copies) {
-        wxFileName shown(copy);
-        shown.MakeAbsolute();
-        text += "\n" + shown.GetFullPath();
-    }
-    return text + wxString::FromUTF8("\n\n内容を確かめ、不要になったら削除してください。");
-}
-
 // Start-up notices go in one message, a blank line apart.
 void AddNotice(wxString& message, const wxString& notice)
 {
@@ -76,7 +60,8 @@ void AddNotice(wxString& message, const wxString& notice)
 
 // What the user reads when the port the file names is none the port dialog
 // lists ("COM17", "COM\uFF15"): the dialog would show another one chosen
-// without a word. A character that shows nothing is named by its code.
+// without a word. A character that shows nothing, or as a gap other than an
+// ASCII blank, is named by its code (UnicodeBlank, as the load trims it).
 wxString UnlistedPortText(const wxString& port)
 {
     wxString text = wxString::Format(wxString::FromUTF8("ポート名 DeviceConf/ComportName「%s」は、「通信開始」の"
@@ -85,7 +70,7 @@ wxString UnlistedPortText(const wxString& port)
                                      DeviceConf::ListedPort(DeviceConf::kListedPorts - 1));
     for (const wxUniChar c : port) {
         const auto code = static_cast<char32_t>(c.GetValue());
-        if (c != ' ' && UnicodeBlank::IsBlankOrFormat(code)) {
+        if (!UnicodeBlank::IsAsciiBlank(code) && UnicodeBlank::IsBlankOrInvisible(code)) {
             text += wxString::Format(wxString::FromUTF8("名前に空白か見えない文字 (U+%04X) があります。"),
                                      static_cast<unsigned>(code));
             break;
@@ -136,18 +121,19 @@ bool QuorvelApp::OnInit()
     auto newSettings = std::make_unique<CommonVariables>();
     wxString problem;
     RefusedKeys refused;
-    const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused);
+    StoppedSaveNotice stopped;
+    const bool loaded = newSettings->Load(wxEmptyString, &problem, &refused, &stopped);
     const wxString readNotice = loaded ? ReadNoticeText(refused, newSettings->GetDeviceConf().ComportName)
                                        : SettingsProblemText(problem);
     newSettings->SetEntryAndPanelColours();
     SetSettings(std::move(newSettings));
     wxString startupMessage;
-    // First: a save stopped half way may be why the file reads as it does.
-    const std::vector<wxString> unfinished =
-        SettingsFile(CommonVariables::kDefaultFileName, StateFolder::OfThisUser()).UnfinishedSaves();
-    if (!unfinished.empty()) {
-        AddNotice(startupMessage, UnfinishedSaveText(unfinished));
-    }
+    // First: a save stopped half way may be why the file reads as it does
+    // (found by the load, under the file's lock); with it every other save
+    // of this user's that stopped, whatever its file, each decided under
+    // that file's lock.
+    SettingsFile::AddEveryStoppedSave(StateFolder::OfThisUser(), stopped);
+    AddNotice(startupMessage, stopped.Text());
     AddNotice(startupMessage, readNotice);
 
     // Once per process: a second OnInit (tests) would only add duplicates.

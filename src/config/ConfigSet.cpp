@@ -16,6 +16,7 @@
 #include "settings/CommonVariables.h"
 #include "settings/RefusedKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/StoppedSaveNotice.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -64,6 +65,7 @@ constexpr int kScrollStep = 10;
 const wxSize kSmallestPage(200, 120);
 
 const char* const kErrorCaption = "Error";
+const char* const kQuestionCaption = "Question";
 // Which entry holds a refused text, between what was not done and what the user can do.
 const char* const kRefusedEntry = "「%s」の「%s」の値は使えません（赤く表示された欄）。";
 const char* const kSaveTip =
@@ -175,6 +177,11 @@ ConfigSet::ConfigSet(wxWindow* parent, ConfigHost& configHost, wxWindowID id)
     };
     showMessage = [this](const wxString& text, const wxString& caption) {
         wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    };
+    askQuestion = [this](const wxString& text, const wxString& caption) {
+        wxMessageDialog question(this, text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        question.SetYesNoLabels(Text("保存する"), Text("保存しない"));
+        return question.ShowModal() == wxID_YES;
     };
 
     v1Button->Bind(wxEVT_BUTTON, &ConfigSet::OnV1Default, this);
@@ -399,10 +406,27 @@ void ConfigSet::OnFileWrite(wxCommandEvent&) {
     if (path.empty())
         return;
     CollectAllPages();
-    SettingsSaveProblem problem;
-    if (!working->Save(path, &problem))
-        showMessage(WriteErrorText(path, problem, "設定は「ファイルに書込」で別のファイルに書き込めます。"),
-                    kErrorCaption);
+    SaveAsking(path, "設定は「ファイルに書込」で別のファイルに書き込めます。");
+}
+
+bool ConfigSet::SaveAsking(const wxString& path, const char* elsewhere) {
+    SaveConsent consent;
+    for (;;) {
+        SettingsSaveProblem problem;
+        if (working->Save(path, &problem, consent))
+            return true;
+        const bool askedBefore = (problem.asked.withoutCopy && consent.withoutCopy) ||
+                                 (problem.asked.withoutLock && consent.withoutLock);
+        if (problem.kind != FileOutcome::Kind::ConsentNeeded || askedBefore) {
+            showMessage(WriteErrorText(path, problem, elsewhere), kErrorCaption);
+            return false;
+        }
+        // No is the user's answer: the file stays as it is, and they know.
+        if (!askQuestion(ConsentQuestion(path, problem), kQuestionCaption))
+            return false;
+        consent.withoutCopy = consent.withoutCopy || problem.asked.withoutCopy;
+        consent.withoutLock = consent.withoutLock || problem.asked.withoutLock;
+    }
 }
 
 void ConfigSet::OnFileRead(wxCommandEvent&) {
@@ -412,16 +436,23 @@ void ConfigSet::OnFileRead(wxCommandEvent&) {
     // A file that cannot be read or decoded changes nothing, pages included.
     wxString problem;
     RefusedKeys refused;
-    if (!working->Load(path, &problem, &refused)) {
-        showMessage(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem, kErrorCaption);
-        return;
+    StoppedSaveNotice stopped;
+    const bool loaded = working->Load(path, &problem, &refused, &stopped);
+    // First: a save of the file that stopped half way may be why it reads
+    // as it does.
+    wxString message = stopped.Text();
+    const auto add = [&message](const wxString& text) { message += (message.empty() ? "" : "\n\n") + text; };
+    if (!loaded) {
+        add(ErrorText("設定ファイルを読み込めませんでした。", path) + "\n" + problem);
+    } else {
+        BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
+        ShowAllPages();
+        if (!refused.IsEmpty())
+            add(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
+                Text("\n\nこれらの項目は読み込む前の値のままです。"));
     }
-    BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
-    ShowAllPages();
-    if (!refused.IsEmpty())
-        showMessage(ErrorText("設定ファイルの一部の値を読み込みませんでした。", path) + "\n" + refused.Describe() +
-                        Text("\n\nこれらの項目は読み込む前の値のままです。"),
-                    kErrorCaption);
+    if (!message.empty())
+        showMessage(message, kErrorCaption);
 }
 
 void ConfigSet::OnSaveChanges(wxCommandEvent&) {
@@ -432,12 +463,8 @@ void ConfigSet::OnSaveChanges(wxCommandEvent&) {
     // editor was open goes into the copy by the rule the apply used. This run
     // uses the new settings even when the file cannot be written.
     BoxReport::PutBack(*working, host.GetLiveSettings().GetDeviceConf());
-    SettingsSaveProblem problem;
-    if (!working->Save(wxEmptyString, &problem))
-        showMessage(WriteErrorText(CommonVariables::kDefaultFileName, problem,
-                                   "新しい設定はこの実行の間は有効です。「動作設定」の「ファイルに書込」で"
-                                   "別のファイルに書き込めます。"),
-                    kErrorCaption);
+    SaveAsking(CommonVariables::kDefaultFileName,
+               "新しい設定はこの実行の間は有効です。「動作設定」の「ファイルに書込」で別のファイルに書き込めます。");
     Finish(kResultSaved);
 }
 
@@ -505,6 +532,7 @@ wxString ConfigSet::ErrorText(const char* what, const wxString& path) const {
 
 wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProblem& problem,
                                    const char* elsewhere) const {
+    using Kind = FileOutcome::Kind;
     wxString text = ErrorText("設定ファイルに書き込めませんでした。", path);
     if (!problem.reason.empty())
         text += "\n" + problem.reason;
@@ -516,18 +544,45 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
             text += Text("元の内容を写して残せる場所がなかったため、元の内容は失われたおそれがあります。\n");
         text += Text(elsewhere);
     }
-    if (problem.existingKept)
-        text += "\n\n" + Text("既存のファイルは読み込めなかったため、変更せずに残しました。") + Text(elsewhere);
-    else if (problem.tooLargeToLoad)
-        text += "\n\n" + Text("書き込むと読み込めない大きさになるため、既存のファイルは変更せずに残しました。") +
-                Text(elsewhere);
-    else if (problem.readBackDiffers)
-        text += "\n\n" +
-                Text("書き込んでも次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。") +
-                Text(elsewhere);
-    else if (problem.busy)
-        text += "\n\n" + Text("既存のファイルは変更せずに残しました。") + Text(elsewhere);
-    else if (problem.changedMeanwhile)
-        text += "\n\n" + Text("既存のファイルは別のプログラムが変更したままにしました。") + Text(elsewhere);
+    const char* kept = nullptr;
+    switch (problem.kind) {
+    case Kind::NoName:
+    case Kind::Unreadable:
+    case Kind::NotPlain:
+    case Kind::TooLarge:
+    case Kind::ExistingRefused:  // problem.ExistingKept()
+        kept = "既存のファイルは読み込めなかったため、変更せずに残しました。";
+        break;
+    case Kind::NewTooLarge:
+        kept = "書き込むと読み込めない大きさになるため、既存のファイルは変更せずに残しました。";
+        break;
+    case Kind::NewReadsOtherwise:
+        kept = "書き込んでも次に読み込むと同じ設定にならないため、既存のファイルは変更せずに残しました。";
+        break;
+    case Kind::Busy:
+    case Kind::ConsentNeeded:
+        kept = "既存のファイルは変更せずに残しました。";
+        break;
+    case Kind::Changed:
+        kept = "既存のファイルは別のプログラムが変更したままにしました。";
+        break;
+    case Kind::Done:
+    case Kind::Refused:
+        break;
+    }
+    if (kept != nullptr)
+        text += "\n\n" + Text(kept) + Text(elsewhere);
     return text;
+}
+
+wxString ConfigSet::ConsentQuestion(const wxString& path, const SettingsSaveProblem& problem) const {
+    if (problem.asked.withoutLock)
+        return ErrorText("設定ファイルを保存する間、このプログラムのほかの保存を締め出せません。", path) + "\n" +
+               Text("このファイルシステムはファイルのロックに対応しておらず、代わりのロックファイルも作れません:") +
+               "\n" + problem.reason + "\n\n" +
+               Text("ほかの保存と同時に書き込むと、ファイルの内容が壊れるおそれがあります。それでも保存しますか?");
+    return ErrorText("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。", path) + "\n" +
+           Text("写しを作れる場所がありません:") + "\n" + problem.reason + "\n\n" +
+           Text("書き込みが途中で止まると (強制終了や停電)、ファイルの内容が不完全になり、元の内容は残りません。"
+                "それでも保存しますか?");
 }

@@ -6,7 +6,9 @@
 // through the host and writes the default settings file. Neither that nor
 // "ファイルに書込" goes ahead while an entry shows a text its rule refused
 // (one its page hides or disables does not count): the editor names the
-// entry and stays open. Results: 1 saved,
+// entry and stays open. A save that would write in place without a copy of
+// the old text, or where nothing keeps other saves of the file out, asks
+// first (yes/no). Results: 1 saved,
 // 0 discarded, the toolkit's cancel identifier for the close box and Escape
 // (nothing applied). GUI thread; the dialog lives only while it is shown.
 #include <wx/dialog.h>
@@ -43,6 +45,8 @@ public:
     using FileChooser = std::function<wxString(wxWindow* parent, bool forWriting)>;
     // Shows an error message (text, caption).
     using MessageFunction = std::function<void(const wxString& text, const wxString& caption)>;
+    // Asks the user whether to go on (text, caption): true for yes.
+    using QuestionFunction = std::function<bool(const wxString& text, const wxString& caption)>;
 
     // The working copy starts as a copy of the host's live settings.
     ConfigSet(wxWindow* parent, ConfigHost& host, wxWindowID id = wxID_ANY);
@@ -50,6 +54,7 @@ public:
 
     void SetFileChooser(FileChooser chooser) { chooseFile = std::move(chooser); }
     void SetMessageFunction(MessageFunction function) { showMessage = std::move(function); }
+    void SetQuestionFunction(QuestionFunction function) { askQuestion = std::move(function); }
 
     CommonVariables& GetWorkingCopy() { return *working; }
 
@@ -112,15 +117,23 @@ private:
     bool EveryEntryInUse(const Refusal& refusal);
     void Finish(int result);
     wxString ErrorText(const char* what, const wxString& path) const;
+    // Saves the working copy into path; where the save would have to do
+    // without a copy of the old text or without keeping other saves out,
+    // asks first and saves again with the user's consent. False when it was
+    // not saved: a failure is told (with elsewhere), a refusal is not.
+    bool SaveAsking(const wxString& path, const char* elsewhere);
     // A failed save: the file, the reason and, when the existing file was
     // kept (it could not be read, or the new one would be too large to
     // read), where the settings can go instead (elsewhere).
     wxString WriteErrorText(const wxString& path, const SettingsSaveProblem& problem, const char* elsewhere) const;
+    // What the save asks before it does without what problem.asked names.
+    wxString ConsentQuestion(const wxString& path, const SettingsSaveProblem& problem) const;
 
     ConfigHost& host;
     std::unique_ptr<CommonVariables> working;
     FileChooser chooseFile;
     MessageFunction showMessage;
+    QuestionFunction askQuestion;
 
     wxNotebook* notebook = nullptr;
     wxScrolledWindow* pagePanels[kPageCount] = {};

@@ -2,15 +2,12 @@
 
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
-#include "platform/SiblingFile.h"
-#include "platform/StateFolder.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,21 +26,6 @@ std::string CopyName(const std::string& place, int serial, std::size_t keptTail,
                                FileNames::Tagged(FileNames::NameOf(place), Tag(serial), limit, keptTail));
 }
 
-// The file's path from the root, its folder's links followed, as both the
-// save and the start-up find it.
-std::string FullPath(const std::string& target) {
-    const std::string folder = FileNames::FolderOf(target);
-    if (char* real = ::realpath(folder.c_str(), nullptr)) {
-        const std::string full = FileNames::InFolder(real, FileNames::NameOf(target));
-        std::free(real);
-        return full;
-    }
-    if (!target.empty() && target[0] == '/')
-        return target;
-    char here[PATH_MAX];
-    return ::getcwd(here, sizeof here) != nullptr ? FileNames::InFolder(here, target) : target;
-}
-
 // FNV-1a: short, and the same in every build.
 std::string ShortHash(const std::string& text) {
     std::uint32_t hash = 2166136261u;
@@ -56,50 +38,129 @@ std::string ShortHash(const std::string& text) {
     return digits;
 }
 
-// Where the copy of target goes in copyFolder: named by the file and its
-// full path's hash.
-std::string InCopyFolder(const std::string& target, const std::string& copyFolder) {
-    return FileNames::InFolder(copyFolder, FileNames::NameOf(target) + "." + ShortHash(FullPath(target)));
+// Every name a copy of target's text takes in the place given.
+std::vector<std::string> NamesIn(const std::string& place, std::size_t keptTail) {
+    const std::size_t limit = FileNames::NameLimitOf(FileNames::FolderOf(place));
+    std::vector<std::string> names;
+    for (int serial = 1; serial <= BeforeSaveCopy::kMaxCopies; ++serial)
+        names.push_back(CopyName(place, serial, keptTail, limit));
+    return names;
+}
+
+// The places a copy of target's text may be in, with the tail their names
+// keep when cut.
+std::vector<std::pair<std::string, std::size_t>> PlacesOf(const std::string& target, const StateFolder& stateFolder) {
+    std::vector<std::pair<std::string, std::size_t>> places{{target, 0}};
+    for (const std::string& folder : stateFolder.Present())
+        places.emplace_back(BeforeSaveCopy::InStateFolder(target, folder), kHashTail);
+    return places;
 }
 
 }  // namespace
 
-bool BeforeSaveCopy::Make(const std::string& target, const std::string& bytes, const std::string& copyFolder,
-                          int& error) {
-    path.clear();
-    const int besideRefusal = FolderEntries::NameChangeRefusal(FileNames::FolderOf(target));
-    if (besideRefusal == 0 && MakeAs(target, 0, bytes, error))
-        return true;
-    if (besideRefusal != 0)
-        error = besideRefusal;
-    if (copyFolder.empty() || !StateFolder::Make(copyFolder, error))
-        return false;
-    if (const int refusal = FolderEntries::NameChangeRefusal(copyFolder)) {
-        error = refusal;
-        return false;
-    }
-    return MakeAs(InCopyFolder(target, copyFolder), kHashTail, bytes, error);
+bool BeforeSaveCopy::Identity::Of(const struct stat& info) const {
+    return S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode && info.st_size == size &&
+           info.st_mtim.tv_sec == modified.tv_sec && info.st_mtim.tv_nsec == modified.tv_nsec;
 }
 
-bool BeforeSaveCopy::MakeAs(const std::string& place, std::size_t keptTail, const std::string& bytes, int& error) {
-    SiblingFile whole;
-    if (!whole.CreateTemporary(place, kOwnOnlyMode, error) || !whole.Write(bytes.data(), bytes.size(), error) ||
-        !whole.SyncAndClose(error))
+BeforeSaveCopy::Identity BeforeSaveCopy::Identity::From(const struct stat& info) {
+    Identity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    return identity;
+}
+
+std::string BeforeSaveCopy::FullPath(const std::string& target) {
+    const std::string folder = FileNames::FolderOf(target);
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        const std::string full = FileNames::InFolder(real, FileNames::NameOf(target));
+        std::free(real);
+        return full;
+    }
+    if (!target.empty() && target[0] == '/')
+        return target;
+    char here[PATH_MAX];
+    return ::getcwd(here, sizeof here) != nullptr ? FileNames::InFolder(here, target) : target;
+}
+
+std::string BeforeSaveCopy::InStateFolder(const std::string& target, const std::string& folder) {
+    return FileNames::InFolder(folder, FileNames::NameOf(target) + "." + ShortHash(FullPath(target)));
+}
+
+bool BeforeSaveCopy::Write(const std::string& target, const std::string& bytes, const StateFolder& stateFolder,
+                           std::vector<FileOutcome::Place>& refusals) {
+    path.clear();
+    name.clear();
+    const auto writeAs = [this, &bytes](const std::string& at, std::size_t tail, int& error) {
+        place = at;
+        keptTail = tail;
+        serial = 0;
+        struct stat info;
+        if (!whole.CreateTemporary(place, kOwnOnlyMode, error) || !whole.Write(bytes.data(), bytes.size(), error))
+            return false;
+        if (::fstat(whole.Fd(), &info) != 0) {
+            error = errno;
+            return false;
+        }
+        identity = Identity::From(info);
+        if (!whole.SyncAndClose(error))
+            return false;
+        if (!FindFreeName()) {
+            error = EEXIST;
+            return false;
+        }
+        return true;
+    };
+    const std::string besideFolder = FileNames::FolderOf(target);
+    int error = FolderEntries::NameChangeRefusal(besideFolder);
+    if (error == 0 && writeAs(target, 0, error))
+        return true;
+    refusals.push_back({besideFolder, error});
+    int ignored = 0;
+    static_cast<void>(whole.Remove(ignored));  // what the failed write left beside
+    const std::string folder = stateFolder.Usable(refusals);
+    if (folder.empty())
         return false;
-    const std::size_t limit = FileNames::NameLimitOf(FileNames::FolderOf(place));
-    for (int serial = 1; serial <= kMaxCopies; ++serial) {
-        const std::string name = CopyName(place, serial, keptTail, limit);
-        if (whole.Place(name, false, error)) {
-            path = name;
-            // Named on the disk before the file is touched.
-            int unsynced = 0;
-            FolderEntries::SyncFolderOf(path, unsynced);
+    error = 0;
+    if (writeAs(InStateFolder(target, folder), kHashTail, error))
+        return true;
+    refusals.push_back({folder, error});
+    return false;
+}
+
+bool BeforeSaveCopy::FindFreeName() {
+    const std::vector<std::string> names = NamesIn(place, keptTail);
+    for (++serial; serial <= kMaxCopies; ++serial) {
+        struct stat info;
+        if (::lstat(names[serial - 1].c_str(), &info) != 0 && errno == ENOENT) {
+            name = names[serial - 1];
             return true;
         }
-        if (error != EEXIST)
-            return false;
     }
+    name.clear();
     return false;
+}
+
+bool BeforeSaveCopy::Place(int& error) {
+    if (name.empty()) {
+        error = EEXIST;
+        return false;
+    }
+    if (!whole.Place(name, false, error)) {
+        if (error == EEXIST && !FindFreeName())
+            error = EEXIST;
+        return false;
+    }
+    path = name;
+    // A name the folder may not hold after a power cut is no copy to rely on.
+    if (!FolderEntries::SyncFolderOf(path, error)) {
+        ::unlink(path.c_str());
+        path.clear();
+        return false;
+    }
+    return true;
 }
 
 bool BeforeSaveCopy::Remove() {
@@ -107,25 +168,29 @@ bool BeforeSaveCopy::Remove() {
         return true;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return false;
-    int unsynced = 0;
-    FolderEntries::SyncFolderOf(path, unsynced);
+    int error = 0;
+    if (!FolderEntries::SyncFolderOf(path, error))
+        return false;
     path.clear();
     return true;
 }
 
-std::vector<std::string> BeforeSaveCopy::Left(const std::string& target, const std::string& copyFolder) {
+std::vector<std::string> BeforeSaveCopy::Left(const std::string& target, const StateFolder& stateFolder) {
     std::vector<std::string> found;
-    const auto lookIn = [&found](const std::string& place, std::size_t keptTail) {
-        const std::size_t limit = FileNames::NameLimitOf(FileNames::FolderOf(place));
-        for (int serial = 1; serial <= kMaxCopies; ++serial) {
-            const std::string name = CopyName(place, serial, keptTail, limit);
+    for (const auto& [at, tail] : PlacesOf(target, stateFolder))
+        for (const std::string& copy : NamesIn(at, tail)) {
             struct stat info;
-            if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-                found.push_back(name);
+            if (::lstat(copy.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                found.push_back(copy);
         }
-    };
-    lookIn(target, 0);
-    if (!copyFolder.empty())
-        lookIn(InCopyFolder(target, copyFolder), kHashTail);
     return found;
+}
+
+bool BeforeSaveCopy::IsNameFor(const std::string& target, const std::string& candidate,
+                               const StateFolder& stateFolder) {
+    for (const auto& [at, tail] : PlacesOf(target, stateFolder))
+        for (const std::string& copy : NamesIn(at, tail))
+            if (copy == candidate)
+                return true;
+    return false;
 }

@@ -4,14 +4,22 @@
 // text from before it somewhere whole, and the next start can say where.
 // Named after the file with ".before-save" ("-2", "-3", ... when that name
 // is taken): beside the file where its folder lets names change, otherwise
-// in the user's copy folder (StateFolder), where the name holds a short hash
-// of the file's full path too, as files of one name in several folders
-// meet there. The text is written and synced under a temporary name first
-// (SiblingFile, which a kill leaves behind as it is) and takes the copy's
-// name whole, never one already there: a copy found under such a name holds
-// a whole text from before a save that did not remove it, and no later
-// save overwrites it. The start-up check (Left) looks for the same names,
-// without listing a folder. One object, one thread.
+// in the user's StateFolder, where the name holds a short hash of the
+// file's full path too, as files of one name in several folders meet there.
+// The text is written and synced under a temporary name first (SiblingFile,
+// which a kill leaves behind as it is); the writer then records what the
+// copy is (Identity, in its SaveNote) before the copy takes its name, whole,
+// never one already there; and a copy counts only once its folder is synced
+// with the name in it. So a copy found under such a name holds a whole text
+// from before a save that did not remove it, and no later save overwrites
+// it. The start-up and a load look for the same names, without listing a
+// folder. One object, one thread.
+#include "platform/FileOutcome.h"
+#include "platform/SiblingFile.h"
+#include "platform/StateFolder.h"
+
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -20,29 +28,65 @@ public:
     // Names tried in each place, and looked for.
     static constexpr int kMaxCopies = 100;
 
+    // What a copy is on the disk, as its writer records it: the file under
+    // a copy's name is the one recorded only while all of this holds (the
+    // copy is never written again, and its inode alone may be given to a
+    // later file).
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified = {};
+        bool Of(const struct stat& info) const;
+        static Identity From(const struct stat& info);
+    };
+
     BeforeSaveCopy() = default;
-    // A copy made stays unless removed: the old text is not dropped by
-    // accident.
+    // A copy that took its name stays unless removed: the old text is not
+    // dropped by accident. One that did not is removed.
     ~BeforeSaveCopy() = default;
     BeforeSaveCopy(const BeforeSaveCopy&) = delete;
     BeforeSaveCopy& operator=(const BeforeSaveCopy&) = delete;
 
-    // Copies bytes, the text of the file target, beside it, else in
-    // copyFolder (made 0700 when missing; empty: none). False when neither
-    // took it, with error holding the errno of the last failure.
-    bool Make(const std::string& target, const std::string& bytes, const std::string& copyFolder, int& error);
-    // Empty when no copy was made or it is removed.
+    // Writes bytes, the text of the file target, and syncs them under a
+    // temporary name beside target, else in stateFolder's usable folder.
+    // False when neither takes it; refusals then says why for each place.
+    bool Write(const std::string& target, const std::string& bytes, const StateFolder& stateFolder,
+               std::vector<FileOutcome::Place>& refusals);
+    // The name the copy is to take: the first free one of its place.
+    const std::string& Name() const { return name; }
+    const Identity& What() const { return identity; }
+    // Gives the copy its Name(), never over a file there, and syncs the
+    // folder. False with error otherwise: EEXIST when the name was taken
+    // meanwhile (Name() is then the next free one, to be tried again);
+    // another errno when the copy cannot be relied on (it is then removed).
+    bool Place(int& error);
+    // The copy's path once it took its name; empty before, or once removed.
     const std::string& Path() const { return path; }
-    // Removes the copy once the save it was made for is done; false when it
-    // stays.
+    // Removes the copy once the save it was made for is done, with its name
+    // synced out of the folder; false when it stays.
     bool Remove();
 
-    // The copies of target's text that saves left, beside it and in
-    // copyFolder, in the order of their names.
-    static std::vector<std::string> Left(const std::string& target, const std::string& copyFolder);
+    // The copies of target's text that saves left, beside it and in each of
+    // stateFolder's folders that is there, in the order of their names.
+    static std::vector<std::string> Left(const std::string& target, const StateFolder& stateFolder);
+    // Whether path is one of the names a copy of target's text takes.
+    static bool IsNameFor(const std::string& target, const std::string& path, const StateFolder& stateFolder);
+    // target's file name with the hash of its full path, in folder: where
+    // what concerns target goes in a state folder, with a tag after it.
+    static std::string InStateFolder(const std::string& target, const std::string& folder);
+    // The file's path from the root, its folder's links followed, as both a
+    // save and a start-up find it.
+    static std::string FullPath(const std::string& target);
 
 private:
-    bool MakeAs(const std::string& place, std::size_t keptTail, const std::string& bytes, int& error);
+    bool FindFreeName();
 
+    SiblingFile whole;
+    std::string place;  // a path whose folder holds the copy and whose name it bears
+    std::size_t keptTail = 0;
+    int serial = 0;
+    std::string name;
+    Identity identity;
     std::string path;
 };

@@ -1,30 +1,26 @@
 #include "platform/StateFolder.h"
 
 #include "platform/FileNames.h"
+#include "platform/FolderEntries.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
-
-namespace StateFolder {
 
 namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 constexpr const char* kProgramFolder = "quorvelix";
 
-}  // namespace
-
-std::string OfThisUser() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return FileNames::InFolder(state, kProgramFolder);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return FileNames::InFolder(FileNames::InFolder(home, ".local/state"), kProgramFolder);
-    return std::string();
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Makes folder and each folder above it that is missing. A folder made is
+// a new name in the one above: that one is synced, so that the copy made
+// in it is found after a power cut (a name on the disk under a folder
+// whose own name is not is lost with it).
 bool Make(const std::string& folder, int& error) {
     struct stat info;
     if (::stat(folder.c_str(), &info) == 0) {
@@ -40,11 +36,64 @@ bool Make(const std::string& folder, int& error) {
     const std::string above = FileNames::FolderOf(folder);
     if (above != folder && !Make(above, error))
         return false;
-    if (::mkdir(folder.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
+    if (::mkdir(folder.c_str(), kPrivateFolder) != 0) {
+        if (errno == EEXIST && IsFolder(folder))
+            return true;  // made by another meanwhile, who syncs it
         error = errno;
         return false;
     }
-    return true;
+    return FolderEntries::SyncFolderOf(folder, error);
 }
 
-}  // namespace StateFolder
+}  // namespace
+
+StateFolder StateFolder::OfThisUser() {
+    std::vector<std::string> found;
+    // The rules ask for an absolute path and pass over any other.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        found.push_back(FileNames::InFolder(state, kProgramFolder));
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        const std::string fallback =
+            FileNames::InFolder(FileNames::InFolder(home, ".local/state"), kProgramFolder);
+        if (found.empty() || found[0] != fallback)
+            found.push_back(fallback);
+    }
+    return StateFolder(std::move(found));
+}
+
+StateFolder::StateFolder(std::string folder) {
+    if (!folder.empty())
+        candidates.push_back(std::move(folder));
+}
+
+StateFolder::StateFolder(std::vector<std::string> candidates) : candidates(std::move(candidates)) {}
+
+std::string StateFolder::Usable(std::vector<FileOutcome::Place>& refusals) const {
+    if (candidates.empty()) {
+        refusals.push_back({std::string(), 0});
+        return std::string();
+    }
+    for (const std::string& folder : candidates) {
+        int error = 0;
+        if (!Make(folder, error)) {
+            refusals.push_back({folder, error});
+            continue;
+        }
+        if (const int refusal = FolderEntries::NameChangeRefusal(folder)) {
+            refusals.push_back({folder, refusal});
+            continue;
+        }
+        return folder;
+    }
+    return std::string();
+}
+
+std::vector<std::string> StateFolder::Present() const {
+    std::vector<std::string> present;
+    for (const std::string& folder : candidates)
+        if (IsFolder(folder))
+            present.push_back(folder);
+    return present;
+}

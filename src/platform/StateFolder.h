@@ -1,19 +1,36 @@
 #pragma once
-// The folder of this user's own where the settings writer keeps the copy of
-// a file's old text when the file's own folder takes no new name (a folder
-// the user may not write, an append-only one): $XDG_STATE_HOME/quorvelix,
-// or ~/.local/state/quorvelix without it. The only place the program reads
-// its environment. Any thread.
+// The folder of this user's own where the settings writer keeps what a
+// save in place must leave for a stop half way (the old text's copy when
+// the file's own folder takes no new name, the save's note): as the XDG
+// rules have it, $XDG_STATE_HOME/quorvelix, and where that is not set, not
+// an absolute path or cannot be used, ~/.local/state/quorvelix. The only
+// place the program reads its environment. Any thread.
+#include "platform/FileOutcome.h"
+
 #include <string>
+#include <vector>
 
-namespace StateFolder {
+class StateFolder {
+public:
+    // This user's candidates, in order, from the environment.
+    static StateFolder OfThisUser();
 
-// Empty when neither XDG_STATE_HOME (an absolute path; a relative one is
-// passed over, as the XDG rules say) nor HOME says where.
-std::string OfThisUser();
+    // folder alone (a test's own); none when empty.
+    StateFolder(std::string folder = std::string());
+    explicit StateFolder(std::vector<std::string> candidates);
 
-// Makes folder and each folder above it that is missing, 0700 as the XDG
-// rules ask; true when folder is there. False with error holding the errno.
-bool Make(const std::string& folder, int& error);
+    // The folders tried, in order.
+    const std::vector<std::string>& Candidates() const { return candidates; }
+    // The first candidate that is there or can be made (0700, as the XDG
+    // rules ask, with the folders above it that are missing; each one made
+    // is synced into the folder holding it) and whose names may change.
+    // Empty when none: refusals then gets each candidate with its errno,
+    // or one Place without a folder when there is no candidate.
+    std::string Usable(std::vector<FileOutcome::Place>& refusals) const;
+    // The candidates that are folders now: where earlier saves may have
+    // left something.
+    std::vector<std::string> Present() const;
 
-}  // namespace StateFolder
+private:
+    std::vector<std::string> candidates;
+};

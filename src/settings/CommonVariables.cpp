@@ -105,10 +105,13 @@ wxString CommonVariables::GetRangeLabel(int microVolts) {
     return row ? row->Label : wxString();
 }
 
-bool CommonVariables::Load(const wxString& fileName, wxString* problem, RefusedKeys* refused) {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser()).Load(*this, problem, refused);
+bool CommonVariables::Load(const wxString& fileName, wxString* problem, RefusedKeys* refused,
+                           StoppedSaveNotice* stopped) {
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser())
+        .Load(*this, problem, refused, stopped);
 }
 
-bool CommonVariables::Save(const wxString& fileName, SettingsSaveProblem* problem) const {
-    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser()).Save(*this, problem);
+bool CommonVariables::Save(const wxString& fileName, SettingsSaveProblem* problem, SaveConsent consent) const {
+    return SettingsFile(fileName.empty() ? wxString(kDefaultFileName) : fileName, StateFolder::OfThisUser())
+        .Save(*this, problem, consent);
 }

@@ -8,6 +8,7 @@
 // trace colours, ...) are guarded by the object's reader-writer lock: workers
 // hold it shared around such reads, whoever assigns onto the live object
 // holds it exclusively for the copy alone. Copies go through Assign.
+#include "platform/FileOutcome.h"
 #include "settings/ApplTitle.h"
 #include "settings/DeviceConf.h"
 #include "settings/DispControl.h"
@@ -27,6 +28,7 @@
 #include <shared_mutex>
 
 class RefusedKeys;
+class StoppedSaveNotice;
 struct SettingsSaveProblem;
 
 class CommonVariables {
@@ -115,13 +117,18 @@ public:
     // out-of-range key leaves its field (refused, when given, gets the keys
     // of the values not taken); returns false only when an existing
     // file cannot be read (problem, when given, then says why; nothing
-    // changes). Save: keeps comments and foreign groups of an existing file,
-    // replaces it by a rename or writes it in place (SettingsFile, with the
-    // user's state folder for the old text's copy); returns false (old file
-    // intact unless problem says otherwise) when it cannot be written or the
-    // existing file cannot be read (problem, when given, then says why).
-    bool Load(const wxString& fileName, wxString* problem = nullptr, RefusedKeys* refused = nullptr);
-    bool Save(const wxString& fileName, SettingsSaveProblem* problem = nullptr) const;
+    // changes); stopped, when given, gets the saves of the file that
+    // stopped half way. Save: keeps comments and foreign groups of an
+    // existing file, replaces it by a rename or writes it in place
+    // (SettingsFile, with the user's state folder for the old text's copy
+    // and the save's note); returns false (old file intact unless problem
+    // says otherwise) when it cannot be written, the existing file cannot
+    // be read, or it would need more than consent gives (problem, when
+    // given, then says why).
+    bool Load(const wxString& fileName, wxString* problem = nullptr, RefusedKeys* refused = nullptr,
+              StoppedSaveNotice* stopped = nullptr);
+    bool Save(const wxString& fileName, SettingsSaveProblem* problem = nullptr,
+              SaveConsent consent = SaveConsent()) const;
 
     // Live channel state (index 0 = channel 1).
     std::atomic<int> RangePosition[kChannels]{{8}, {8}};

@@ -1,17 +1,29 @@
 #include "settings/ConfigKey.h"
 
+#include "platform/UnicodeBlank.h"
 #include "settings/EntryNumber.h"
 #include "settings/PeriodTable.h"
+
+wxString ConfigKey::ShownPart(const wxString& value) {
+    const auto unseen = [](wxUniChar c) { return UnicodeBlank::IsBlankOrInvisible(static_cast<char32_t>(c.GetValue())); };
+    std::size_t first = 0;
+    std::size_t last = value.length();
+    while (first < last && unseen(value[first]))
+        ++first;
+    while (last > first && unseen(value[last - 1]))
+        --last;
+    return value.Mid(first, last - first);
+}
 
 bool ConfigKey::ReadText(ConfigReader& config, const wxString& path, wxString& value) {
     return config.Config().Read(path, &value);
 }
 
 bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value) {
-    wxString text;
-    if (!ReadText(config, path, text))
+    wxString written;
+    if (!ReadText(config, path, written))
         return false;
-    text.Trim(true).Trim(false);
+    const wxString text = ShownPart(written);
     int parsed = 0;
     if (EntryNumber::ParseInt(text, &parsed)) {
         value = parsed;
@@ -22,10 +34,10 @@ bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value
 }
 
 bool ConfigKey::ReadReal(ConfigReader& config, const wxString& path, double& value) {
-    wxString text;
-    if (!ReadText(config, path, text))
+    wxString written;
+    if (!ReadText(config, path, written))
         return false;
-    text.Trim(true).Trim(false);
+    const wxString text = ShownPart(written);
     if (EntryNumber::Parse(text, &value))
         return true;
     config.Refuse(path);

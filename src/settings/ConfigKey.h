@@ -21,11 +21,18 @@
 class ConfigKey {
 public:
     // False when the key is missing, or present but not a decimal whole
-    // number of 32 bits (refused then); blanks around it are ignored.
+    // number of 32 bits (refused then); what shows as a gap or nothing
+    // around it is ignored (ShownPart).
     static bool ReadLong(ConfigReader& config, const wxString& path, long& value);
     // False when the key is missing, or present but not a finite decimal
-    // number (refused then); blanks around it are ignored.
+    // number (refused then); what shows as a gap or nothing around it is
+    // ignored (ShownPart).
     static bool ReadReal(ConfigReader& config, const wxString& path, double& value);
+    // A value as an editor shows it at its ends: without Unicode's blanks
+    // and the characters that show nothing (UnicodeBlank) at either end,
+    // ASCII's among them ("5\u3000", "\u00A05", "\u200B5\uFE0F" give "5").
+    // Numbers and the port name are read so.
+    static wxString ShownPart(const wxString& value);
     // False when the key is missing.
     static bool ReadText(ConfigReader& config, const wxString& path, wxString& value);
 

@@ -51,7 +51,7 @@ bool ConfigLines::IsBlank(char32_t c) {
 }
 
 bool ConfigLines::IsUnseen(char32_t c) {
-    return UnicodeBlank::IsBlankOrFormat(c) || IsBlank(c);
+    return UnicodeBlank::IsBlankOrInvisible(c) || IsBlank(c);
 }
 
 std::string ConfigLines::Folded(std::string_view utf8) {

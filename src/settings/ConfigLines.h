@@ -72,9 +72,9 @@ public:
     // Whether a character is a blank to the parser (its wxIsspace).
     static bool IsBlank(char32_t character);
     // Whether an editor shows a character as a blank or not at all: the
-    // parser's blanks and Unicode's separators and format characters
-    // (UnicodeBlank), U+00A0 and U+200B among them, which the parser takes
-    // for part of a name.
+    // parser's blanks, and Unicode's blanks and the characters that show
+    // nothing (UnicodeBlank), U+00A0, U+200B and U+FE0F among them, which
+    // the parser takes for part of a name.
     static bool IsUnseen(char32_t character);
     // The text in lower case, character by character, as the parser
     // compares names.

@@ -24,10 +24,12 @@ wxString Shown(std::string_view text) {
 }
 
 // A name as an editor shows it: without the characters that show nothing
-// (ConfigLines::IsUnseen) at either end of it, or of each part of a group's
-// path, and without the format characters inside, which show nothing
-// either (a blank inside shows as a gap, and stays). What was left out
-// first, and where, tells the user what to look for.
+// or as a gap (ConfigLines::IsUnseen) at either end of it, or of each part
+// of a group's path, and without those that show nothing inside (a blank
+// inside shows as a gap, and stays). What was left out, and where, tells the
+// user what to look for: the first character the user cannot tell by its
+// look, not an ASCII blank, which shows as itself; an ASCII blank when it
+// was all.
 class ShownName {
 public:
     ShownName(std::string_view name, bool pathParts) {
@@ -45,15 +47,23 @@ public:
     }
 
     const std::string& Text() const { return text; }
-    // The first character left out, 0 when none was.
-    char32_t Hidden() const { return hidden; }
+    // The character left out that the user is told of, 0 when none was.
+    char32_t Hidden() const { return Told().character; }
     // Where it was, for the user: before, inside or after what shows.
     wxString Where() const {
-        const char* const place = hiddenAt == 0 ? "前" : hiddenAt == text.size() ? "後ろ" : "中";
+        const std::size_t at = Told().at;
+        const char* const place = at == 0 ? "前" : at == text.size() ? "後ろ" : "中";
         return wxString::FromUTF8(place);
     }
 
 private:
+    struct LeftOut {
+        char32_t character = 0;
+        std::size_t at = 0;  // where in text it would be
+    };
+
+    const LeftOut& Told() const { return unseen.character != 0 ? unseen : asciiBlank; }
+
     void AddPart(std::string_view part) {
         std::size_t first = part.size();  // the first character that shows
         std::size_t last = 0;             // one past the last
@@ -67,18 +77,19 @@ private:
         for (std::size_t next = 0; next < part.size();) {
             const std::size_t here = next;
             const char32_t c = Utf8Text::Next(part, next);
-            if (here >= first && here < last && !UnicodeBlank::IsFormat(c)) {
+            if (here >= first && here < last && !UnicodeBlank::IsInvisible(c)) {
                 text.append(part.substr(here, next - here));
-            } else if (hidden == 0) {
-                hidden = c;
-                hiddenAt = text.size();
+                continue;
             }
+            LeftOut& slot = UnicodeBlank::IsAsciiBlank(c) ? asciiBlank : unseen;
+            if (slot.character == 0)
+                slot = LeftOut{c, text.size()};
         }
     }
 
     std::string text;
-    char32_t hidden = 0;
-    std::size_t hiddenAt = 0;  // where in text it would be
+    LeftOut unseen;      // the first left out that is no ASCII blank
+    LeftOut asciiBlank;  // the first ASCII blank left out
 };
 
 class LineChecker {

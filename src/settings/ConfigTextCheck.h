@@ -10,12 +10,13 @@
 // mark (invisible in an editor); in this program's groups a key written
 // twice (the parser takes one of the two), and a key or group name that an
 // editor shows as one of this program's but that holds a character it does
-// not show (ConfigLines::IsUnseen: a no-break or zero-width space before,
+// not show (ConfigLines::IsUnseen: a no-break or zero-width space, a
+// variation selector or another character that shows nothing, before,
 // inside or after the name, an ideographic blank before a key's '=', blanks
 // inside a header's brackets): the parser trims none but ASCII's blanks
 // there, so the key or group is another, beside which a save would add the
 // real one. The message names the name as shown, where the character is and
-// its code. Another program's groups and keys, and its repeated keys, are
+// its code (of one that is no ASCII blank, where there is one). Another program's groups and keys, and its repeated keys, are
 // its own business and stand. The lines are read as ConfigLines reads them.
 // Any thread.
 #include <wx/string.h>

@@ -1,6 +1,5 @@
 #include "settings/DeviceConf.h"
 
-#include "platform/UnicodeBlank.h"
 #include "settings/ConfigKey.h"
 #include "settings/RangeControl.h"
 
@@ -17,14 +16,7 @@ bool DeviceConf::IsOfferedBaudRate(int rate) {
 }
 
 wxString DeviceConf::PortNameAsListed(const wxString& name) {
-    const auto blank = [](wxUniChar c) { return UnicodeBlank::IsBlankOrFormat(static_cast<char32_t>(c.GetValue())); };
-    std::size_t first = 0;
-    std::size_t last = name.length();
-    while (first < last && blank(name[first]))
-        ++first;
-    while (last > first && blank(name[last - 1]))
-        --last;
-    const wxString trimmed = name.Mid(first, last - first);
+    const wxString trimmed = ConfigKey::ShownPart(name);
     wxString number = trimmed.Mid(3);
     if (number.EndsWith(":"))
         number.RemoveLast();

@@ -1,7 +1,9 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/FileBytes.h"
+#include "platform/BeforeSaveCopy.h"
 #include "platform/FileSaver.h"
+#include "platform/LockedFile.h"
+#include "platform/StoppedSaves.h"
 #include "settings/CommonVariables.h"
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigReader.h"
@@ -10,6 +12,7 @@
 #include "settings/KeptLines.h"
 #include "settings/OwnKeys.h"
 #include "settings/SettingsText.h"
+#include "settings/StoppedSaveNotice.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -19,8 +22,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -30,62 +31,8 @@ namespace {
 
 const wxString kChannelGroups[CommonVariables::kChannels] = {"Channel_1/", "Channel_2/"};
 
-// Why a file that is there cannot be read, as Load and Save both tell it.
-struct CannotRead {
-    // Unreadable: a folder, a path that cannot be looked at, or a file that
-    // cannot be read. Unnamed: a path that has no name in the system's
-    // encoding.
-    enum class Kind { Unreadable, NotPlain, TooLarge, Unnamed } kind;
-    int error = 0;            // errno of the call that failed, 0 when none did
-    mode_t type = 0;          // of what is not a plain file
-    std::uintmax_t size = 0;  // of a file too large
-};
-
-struct FileRead {
-    enum class Outcome { Missing, Read, Refused } outcome;
-    CannotRead why{CannotRead::Kind::Unreadable};
-};
-
-FileRead Refused(CannotRead why) { return {FileRead::Outcome::Refused, why}; }
-
-// The size is checked before anything is read, and the read stops past the
-// limit in case the file grows meanwhile. A pipe or a device is not opened.
-FileRead ReadBytes(const wxString& path, std::string& bytes) {
-    using Kind = CannotRead::Kind;
-    // A failed conversion gives an empty name, which is no file at all.
-    const wxCharBuffer native = path.fn_str();
-    if (!native.data() || (native.length() == 0 && !path.empty()))
-        return Refused({Kind::Unnamed});
-    struct stat info;
-    if (::stat(native.data(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {FileRead::Outcome::Missing};
-        return Refused({Kind::Unreadable, errno});
-    }
-    if (S_ISDIR(info.st_mode))
-        return Refused({Kind::Unreadable, EISDIR});
-    if (!S_ISREG(info.st_mode))
-        return Refused({Kind::NotPlain, 0, info.st_mode & S_IFMT});
-    if (static_cast<std::uintmax_t>(info.st_size) > SettingsFile::kMaxFileSize)
-        return Refused({Kind::TooLarge, 0, 0, static_cast<std::uintmax_t>(info.st_size)});
-    const int fd = ::open(native.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Refused({Kind::Unreadable, errno});
-    FileRead outcome{FileRead::Outcome::Read};
-    int error = 0;
-    if (::fstat(fd, &info) != 0)
-        outcome = Refused({Kind::Unreadable, errno});
-    else if (!S_ISREG(info.st_mode))  // put in the path's place meanwhile
-        outcome = Refused({Kind::NotPlain, 0, info.st_mode & S_IFMT});
-    else if (!FileBytes::ReadUpTo(fd, SettingsFile::kMaxFileSize, bytes, error))
-        outcome = Refused({Kind::Unreadable, error});
-    else if (bytes.size() > SettingsFile::kMaxFileSize)
-        outcome = Refused({Kind::TooLarge, 0, 0, bytes.size()});
-    ::close(fd);
-    return outcome;
-}
-
-// The system's words for an errno, as the port dialog shows them.
+// strerror's words for an errno, in the encoding of the process's locale
+// (the program runs in "C": English).
 wxString SystemReason(int error) {
     return error != 0 ? wxString(std::strerror(error), wxConvLibc) : wxString();
 }
@@ -117,21 +64,47 @@ wxString NotPlainReason(mode_t type) {
     return wxString::FromUTF8("通常のファイルではなく") + wxString::FromUTF8(what) + wxString::FromUTF8("です");
 }
 
-// A line for the user.
-wxString Describe(const CannotRead& why) {
-    switch (why.kind) {
-    case CannotRead::Kind::Unnamed:
+// A line for the user: why the reader (a load, or a save's read) did not
+// get the file's text, or why the writer did not put the new one in place.
+wxString Describe(const FileOutcome& outcome) {
+    using Kind = FileOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::NoName:
         return wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。");
-    case CannotRead::Kind::TooLarge:
-        return wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(why.size) + wxString::FromUTF8(")。");
-    case CannotRead::Kind::NotPlain:
-        return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(why.type) + ")";
-    case CannotRead::Kind::Unreadable:
+    case Kind::TooLarge:
+        return wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(outcome.size) + wxString::FromUTF8(")。");
+    case Kind::NotPlain:
+        return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(outcome.type) + ")";
+    case Kind::Busy:
+        return wxString::Format(
+            wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
+    case Kind::Changed:
+        return wxString::FromUTF8("保存する間に、別のプログラムがファイルを変更し続けました。");
+    case Kind::Refused:
+        return SystemReason(outcome.error);
+    case Kind::ConsentNeeded: {
+        // One line for each place: the question says what they are.
+        wxString lines;
+        const auto line = [&lines](const wxString& text) { lines += (lines.empty() ? "" : "\n") + text; };
+        if (outcome.asked.withoutLock)
+            line(wxString(outcome.lockFile.c_str(), *wxConvFileName) + " (" + SystemReason(outcome.error) + ")");
+        for (const FileOutcome::Place& place : outcome.noCopy)
+            line(place.folder.empty()
+                     ? wxString::FromUTF8("状態フォルダー: 環境変数 XDG_STATE_HOME にも HOME にも絶対パスがありません")
+                     : wxString(place.folder.c_str(), *wxConvFileName) + " (" + SystemReason(place.error) + ")");
+        return lines;
+    }
+    case Kind::Unreadable:
+    case Kind::Done:
+    case Kind::ExistingRefused:
+    case Kind::NewTooLarge:
+    case Kind::NewReadsOtherwise:
         break;
     }
     wxString text = wxString::FromUTF8("ファイルを読み出せません。");
-    if (why.error != 0)
-        text += " (" + SystemReason(why.error) + ")";
+    if (outcome.error != 0)
+        text += " (" + SystemReason(outcome.error) + ")";
     return text;
 }
 
@@ -250,13 +223,13 @@ bool SettingsFile::Compose(Parsed* existing, const CommonVariables& settings, st
     // The file grows on a save (CR LF line ends, keys the file did not
     // hold): one that the next Load would refuse is not written.
     if (bytes.size() > kMaxFileSize) {
-        problem.tooLargeToLoad = true;
+        problem.kind = FileOutcome::Kind::NewTooLarge;
         problem.reason = wxString::FromUTF8("書き込む内容が大きすぎます (") + SizeAndLimit(bytes.size()) +
                          wxString::FromUTF8(")。");
         return false;
     }
     if (!ReadsBackAsWritten(existing != nullptr ? &existing->lines : nullptr, stored, bytes, problem.reason)) {
-        problem.readBackDiffers = true;
+        problem.kind = FileOutcome::Kind::NewReadsOtherwise;
         return false;
     }
     return true;
@@ -300,17 +273,33 @@ const OwnKeys& SettingsFile::Own() {
     return own;
 }
 
-bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused) const {
+bool SettingsSaveProblem::ExistingKept() const {
+    using Kind = FileOutcome::Kind;
+    return kind == Kind::NoName || kind == Kind::Unreadable || kind == Kind::NotPlain || kind == Kind::TooLarge ||
+           kind == Kind::ExistingRefused;
+}
+
+bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKeys* refused,
+                        StoppedSaveNotice* stopped) const {
     wxLogNull quiet;  // the caller decides how to tell the user
     const FileTextLocale fileLocale;  // the parser reads names in it
+    LockedFile file(LockedFile::Use::kRead, FileSaver::kLockWait);
+    FileOutcome outcome;
     std::string bytes;
-    const FileRead read = ReadBytes(path, bytes);
-    if (read.outcome == FileRead::Outcome::Missing)
+    const bool read = file.Open(path, kMaxFileSize, outcome) && file.Read(bytes, outcome);
+    // Under the lock: a save of the file that stopped half way may be why
+    // it reads as it does. One still holding the lock is under way.
+    if (stopped != nullptr && outcome.kind != FileOutcome::Kind::Busy && !file.Target().empty())
+        stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
+    if (read && !file.Exists())
         return true;
+    // Replaced at every look (Changed): there was no one file to read.
+    if (outcome.kind == FileOutcome::Kind::Changed)
+        outcome.kind = FileOutcome::Kind::Unreadable;
     wxString why;
     std::unique_ptr<Parsed> parsed;
-    if (read.outcome == FileRead::Outcome::Refused)
-        why = Describe(read.why);
+    if (!read)
+        why = Describe(outcome);
     else
         parsed = Parse(bytes, &why);
     if (!parsed) {
@@ -325,38 +314,10 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
 namespace {
 
 // Why the writer did not put the text in the file's place, for the user.
-bool Refuse(const FileSaver::Outcome& outcome, SettingsSaveProblem& failure) {
-    using Kind = FileSaver::Outcome::Kind;
-    // Load refuses what is there too, and start-up said it keeps it.
-    const auto kept = [&failure](const CannotRead& why) {
-        failure.existingKept = true;
-        failure.reason = Describe(why);
-        return false;
-    };
-    switch (outcome.kind) {
-    case Kind::NoName:
-        return kept({CannotRead::Kind::Unnamed});
-    case Kind::Unreadable:
-        return kept({CannotRead::Kind::Unreadable, outcome.error});
-    case Kind::NotPlain:
-        return kept({CannotRead::Kind::NotPlain, 0, outcome.type});
-    case Kind::TooLarge:
-        return kept({CannotRead::Kind::TooLarge, 0, 0, outcome.size});
-    case Kind::Busy:
-        failure.busy = true;
-        failure.reason = wxString::Format(
-            wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
-        return false;
-    case Kind::Changed:
-        failure.changedMeanwhile = true;
-        failure.reason = wxString::FromUTF8("保存する間に、別のプログラムがファイルを変更し続けました。");
-        return false;
-    case Kind::Refused:
-    case Kind::Done:
-        break;
-    }
-    failure.reason = SystemReason(outcome.error);
+bool Refuse(const FileOutcome& outcome, SettingsSaveProblem& failure) {
+    failure.kind = outcome.kind;
+    failure.reason = Describe(outcome);
+    failure.asked = outcome.asked;
     failure.partlyWritten = outcome.partlyWritten;
     if (!outcome.oldTextCopy.empty())
         failure.oldTextCopy = wxString(outcome.oldTextCopy.c_str(), *wxConvFileName);
@@ -365,7 +326,7 @@ bool Refuse(const FileSaver::Outcome& outcome, SettingsSaveProblem& failure) {
 
 }  // namespace
 
-bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* problem) const {
+bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* problem, SaveConsent consent) const {
     wxLogNull quiet;
     SettingsSaveProblem unused;
     SettingsSaveProblem& failure = problem != nullptr ? *problem : unused;
@@ -374,7 +335,7 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     for (int attempt = 1;; ++attempt) {
         // Read under the file's lock, so no save of this program writes it
         // between this read and this write.
-        FileSaver saver(path, copyFolder);
+        FileSaver saver(path, stateFolder, consent);
         if (!saver.Open(kMaxFileSize))
             return Refuse(saver.Result(), failure);
         // Start from what the file holds, so comments and foreign groups
@@ -385,7 +346,7 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
             wxString why;
             parsed = Parse(saver.Bytes(), &why);
             if (!parsed) {
-                failure.existingKept = true;
+                failure.kind = FileOutcome::Kind::ExistingRefused;
                 failure.reason = why;
                 return false;
             }
@@ -396,16 +357,23 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
         if (saver.Save(bytes))
             return true;
         // Another program's change stands: the text is made again from it.
-        if (saver.Result().kind != FileSaver::Outcome::Kind::Changed || attempt == kSaveAttempts)
+        if (saver.Result().kind != FileOutcome::Kind::Changed || attempt == kSaveAttempts)
             return Refuse(saver.Result(), failure);
     }
 }
 
-std::vector<wxString> SettingsFile::UnfinishedSaves() const {
-    std::vector<wxString> copies;
-    for (const std::string& copy : FileSaver::UnfinishedSaves(path, copyFolder))
-        copies.emplace_back(copy.c_str(), *wxConvFileName);
-    return copies;
+StoppedSaveNotice SettingsFile::StoppedSaves() const {
+    StoppedSaveNotice notice;
+    LockedFile file(LockedFile::Use::kRead, FileSaver::kLockWait);
+    FileOutcome outcome;
+    if ((file.Open(path, kMaxFileSize, outcome) || outcome.kind != FileOutcome::Kind::Busy) &&
+        !file.Target().empty())
+        notice.Add(::StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
+    return notice;
+}
+
+void SettingsFile::AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSaveNotice& notice) {
+    notice.Add(::StoppedSaves::Everywhere(stateFolder, FileSaver::kLockWait));
 }
 
 void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {

@@ -13,14 +13,18 @@
 // refused before it is read: a real one holds some 40 KB, and parsing a huge
 // one would hold the program for many seconds; a save whose text would be
 // larger is refused too, so that the next start can read what was saved.
-// The bytes go to the disk through FileSaver, which reads the file under
-// its lock for the save, keeps the file as its user made it (owner, mode,
-// ACL, links), writes none its user may not write, and writes nothing over
-// a change another program made since the save read the file: the save then
+// A load reads the file through LockedFile, under its lock; the bytes of a
+// save go to the disk through FileSaver, which reads the file under its
+// lock for the save, keeps the file as its user made it (owner, mode, ACL,
+// links), writes none its user may not write, and writes nothing over a
+// change another program made since the save read the file: the save then
 // reads and composes again. Often it writes the file in place, with its old
-// text copied first; a save that fails leaves the old file intact or says
-// where its old text is, and one that was stopped is found at the next
-// start (UnfinishedSaves). GUI thread.
+// text copied first and a note of the save left; a save that fails leaves
+// the old file intact or says where its old text is, and one that was
+// stopped is found by the next start and by a load of the file
+// (StoppedSaves). GUI thread.
+#include "platform/FileOutcome.h"
+#include "platform/StateFolder.h"
 #include "settings/ConfigEntries.h"
 #include "settings/ConfigLines.h"
 
@@ -34,40 +38,34 @@
 class CommonVariables;
 class OwnKeys;
 class RefusedKeys;
+class StoppedSaveNotice;
 class wxConfigBase;
 class wxFileConfig;
 
-// Why a save failed, for the user.
+// Why a save failed, for the user: the writer's kind (FileSaver, through
+// to the editor's message), or the kind of the save's own refusal of a
+// text (ExistingRefused, NewTooLarge, NewReadsOtherwise).
 struct SettingsSaveProblem {
-    // Load refuses what is there (a folder, a file that cannot be read, is
-    // too large, or is not text it can parse): it was left as it is rather
-    // than replaced by one that would lose what it holds, as start-up said.
-    bool existingKept = false;
-    // The text to write is larger than Load takes (kMaxFileSize), so the
-    // next start would refuse the file: the existing file was left as it is.
-    bool tooLargeToLoad = false;
-    // The text to write would not read back as written (a key the file
-    // keeps read-only, a value the next load would not take): the next start
-    // would read other settings, so the existing file was left as it is.
-    bool readBackDiffers = false;
-    // Another save of the file (this program's, in another instance) went
-    // on for all the time a save waits for it: nothing was written.
-    bool busy = false;
-    // Another program changed the file each time the save read it, before
-    // the new text could take its place: its change stands, nothing was
-    // written.
-    bool changedMeanwhile = false;
+    FileOutcome::Kind kind = FileOutcome::Kind::Done;
+    // ConsentNeeded: what the save would do without; reason then says why
+    // (a line for each place no copy could go, or the lock file).
+    SaveConsent asked;
     // Written into the file itself (another user's file, one with hard
     // links, one in a folder the user may not write), the write failed and
     // the old text could not be put back: the file may hold part of each
     // text.
     bool partlyWritten = false;
     // Where the old text was kept then (beside the file or in the user's
-    // copy folder); empty when no copy could be made anywhere.
+    // state folder); empty when no copy could be made anywhere.
     wxString oldTextCopy;
-    // One line: the system's reason for the call that failed, or what is
-    // wrong with the existing file; empty when there is nothing to add.
+    // The system's reason for the call that failed, or what is wrong with
+    // the existing file or the new text; empty when there is nothing to add.
     wxString reason;
+
+    // Load refuses what is there (a folder, a file that cannot be read, is
+    // too large, or is not text it can parse): it was left as it is rather
+    // than replaced by one that would lose what it holds, as start-up said.
+    bool ExistingKept() const;
 };
 
 class SettingsFile {
@@ -79,27 +77,35 @@ public:
     // changed it under the save.
     static constexpr int kSaveAttempts = 3;
 
-    // copyFolder: where a save in place keeps the old text when the file's
-    // own folder takes no copy (StateFolder::OfThisUser()); empty: none.
-    SettingsFile(const wxString& path, std::string copyFolder) : path(path), copyFolder(std::move(copyFolder)) {}
+    // stateFolder: where a save in place keeps the old text when the file's
+    // own folder takes no copy, and its note (StateFolder::OfThisUser()).
+    SettingsFile(const wxString& path, StateFolder stateFolder) : path(path), stateFolder(std::move(stateFolder)) {}
 
-    // A missing file changes nothing and counts as success; false when an
-    // existing file cannot be read, is too large, or cannot be decoded or
-    // parsed (nothing changes then; problem, when given, says why in a line
-    // for the user). refused, when given, gets the keys whose values the
-    // fields did not take.
-    bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr) const;
+    // Reads the file under its lock, shared: a save of this program under
+    // way is waited for (at most FileSaver::kLockWait) and never read half
+    // way. A missing file changes nothing and counts as success; false when
+    // an existing file cannot be read, is too large, is still being saved,
+    // or cannot be decoded or parsed (nothing changes then; problem, when
+    // given, says why in a line for the user). refused, when given, gets the
+    // keys whose values the fields did not take; stopped, when given, the
+    // saves of this file that stopped half way, found under the same lock.
+    bool Load(CommonVariables& settings, wxString* problem = nullptr, RefusedKeys* refused = nullptr,
+              StoppedSaveNotice* stopped = nullptr) const;
     // False when the existing file cannot be read back (or is refused as Load
     // refuses it), the new text is larger than Load takes or would not read
     // back as written, another save or program keeps the file busy or
-    // changing, or the new text cannot be written or put in its place;
-    // problem, when given, then says why. The existing file is left as it
-    // was whenever Save fails, unless problem->partlyWritten.
-    bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr) const;
-    // The copies of the file's old text that saves in place made and did
-    // not remove (a save stopped half way: the file may hold part of the
-    // new text), while no save of the file is under way; empty when none.
-    std::vector<wxString> UnfinishedSaves() const;
+    // changing, the save would need what consent does not give (a write in
+    // place without a copy, a write nothing keeps other saves out of), or
+    // the new text cannot be written or put in its place; problem, when
+    // given, then says why. The existing file is left as it was whenever
+    // Save fails, unless problem->partlyWritten.
+    bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr,
+              SaveConsent consent = SaveConsent()) const;
+    // The saves of this file that stopped half way, decided under its lock.
+    StoppedSaveNotice StoppedSaves() const;
+    // Every stopped save stateFolder's notes tell of, whatever the file,
+    // each decided under its file's lock, added to notice.
+    static void AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSaveNotice& notice);
 
     // Every record's keys, in writer order.
     static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
@@ -136,5 +142,5 @@ private:
                                    const std::string& bytes, wxString& why);
 
     wxString path;
-    std::string copyFolder;
+    StateFolder stateFolder;
 };

@@ -788,6 +788,43 @@ TEST_F(StartupShutdownTest, ASaveThatDidNotFinishIsToldOnceAfterTheWindowOpens)
     }
 }
 
+// A save of another file, in another folder (the editor's "ファイルに書込"),
+// killed between its write and its cut: a start in whatever folder names
+// that file and the copy of the text from before its save, from the save's
+// note in the user's state folder.
+TEST_F(StartupShutdownTest, EveryStoppedSaveOfTheUsersIsToldWhateverTheFile)
+{
+    ScratchStateHome stateHome;
+    ScratchFolder lab;
+    const std::string file = lab.File("lab-setup.ini");
+    const std::string old = "[DeviceConf]\r\nComportName=COM1:\r\n";
+    ScratchFolder::Write(file, old);
+    // A second name: written in place, its copy beside it.
+    ASSERT_EQ(::link(file.c_str(), lab.File("second-name.ini").c_str()), 0);
+    const auto toTheFile = [file](const WatchedCall& call) {
+        return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == file;
+    };
+    const SupervisedRun killed = CallSupervisor(WatchedCalls::FileWriting())
+                                     .Run({"settings-save", file, stateHome.CopyFolder(), "COM3:"},
+                                          CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+    if (!killed.unavailable.empty())
+        GTEST_SKIP() << killed.unavailable;
+    ASSERT_EQ(killed.end, SupervisedRun::End::KilledByPlan) << killed.Describe();
+    const std::string copy = file + ".before-save";
+    ASSERT_TRUE(ScratchFolder::Read(copy) == old);
+
+    CurrentScratchFolder elsewhere;
+    StartupMessages run(app.App());
+    EXPECT_TRUE(run.ranToEnd);
+    ASSERT_EQ(run.shown.size(), 1u);
+    EXPECT_TRUE(run.shown[0].windowShown);
+    EXPECT_EQ(run.shown[0].text,
+              wxString::FromUTF8("設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +
+                  wxString::FromUTF8(file) + wxString::FromUTF8("\n\n保存する前の内容は次のファイルにあります:\n") +
+                  wxString::FromUTF8(copy) + wxString::FromUTF8("\n\n内容を確かめ、不要になったら削除してください。"));
+    EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{});
+}
+
 // A port name the port dialog cannot select loads as written, but the
 // dialog would show another port chosen without a word: start-up names it,
 // with what it holds that shows nothing. Blanks that pad a listed name are
@@ -811,12 +848,19 @@ TEST_F(StartupShutdownTest, APortNameThePortDialogCannotSelectIsNamedOnceAfterTh
          "ポート名 DeviceConf/ComportName「COM\xE2\x80\x8B" "5」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
          "ではありません。名前に空白か見えない文字 (U+200B) があります。ポートの設定では COM2: が選ばれます。\n\n"
          "設定ファイルは変更しません。"},
+        // The one that shows nothing is named, not the tab beside it.
+        {"a variation selector inside, after a tab", "[DeviceConf]\r\nComportName=COM\t\xEF\xB8\x8F" "5\r\n",
+         "COM\t\xEF\xB8\x8F" "5",
+         "ポート名 DeviceConf/ComportName「COM\t\xEF\xB8\x8F" "5」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
+         "ではありません。名前に空白か見えない文字 (U+FE0F) があります。ポートの設定では COM2: が選ばれます。\n\n"
+         "設定ファイルは変更しません。"},
         {"one past the list", "[DeviceConf]\r\nComportName=COM17\r\n", "COM17:",
          "ポート名 DeviceConf/ComportName「COM17:」は、「通信開始」のポートの設定で選べる名前 (COM1: から COM16:) "
          "ではありません。ポートの設定では COM2: が選ばれます。\n\n設定ファイルは変更しません。"},
         {"an ideographic blank after a listed name", "[DeviceConf]\r\nComportName=COM5\xE3\x80\x80\r\n", "COM5:",
          nullptr},
         {"a no-break space before one", "[DeviceConf]\r\nComportName=\xC2\xA0" "COM5:\r\n", "COM5:", nullptr},
+        {"a Hangul filler after one", "[DeviceConf]\r\nComportName=COM5\xE3\x85\xA4\r\n", "COM5:", nullptr},
     };
     for (const auto& c : cases) {
         CurrentScratchFolder folder;

@@ -28,6 +28,7 @@
 #include "settings/RangeControl.h"
 #include "settings/SettingsFile.h"
 #include "support/ActAsUser.h"
+#include "support/CallSupervisor.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/RefuseTruncation.h"
@@ -116,6 +117,10 @@ protected:
     std::unique_ptr<ConfigSet> Open() {
         auto dialog = std::make_unique<ConfigSet>(nullptr, host);
         dialog->SetMessageFunction([this](const wxString& text, const wxString&) { messages.push_back(text); });
+        dialog->SetQuestionFunction([this](const wxString& text, const wxString&) {
+            questions.push_back(text);
+            return answer;
+        });
         dialog->SetFileChooser([this](wxWindow*, bool forWriting) {
             chosenForWriting.push_back(forWriting);
             return chosenFile;
@@ -138,6 +143,8 @@ protected:
     CurrentFolder here{folder.path};
     RecordingHost host;
     std::vector<wxString> messages;
+    std::vector<wxString> questions;
+    bool answer = true;  // to each question
     wxString chosenFile;
     std::vector<bool> chosenForWriting;
 };
@@ -395,9 +402,10 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
                 std::_Exit(2);
             }
             if (copy == Copy::Nowhere) {
-                // No state folder can be made under a file.
+                // No state folder can be made under a file, nor a fallback.
                 WriteBytes(folder.File("a-file"), "");
                 ::setenv("XDG_STATE_HOME", folder.File("a-file").c_str(), 1);
+                ::setenv("HOME", folder.File("a-file").c_str(), 1);
             }
             {
                 ObeyFilePermissions asAUser;  // root too
@@ -410,6 +418,9 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
             const wxString text = messages.empty() ? wxString() : messages[0];
             if (messages.size() != 1)
                 wrong += "messages: " + std::to_string(messages.size()) + "; ";
+            // Asked first where no copy could be made, and answered yes.
+            if (questions.size() != (copy == Copy::Nowhere ? 1u : 0u))
+                wrong += "questions: " + std::to_string(questions.size()) + "; ";
             for (const char* said : {"設定ファイルに書き込めませんでした。", "ファイルの内容が不完全なおそれがあります。"})
                 if (text.Find(wxString::FromUTF8(said)) == wxNOT_FOUND)
                     wrong += std::string("no \"") + said + "\"; ";
@@ -446,6 +457,73 @@ TEST_F(ConfigSetTest, ASaveThatCannotPutTheOldTextBackSaysWhereItIs) {
         EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
         ::unlink(folder.File("second-name.ini").c_str());
     }
+}
+
+// A file in a folder the user may not write, and no state folder anywhere
+// (XDG_STATE_HOME and HOME name a file): no copy of the old text can be
+// made. The save asks first, naming why for each place; no writes nothing
+// and says nothing more, yes writes the file without a copy.
+TEST_F(ConfigSetTest, AWriteWithNoPlaceForACopyAsksFirst) {
+    const std::string locked = folder.File("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    const std::string target = locked + "/lab-setup.ini";
+    const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+    WriteBytes(target, oldBytes);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    WriteBytes(folder.File("a-file"), "");
+    ::setenv("XDG_STATE_HOME", folder.File("a-file").c_str(), 1);
+    ::setenv("HOME", folder.File("a-file").c_str(), 1);
+    auto dialog = Open();
+    Type(dialog->GetTitlePage()->GetTitleEntry(), "New");
+    chosenFile = target;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        answer = yes;
+        questions.clear();
+        {
+            ObeyFilePermissions asAUser;  // root too
+            Click(dialog->GetFileWriteButton());
+        }
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_TRUE(questions[0].StartsWith(
+            wxString::FromUTF8("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。\n") +
+            wxString::FromUTF8(target) + wxString::FromUTF8("\n写しを作れる場所がありません:\n") +
+            wxString::FromUTF8(locked) + " (" + std::strerror(EACCES) + ")\n" +
+            wxString::FromUTF8(folder.File("a-file") + "/quorvelix") + " (" + std::strerror(ENOTDIR) + ")\n"))
+            << questions[0];
+        EXPECT_TRUE(messages.empty()) << messages[0];
+        const std::string now = ScratchFolder::Read(target);
+        EXPECT_EQ(yes, now.find("Title=New\r\n") != std::string::npos) << now;
+    }
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(ScratchFolder::EntriesOf(locked), std::vector<std::string>{"lab-setup.ini"});
+}
+
+// A save of another file killed between its write and its cut: reading
+// that file with "ファイルから読込" names the stopped save first.
+TEST_F(ConfigSetTest, AFileWhoseSaveStoppedIsNamedWhenRead) {
+    const std::string target = folder.File("lab-setup.ini");
+    WriteBytes(target, "[DeviceConf]\r\nComportName=COM1:\r\n");
+    ASSERT_EQ(::link(target.c_str(), folder.File("second-name.ini").c_str()), 0);
+    const auto toTheFile = [target](const WatchedCall& call) {
+        return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == target;
+    };
+    const SupervisedRun killed = CallSupervisor(WatchedCalls::FileWriting())
+                                     .Run({"settings-save", target, stateHome.CopyFolder(), "COM3:"},
+                                          CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+    if (!killed.unavailable.empty())
+        GTEST_SKIP() << killed.unavailable;
+    ASSERT_EQ(killed.end, SupervisedRun::End::KilledByPlan) << killed.Describe();
+    auto dialog = Open();
+    chosenFile = target;
+    Click(dialog->GetFileReadButton());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(wxString::FromUTF8("設定ファイルの保存が最後まで終わっていません。書き込みが途中で止まったおそれがあります。\n") +
+                  wxString::FromUTF8(target) + wxString::FromUTF8("\n\n保存する前の内容は次のファイルにあります:\n") +
+                  wxString::FromUTF8(target + ".before-save") +
+                  wxString::FromUTF8("\n\n内容を確かめ、不要になったら削除してください。"),
+              messages[0]);
 }
 
 // Another instance of the program saves the file and does not end: the

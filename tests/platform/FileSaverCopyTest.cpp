@@ -10,6 +10,8 @@
 
 #include "platform/BeforeSaveCopy.h"
 #include "platform/FileSaver.h"
+#include "platform/SaveNote.h"
+#include "platform/StoppedSaves.h"
 #include "support/ActAsUser.h"
 #include "support/FileSizeLimit.h"
 #include "support/RefuseTruncation.h"
@@ -25,6 +27,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,22 +131,38 @@ TEST_F(FileSaverCopyTest, AnEarlierCopyIsNeverWrittenOver) {
 
 // Root's 0755 folder that holds a 0666 file for a lab stands here as a
 // folder of the user's own that they may not write: a plain write of the
-// file succeeds, and so does the save, with nothing made in the folder.
+// file succeeds, and so does the save, with nothing made in the folder:
+// the copy goes to the user's state folder. Without one, nothing is written
+// until the user consents to a write without a copy; the outcome says why
+// no copy could be made, place by place.
 TEST_F(FileSaverCopyTest, AFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
     for (const bool copyFolderGiven : {true, false}) {
-        SCOPED_TRACE(copyFolderGiven ? "with the user's copy folder" : "without one: the old text in memory");
+        SCOPED_TRACE(copyFolderGiven ? "with the user's copy folder" : "without one: asked first");
         const std::string file = FileInALockedFolder();
         const ino_t before = InodeOf(file);
         FileSaver::Outcome outcome;
         {
             const auto user = AsTheUser();
-            EXPECT_TRUE(SaveOnce(file, kNew, outcome, copyFolderGiven ? CopyFolder() : std::string()))
-                << std::strerror(outcome.error);
+            const bool saved = SaveOnce(file, kNew, outcome, copyFolderGiven ? CopyFolder() : std::string());
+            EXPECT_EQ(copyFolderGiven, saved) << std::strerror(outcome.error);
+            if (!copyFolderGiven) {
+                EXPECT_EQ(FileSaver::Outcome::Kind::ConsentNeeded, outcome.kind);
+                EXPECT_TRUE(outcome.asked.withoutCopy);
+                EXPECT_FALSE(outcome.asked.withoutLock);
+                ASSERT_EQ(2u, outcome.noCopy.size());
+                EXPECT_EQ(Locked(), outcome.noCopy[0].folder);
+                EXPECT_EQ(EACCES, outcome.noCopy[0].error) << std::strerror(outcome.noCopy[0].error);
+                EXPECT_EQ(std::string(), outcome.noCopy[1].folder) << "no state folder named";
+                EXPECT_EQ(kOld, ScratchFolder::Read(file));
+                SaveConsent consent;
+                consent.withoutCopy = true;
+                EXPECT_TRUE(SaveOnce(file, kNew, outcome, StateFolder(), consent)) << std::strerror(outcome.error);
+            }
         }
         EXPECT_EQ(kNew, ScratchFolder::Read(file));
         EXPECT_EQ(before, InodeOf(file));
         EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, ScratchFolder::EntriesOf(Locked()));
-        // The copy went to the user's folder, made private, and is gone.
+        // The copy and the note went to the user's folder, made private, and are gone.
         EXPECT_EQ(std::vector<std::string>{}, ScratchFolder::EntriesOf(CopyFolder()));
         struct stat info;
         EXPECT_EQ(copyFolderGiven, ::stat(CopyFolder().c_str(), &info) == 0);
@@ -188,7 +207,8 @@ TEST_F(FileSaverCopyTest, WhenTheOldTextCannotGoBackItsCopyInTheUsersFolderIsNam
     EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
 }
 
-// With no copy anywhere, a write that fails still puts the old text back.
+// With no copy anywhere (the user consented), a write that fails still puts
+// the old text back.
 TEST_F(FileSaverCopyTest, WithNoPlaceForACopyAFailedWriteStillPutsTheOldTextBack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string file = FileInALockedFolder();
@@ -197,7 +217,9 @@ TEST_F(FileSaverCopyTest, WithNoPlaceForACopyAFailedWriteStillPutsTheOldTextBack
         const auto user = AsTheUser();
         FileSaver::Outcome outcome;
         std::string wrong;
-        if (SaveOnce(file, kNew, outcome) || outcome.error != EFBIG || outcome.partlyWritten)
+        SaveConsent consent;
+        consent.withoutCopy = true;
+        if (SaveOnce(file, kNew, outcome, StateFolder(), consent) || outcome.error != EFBIG || outcome.partlyWritten)
             wrong += std::string("outcome ") + std::strerror(outcome.error) + "; ";
         if (ScratchFolder::Read(file) != kOld)
             wrong += "the old text is not back; ";
@@ -248,21 +270,34 @@ TEST_F(FileSaverCopyTest, AnAppendOnlyOrImmutableFolderGetsNoFile) {
     }
 }
 
-// A copy beside the file while another instance saves it is that save's
-// own, under way: no sign of a save that stopped.
-TEST_F(FileSaverCopyTest, TheStartUpNamesACopyOnlyWhileNoSaveIsUnderWay) {
-    const std::string file = scratch.File("Quorvelix.ini");
-    const std::string copy = scratch.File("Quorvelix.ini.before-save");
+// A note and its copy while another instance saves the file are that
+// save's own, under way: no sign of a save that stopped. The start-up
+// decides under the file's lock, and names the save once the lock is free.
+TEST_F(FileSaverCopyTest, TheStartUpNamesAStoppedSaveOnlyWhileNoSaveIsUnderWay) {
+    const std::string file = BeforeSaveCopy::FullPath(scratch.File("Quorvelix.ini"));
+    const std::string copy = file + ".before-save";
     ScratchFolder::Write(file, kOld);
     ScratchFolder::Write(copy, kOld);
-    const wxString path = wxString::FromUTF8(file);
-    EXPECT_EQ(std::vector<std::string>{copy}, FileSaver::UnfinishedSaves(path, CopyFolder()));
+    struct stat copyInfo;
+    ASSERT_EQ(0, ::stat(copy.c_str(), &copyInfo));
+    ASSERT_EQ(0, ::mkdir(CopyFolder().c_str(), 0700));
+    SaveNote note;
+    int error = 0;
+    ASSERT_TRUE(note.Write({file, copy, BeforeSaveCopy::Identity::From(copyInfo)}, CopyFolder(), error))
+        << std::strerror(error);
+    const auto named = [this] {
+        std::vector<std::string> copies;
+        for (const StoppedSaves::Save& save : StoppedSaves::Everywhere(CopyFolder(), std::chrono::milliseconds(50)).saves)
+            copies.push_back(save.copy);
+        return copies;
+    };
+    EXPECT_EQ(std::vector<std::string>{copy}, named());
     {
-        FileSaver saving(path, CopyFolder());
+        FileSaver saving(wxString::FromUTF8(file), CopyFolder());
         ASSERT_TRUE(saving.Open(1 << 20));
-        EXPECT_EQ(std::vector<std::string>{}, FileSaver::UnfinishedSaves(path, CopyFolder()));
+        EXPECT_EQ(std::vector<std::string>{}, named());
     }
-    EXPECT_EQ(std::vector<std::string>{copy}, FileSaver::UnfinishedSaves(path, CopyFolder()));
+    EXPECT_EQ(std::vector<std::string>{copy}, named());
 }
 
 }  // namespace

@@ -474,38 +474,30 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
 // Extended attributes go with the text: a user's own ones on a new file, and
 // a file whose attribute the user may not give a new file (a security
 // label, which root set) is written in place so that it keeps it.
-TEST_F(FileSaverTest, ExtendedAttributesStayWithTheFile) {
-    struct AttributeCase {
-        const char* what;
-        const char* name;
-        bool setByRoot;  // the file is the user's; root set the attribute
-        Expect expect;
-    };
-    const AttributeCase cases[] = {
-        {"a user attribute of the user's own", "user.origin", false, Expect::Replaced},
-        {"a security attribute root set", "security.quorvelix", true, Expect::InPlace},
-    };
-    const std::string file = Path("Quorvelix.ini");
-    for (const AttributeCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.setByRoot && !ActAsUser::Available()) {
-            std::printf("(%s: needs root to set it and act as an ordinary user)\n", c.what);
-            continue;
-        }
-        ::unlink(file.c_str());
+struct AttributeCase {
+    const char* name;
+    bool setByRoot;  // the file is the user's; root set the attribute
+    Expect expect;
+};
+
+class FileSaverAttributeTest : public FileSaverTest {
+protected:
+    // Empty when the case ran; otherwise why it cannot run here.
+    std::string ExpectKept(const AttributeCase& c) {
+        if (c.setByRoot && !ActAsUser::Available())
+            return "needs root to set it and act as an ordinary user";
+        const std::string file = Path("Quorvelix.ini");
         ScratchFolder::Write(file, kOld);
         const std::string value = "lab 3";
-        if (::setxattr(file.c_str(), c.name, value.data(), value.size(), 0) != 0) {
-            std::printf("(%s: the scratch file system keeps no such attribute: %s)\n", c.what, std::strerror(errno));
-            continue;
-        }
-        ASSERT_EQ(0, ::chown(file.c_str(), kOwnUser, kOwnGroup));
+        if (::setxattr(file.c_str(), c.name, value.data(), value.size(), 0) != 0)
+            return std::string("the scratch file system keeps no such attribute: ") + std::strerror(errno);
+        EXPECT_EQ(0, ::chown(file.c_str(), kOwnUser, kOwnGroup));
         struct stat before;
-        ASSERT_EQ(0, ::stat(file.c_str(), &before));
+        EXPECT_EQ(0, ::stat(file.c_str(), &before));
         FileSaver::Outcome outcome;
         {
             const ActAsUser user;
-            ASSERT_TRUE(user.Active());
+            EXPECT_TRUE(user.Active());
             EXPECT_TRUE(SaveOnce(file, kNew, outcome)) << std::strerror(outcome.error);
         }
         EXPECT_EQ(kNew, ScratchFolder::Read(file));
@@ -513,10 +505,24 @@ TEST_F(FileSaverTest, ExtendedAttributesStayWithTheFile) {
         const ssize_t size = ::getxattr(file.c_str(), c.name, kept, sizeof kept);
         EXPECT_EQ(value, std::string(kept, size > 0 ? static_cast<size_t>(size) : 0));
         struct stat after;
-        ASSERT_EQ(0, ::stat(file.c_str(), &after));
+        EXPECT_EQ(0, ::stat(file.c_str(), &after));
         EXPECT_EQ(c.expect == Expect::Replaced, before.st_ino != after.st_ino);
+        // The copy beside the file went once the text was in.
         EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, scratch.Names());
+        return std::string();
     }
+};
+
+TEST_F(FileSaverAttributeTest, AUserAttributeOfTheUsersOwnGoesWithTheNewFile) {
+    const std::string cannot = ExpectKept({"user.origin", false, Expect::Replaced});
+    if (!cannot.empty())
+        GTEST_SKIP() << cannot;
+}
+
+TEST_F(FileSaverAttributeTest, ASecurityAttributeRootSetStaysByAWriteInPlace) {
+    const std::string cannot = ExpectKept({"security.quorvelix", true, Expect::InPlace});
+    if (!cannot.empty())
+        GTEST_SKIP() << cannot;
 }
 
 // A new file is made as a plain write makes one: 0666 less the umask.

@@ -6,9 +6,9 @@
 #include <string>
 
 inline bool SaveOnce(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
-                     const std::string& copyFolder = std::string())
+                     const StateFolder& stateFolder = StateFolder(), SaveConsent consent = SaveConsent())
 {
-    FileSaver saver(wxString::FromUTF8(path), copyFolder);
+    FileSaver saver(wxString::FromUTF8(path), stateFolder, consent);
     const bool saved = saver.Open(1 << 20) && saver.Save(bytes);
     outcome = saver.Result();
     return saved;

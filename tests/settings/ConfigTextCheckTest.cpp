@@ -1,12 +1,13 @@
 // Characters an editor shows as a gap or not at all (no-break and other
-// Unicode spaces, zero-width and other format characters) around and inside
-// this program's keys and group names: each file is read as it looks, or
-// refused naming the line and the character, and never read as another key
-// while a save adds a second line that looks like the first. What a save
-// wrote is read by the toolkit's parser and as a person reads it (the
-// characters below taken out or seen as a gap), never by the settings
-// code's own read-back. The process keeps the locale the program runs in
-// ("C").
+// Unicode spaces, the braille blank, zero-width and other format
+// characters, variation selectors, Hangul fillers and the other
+// default-ignorable characters) around and inside this program's keys and
+// group names: each file is read as it looks, or refused naming the line
+// and the character, and never read as another key while a save adds a
+// second line that looks like the first. What a save wrote is read by the
+// toolkit's parser and as a person reads it (the characters below taken out
+// or seen as a gap), never by the settings code's own read-back. The
+// process keeps the locale the program runs in ("C").
 #include "settings/CommonVariables.h"
 #include "settings/FileTextLocale.h"
 #include "settings/RefusedKeys.h"
@@ -32,24 +33,57 @@ namespace {
 
 using SettingsRoundTrip::Printable;
 
+// How a character of the table below looks, and so how the parser and the
+// check take it: its outcomes are the same at every position.
+enum Look {
+    NoBreakGap,     // a gap, but no blank to glibc nor to the parser
+    ParserBlank,    // a gap, and a blank to the parser (wxIsspace in C.UTF-8)
+    Nothing,        // shows nothing: default-ignorable
+    ByteOrderMark,  // shows nothing, and stray in a line
+    AsciiSpace,
+    kLooks
+};
 struct Unseen {
     const char* utf8;
     const char* code;  // as the messages name it
-    bool showsAsAGap;  // else it shows nothing
+    Look look;
+    bool ShowsAsAGap() const { return look == NoBreakGap || look == ParserBlank || look == AsciiSpace; }
 };
-// The columns of the table below, in this order.
-const Unseen kUnseen[] = {
-    {"\xC2\xA0", "U+00A0", true},      // no-break space: no blank to glibc
-    {"\xE2\x80\x87", "U+2007", true},  // figure space: nor this
-    {"\xE2\x80\xAF", "U+202F", true},  // narrow no-break space: nor this
-    {"\xE3\x80\x80", "U+3000", true},  // ideographic space: a blank to the parser
-    {"\xE2\x80\x8B", "U+200B", false},  // zero width space
-    {"\xE2\x81\xA0", "U+2060", false},  // word joiner
-    {"\xC2\xAD", "U+00AD", false},      // soft hyphen
-    {"\xEF\xBB\xBF", "U+FEFF", false},  // zero width no-break space, the byte-order mark
-    {" ", "U+0020", true},
+// The columns of the table below: the characters of Unicode's blank and
+// format categories (Zs, Cf) and ASCII's space, ...
+const Unseen kOfBlankOrFormatCategory[] = {
+    {"\xC2\xA0", "U+00A0", NoBreakGap},      // no-break space
+    {"\xE2\x80\x87", "U+2007", NoBreakGap},  // figure space
+    {"\xE2\x80\xAF", "U+202F", NoBreakGap},  // narrow no-break space
+    {"\xE3\x80\x80", "U+3000", ParserBlank},  // ideographic space
+    {"\xE2\x80\x8B", "U+200B", Nothing},  // zero width space
+    {"\xE2\x81\xA0", "U+2060", Nothing},  // word joiner
+    {"\xC2\xAD", "U+00AD", Nothing},      // soft hyphen
+    {"\xEF\xBB\xBF", "U+FEFF", ByteOrderMark},  // zero width no-break space
+    {" ", "U+0020", AsciiSpace},
 };
-constexpr std::size_t kColumns = std::size(kUnseen);
+// ... and those of neither that show nothing (default-ignorable) or a gap.
+const Unseen kOfOtherCategories[] = {
+    {"\xE2\xA0\x80", "U+2800", NoBreakGap},   // braille pattern blank, a symbol
+    {"\xCD\x8F", "U+034F", Nothing},          // combining grapheme joiner
+    {"\xE1\x85\x9F", "U+115F", Nothing},      // Hangul choseong filler
+    {"\xE1\x85\xA0", "U+1160", Nothing},      // Hangul jungseong filler
+    {"\xE1\x9E\xB4", "U+17B4", Nothing},      // Khmer vowel inherent aq
+    {"\xE1\x9E\xB5", "U+17B5", Nothing},      // Khmer vowel inherent aa
+    {"\xE1\xA0\x8B", "U+180B", Nothing},      // Mongolian free variation selector one
+    {"\xE1\xA0\x8F", "U+180F", Nothing},      // Mongolian free variation selector four
+    {"\xE3\x85\xA4", "U+3164", Nothing},      // Hangul filler
+    {"\xEF\xBE\xA0", "U+FFA0", Nothing},      // half-width Hangul filler
+    {"\xEF\xB8\x80", "U+FE00", Nothing},      // variation selector-1
+    {"\xEF\xB8\x8F", "U+FE0F", Nothing},      // variation selector-16
+    {"\xF3\xA0\x84\x80", "U+E0100", Nothing},  // variation selector-17
+    {"\xF3\xA0\x87\xAF", "U+E01EF", Nothing},  // variation selector-256
+};
+const std::vector<Unseen> kUnseen = [] {
+    std::vector<Unseen> all(std::begin(kOfBlankOrFormatCategory), std::end(kOfBlankOrFormatCategory));
+    all.insert(all.end(), std::begin(kOfOtherCategories), std::end(kOfOtherCategories));
+    return all;
+}();
 
 // A line as a person reads it: what shows nothing taken out, what shows as
 // a gap seen as a space, and no gap seen at the line's ends, inside a
@@ -57,7 +91,7 @@ constexpr std::size_t kColumns = std::size(kUnseen);
 std::string AsSeen(std::string line) {
     for (const Unseen& unseen : kUnseen) {
         const std::string bytes = unseen.utf8;
-        const std::string shown = unseen.showsAsAGap ? " " : "";
+        const std::string shown = unseen.ShowsAsAGap() ? " " : "";
         for (std::size_t at = line.find(bytes); at != std::string::npos; at = line.find(bytes, at + shown.size()))
             line.replace(at, bytes.size(), shown);
     }
@@ -108,7 +142,8 @@ TEST(ConfigTextCheckTest, TheOwnReadingOfLinesThatHoldCharactersThatShowNothing)
     EXPECT_EQ(2, seen.gridX);
 }
 
-// One row per position; one outcome per character of kUnseen, in its order:
+// One row per position; one outcome per look of the characters of kUnseen,
+// in the order of Look:
 // "=5" loads GridX 5, "=-" loads but GridX keeps its built-in value (the
 // line is no key of this program's to the eye either);
 // "<line>前", "<line>中", "<line>後ろ" refuses naming the line and the
@@ -119,50 +154,50 @@ struct PositionRow {
     const char* name;
     const char* text;  // "{}" stands for the character
     const char* shown;  // a refusal names the name so
-    const char* outcomes[kColumns];
+    const char* outcomes[kLooks];
 };
 const PositionRow kRows[] = {
     {"a key padded before its =", "[DisplayControl]\r\nGridX{}=5\r\n", "キー GridX",
-     {"2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "=5"}},
+     {"2後ろ", "2後ろ", "2後ろ", "2後ろ", "=5"}},
     {"a key padded before its = and an ASCII blank", "[DisplayControl]\r\nGridX{} =5\r\n", "キー GridX",
-     {"2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "2後ろ", "=5"}},
+     {"2後ろ", "2後ろ", "2後ろ", "2後ろ", "=5"}},
     // A blank inside shows as a gap: "Grid X" is no key of this program's.
     {"a key holding it", "[DisplayControl]\r\nGrid{}X=5\r\n", "キー GridX",
-     {"=-", "=-", "=-", "=-", "2中", "2中", "2中", "2中", "=-"}},
+     {"=-", "=-", "2中", "2中", "=-"}},
     {"a key indented with it", "[DisplayControl]\r\n{}GridX=5\r\n", "キー GridX",
-     {"2前", "2前", "2前", "=5", "2前", "2前", "2前", "2BOM", "=5"}},
+     {"2前", "=5", "2前", "2BOM", "=5"}},
     {"a read-only key after it", "[DisplayControl]\r\n{}!GridX=5\r\n", "キー !GridX",
-     {"2前", "2前", "2前", "=5", "2前", "2前", "2前", "2BOM", "=5"}},
+     {"2前", "=5", "2前", "2BOM", "=5"}},
     {"a group name padded after", "[DisplayControl{}]\r\nGridX=5\r\n", "グループ [DisplayControl]",
-     {"1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ"}},
+     {"1後ろ", "1後ろ", "1後ろ", "1後ろ", "1後ろ"}},
     {"a group name padded before", "[{}DisplayControl]\r\nGridX=5\r\n", "グループ [DisplayControl]",
-     {"1前", "1前", "1前", "1前", "1前", "1前", "1前", "1前", "1前"}},
+     {"1前", "1前", "1前", "1前", "1前"}},
     {"a group name holding it", "[Display{}Control]\r\nGridX=5\r\n", "グループ [DisplayControl]",
-     {"=-", "=-", "=-", "=-", "1中", "1中", "1中", "1中", "=-"}},
+     {"=-", "=-", "1中", "1中", "=-"}},
     {"a part of a group's path padded", "[RangeControl/{}Channel_1]\r\nVref=5\r\n[DisplayControl]\r\nGridX=5\r\n",
-     "グループ [RangeControl/Channel_1]", {"1中", "1中", "1中", "1中", "1中", "1中", "1中", "1中", "1中"}},
+     "グループ [RangeControl/Channel_1]", {"1中", "1中", "1中", "1中", "1中"}},
     // The parser passes over what follows a header's ']'.
     {"after a header's ]", "[DisplayControl]{}\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     {"after a header's ], before a comment", "[DisplayControl]{}; the display\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     // A line that looks blank: the parser passes over it too.
     {"alone on a line", "[DisplayControl]\r\n{}\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     {"twice on a line, with a tab", "[DisplayControl]\r\n{}\t{}\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     // The parser would pass over the header, and GridX would land in the
     // group above.
     {"before a header", "[Tool]\r\n{}[DisplayControl]\r\nGridX=5\r\n", "",
-     {"2始め", "2始め", "2始め", "=5", "2始め", "2始め", "2始め", "2BOM", "=5"}},
+     {"2始め", "=5", "2始め", "2BOM", "=5"}},
     // Another program's groups and keys are its own, here and elsewhere.
     {"in another program's group name", "[Tool{}]\r\nKey=1\r\n[Display Control{}]\r\nGridX=7\r\n"
                                         "[DisplayControl]\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     {"in another program's keys", "[Tool]\r\nName{}=1\r\nNa{}me_2=2\r\nGridX{}=7\r\n[DisplayControl]\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
     {"in another program's key in this program's group", "[DisplayControl]\r\nMemo{}=1\r\nGridX=5\r\n", "",
-     {"=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5", "=5"}},
+     {"=5", "=5", "=5", "=5", "=5"}},
 };
 
 std::string WithCharacter(const char* text, const char* character) {
@@ -174,7 +209,10 @@ std::string WithCharacter(const char* text, const char* character) {
     return result;
 }
 
-TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsKeysAnother) {
+// Each row of kRows with each of the characters: the file loads as the row
+// says, and what loads saves where the parser and a person find it.
+template <std::size_t kCount>
+void ExpectEachPositionReadAsItLooks(const Unseen (&characters)[kCount]) {
     ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other settings tests in this program
     ScratchFolder scratch;
     const std::string path = scratch.File("Quorvelix.ini");
@@ -182,9 +220,8 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
     AssertionCount assertions;
     const int builtInGridX = CommonVariables().dispControl.GridX;
     for (const PositionRow& row : kRows) {
-        for (std::size_t column = 0; column < kColumns; ++column) {
-            const Unseen& unseen = kUnseen[column];
-            const std::string outcome = row.outcomes[column];
+        for (const Unseen& unseen : characters) {
+            const std::string outcome = row.outcomes[unseen.look];
             const std::string text = WithCharacter(row.text, unseen.utf8);
             const std::string context = std::string(row.name) + ", " + unseen.code + ": " + Printable(text);
             ScratchFolder::Write(path, text);
@@ -211,7 +248,7 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
                 // The file is left as it is, and a save says why.
                 SettingsSaveProblem saveProblem;
                 EXPECT_FALSE(settings.Save(wxPath, &saveProblem)) << context;
-                EXPECT_TRUE(saveProblem.existingKept) << context;
+                EXPECT_TRUE(saveProblem.ExistingKept()) << context;
                 EXPECT_EQ(problem, saveProblem.reason) << context;
                 EXPECT_EQ(text, ScratchFolder::Read(path)) << context;
                 continue;
@@ -225,7 +262,7 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
             SettingsSaveProblem saveProblem;
             if (std::strstr(row.text, "!GridX") != nullptr) {
                 EXPECT_FALSE(settings.Save(wxPath, &saveProblem)) << context;
-                EXPECT_TRUE(saveProblem.readBackDiffers) << context;
+                EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, saveProblem.kind) << context;
                 EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
                 EXPECT_EQ(text, ScratchFolder::Read(path)) << context;
                 continue;
@@ -249,6 +286,16 @@ TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsK
         }
     }
     EXPECT_EQ(0, assertions.Seen());
+}
+
+TEST(ConfigTextCheckTest, ACharacterThatShowsNothingNeverMakesOneOfThisProgramsKeysAnother) {
+    ExpectEachPositionReadAsItLooks(kOfBlankOrFormatCategory);
+}
+
+// Apart from the test above only so that the two run side by side: a load
+// and a save of a whole settings file take the toolkit's parser some 30 ms.
+TEST(ConfigTextCheckTest, ADefaultIgnorableCharacterOrABrailleBlankNeverMakesOneOfThisProgramsKeysAnother) {
+    ExpectEachPositionReadAsItLooks(kOfOtherCategories);
 }
 
 // The program runs with LC_CTYPE "C"; a test, or a library, may set
@@ -289,6 +336,32 @@ TEST(ConfigTextCheckTest, ARefusalNamesTheGroupAsWritten) {
         {"[displaycontrol\xC2\xA0]\r\n", "1 行目: グループ [displaycontrol] の名前の後ろに空白か見えない文字 (U+00A0) があり"},
         {"[ RangeControl / Channel_1 ]\r\n", "1 行目: グループ [RangeControl/Channel_1] の名前の前に"},
         {"[DeviceConf]\r\nComport\xE2\x80\x8BName=COM5:\r\n", "2 行目: キー ComportName の中に空白か見えない文字 (U+200B) があり"},
+    };
+    for (const auto& c : cases) {
+        wxString problem;
+        EXPECT_EQ(nullptr, SettingsFile::Parse(c.text, &problem)) << Printable(c.text);
+        EXPECT_TRUE(problem.StartsWith(wxString::FromUTF8(c.says))) << problem;
+    }
+}
+
+// An ASCII blank shows as itself; beside it the character the user cannot
+// tell by its look is the one named, with where it is.
+TEST(ConfigTextCheckTest, ARefusalNamesTheCharacterThatIsNoASCIIBlank) {
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"[DisplayControl]\r\nGridX \xC2\xA0=5\r\n", "2 行目: キー GridX の後ろに空白か見えない文字 (U+00A0) があり"},
+        {"[DisplayControl]\r\nGridX\t \xE2\x80\x8B\t=5\r\n", "2 行目: キー GridX の後ろに空白か見えない文字 (U+200B) があり"},
+        {"[DisplayControl]\r\nGridX \xEF\xB8\x8F \xC2\xA0=5\r\n",
+         "2 行目: キー GridX の後ろに空白か見えない文字 (U+FE0F) があり"},
+        {"[ \xC2\xA0" "DisplayControl]\r\n", "1 行目: グループ [DisplayControl] の名前の前に空白か見えない文字 (U+00A0) があり"},
+        // Named where it is, not where the first ASCII blank is.
+        {"[ DisplayControl\xE2\xA0\x80]\r\n", "1 行目: グループ [DisplayControl] の名前の後ろに空白か見えない文字 (U+2800) があり"},
+        {"[ RangeControl/ \xE3\x85\xA4" "Channel_1]\r\n",
+         "1 行目: グループ [RangeControl/Channel_1] の名前の中に空白か見えない文字 (U+3164) があり"},
+        {"[DisplayControl\t]\r\n", "1 行目: グループ [DisplayControl] の名前の後ろに空白か見えない文字 (U+0009) があり"},
     };
     for (const auto& c : cases) {
         wxString problem;

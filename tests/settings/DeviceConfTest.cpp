@@ -1,5 +1,6 @@
 // The port a settings file names, as the port dialog lists it: blanks of any
-// kind at either end are none of it (an editor shows none), and a name the
+// kind and characters that show nothing at either end are none of it (an
+// editor shows none), and a name the
 // dialog cannot select is told apart, so that start-up can say so. Read in
 // the locale the program runs in ("C").
 #include "settings/CommonVariables.h"
@@ -36,9 +37,16 @@ const PortCase kPorts[] = {
     {"COM5\xE2\x81\xA0", "COM5:", 4},           // U+2060
     {"\xEF\xBB\xBF" "com5: ", "COM5:", 4},      // U+FEFF
     {"COM5\xE2\x80\xA8", "COM5:", 4},           // U+2028
+    // Whatever else shows nothing or a gap, as the numbers of the file.
+    {"COM5\xEF\xB8\x8F", "COM5:", 4},           // U+FE0F, a variation selector
+    {"\xE3\x85\xA4" "COM5:", "COM5:", 4},       // U+3164, the Hangul filler
+    {"\xE2\xA0\x80" "COM5", "COM5:", 4},        // U+2800, the braille blank
+    {"COM5:\xF3\xA0\x84\x80", "COM5:", 4},      // U+E0100
+    {"COM5\xCD\x8F", "COM5:", 4},               // U+034F
     // Names the dialog lists none of stay as written.
     {"COM\xEF\xBC\x95", "COM\xEF\xBC\x95", -1},  // a full-width digit
     {"COM\xE2\x80\x8B" "5", "COM\xE2\x80\x8B" "5", -1},  // a zero-width space inside
+    {"COM\xE1\xA0\x8B" "5", "COM\xE1\xA0\x8B" "5", -1},  // a variation selector inside
     {"COM 5", "COM 5", -1},
     {"COM17", "COM17:", -1},
     {"COM0", "COM0:", -1},

@@ -161,7 +161,7 @@ TEST(ReadBackTest, ATitleThatWouldNotReadBackIsNotWrittenAndTheKeyIsNamed) {
     std::string bytes;
     SettingsSaveProblem problem;
     EXPECT_FALSE(SettingsFile::Compose(nullptr, settings, bytes, problem));
-    EXPECT_TRUE(problem.readBackDiffers);
+    EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, problem.kind);
     EXPECT_TRUE(problem.reason.StartsWith(wxString::FromUTF8("キー ApplicationTitle/Title: "))) << problem.reason;
 }
 
@@ -178,7 +178,7 @@ TEST(ReadBackTest, ATextTheNextLoadWouldRefuseIsNotWrittenAndTheLineIsTheTexts) 
     std::string bytes;
     SettingsSaveProblem problem;
     EXPECT_FALSE(SettingsFile::Compose(&unchecked, CommonVariables(), bytes, problem));
-    EXPECT_TRUE(problem.readBackDiffers);
+    EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, problem.kind);
     EXPECT_TRUE(problem.reason.StartsWith(wxString::FromUTF8("書き込む内容の 3 行目: "))) << problem.reason;
 }
 
@@ -195,7 +195,7 @@ TEST(ReadBackTest, ATextThatWouldLoseALineOfTheFileIsNotWritten) {
     std::string bytes;
     SettingsSaveProblem problem;
     EXPECT_FALSE(SettingsFile::Compose(&parsed, CommonVariables(), bytes, problem));
-    EXPECT_TRUE(problem.readBackDiffers);
+    EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, problem.kind);
     EXPECT_TRUE(problem.reason.StartsWith(wxString::FromUTF8("3 行目「B=2」(グループ [Tool]) が"))) << problem.reason;
 }
 

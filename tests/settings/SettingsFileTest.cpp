@@ -518,7 +518,7 @@ TEST_F(SettingsFileTest, APathWithNoNameInTheSystemsEncodingIsRefusedNotTakenFor
     EXPECT_EQ(wxString::FromUTF8("ファイル名をこのシステムの文字に変換できません。"), problem);
     EXPECT_EQ("COM8:", settings.deviceConf.ComportName);
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(saveProblem.existingKept);
+    EXPECT_TRUE(saveProblem.ExistingKept());
     EXPECT_EQ(problem, saveProblem.reason);
     EXPECT_TRUE(scratch.Names().empty());
 }
@@ -587,7 +587,7 @@ TEST_F(SettingsFileTest, AWriteOverTheFileSizeLimitFailsWithTheSystemsReasonAndL
             std::string wrong;
             if (saved)
                 wrong += "saved; ";
-            if (problem.reason != wxString(std::strerror(EFBIG)) || problem.existingKept)
+            if (problem.reason != wxString(std::strerror(EFBIG)) || problem.ExistingKept())
                 wrong += "reason \"" + std::string(problem.reason.utf8_str()) + "\"; ";
             if (ScratchFolder::Read(Path("Quorvelix.ini")) != old)
                 wrong += "the old file changed; ";
@@ -646,7 +646,7 @@ TEST_F(SettingsFileTest, AFailedSaveGivesTheSystemsReason) {
         EXPECT_EQ(c.kept, !loaded) << c.name;
         EXPECT_FALSE(saved) << c.name;
         EXPECT_NE(wxNOT_FOUND, problem.reason.Find(std::strerror(c.error))) << c.name << ": " << problem.reason;
-        EXPECT_EQ(c.kept, problem.existingKept) << c.name;
+        EXPECT_EQ(c.kept, problem.ExistingKept()) << c.name;
         if (c.kept) {
             EXPECT_EQ(loadProblem, problem.reason) << c.name;
         }
@@ -697,7 +697,7 @@ TEST_F(SettingsFileTest, APipeOrADeviceIsRefusedAsNoPlainFile) {
         EXPECT_EQ(wxString::FromUTF8(c.said), problem) << c.name;
         SettingsSaveProblem saveProblem;
         EXPECT_FALSE(settings.Save(WxPath(c.name), &saveProblem)) << c.name;
-        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_TRUE(saveProblem.ExistingKept()) << c.name;
         EXPECT_EQ(problem, saveProblem.reason) << c.name;
     }
     EXPECT_EQ(std::vector<std::string>{}, scratch.Names());  // the pipe and links are no plain files
@@ -747,7 +747,7 @@ TEST_F(SettingsFileTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
 
         SettingsSaveProblem saveProblem;
         EXPECT_FALSE(settings.Save(WxPath("big.ini"), &saveProblem)) << c.name;
-        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_TRUE(saveProblem.ExistingKept()) << c.name;
         EXPECT_EQ(problem, saveProblem.reason) << c.name;
         EXPECT_EQ(c.size, std::filesystem::file_size(Path("big.ini"))) << c.name;
         if (!sparse) {
@@ -814,8 +814,8 @@ TEST_F(SettingsFileTest, ASaveThatTheNextLoadWouldRefuseForItsSizeKeepsTheOldFil
             continue;
         }
         EXPECT_TRUE(text == ScratchFolder::Read(Path("Quorvelix.ini"))) << c.name;
-        EXPECT_TRUE(problem.tooLargeToLoad) << c.name;
-        EXPECT_FALSE(problem.existingKept) << c.name;
+        EXPECT_EQ(FileOutcome::Kind::NewTooLarge, problem.kind) << c.name;
+        EXPECT_FALSE(problem.ExistingKept()) << c.name;
         // Says what is wrong: the size it would have and the limit.
         EXPECT_NE(wxNOT_FOUND,
                   problem.reason.Find(wxString::Format("%llu", static_cast<unsigned long long>(c.savedSize))))
@@ -832,7 +832,7 @@ TEST_F(SettingsFileTest, AnUndecodableFileIsNotOverwritten) {
     SettingsSaveProblem problem;
     EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &problem));
     EXPECT_EQ(old, ScratchFolder::Read(Path("odd.ini")));
-    EXPECT_TRUE(problem.existingKept);
+    EXPECT_TRUE(problem.ExistingKept());
     EXPECT_EQ(wxString::FromUTF8("2 行目: UTF-8 または Shift-JIS のテキストとして読めません。"), problem.reason);
 }
 
@@ -872,8 +872,7 @@ TEST_F(SettingsFileTest, ASaveTheNextLoadWouldReadOtherwiseKeepsTheFileAndNamesT
             std::filesystem::remove(Path("loaded.ini"));
             continue;
         }
-        EXPECT_TRUE(problem.readBackDiffers) << c.name;
-        EXPECT_FALSE(problem.existingKept || problem.tooLargeToLoad) << c.name;
+        EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, problem.kind) << c.name;
         EXPECT_NE(wxNOT_FOUND, problem.reason.Find(c.key)) << c.name << ": " << problem.reason;
         EXPECT_EQ(c.old, ScratchFolder::Read(Path("Quorvelix.ini"))) << c.name;
     }
@@ -957,7 +956,7 @@ TEST_F(SettingsFileTest, AFileTheFileConfigParserCannotTakeIsRefusedWithoutAnAss
         SettingsSaveProblem saveProblem;
         EXPECT_FALSE(settings.Save(WxPath("odd.ini"), &saveProblem)) << c.name;
         EXPECT_TRUE(c.text == ScratchFolder::Read(Path("odd.ini"))) << c.name;
-        EXPECT_TRUE(saveProblem.existingKept) << c.name;
+        EXPECT_TRUE(saveProblem.ExistingKept()) << c.name;
         EXPECT_EQ(problem, saveProblem.reason) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
     }
@@ -999,7 +998,7 @@ TEST_F(SettingsFileTest, OddButParsableFilesStillLoad) {
         EXPECT_EQ(c.port, settings.deviceConf.ComportName) << c.name;
         SettingsSaveProblem problem;
         EXPECT_EQ(c.saved, settings.Save(WxPath("odd.ini"), &problem)) << c.name;
-        EXPECT_EQ(!c.saved, problem.tooLargeToLoad) << c.name;
+        EXPECT_EQ(!c.saved, problem.kind == FileOutcome::Kind::NewTooLarge) << c.name;
         EXPECT_EQ(0, assertions.Seen()) << c.name;
     }
 }

@@ -43,8 +43,8 @@ enum class Flaw {
     TextAfterHeader,        // "[DeviceConf] ComportName=COM9:": the key would be lost
     OwnKeyTwice,            // "!GridX=7" then "GridX=9" in one of this program's groups
     BlanksInOwnHeader,      // "[ DisplayControl ]": not that group to the parser
-    UnseenBeforeEquals,     // "GridX　=5", U+00A0 or U+200B there: another key to the parser
-    UnseenIndent,           // a key indented with U+00A0 or U+200B: the same
+    UnseenBeforeEquals,     // "GridX　=5", U+00A0, U+200B or U+FE0F there: another key to the parser
+    UnseenIndent,           // a key indented with U+00A0, U+200B or U+3164: the same
     ReadOnlyGridX,          // "!GridX=": a save that changes GridX is refused
 };
 constexpr int kFlaws = static_cast<int>(Flaw::ReadOnlyGridX);
@@ -61,9 +61,19 @@ struct Text {
 };
 
 const char kIdeographicBlank[] = "\xE3\x80\x80";  // U+3000, 81 40 in Shift-JIS
-// Characters an editor does not show that the parser takes for part of a
-// name: no-break spaces, a zero-width space, a byte-order mark inside a line.
-const char* const kUnseen[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B", "\xEF\xBB\xBF"};
+// Characters an editor does not show, or shows as a gap, that the parser
+// takes for part of a name: no-break spaces, the braille blank, a zero-width
+// space, a byte-order mark inside a line, and the other default-ignorable
+// characters (a combining grapheme joiner, Hangul fillers, Khmer inherent
+// vowels, variation selectors).
+const char* const kUnseen[] = {
+    "\xC2\xA0", "\xE2\x80\xAF", "\xE2\xA0\x80", "\xE2\x80\x8B", "\xEF\xBB\xBF",
+    "\xCD\x8F",                                                      // U+034F
+    "\xE1\x85\x9F", "\xE1\x85\xA0", "\xE3\x85\xA4", "\xEF\xBE\xA0",  // U+115F, U+1160, U+3164, U+FFA0
+    "\xE1\x9E\xB4", "\xE1\x9E\xB5",                                 // U+17B4, U+17B5
+    "\xE1\xA0\x8B", "\xE1\xA0\x8F", "\xEF\xB8\x80", "\xEF\xB8\x8F",  // U+180B, U+180F, U+FE00, U+FE0F
+    "\xF3\xA0\x84\x80", "\xF3\xA0\x87\xAF",                         // U+E0100, U+E01EF
+};
 
 // A group as the file means it.
 struct Group {
@@ -97,6 +107,7 @@ public:
         bool titleGroup = false;  // TitleChangeEnable=1
         std::optional<wxString> title;
         std::optional<int> gridX;
+        wxString gridXText;  // as written, blanks and all
         std::optional<wxString> port;
         bool vrefGroup = false;  // VrefModified=1
         std::optional<double> vref;
@@ -216,15 +227,16 @@ private:
         }
         case 1:
             file.gridX = 1 + Pick(100);
+            file.gridXText = Padding() + wxString::Format("%d", *file.gridX) + Padding();
             OwnKey((flaw == Flaw::ReadOnlyGridX || (flaw == Flaw::OwnKeyTwice && Pick(2)) ? "!GridX" : "GridX"),
-                   wxString::Format("%d", *file.gridX));
+                   file.gridXText);
             break;
         case 2: {
             // As the port dialog lists it, or as the system the file came
             // from names the port.
             static const char* const kPorts[] = {"COM%d:", "COM%d", "COM%d: ", "com%d:"};
             const int number = 1 + Pick(16);
-            OwnKey("ComportName", wxString::Format(kPorts[Pick(std::size(kPorts))], number));
+            OwnKey("ComportName", Padding() + wxString::Format(kPorts[Pick(std::size(kPorts))], number) + Padding());
             file.port = wxString::Format("COM%d:", number);
             break;
         }
@@ -232,7 +244,7 @@ private:
             file.vrefGroup = true;
             OwnKey("VrefModified", "1");
             const wxString vref = wxString::Format("%d.%08d", 1 + Pick(9), Pick(100000000));
-            OwnKey("Vref", vref);
+            OwnKey("Vref", Padding() + vref + Padding());
             file.vref = std::strtod(vref.utf8_str(), nullptr);
             break;
         }
@@ -318,8 +330,20 @@ private:
     }
 
     wxString Blanks() {
-        static const char* const kBlanks[] = {" ", "\t", kIdeographicBlank, "\xC2\xA0", "\xE2\x80\x8B"};
+        static const char* const kBlanks[] = {" ", "\t", kIdeographicBlank, "\xC2\xA0", "\xE2\x80\x8B",
+                                              "\xE2\xA0\x80", "\xE3\x85\xA4", "\xEF\xB8\x8F"};
         return wxString::FromUTF8(kBlanks[Pick(std::size(kBlanks))]);
+    }
+
+    // Mostly nothing; else what shows as a gap or nothing, which around a
+    // number or a port name is no part of it.
+    wxString Padding() {
+        if (Pick(3) != 0)
+            return wxString();
+        const std::size_t pick = Pick(std::size(kUnseen) + 2);
+        return wxString::FromUTF8(pick < std::size(kUnseen) ? kUnseen[pick]
+                                  : pick == std::size(kUnseen) ? kIdeographicBlank
+                                                               : " ");
     }
 
     // One of kUnseen, or with ideographic (a blank to the parser, but not
@@ -338,7 +362,9 @@ private:
             if (Pick(5) == 0) {
                 // Not U+3000, a blank to the parser, nor U+FEFF, which
                 // starting the file would be its byte-order mark.
-                static const char* const kUnseenLines[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B"};
+                static const char* const kUnseenLines[] = {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B",
+                                                           "\xE2\xA0\x80", "\xE3\x85\xA4", "\xEF\xB8\x8F",
+                                                           "\xF3\xA0\x84\x80"};
                 const wxString unseen =
                     wxString::FromUTF8(kUnseenLines[Pick(std::size(kUnseenLines))]) + (Pick(2) ? "\t" : "");
                 Line(unseen);
@@ -482,7 +508,11 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         const std::map<std::string, wxString> stored = {
             {"/ApplicationTitle/TitleChangeEnable", settings.applTitle.TitleChangeEnable ? "1" : "0"},
             {"/ApplicationTitle/Title", settings.applTitle.Title},
-            {"/DisplayControl/GridX", wxString::Format("%d", settings.dispControl.GridX.load())},
+            // A key the file keeps read-only keeps its text, which reads
+            // as the value kept.
+            {"/DisplayControl/GridX", file.flaw == Flaw::ReadOnlyGridX
+                                          ? file.gridXText
+                                          : wxString::Format("%d", settings.dispControl.GridX.load())},
             {"/DeviceConf/ComportName", settings.deviceConf.ComportName},
             {"/RangeControl/Channel_1/VrefModified", settings.rangeControl[0].VrefModified ? "1" : "0"},
             {"/RangeControl/Channel_1/Vref", wxString::Format("%g", settings.rangeControl[0].Vref.load())},
@@ -492,7 +522,7 @@ TEST(SettingsRoundTripTest, AGeneratedFileIsReadAsMeantAndASaveKeepsIt) {
         ASSERT_EQ(!readOnlyChanged, settings.Save(wxPath, &saveProblem)) << context << "\n" << saveProblem.reason;
         ASSERT_EQ(0, assertions.Seen()) << context;
         if (readOnlyChanged) {
-            EXPECT_TRUE(saveProblem.readBackDiffers) << context;
+            EXPECT_EQ(FileOutcome::Kind::NewReadsOtherwise, saveProblem.kind) << context;
             EXPECT_NE(wxNOT_FOUND, saveProblem.reason.Find("DisplayControl/GridX")) << saveProblem.reason;
             ASSERT_EQ(file.bytes, ScratchFolder::Read(path)) << context;
             continue;

@@ -1,8 +1,10 @@
 #pragma once
 // While it lives, the user's state folder (XDG_STATE_HOME), where a save in
-// place keeps the old text's copy when the file's own folder takes none, is
-// a scratch folder of the test's own: no test writes into the real home.
-// Process-wide (the environment); the test's thread.
+// place keeps the old text's copy when the file's own folder takes none and
+// its note, is a scratch folder of the test's own, and so is HOME, the
+// folder the program falls back to when XDG_STATE_HOME cannot be used: no
+// test writes into the real home. Process-wide (the environment; the
+// toolkit read HOME when it started); the test's thread.
 #include "support/ScratchFolder.h"
 
 #include <cstdlib>
@@ -12,28 +14,47 @@ class ScratchStateHome {
 public:
     ScratchStateHome()
     {
-        if (const char* old = std::getenv("XDG_STATE_HOME")) {
-            hadOne = true;
-            previous = old;
-        }
+        Keep("XDG_STATE_HOME", state);
+        Keep("HOME", home);
         ::setenv("XDG_STATE_HOME", folder.path.c_str(), 1);
+        ::setenv("HOME", homeFolder.path.c_str(), 1);
     }
     ~ScratchStateHome()
     {
-        if (hadOne)
-            ::setenv("XDG_STATE_HOME", previous.c_str(), 1);
-        else
-            ::unsetenv("XDG_STATE_HOME");
+        Restore("XDG_STATE_HOME", state);
+        Restore("HOME", home);
     }
     ScratchStateHome(const ScratchStateHome&) = delete;
     ScratchStateHome& operator=(const ScratchStateHome&) = delete;
 
-    // Where the program keeps its copies under it.
+    // Where the program keeps its copies and notes under it.
     std::string CopyFolder() const { return folder.File("quorvelix"); }
+    // Where it keeps them when XDG_STATE_HOME cannot be used.
+    std::string HomeCopyFolder() const { return homeFolder.File(".local/state/quorvelix"); }
 
     ScratchFolder folder;
+    ScratchFolder homeFolder;
 
 private:
-    bool hadOne = false;
-    std::string previous;
+    struct Saved {
+        bool hadOne = false;
+        std::string value;
+    };
+    static void Keep(const char* name, Saved& saved)
+    {
+        if (const char* old = std::getenv(name)) {
+            saved.hadOne = true;
+            saved.value = old;
+        }
+    }
+    static void Restore(const char* name, const Saved& saved)
+    {
+        if (saved.hadOne)
+            ::setenv(name, saved.value.c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    Saved state;
+    Saved home;
 };

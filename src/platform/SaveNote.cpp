@@ -1,0 +1,249 @@
+#include "platform/SaveNote.h"
+
+#include "platform/FileBytes.h"
+#include "platform/FileNames.h"
+#include "platform/FolderEntries.h"
+#include "platform/SiblingFile.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kOwnOnlyMode = 0600;
+constexpr const char* kTag = ".save-note";
+constexpr const char* kFirstLine = "quorvelix save note 1";
+// A note is a few lines; a larger file under such a name is none.
+constexpr std::size_t kMaxNoteBytes = 16384;
+constexpr int kMaxNotes = 100;
+// "." and eight hexadecimal digits, as the copy's name keeps them.
+constexpr std::size_t kHashTail = 9;
+
+std::string Tag(int serial) { return serial == 1 ? std::string(kTag) : kTag + ("-" + std::to_string(serial)); }
+
+// A path on one line: '%', and the bytes that end or break a line, as %XX.
+std::string Escaped(const std::string& path) {
+    std::string text;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", byte);
+            text += code;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Unescaped(const std::string& text, std::string& path) {
+    path.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        if (text[i] != '%') {
+            path += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return !path.empty() && path[0] == '/';
+}
+
+// A number the note writes: decimal digits alone, within its type.
+bool Number(const std::string& word, std::uintmax_t& value) {
+    if (word.empty() || word.size() > 20)
+        return false;
+    value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        const std::uintmax_t next = value * 10 + static_cast<std::uintmax_t>(c - '0');
+        if (next / 10 != value)
+            return false;
+        value = next;
+    }
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find(' ', start);
+        words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return words;
+}
+
+bool IsNoteName(const std::string& name) {
+    const std::size_t at = name.rfind(kTag);
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string rest = name.substr(at + std::string(kTag).size());
+    if (rest.empty())
+        return true;
+    if (rest[0] != '-' || rest.size() < 2)
+        return false;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        if (rest[i] < '0' || rest[i] > '9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string SaveNote::Text(const Content& content) {
+    const BeforeSaveCopy::Identity& is = content.copyIs;
+    return std::string(kFirstLine) + "\n" + "file " + Escaped(content.file) + "\n" + "copy " +
+           Escaped(content.copy) + "\n" + "copy-is " + std::to_string(static_cast<std::uintmax_t>(is.device)) + " " +
+           std::to_string(static_cast<std::uintmax_t>(is.inode)) + " " +
+           std::to_string(static_cast<std::uintmax_t>(is.size)) + " " +
+           std::to_string(static_cast<std::uintmax_t>(is.modified.tv_sec)) + " " +
+           std::to_string(static_cast<std::uintmax_t>(is.modified.tv_nsec)) + "\n";
+}
+
+bool SaveNote::Parse(const std::string& text, Content& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            return false;  // cut short
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.size() != 4 || lines[0] != kFirstLine || lines[1].rfind("file ", 0) != 0 ||
+        lines[2].rfind("copy ", 0) != 0 || lines[3].rfind("copy-is ", 0) != 0)
+        return false;
+    Content read;
+    if (!Unescaped(lines[1].substr(5), read.file) || !Unescaped(lines[2].substr(5), read.copy))
+        return false;
+    const std::vector<std::string> words = Words(lines[3].substr(8));
+    std::uintmax_t values[5];
+    if (words.size() != 5)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (!Number(words[i], values[i]))
+            return false;
+    read.copyIs.device = static_cast<dev_t>(values[0]);
+    read.copyIs.inode = static_cast<ino_t>(values[1]);
+    read.copyIs.size = static_cast<off_t>(values[2]);
+    read.copyIs.modified.tv_sec = static_cast<time_t>(values[3]);
+    read.copyIs.modified.tv_nsec = static_cast<long>(values[4]);
+    if (static_cast<std::uintmax_t>(read.copyIs.device) != values[0] ||
+        static_cast<std::uintmax_t>(read.copyIs.inode) != values[1] || read.copyIs.size < 0 ||
+        static_cast<std::uintmax_t>(read.copyIs.size) != values[2] || values[4] >= 1000000000u)
+        return false;
+    content = read;
+    return true;
+}
+
+bool SaveNote::Write(const Content& content, const std::string& folder, int& error) {
+    path.clear();
+    const std::string place = BeforeSaveCopy::InStateFolder(content.file, folder);
+    const std::string text = Text(content);
+    SiblingFile note;
+    if (!note.CreateTemporary(place, kOwnOnlyMode, error) || !note.Write(text.data(), text.size(), error) ||
+        !note.SyncAndClose(error))
+        return false;
+    const std::size_t limit = FileNames::NameLimitOf(folder);
+    for (int serial = 1; serial <= kMaxNotes; ++serial) {
+        const std::string name =
+            FileNames::InFolder(folder, FileNames::Tagged(FileNames::NameOf(place), Tag(serial), limit, kHashTail));
+        if (note.Place(name, false, error)) {
+            if (!FolderEntries::SyncFolderOf(name, error)) {
+                ::unlink(name.c_str());
+                return false;
+            }
+            path = name;
+            return true;
+        }
+        if (error != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool SaveNote::Remove() {
+    if (path.empty())
+        return true;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    int error = 0;
+    if (!FolderEntries::SyncFolderOf(path, error))
+        return false;
+    path.clear();
+    return true;
+}
+
+std::vector<std::string> SaveNote::List(const StateFolder& stateFolder) {
+    std::vector<std::string> notes;
+    for (const std::string& folder : stateFolder.Present()) {
+        std::vector<FolderEntries::Entry> entries;
+        int error = 0;
+        if (!FolderEntries::ReadFolder(folder, entries, error))
+            continue;
+        for (const FolderEntries::Entry& entry : entries)
+            if (IsNoteName(entry.name))
+                notes.push_back(FileNames::InFolder(folder, entry.name));
+    }
+    return notes;
+}
+
+SaveNote::Reading SaveNote::Read(const std::string& notePath, Content& content, int& error) {
+    const int fd = ::open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return Reading::kUnreadable;
+    }
+    struct stat info;
+    std::string text;
+    Reading reading = Reading::kRead;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        reading = Reading::kUnreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        reading = Reading::kMalformed;
+    } else if (!FileBytes::ReadUpTo(fd, kMaxNoteBytes, text, error)) {
+        reading = Reading::kUnreadable;
+    } else if (text.size() > kMaxNoteBytes || !Parse(text, content)) {
+        reading = Reading::kMalformed;
+    }
+    ::close(fd);
+    return reading;
+}
+
+void SaveNote::RemoveSpent(const std::string& notePath) {
+    struct stat info;
+    if (::lstat(notePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return;
+    if (::unlink(notePath.c_str()) != 0)
+        return;
+    int error = 0;
+    static_cast<void>(FolderEntries::SyncFolderOf(notePath, error));
+}

@@ -1,0 +1,156 @@
+#include "platform/StoppedSaves.h"
+
+#include "platform/BeforeSaveCopy.h"
+#include "platform/FolderEntries.h"
+#include "platform/LockedFile.h"
+#include "platform/SaveNote.h"
+#include "platform/SiblingFile.h"
+
+#include <cerrno>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a readable note comes to, with its copy looked at now.
+enum class Verdict { kStopped, kSpent, kNotItsCopy, kCopyUnseen };
+
+Verdict Judge(const SaveNote::Content& content, const StateFolder& stateFolder, struct stat& copy, int& error) {
+    if (::lstat(content.copy.c_str(), &copy) != 0) {
+        error = errno;
+        return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
+    }
+    if (!BeforeSaveCopy::IsNameFor(content.file, content.copy, stateFolder) || !content.copyIs.Of(copy))
+        return Verdict::kNotItsCopy;
+    return Verdict::kStopped;
+}
+
+void Decide(const std::string& note, const SaveNote::Content& content, const StateFolder& stateFolder,
+            StoppedSaves::Found& found) {
+    using Why = StoppedSaves::Unread::Why;
+    struct stat copy;
+    int error = 0;
+    switch (Judge(content, stateFolder, copy, error)) {
+    case Verdict::kStopped:
+        found.saves.push_back({content.file, content.copy});
+        break;
+    case Verdict::kSpent:
+        // The save went as far as removing its copy (or the user removed
+        // it): nothing is left to tell.
+        SaveNote::RemoveSpent(note);
+        break;
+    case Verdict::kNotItsCopy:
+        found.unread.push_back({Why::kNotItsCopy, note, 0});
+        break;
+    case Verdict::kCopyUnseen:
+        found.unread.push_back({Why::kUnreadable, note, error});
+        break;
+    }
+}
+
+// Removes the copy the note recorded, and only that file: moved aside
+// first and looked at there, since another file may take the name between
+// a look and an unlink in a folder others write.
+bool RemoveCopy(const SaveNote::Content& content) {
+    const std::string aside = SiblingFile::PathFor(content.copy, ".retired-" + std::to_string(::getpid()));
+    int error = 0;
+    if (!FolderEntries::RenameWithoutReplacing(content.copy, aside, error))
+        return false;
+    struct stat moved;
+    if (::lstat(aside.c_str(), &moved) != 0 || !content.copyIs.Of(moved) || moved.st_uid != ::geteuid()) {
+        // Not the copy recorded: back under its name, unless yet another
+        // file took the name meanwhile (it then stays aside, whole).
+        static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, error));
+        return false;
+    }
+    if (::unlink(aside.c_str()) != 0)
+        return false;
+    return FolderEntries::SyncFolderOf(aside, error);
+}
+
+}  // namespace
+
+void StoppedSaves::Found::Add(const Found& more) {
+    for (const Save& save : more.saves) {
+        bool known = false;
+        for (const Save& here : saves)
+            known = known || (here.file == save.file && here.copy == save.copy);
+        if (!known)
+            saves.push_back(save);
+    }
+    for (const Unread& note : more.unread) {
+        bool known = false;
+        for (const Unread& here : unread)
+            known = known || here.note == note.note;
+        if (!known)
+            unread.push_back(note);
+    }
+}
+
+StoppedSaves::Found StoppedSaves::Of(const std::string& target, const StateFolder& stateFolder) {
+    Found found;
+    for (const std::string& note : SaveNote::List(stateFolder)) {
+        SaveNote::Content content;
+        int error = 0;
+        // A note that cannot be read names no file: the start-up names it.
+        if (SaveNote::Read(note, content, error) == SaveNote::Reading::kRead && content.file == target)
+            Decide(note, content, stateFolder, found);
+    }
+    // A save that could keep no note left its copy under a name of the
+    // file's own alone.
+    Found byName;
+    for (const std::string& copy : BeforeSaveCopy::Left(target, stateFolder))
+        byName.saves.push_back({target, copy});
+    found.Add(byName);
+    return found;
+}
+
+StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std::chrono::milliseconds wait) {
+    Found found;
+    for (const std::string& note : SaveNote::List(stateFolder)) {
+        SaveNote::Content content;
+        int error = 0;
+        switch (SaveNote::Read(note, content, error)) {
+        case SaveNote::Reading::kRead:
+            break;
+        case SaveNote::Reading::kUnreadable:
+            found.unread.push_back({Unread::Why::kUnreadable, note, error});
+            continue;
+        case SaveNote::Reading::kMalformed:
+            found.unread.push_back({Unread::Why::kMalformed, note, 0});
+            continue;
+        }
+        LockedFile file(LockedFile::Use::kRead, wait);
+        FileOutcome outcome;
+        // A file that cannot be opened is decided all the same: no save
+        // writes it either.
+        if (!file.Open(content.file, std::numeric_limits<std::uintmax_t>::max(), outcome) &&
+            outcome.kind == FileOutcome::Kind::Busy)
+            continue;
+        Decide(note, content, stateFolder, found);
+    }
+    return found;
+}
+
+void StoppedSaves::Retire(const std::string& target, const StateFolder& stateFolder) {
+    for (const std::string& note : SaveNote::List(stateFolder)) {
+        SaveNote::Content content;
+        int error = 0;
+        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead || content.file != target)
+            continue;
+        struct stat copy;
+        switch (Judge(content, stateFolder, copy, error)) {
+        case Verdict::kStopped:
+            if (copy.st_uid == ::geteuid() && RemoveCopy(content))
+                SaveNote::RemoveSpent(note);
+            break;
+        case Verdict::kSpent:
+            SaveNote::RemoveSpent(note);
+            break;
+        case Verdict::kNotItsCopy:
+        case Verdict::kCopyUnseen:
+            break;
+        }
+    }
+}

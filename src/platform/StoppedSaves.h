@@ -1,0 +1,57 @@
+#pragma once
+// The saves in place of this user's that stopped half way (a kill, a power
+// cut, a write that failed and could not put the old text back): each
+// file with the copy of the text from before its save. Found by the saves'
+// notes (SaveNote) in the user's StateFolder, whatever the file, and by
+// the copies' own names (BeforeSaveCopy) beside a file and in the state
+// folder, for a save that could keep no note. Decided under the file's
+// lock, so that a save under way is never taken for one that stopped: with
+// the lock held no save of the file writes. A note is input like any
+// other: a copy is named or removed on its word only when the very file
+// the note recorded is under one of the names BeforeSaveCopy gives that
+// file; a note that cannot be read is named, never acted on. After a whole
+// save of a file, its earlier stopped saves are retired: their copies, this
+// user's and recorded, and their notes removed. GUI thread (start-up, a
+// load, a save).
+#include "platform/StateFolder.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class StoppedSaves {
+public:
+    struct Save {
+        std::string file;
+        std::string copy;
+    };
+    // A note that cannot be acted on.
+    struct Unread {
+        enum class Why {
+            kUnreadable,  // error holds the errno
+            kMalformed,   // no whole note of this program's
+            kNotItsCopy,  // the file under the copy's name is not the one recorded
+        } why;
+        std::string note;
+        int error = 0;
+    };
+    struct Found {
+        std::vector<Save> saves;
+        std::vector<Unread> unread;
+        // Adds what more holds that is not here yet.
+        void Add(const Found& more);
+        bool Empty() const { return saves.empty() && unread.empty(); }
+    };
+
+    // The stopped saves of target (a full path), for a caller that holds
+    // its lock or that found no file to lock.
+    static Found Of(const std::string& target, const StateFolder& stateFolder);
+    // Every note in stateFolder, each decided under its file's lock (waiting
+    // at most wait for it: a save still holding it then is under way, and
+    // passed over), and what cannot be read.
+    static Found Everywhere(const StateFolder& stateFolder, std::chrono::milliseconds wait);
+    // After a whole save of target, under its lock: removes the copies its
+    // earlier notes recorded (this user's, under their names) and then the
+    // notes; a note whose copy is gone goes too. What cannot be told stays.
+    static void Retire(const std::string& target, const StateFolder& stateFolder);
+};
