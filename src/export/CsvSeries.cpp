@@ -101,13 +101,13 @@ void CsvSeries::UseOwnNames()
         return;
     }
     const std::string folder = FileNames::FolderOf(chosenPath);
-    std::vector<std::string> names;
+    std::vector<FolderEntries::Entry> entries;
     int unread = 0;
-    if (!FolderEntries::ReadFolder(folder, names, unread)) {
+    if (!FolderEntries::ReadFolder(folder, entries, unread)) {
         return;  // entered, not listed: the names asked for are all there is
     }
     for (CsvPage& page : earlier) {
-        page.own = FileNames::InFolder(folder, FolderEntries::OwnName(FileNames::NameOf(page.page), names));
+        page.own = FileNames::InFolder(folder, FolderEntries::OwnName(FileNames::NameOf(page.page), entries));
     }
 }
 

@@ -146,8 +146,8 @@ void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors)
         helper.join();
 }
 
-bool ReadFolder(const std::string& folder, std::vector<std::string>& names, int& error) {
-    names.clear();
+bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error) {
+    entries.clear();
     DIR* list = ::opendir(folder.c_str());
     if (list == nullptr) {
         error = errno;
@@ -158,26 +158,26 @@ bool ReadFolder(const std::string& folder, std::vector<std::string>& names, int&
         const dirent* entry = ::readdir(list);
         if (entry == nullptr)
             break;
-        names.push_back(entry->d_name);
+        entries.push_back(Entry{entry->d_name, entry->d_ino});
     }
     const int readError = errno;
     ::closedir(list);
     if (readError != 0) {
         error = readError;
-        names.clear();
+        entries.clear();
         return false;
     }
     return true;
 }
 
-std::string OwnName(const std::string& asked, const std::vector<std::string>& names) {
+std::string OwnName(const std::string& asked, const std::vector<Entry>& entries) {
     const std::string* caseOnly = nullptr;
     int caseOnlyCount = 0;
-    for (const std::string& name : names) {
-        if (name == asked)
+    for (const Entry& entry : entries) {
+        if (entry.name == asked)
             return asked;
-        if (FileNames::SameButForCase(name, asked)) {
-            caseOnly = &name;
+        if (FileNames::SameButForCase(entry.name, asked)) {
+            caseOnly = &entry.name;
             ++caseOnlyCount;
         }
     }

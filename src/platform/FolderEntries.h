@@ -51,16 +51,23 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error);
 // in the call, which the other removals can overlap.
 void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors);
 
+// One name of a folder's list and the inode the list gives for it (d_ino:
+// a file system over FUSE may give one that is no inode at all).
+struct Entry {
+    std::string name;
+    ino_t inode;
+};
+
 // The folder's list of names; false with error holding the errno when it
 // cannot be read (mode 0300: entered, not listed).
-bool ReadFolder(const std::string& folder, std::vector<std::string>& names, int& error);
+bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
 
-// The name under which the folder's list (names) holds the file that a
+// The name under which the folder's list (entries) holds the file that a
 // look-up of asked found: asked where the list has it so, else the one name
 // of the list that is asked but for case (FileNames::SameButForCase), else
-// asked. Told from the names alone, never from inode numbers: a file system
-// over FUSE may give each spelling of a name its own inode, and a list's
-// d_ino may be no inode at all.
-std::string OwnName(const std::string& asked, const std::vector<std::string>& names);
+// asked. Told from the names alone, never from inode numbers: exFAT over
+// FUSE gives each spelling of a name its own inode, and its list's d_ino is
+// 0xFFFFFFFF for every name.
+std::string OwnName(const std::string& asked, const std::vector<Entry>& entries);
 
 }  // namespace FolderEntries
