@@ -141,6 +141,54 @@ TEST_F(CsvExportMeetingTest, AnotherUsersFileUnderAPageNameThatWasFreeStaysTheir
     }
 }
 
+// A stopped export one of whose new pages the user removed meanwhile can no
+// longer be finished: it is undone, the earlier pages back under their
+// names, and its other new pages, the only copies of their data, stay in
+// their own files, named.
+TEST_F(CsvExportMeetingTest, AStoppedExportThatLostANewPageIsUndoneKeepingTheRest)
+{
+    const std::string base = "run";
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, base, kEarlier);
+    const SupervisedRun cut = Export(
+        folder.path, base, kStopped, true,
+        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_003.csv.new-"); }, 1,
+                      CallVerdict::Kill()),
+        WatchedCalls::FileWriting());
+    if (!cut.unavailable.empty()) {
+        GTEST_SKIP() << cut.unavailable;
+    }
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+    std::string id;
+    for (const WatchedCall& call : cut.calls) {
+        for (const std::string& path : call.paths) {
+            id = id.empty() ? IdAfter(path, ".new-") : id;
+        }
+    }
+    ASSERT_EQ(0, ::unlink(folder.File("run_004.csv.new-" + id).c_str())) << Listing(folder.path);
+
+    const SupervisedRun next = Export(folder.path, base, kNext, false);
+    ASSERT_TRUE(next.Succeeded()) << next.Describe();
+    const std::vector<Shown> shown = MessagesOf(next.output);
+    ASSERT_EQ(1u, shown.size()) << next.output;
+    EXPECT_EQ(U("前回途中で止まった保存（") + id +
+                  U("）を取り消しました。以前のデータ（run_001.csv など 5 ページ）は元の名前に戻っています。\n\n"
+                    "新しいデータのページが欠けていたので、残りのページを次のファイルのまま残しています。\n") +
+                  Filled("FOLDER/run_001.csv.new-ID（新しいデータの 1 ページ目）\n"
+                         "FOLDER/run_002.csv.new-ID（新しいデータの 2 ページ目）\n"
+                         "FOLDER/run_003.csv.new-ID（新しいデータの 3 ページ目）\n\n",
+                         folder.path, id) +
+                  Question(folder.path, base, kEarlier),
+              shown[0].text);
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_EQ(PagesOf(kEarlier)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page)))) << page;
+    }
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(PagesOf(kStopped)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page) + ".new-" + id)))
+            << page;
+    }
+}
+
 // Waits, at most the bound, until path is there.
 bool AppearsWithin(const std::string& path, std::chrono::seconds bound)
 {
