@@ -158,7 +158,9 @@ bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem&
         outcome = change.Discard();
         break;
     }
-    if (!files.keptRecord.empty() || outcome == CsvSeriesSwitch::Outcome::kUnsettled) {
+    // Left as it is, pages of both exports may stand: the notice says where.
+    const bool unsettled = outcome == CsvSeriesSwitch::Outcome::kUnsettled && done != CsvExportProblem::Recovered::kLeft;
+    if (!files.keptRecord.empty() || unsettled) {
         const CsvSeriesSwitch::Failure& failure = change.GetFailure();
         problem.Set(Step::kRecover, Native(failure.path), failure.error);
         problem.SetStoppedExport(contents.id);
