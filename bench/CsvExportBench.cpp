@@ -20,9 +20,10 @@
 // repetition, and the medians are reported, so that a burst of load on the
 // machine does not decide the figure. Run it under `taskset -c 0,1` to see a
 // two-processor machine.
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvSeries.h"
+#include "export/CsvExportPlan.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvSeries.h"
 #include "store/GraphControl.h"
 #include "support/Toolkit.h"
 
@@ -87,7 +88,7 @@ bool ExportAs(GraphControl& store, const std::string& chosen)
 {
     CsvSeries series(wxString::FromUTF8(chosen));
     CsvExportProblem problem;
-    return series.LookUp(problem) && CsvExporter(store).Export(series);
+    return series.PutRightAndLookUp(problem) && CsvExporter(store).Export(series) == CsvExporter::Result::kSaved;
 }
 
 double Median(std::vector<double> values)
@@ -150,7 +151,7 @@ struct BenchFolder {
         chosen = folder + "/bench.csv";
         const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
         for (int page = 1; page <= pages; ++page) {
-            pagePaths.push_back(std::string(CsvExporter::PageFileName(wxFileName(chosen), page).fn_str()));
+            pagePaths.push_back(CsvExportPlan::PagePathFor(chosen, page));
         }
     }
     ~BenchFolder()

@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "app/CsvExportFlow.h"
-#include "app/CsvExporter.h"
+#include "export/CsvExportFlow.h"
+#include "export/CsvExporter.h"
 #include "app/PortSet.h"
 #include "app/QuorvelApp.h"
 #include "app/QuorvelDialog.h"

@@ -2,7 +2,10 @@
 
 #include "platform/Utf8Text.h"
 
+#include <glib.h>
+
 #include <cerrno>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +51,22 @@ std::string Tagged(const std::string& name, const std::string& tag, std::size_t 
     }
     const std::string head = name.substr(0, name.size() - tail);
     return head.substr(0, Utf8Text::BoundaryAtOrBefore(head, limit - reserved)) + kept + tag;
+}
+
+bool SameButForCase(const std::string& one, const std::string& other) {
+    const bool utf8 = g_utf8_validate(one.data(), static_cast<gssize>(one.size()), nullptr) &&
+                      g_utf8_validate(other.data(), static_cast<gssize>(other.size()), nullptr);
+    if (!utf8)
+        return one.size() == other.size() && ::strncasecmp(one.c_str(), other.c_str(), one.size()) == 0;
+    std::size_t at = 0;
+    std::size_t otherAt = 0;
+    while (at < one.size() && otherAt < other.size()) {
+        const char32_t mine = Utf8Text::Next(one, at);
+        const char32_t theirs = Utf8Text::Next(other, otherAt);
+        if (mine != theirs && g_unichar_toupper(mine) != g_unichar_toupper(theirs))
+            return false;
+    }
+    return at == one.size() && otherAt == other.size();
 }
 
 }  // namespace FileNames

@@ -27,4 +27,11 @@ std::size_t NameLimitOf(const std::string& folder);
 // them.
 std::string Tagged(const std::string& name, const std::string& tag, std::size_t limit, std::size_t keptTail = 0);
 
+// Whether two names are one to a file system that ignores case (FAT, exFAT
+// keep a name as typed and find it in any case): the same characters but
+// for their case, taken a code point at a time as those file systems' upcase
+// tables do (Unicode's simple upper case where both are UTF-8, ASCII's
+// letters otherwise).
+bool SameButForCase(const std::string& one, const std::string& other);
+
 }  // namespace FileNames

@@ -10,7 +10,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -59,10 +58,6 @@ bool SyncFileSystemOf(const std::string& path, int& error) {
 // freeing of blocks, is the limit.
 constexpr std::size_t kRemovalThreads = 4;
 
-bool SameIgnoringAsciiCase(const std::string& one, const std::string& other) {
-    return one.size() == other.size() && ::strncasecmp(one.c_str(), other.c_str(), one.size()) == 0;
-}
-
 }  // namespace
 
 int NameChangeRefusal(const std::string& folder) {
@@ -78,7 +73,20 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to, int&
         error = errno;
         return false;
     }
-    // A file system without the flag: look first, as closely as it allows.
+    // A file system without the flag: a second name never replaces one.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0)
+            return true;
+        error = errno;
+        // Back to the one name it had, so that the caller finds it where it was.
+        static_cast<void>(::unlink(to.c_str()));
+        return false;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+        error = errno;
+        return false;
+    }
+    // Nor hard links: look first, as closely as it allows.
     struct stat there;
     if (::lstat(to.c_str(), &there) == 0) {
         error = EEXIST;
@@ -162,18 +170,18 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& err
     return true;
 }
 
-std::string OwnName(const std::string& asked, ino_t inode, const std::vector<Entry>& entries) {
-    const Entry* caseOnly = nullptr;
+std::string OwnName(const std::string& asked, const std::vector<Entry>& entries) {
+    const std::string* caseOnly = nullptr;
     int caseOnlyCount = 0;
     for (const Entry& entry : entries) {
-        if (entry.inode != inode)
-            continue;
-        if (SameIgnoringAsciiCase(entry.name, asked)) {
-            caseOnly = &entry;
+        if (entry.name == asked)
+            return asked;
+        if (FileNames::SameButForCase(entry.name, asked)) {
+            caseOnly = &entry.name;
             ++caseOnlyCount;
         }
     }
-    return caseOnlyCount == 1 ? caseOnly->name : asked;
+    return caseOnlyCount == 1 ? *caseOnly : asked;
 }
 
 }  // namespace FolderEntries

@@ -4,7 +4,7 @@
 // name given without replacing a file that has it, the folder's list made
 // durable, and the name under which the folder itself holds a file that a
 // look-up found (a file system that ignores case finds DATA_001.CSV for
-// data_001.csv). Any thread.
+// data_001.csv), told from the folder's list of names alone. Any thread.
 #include <sys/types.h>
 
 #include <string>
@@ -24,6 +24,14 @@ int NameChangeRefusal(const std::string& folder);
 // (one that came meanwhile is someone else's): EEXIST then. It needs no new
 // file, only room for the name in the folder's list. False with error
 // holding the errno.
+//
+// renameat2's RENAME_NOREPLACE does it in one step. A file system that
+// refuses the flag (NFS, some FUSE file systems: EINVAL) but keeps hard
+// links gets the name by link(), which never replaces, and then loses the
+// old one (unlink): a stop between the two leaves the file under both names.
+// One without hard links either (exFAT, FAT) is looked at first and renamed
+// if the name is free: a file that takes the name between the look and the
+// rename is replaced there, the one case this cannot guard.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error);
 
 // Makes the list of names of the folder holding path durable (after a
@@ -43,7 +51,8 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error);
 // in the call, which the other removals can overlap.
 void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors);
 
-// One name of a folder's list and the file it names.
+// One name of a folder's list and the inode the list gives for it (d_ino:
+// a file system over FUSE may give one that is no inode at all).
 struct Entry {
     std::string name;
     ino_t inode;
@@ -53,10 +62,12 @@ struct Entry {
 // cannot be read (mode 0300: entered, not listed).
 bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
 
-// The name under which entries hold the file that a look-up of asked found
-// (its inode): asked where the list has it so, else the one name of that
-// file that differs from asked in the case of ASCII letters alone, else
-// asked. Another name of the same file (a hard link) is not asked's.
-std::string OwnName(const std::string& asked, ino_t inode, const std::vector<Entry>& entries);
+// The name under which the folder's list (entries) holds the file that a
+// look-up of asked found: asked where the list has it so, else the one name
+// of the list that is asked but for case (FileNames::SameButForCase), else
+// asked. Told from the names alone, never from inode numbers: exFAT over
+// FUSE gives each spelling of a name its own inode, and its list's d_ino is
+// 0xFFFFFFFF for every name.
+std::string OwnName(const std::string& asked, const std::vector<Entry>& entries);
 
 }  // namespace FolderEntries

@@ -25,11 +25,14 @@ SiblingFile::~SiblingFile() {
 
 bool SiblingFile::Create(const std::string& target, const std::string& tag, mode_t mode, int& error,
                          std::size_t keptTail) {
+    return CreateAt(PathFor(target, tag, keptTail), mode, error);
+}
+
+bool SiblingFile::CreateAt(const std::string& candidate, mode_t mode, int& error) {
     Close();
     path.clear();
     written = 0;
     kept = false;
-    const std::string candidate = PathFor(target, tag, keptTail);
     fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         error = errno;

@@ -29,6 +29,9 @@ public:
                 std::size_t keptTail = 0);
     // The path Create gives the new file for target, tag and keptTail.
     static std::string PathFor(const std::string& target, const std::string& tag, std::size_t keptTail = 0);
+    // The same under a path that PathFor gave before (a writer that names
+    // its files in one place, and writes them down before it makes them).
+    bool CreateAt(const std::string& path, mode_t mode, int& error);
     // The same under the first free name of ".tmp<pid>_0", "_1", ...
     bool CreateTemporary(const std::string& target, mode_t mode, int& error);
 

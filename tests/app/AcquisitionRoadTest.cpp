@@ -3,7 +3,7 @@
 // in REALTIME, HISTORY and SINGLE, and the CSV export of what the box sent.
 #include "support/ScratchFolder.h"
 #include "GuiTestHelpers.h"
-#include "PrintfE.h"
+#include "support/PrintfE.h"
 
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"

@@ -6,7 +6,7 @@
 #include "support/FileSizeLimit.h"
 #include "GuiTestHelpers.h"
 
-#include "app/CsvExportFlow.h"
+#include "export/CsvExportFlow.h"
 #include "app/PortSet.h"
 #include "app/QuorvelDialog.h"
 #include "app/Settings.h"

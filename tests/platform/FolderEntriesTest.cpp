@@ -21,34 +21,45 @@ namespace {
 
 using Entries = std::vector<FolderEntries::Entry>;
 
+// What a look-up of data_001.csv found is named from the names of the
+// folder's list alone, whatever inodes the list gives: exFAT over FUSE gives
+// each spelling of a name its own inode (DATA_001.CSV 8, data_001.csv 3) and
+// its list's d_ino is 0xFFFFFFFF for every name.
 TEST(FolderEntries, NamesAFileByTheNameTheFolderHoldsItUnder) {
+    constexpr ino_t kNoInode = 0xFFFFFFFF;
     struct Case {
         const char* what;
         Entries entries;
         std::string expected;
     };
     const Case cases[] = {
-        {"the name asked for", {{"data_001.csv", 7}, {"data_002.csv", 8}}, "data_001.csv"},
-        {"held in other case", {{"DATA_001.CSV", 7}, {"data_002.csv", 8}}, "DATA_001.CSV"},
+        {"the name asked for", {{".", 2}, {"..", 1}, {"data_001.csv", 7}, {"data_002.csv", 8}}, "data_001.csv"},
+        {"held in other case (exFAT, FAT)", {{"DATA_001.CSV", 8}, {"data_002.csv", 9}}, "DATA_001.CSV"},
+        {"held in other case, no inode in the list (exFAT over FUSE)",
+         {{"DATA_001.CSV", kNoInode}, {"data_002.csv", kNoInode}}, "DATA_001.CSV"},
         {"in part other case", {{"Data_001.Csv", 7}}, "Data_001.Csv"},
-        // Another name of the same file (a hard link) is not the page's.
-        {"a link under another name", {{"copy.csv", 7}, {"data_001.csv", 7}}, "data_001.csv"},
-        {"a link under another name, the page's in other case", {{"copy.csv", 7}, {"DATA_001.CSV", 7}},
-         "DATA_001.CSV"},
-        {"only another name of the file", {{"copy.csv", 7}}, "data_001.csv"},
-        // The entry the name shows is another file (a mount over it): the
-        // file found is the one under the other-case name.
-        {"the name over another file", {{"data_001.csv", 9}, {"DATA_001.CSV", 7}}, "DATA_001.CSV"},
+        // A case-sensitive folder may hold both: the look-up found the one
+        // asked for.
+        {"the name asked for beside one in other case", {{"DATA_001.CSV", 7}, {"data_001.csv", 9}}, "data_001.csv"},
         {"two names in other case", {{"DATA_001.CSV", 7}, {"Data_001.csv", 7}}, "data_001.csv"},
-        {"not in the list", {{"other.csv", 8}}, "data_001.csv"},
+        {"only another name of the file (a hard link)", {{"copy.csv", 7}}, "data_001.csv"},
         {"an empty list (not read)", {}, "data_001.csv"},
         {"a longer name in other case", {{"DATA_001.CSVX", 7}}, "data_001.csv"},
+        {"another name altogether", {{"data_001.csv.earlier-x", 7}}, "data_001.csv"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, FolderEntries::OwnName("data_001.csv", 7, c.entries)) << c.what;
+        EXPECT_EQ(c.expected, FolderEntries::OwnName("data_001.csv", c.entries)) << c.what;
+    // Letters beyond ASCII, as those file systems' upcase tables fold them.
+    EXPECT_EQ("\xC3\x9C" "BUNG_001.CSV", FolderEntries::OwnName("\xC3\xBC" "bung_001.csv", {{"\xC3\x9C" "BUNG_001.CSV", kNoInode}}));
+    EXPECT_EQ("\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF_001.CSV",
+              FolderEntries::OwnName("\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF_001.csv",
+                                     {{"\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF_001.CSV", kNoInode}}));
+    // Bytes that are no UTF-8 compare by ASCII's letters alone.
+    EXPECT_EQ("\xFF" "DATA.CSV", FolderEntries::OwnName("\xFF" "data.csv", {{"\xFF" "DATA.CSV", 7}}));
+    EXPECT_EQ("\xFE" "data.csv", FolderEntries::OwnName("\xFE" "data.csv", {{"\xFF" "DATA.CSV", 7}}));
 }
 
-TEST(FolderEntries, ReadsEachNameWithTheFileItNames) {
+TEST(FolderEntries, ReadsEachNameWithTheInodeTheListGives) {
     ScratchFolder folder;
     ScratchFolder::Write(folder.File("one"), "1");
     ASSERT_EQ(0, ::link(folder.File("one").c_str(), folder.File("ONE").c_str()));

@@ -3,7 +3,12 @@
 // in one folder), removed with everything in it, folders the test closed
 // included (an ordinary user removes nothing in a folder they may not list
 // or enter until it is opened again); and a stay in a folder as the current
-// one, where "Quorvelix.ini" and the "\\.\COMn" links are found.
+// one, where "Quorvelix.ini" and the "\\.\COMn" links are found. A test
+// whose writers sync at every step, and which needs the calls rather than
+// the disk's wait (one that stops a writer at each of its calls), takes its
+// folder in memory: under /dev/shm where that is a file system in memory
+// (tmpfs) the test may write, else under /tmp.
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +21,25 @@
 
 class ScratchFolder {
 public:
-    ScratchFolder()
+    enum class Where { kDisk, kMemory };
+
+    explicit ScratchFolder(Where where = Where::kDisk)
     {
-        char pattern[] = "/tmp/quorvelix-test-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
+        std::string pattern = std::string(where == Where::kMemory ? MemoryRoot() : "/tmp") + "/quorvelix-test-XXXXXX";
+        if (mkdtemp(&pattern[0]) != nullptr)
             path = pattern;
+    }
+
+    // Where Where::kMemory folders go: /dev/shm when it is a tmpfs this
+    // process may write, else /tmp.
+    static const char* MemoryRoot()
+    {
+        constexpr long kTmpfsMagic = 0x01021994;
+        struct statfs shm;
+        if (statfs("/dev/shm", &shm) == 0 && static_cast<long>(shm.f_type) == kTmpfsMagic &&
+            access("/dev/shm", W_OK | X_OK) == 0)
+            return "/dev/shm";
+        return "/tmp";
     }
     ~ScratchFolder()
     {

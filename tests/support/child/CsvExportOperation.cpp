@@ -1,46 +1,47 @@
 // The CSV export as the settings panel runs it once the user chose a name
-// (CsvExportFlow), for the tests that stop it at chosen calls: the store is
-// filled with a pattern the test knows, the question is answered as told,
-// and each message the user would see is written on standard output:
+// (CsvExportFlow), for the tests that stop it at chosen calls or run two at
+// once: the store is filled with a pattern the test knows, each question is
+// answered as told, and each message the user would see is written on
+// standard output:
 //
 //     [question]
 //     <text>
 //     [notice]      (what was put right, where no question followed)
 //     [error]
 //
-// csv-export CHOSEN SAMPLES PATTERN ANSWER [ASKED HELD]
+// csv-export CHOSEN SAMPLES PATTERN ANSWERS
 //   SAMPLES per channel; PATTERN a number that sets the values (exports of
-//   two patterns differ in every page); ANSWER yes or no. ASKED HELD: in a
-//   mount namespace of the child's own, the file HELD is mounted over the
-//   name ASKED, so that a look-up of ASKED finds HELD's file while the
-//   folder's list holds ASKED for another, as a file system that ignores
-//   case shows DATA_001.CSV to a look-up of data_001.csv. Where the system
-//   allows no such namespace the child says "unavailable: <why>" and ends
-//   with status 4.
+//   two patterns differ in every page); ANSWERS the answers to the
+//   questions in turn, comma-separated, the last for any after it: "yes" or
+//   "no", each perhaps held with "@FILE": the child then makes FILE.asked
+//   (the test sees it at its question) and answers once FILE is there, or
+//   no after kHoldBound, saying "[held too long]".
 #include "child/ChildOperations.h"
 #include "support/SupervisionChannel.h"
 
-#include "app/CsvExportFlow.h"
+#include "export/CsvExportFlow.h"
 #include "store/GraphControl.h"
 
 #include <wx/datetime.h>
 #include <wx/init.h>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kUnavailable = 4;
+// Longer than any test holds a question open on a loaded machine.
+constexpr std::chrono::seconds kHoldBound{60};
+constexpr std::chrono::milliseconds kHoldPause{5};
 
 void Say(const char* kind, const wxString& text)
 {
@@ -48,57 +49,67 @@ void Say(const char* kind, const wxString& text)
     std::fflush(stdout);
 }
 
-bool WriteProcFile(const char* path, const std::string& text)
+struct Answer {
+    bool yes = false;
+    std::string heldUntil;  // a file to wait for; empty: at once
+};
+
+std::vector<Answer> AnswersOf(const std::string& text)
 {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) {
-        ::close(fd);
+    std::vector<Answer> answers;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string word = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t at = word.find('@');
+        Answer answer;
+        answer.yes = word.compare(0, at, "yes") == 0;
+        if (at != std::string::npos) {
+            answer.heldUntil = word.substr(at + 1);
+        }
+        answers.push_back(answer);
+        if (comma == std::string::npos) {
+            return answers;
+        }
+        start = comma + 1;
     }
-    return written;
 }
 
-// HELD's file under the name ASKED, seen by this process alone.
-bool MountOver(const std::string& asked, const std::string& held, std::string& why)
+bool Exists(const std::string& path)
 {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    // Root makes a mount namespace of its own; a user first a user namespace
-    // in which it is itself, with the rights to mount there.
-    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        why = std::string("unshare: ") + std::strerror(errno);
-        return false;
+    struct stat entry;
+    return ::lstat(path.c_str(), &entry) == 0;
+}
+
+bool Give(const Answer& answer)
+{
+    if (answer.heldUntil.empty()) {
+        return answer.yes;
     }
-    if (uid != 0 && (!WriteProcFile("/proc/self/setgroups", "deny") ||
-                     !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-                     !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))) {
-        why = std::string("identity in the user namespace: ") + std::strerror(errno);
-        return false;
+    const int asked = ::open((answer.heldUntil + ".asked").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (asked >= 0) {
+        ::close(asked);
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(held.c_str(), asked.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-        why = std::string("mount: ") + std::strerror(errno);
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kHoldBound;
+    while (!Exists(answer.heldUntil)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::printf("[held too long]\n");
+            return false;
+        }
+        std::this_thread::sleep_for(kHoldPause);
     }
-    return true;
+    return answer.yes;
 }
 
 int CsvExport(const std::vector<std::string>& arguments, WatchStart& watch)
 {
-    if (arguments.size() != 4 && arguments.size() != 6) {
-        std::fprintf(stderr, "usage: csv-export CHOSEN SAMPLES PATTERN yes|no [ASKED HELD]\n");
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: csv-export CHOSEN SAMPLES PATTERN ANSWERS\n");
         return SupervisionChannel::kUsage;
-    }
-    if (arguments.size() == 6) {
-        std::string why;
-        if (!MountOver(arguments[4], arguments[5], why)) {
-            std::printf("unavailable: %s\n", why.c_str());
-            return kUnavailable;
-        }
     }
     const unsigned samples = static_cast<unsigned>(std::strtoul(arguments[1].c_str(), nullptr, 10));
     const unsigned pattern = static_cast<unsigned>(std::strtoul(arguments[2].c_str(), nullptr, 10));
-    const bool yes = arguments[3] == "yes";
+    const std::vector<Answer> answers = AnswersOf(arguments[3]);
 
     wxInitializer toolkit;
     GraphControl store;
@@ -113,11 +124,13 @@ int CsvExport(const std::vector<std::string>& arguments, WatchStart& watch)
     if (!watch.Begin()) {
         return SupervisionChannel::kWatchRefused;
     }
+    std::size_t asked = 0;
     CsvExportFlow::Run(
         store, wxString::FromUTF8(arguments[0].c_str()),
-        [yes](const wxString& question) {
+        [&](const wxString& question) {
             Say("question", question);
-            return yes;
+            const Answer& answer = answers[std::min(asked++, answers.size() - 1)];
+            return Give(answer);
         },
         [](const wxString& text, bool error) { Say(error ? "error" : "notice", text); });
     return 0;

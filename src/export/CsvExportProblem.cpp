@@ -1,4 +1,4 @@
-#include "app/CsvExportProblem.h"
+#include "export/CsvExportProblem.h"
 
 #include <wx/filename.h>
 
@@ -7,8 +7,12 @@
 
 namespace {
 
-using NewAt = CsvSeriesFiles::NewAt;
-using EarlierAt = CsvSeriesFiles::EarlierAt;
+using NewAt = CsvPage::NewAt;
+using EarlierAt = CsvPage::EarlierAt;
+using Step = CsvExportProblem::Step;
+
+// A record's names shown at most, the rest counted.
+constexpr std::size_t kRecordNamesShown = 10;
 
 wxString Utf8(const char* text)
 {
@@ -56,14 +60,38 @@ wxString NewPageWhat(int number)
     return wxString::Format(Utf8("新しいデータの %d ページ目"), number);
 }
 
-wxString EarlierLine(const CsvSeriesFiles::EarlierPage& page, int headlineError)
+wxString EarlierLine(const CsvPage& page, int headlineError)
 {
     const wxString what = Utf8("元の名前: ") + NameOf(page.own);
     if (page.heldBy != 0) {
         return Line(page.aside, what, 0, 0) +
                wxString::Format(Utf8(": その名前に新しいデータの %d ページ目が残っています"), page.heldBy);
     }
-    return Line(page.aside, what, page.error, headlineError);
+    return Line(page.aside, what, page.earlierError, headlineError);
+}
+
+// Files under the export's names that it did not make, left as they are.
+wxString Strangers(const CsvSeriesFiles& files)
+{
+    if (files.strangers.empty()) {
+        return wxString();
+    }
+    wxString text = Utf8("次のファイルは、この保存が作ったものでも、質問で数えた以前のページでもないので、"
+                         "そのままにしています。");
+    for (const std::string& path : files.strangers) {
+        text += "\n" + Native(path);
+    }
+    return text;
+}
+
+wxString UnsyncedFolder(int error)
+{
+    return Utf8("フォルダーの名前をディスクに書き込めたか確かめられませんでした: ") + CsvExportProblem::Reason(error);
+}
+
+bool IsSyncStep(Step step)
+{
+    return step == Step::kSync || step == Step::kNamesUnsynced;
 }
 
 }  // namespace
@@ -79,6 +107,12 @@ void CsvExportProblem::SetPage(int number, int count)
 {
     page = number;
     pages = count;
+}
+
+void CsvExportProblem::SetRecordHeld(const std::vector<std::string>& names, const std::string& first)
+{
+    recordNames = names;
+    stranger = first;
 }
 
 wxString CsvExportProblem::Reason(int code)
@@ -103,7 +137,18 @@ wxString CsvExportProblem::Text() const
         return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録がありますが、ほかのユーザーのものです。\n") + path +
                Utf8(kNothingWritten);
     case Step::kUnreadable:
-        return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録を読めませんでした。\n") + where + Utf8(kNothingWritten);
+        return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録を読めませんでした。\n") + where + RecordLeftAlone();
+    case Step::kEarlierRecord:
+        return Utf8(kNotSaved) +
+               Utf8("途中で止まった保存の記録がありますが、以前の版のプログラムが書いたもので、この版では片付けられません。\n") +
+               path + RecordLeftAlone();
+    case Step::kNotOurRecord:
+        return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録がありますが、この保存のものではありません（") +
+               Native(stranger) + Utf8(" は、この名前の保存が作るファイルではありません）。\n") + path +
+               RecordLeftAlone();
+    case Step::kChangedAgain:
+        return Utf8(kNotSaved) + Utf8("質問に答えている間に、このファイル名の以前のページが何度も変わりました。\n") +
+               path + Utf8(kNothingWritten);
     case Step::kRecover:
         return Utf8(kNotSaved) + Utf8("前回途中で止まった保存") +
                (stoppedId.empty() ? wxString() : Utf8("（") + wxString::FromUTF8(stoppedId.c_str()) + Utf8("）")) +
@@ -115,6 +160,9 @@ wxString CsvExportProblem::Text() const
                where + "\n\n" + FolderState();
     case Step::kNamesUnsynced:
         return Utf8(kNotSaved) + Utf8("新しいページの名前をディスクに書き込めたか確かめられませんでした。\n") + where +
+               "\n\n" + FolderState();
+    case Step::kChanged:
+        return Utf8(kNotSaved) + Utf8("以前のページが、質問のあとでほかのプログラムに書き換えられました。\n") + path +
                "\n\n" + FolderState();
     case Step::kMoveAside:
         return Utf8(kNotSaved) + Utf8("以前のページを置き換えられませんでした。\n") + where + "\n\n" + FolderState();
@@ -135,14 +183,35 @@ wxString CsvExportProblem::Text() const
     return wxString();
 }
 
+wxString CsvExportProblem::RecordLeftAlone() const
+{
+    wxString text = Utf8(kNothingWritten) + Utf8("この名前で保存するには、この記録を確かめてから削除してください。");
+    if (recordNames.empty()) {
+        return text;
+    }
+    text += Utf8("\n記録にある名前:");
+    for (std::size_t i = 0; i < recordNames.size() && i < kRecordNamesShown; ++i) {
+        text += "\n" + Native(recordNames[i]);
+    }
+    if (recordNames.size() > kRecordNamesShown) {
+        text += wxString::Format(Utf8("\nほか %zu 個"), recordNames.size() - kRecordNamesShown);
+    }
+    return text;
+}
+
 wxString CsvExportProblem::FolderState() const
+{
+    return StateOf(files, step, error);
+}
+
+wxString CsvExportProblem::StateOf(const CsvSeriesFiles& files, Step step, int error)
 {
     const auto placed = files.NewPagesAt(NewAt::kPage);
     const auto left = files.NewPagesAt(NewAt::kFile);
     const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
     const auto aside = files.EarlierPagesAt(EarlierAt::kAside);
     // A saved export: its pages need no list.
-    const bool allPlaced = !placed.empty() && placed.size() == files.newPages.size();
+    const bool allPlaced = !placed.empty() && placed.size() == files.NewPageCount();
 
     wxString text;
     if (!allPlaced) {
@@ -150,8 +219,8 @@ wxString CsvExportProblem::FolderState() const
             text = Utf8("新しいデータはどのページも保存していません。");
         } else {
             text = Utf8("新しいデータのうち次のページがその名前で残っています。");
-            for (const CsvSeriesFiles::NewPage* one : placed) {
-                text += "\n" + Line(one->page, NewPageWhat(one->number), one->error, 0);
+            for (const CsvPage* one : placed) {
+                text += "\n" + Line(one->page, NewPageWhat(one->number), one->newError, 0);
             }
         }
     }
@@ -167,7 +236,7 @@ wxString CsvExportProblem::FolderState() const
         Paragraph(text);
         text += allPlaced ? Utf8("次のファイルが残っています。")
                           : Utf8("以前のデータのうち次のページは元の名前に戻せませんでした。");
-        for (const CsvSeriesFiles::EarlierPage* one : aside) {
+        for (const CsvPage* one : aside) {
             text += "\n" + EarlierLine(*one, allPlaced ? error : 0);
         }
         if (!own.empty()) {
@@ -178,18 +247,36 @@ wxString CsvExportProblem::FolderState() const
     if (!left.empty()) {
         Paragraph(text);
         text += Utf8("新しいデータの次のファイルも残っています。");
-        for (const CsvSeriesFiles::NewPage* one : left) {
-            text += "\n" + Line(one->file, NewPageWhat(one->number), one->error, 0);
+        for (const CsvPage* one : left) {
+            text += "\n" + Line(one->newFile, NewPageWhat(one->number), one->newError, 0);
         }
+    }
+    const wxString strangers = Strangers(files);
+    if (!strangers.empty()) {
+        Paragraph(text);
+        text += strangers;
+    }
+    if (files.unsyncedFolder != 0 && !IsSyncStep(step)) {
+        Paragraph(text);
+        text += UnsyncedFolder(files.unsyncedFolder);
     }
     if (!files.keptRecord.empty()) {
         Paragraph(text);
         if (files.recordError != 0) {
             text += Utf8("保存の記録 ") + Native(files.keptRecord) + Utf8(" を削除できませんでした: ") +
                     Reason(files.recordError);
-        } else {
+        } else if (files.nextExportFinishes == 0) {
             text += Utf8("保存の記録 ") + Native(files.keptRecord) +
                     Utf8(" が残っています。次にこの名前で保存するときに、これを見て片付けます。");
+        }
+        if (files.nextExportFinishes != 0) {
+            if (files.recordError != 0) {
+                text += "\n";
+            }
+            text += Utf8("保存の記録 ") + Native(files.keptRecord) + Utf8(" に取り消したことを書き込めませんでした: ") +
+                    Reason(files.nextExportFinishes) +
+                    Utf8("\n次にこの名前で保存するときには、この記録のとおりに新しいデータを最後まで保存し、"
+                         "以前のページは削除されます。");
         }
     }
     return text;
@@ -204,11 +291,13 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
     }
     const std::size_t removed = files.NewPagesAt(NewAt::kRemoved).size();
     const auto own = files.EarlierPagesAt(EarlierAt::kOwn);
+    // Files that stayed though they were to go, and new pages' files kept.
     std::vector<wxString> left;
-    for (const CsvSeriesFiles::NewPage* one : files.NewPagesAt(NewAt::kFile)) {
-        left.push_back(Line(one->file, NewPageWhat(one->number), one->error, 0));
+    std::vector<wxString> kept;
+    for (const CsvPage* one : files.NewPagesAt(NewAt::kFile)) {
+        (one->newError != 0 ? left : kept).push_back(Line(one->newFile, NewPageWhat(one->number), one->newError, 0));
     }
-    for (const CsvSeriesFiles::EarlierPage* one : files.EarlierPagesAt(EarlierAt::kAside)) {
+    for (const CsvPage* one : files.EarlierPagesAt(EarlierAt::kAside)) {
         left.push_back(EarlierLine(*one, 0));
     }
     switch (done) {
@@ -219,25 +308,46 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
                             : Utf8("の記録を片付けました。");
         text += Utf8("以前のデータはそのままです。");
         break;
-    case Recovered::kFinished:
+    case Recovered::kFinished: {
         text += Utf8("を最後まで済ませました。");
-        if (!files.newPages.empty()) {
-            text += Utf8("その新しいデータ（") + PagesSummary(files.newPages.front().page, files.newPages.size()) +
+        const CsvPage* first = files.FirstNew();
+        if (first != nullptr) {
+            text += Utf8("その新しいデータ（") + PagesSummary(first->page, files.NewPageCount()) +
                     Utf8("）が保存されています。");
         }
         break;
+    }
     case Recovered::kUndone:
         text += Utf8("を取り消しました。");
         if (!own.empty()) {
             text += Utf8("以前のデータ（") + PagesSummary(own.front()->own, own.size()) + Utf8("）は元の名前に戻っています。");
         }
         break;
+    case Recovered::kLeft:
+        // Neither export is whole: every file stays, and where it is is told.
+        return text +
+               Utf8("は、新しいデータのページが欠けていて以前のページも削除済みなので、最後まで済ませることも取り消すこともできません。"
+                    "ファイルはそのままにして、記録を片付けました。\n\n") +
+               StateOf(files, Step::kNone, 0);
+    }
+    if (!kept.empty()) {
+        text += Utf8("\n\n新しいデータのページが欠けていたので、残りのページを次のファイルのまま残しています。");
+        for (const wxString& line : kept) {
+            text += "\n" + line;
+        }
     }
     if (!left.empty()) {
         text += Utf8("\n\n次のファイルは削除できませんでした。");
         for (const wxString& line : left) {
             text += "\n" + line;
         }
+    }
+    const wxString strangers = Strangers(files);
+    if (!strangers.empty()) {
+        text += "\n\n" + strangers;
+    }
+    if (files.unsyncedFolder != 0) {
+        text += "\n\n" + UnsyncedFolder(files.unsyncedFolder);
     }
     return text;
 }

@@ -3,14 +3,15 @@
 // length, the same bytes whatever the number of formatting threads, the
 // look-up of an earlier export's pages, and failures that must leave the
 // earlier export as it was and no new page.
-#include "app/CsvExportProblem.h"
-#include "app/CsvExporter.h"
-#include "app/CsvPageFile.h"
-#include "app/CsvSeries.h"
-#include "app/ExponentFormat.h"
+#include "export/CsvExportPlan.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExporter.h"
+#include "export/CsvPageFile.h"
+#include "export/CsvSeries.h"
+#include "export/ExponentFormat.h"
 
 #include "support/FileSizeLimit.h"
-#include "PrintfE.h"
+#include "support/PrintfE.h"
 
 #include "settings/CommonVariables.h"
 #include "store/GraphControl.h"
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -144,14 +146,14 @@ bool ExportAs(GraphControl& store, const std::string& chosen, wxString* error = 
 {
     CsvSeries series(wxString::FromUTF8(chosen));
     CsvExportProblem problem;
-    if (!series.LookUp(problem)) {
+    if (!series.PutRightAndLookUp(problem)) {
         if (error != nullptr) {
             *error = problem.Text();
         }
         return false;
     }
     CsvExporter exporter(store);
-    const bool whole = exporter.Export(series);
+    const bool whole = exporter.Export(series) == CsvExporter::Result::kSaved;
     if (error != nullptr) {
         *error = exporter.GetError();
     }
@@ -323,12 +325,15 @@ TEST_F(CsvExportTest, AShorterChannelRepeatsItsLastSample)
 
 TEST_F(CsvExportTest, NamesPagesAfterTheChosenName)
 {
-    const wxFileName chosen("/some/where/run.csv");
-    EXPECT_EQ(CsvExporter::PageFileName(chosen, 1), "/some/where/run_001.csv");
-    EXPECT_EQ(CsvExporter::PageFileName(chosen, 105), "/some/where/run_105.csv");
-    EXPECT_EQ(CsvExporter::PageFileName(chosen, 1000), "/some/where/run_1000.csv");
-    EXPECT_EQ(CsvExporter::PageFileName(wxFileName("/d/data"), 2), "/d/data_002");
-    EXPECT_EQ(CsvExporter::PageFileName(wxFileName("/d/a.b.txt"), 3), "/d/a.b_003.txt");
+    const std::string chosen = "/some/where/run.csv";
+    EXPECT_EQ(CsvExportPlan::PagePathFor(chosen, 1), "/some/where/run_001.csv");
+    EXPECT_EQ(CsvExportPlan::PagePathFor(chosen, 105), "/some/where/run_105.csv");
+    EXPECT_EQ(CsvExportPlan::PagePathFor(chosen, 1000), "/some/where/run_1000.csv");
+    EXPECT_EQ(CsvExportPlan::PagePathFor("/d/data", 2), "/d/data_002");
+    EXPECT_EQ(CsvExportPlan::PagePathFor("/d/a.b.txt", 3), "/d/a.b_003.txt");
+    EXPECT_EQ(CsvExportPlan::PagePathFor("run.csv", 3), "run_003.csv");
+    EXPECT_EQ(CsvExportPlan::PageTailFor(chosen, 3), "_003.csv");
+    EXPECT_EQ(CsvExportPlan::PageTailFor("/d/data", 3), "_003");
     EXPECT_EQ(CsvExporter::DefaultFileName(wxDateTime(7, wxDateTime::Mar, 2024, 14, 5, 9, 42)),
               "20240307_140509_042.csv");
 
@@ -358,14 +363,14 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
 
     const auto pageNames = [](const CsvSeries& series) {
         std::vector<std::string> found;
-        for (const CsvSeries::EarlierPage& page : series.GetEarlierPages()) {
-            found.push_back(std::string(wxFileName(page.path).GetFullName().utf8_str()));
+        for (const CsvPage& page : series.GetEarlierPages()) {
+            found.push_back(page.own.substr(page.own.rfind('/') + 1));
         }
         return found;
     };
     CsvExportProblem problem;
     CsvSeries csv(wxString::FromUTF8(folder.File("data.csv")));
-    ASSERT_TRUE(csv.LookUp(problem)) << problem.Text();
+    ASSERT_TRUE(csv.PutRightAndLookUp(problem)) << problem.Text();
     EXPECT_EQ(pageNames(csv), (std::vector<std::string>{"data_001.csv", "data_002.csv", "data_004.csv", "data_005.csv",
                                                         "data_050.csv", "data_105.csv", "data_106.csv",
                                                         "data_107.csv"}));
@@ -377,7 +382,7 @@ TEST_F(CsvExportTest, ASeriesIsTheFilesAnExportOfThatNameWrites)
                                   wxString::FromUTF8("何も書き込んでいません。"));
     problem = CsvExportProblem();
     CsvSeries bare(wxString::FromUTF8(folder.File("data")));
-    ASSERT_TRUE(bare.LookUp(problem)) << problem.Text();
+    ASSERT_TRUE(bare.PutRightAndLookUp(problem)) << problem.Text();
     EXPECT_EQ(pageNames(bare), (std::vector<std::string>{"data_001", "data_002"}));
     EXPECT_FALSE(problem.IsSet());
 }
@@ -448,30 +453,45 @@ TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
     }
 }
 
-TEST_F(CsvExportTest, AFileThatTakesAPageNameMeanwhileIsNeverReplaced)
+TEST_F(CsvExportTest, PagesThatChangeAfterTheQuestionAreNotReplaced)
 {
-    // Between the look-up (and the question it leads to) and the switch,
-    // another program writes d_003.csv: the export neither replaces it nor
-    // leaves half of itself beside the earlier page.
+    // Between the look-up (and the question it leads to) and the export,
+    // the pages of that name change: another program writes d_003.csv, or
+    // rewrites d_001.csv. Looked up again under the record's lock, they are
+    // not what the user was asked about: nothing is written, and the caller
+    // asks again (CsvExportFlow). A file that comes later still, while the
+    // pages are written, is never replaced either (CsvExportStopTest).
     Fill(0, 25000);
     Fill(1, 25000);
-    ScratchFolder::Write(folder.File("d_001.csv"), "earlier page");
-    CsvSeries series(wxString::FromUTF8(folder.File("d.csv")));
-    CsvExportProblem problem;
-    ASSERT_TRUE(series.LookUp(problem));
-    ASSERT_EQ(series.GetEarlierPages().size(), 1u);
-    ScratchFolder::Write(folder.File("d_003.csv"), "another program's file");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a page name taken", [&] { ScratchFolder::Write(folder.File("d_003.csv"), "another program's file"); }},
+        {"a page written over", [&] { ScratchFolder::Write(folder.File("d_001.csv"), "rewritten page"); }},
+        {"a page removed", [&] { ::unlink(folder.File("d_001.csv").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : ScratchFolder::EntriesOf(folder.path)) {
+            ::unlink(folder.File(name).c_str());
+        }
+        ScratchFolder::Write(folder.File("d_001.csv"), "earlier page");
+        CsvSeries series(wxString::FromUTF8(folder.File("d.csv")));
+        CsvExportProblem problem;
+        ASSERT_TRUE(series.PutRightAndLookUp(problem));
+        ASSERT_EQ(series.GetEarlierPages().size(), 1u);
+        c.change();
+        const std::vector<std::string> changed = ScratchFolder::EntriesOf(folder.path);
+        const std::string firstPage = changed.empty() ? "" : ScratchFolder::Read(folder.File("d_001.csv"));
 
-    CsvExporter exporter(store);
-    EXPECT_FALSE(exporter.Export(series));
-    EXPECT_EQ(exporter.GetError(),
-              wxString::FromUTF8("データを保存できませんでした。新しいページをその名前で置けませんでした。\n") +
-                  folder.File("d_003.csv") + "\nFile exists\n\n" +
-                  wxString::FromUTF8("新しいデータはどのページも保存していません。"
-                                     "以前のデータ（d_001.csv など 1 ページ）は元のまま残っています。"));
-    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"d_001.csv", "d_003.csv"}));
-    EXPECT_EQ(ScratchFolder::Read(folder.File("d_001.csv")), "earlier page");
-    EXPECT_EQ(ScratchFolder::Read(folder.File("d_003.csv")), "another program's file");
+        CsvExporter exporter(store);
+        EXPECT_EQ(CsvExporter::Result::kFolderChanged, exporter.Export(series)) << c.what;
+        EXPECT_EQ(changed, ScratchFolder::EntriesOf(folder.path)) << c.what;
+        if (!changed.empty()) {
+            EXPECT_EQ(firstPage, ScratchFolder::Read(folder.File("d_001.csv"))) << c.what;
+        }
+    }
 }
 
 TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
@@ -525,58 +545,40 @@ TEST_F(CsvExportTest, FormattingThreadsChangeNoByte)
     }
 }
 
-TEST(CsvPageFile, WritesANewFileBesideThePageAndLeavesItToItsCaller)
+TEST(CsvPageFile, WritesANewFileUnderItsPlannedNameAndLeavesItToItsCaller)
 {
-    TestAppScope app{TestApp::Mode::Gui};
     ScratchFolder folder;
     ScratchFolder::Write(folder.File("p_001.csv"), "earlier page");
-    const std::string tag = ".new-20261216-105335-4030";
+    const CsvExportPlan plan(folder.File("p.csv"), "20261216-105335-4030");
+    const std::string path = plan.NewFilePath(1);
+    EXPECT_EQ(folder.File("p_001.csv.new-20261216-105335-4030"), path);
     {
         CsvPageFile file;
-        ASSERT_TRUE(file.Open(folder.File("p_001.csv"), tag, 8));
-        EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
-        ASSERT_TRUE(file.Append("abc\r\n", 5));
-        ASSERT_TRUE(file.Finish());
+        ASSERT_TRUE(file.Open(path));
+        EXPECT_EQ(ScratchFolder::EntriesOf(folder.path),
+                  (std::vector<std::string>{"p_001.csv", "p_001.csv.new-20261216-105335-4030"}));
+        ASSERT_TRUE(file.Write("abc\r\n", 5));
         ASSERT_TRUE(file.Sync());
+        // The whole page's mark: it tells the file from another put there later.
+        EXPECT_TRUE(file.Mark().IsAt(path));
+        EXPECT_FALSE(file.Mark().IsAt(folder.File("p_001.csv")));
         // A file of that name is never written through.
         CsvPageFile again;
-        EXPECT_FALSE(again.Open(folder.File("p_001.csv"), tag, 8));
+        EXPECT_FALSE(again.Open(path));
         EXPECT_EQ(again.GetErrorCode(), EEXIST);
     }
     // Stopped (or dropped) at any point, the new file stays for the switch,
     // or the next export, to place or remove; the page is as it was.
-    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path), (std::vector<std::string>{"p_001.csv", "p_001.csv" + tag}));
-    EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv" + tag)), "abc\r\n");
+    EXPECT_EQ(ScratchFolder::EntriesOf(folder.path),
+              (std::vector<std::string>{"p_001.csv", "p_001.csv.new-20261216-105335-4030"}));
+    EXPECT_EQ(ScratchFolder::Read(path), "abc\r\n");
     EXPECT_EQ(ScratchFolder::Read(folder.File("p_001.csv")), "earlier page");
     {
         CsvPageFile file;
-        EXPECT_FALSE(file.Open(folder.File("gone/r_001.csv"), tag, 8));
+        EXPECT_FALSE(file.Open(folder.File("gone/r_001.csv.new-x")));
         EXPECT_EQ(file.GetErrorCode(), ENOENT);
+        EXPECT_FALSE(file.Write("x", 1));
     }
-}
-
-TEST(CsvPageFile, PiecesLargerThanItsBufferFollowEachOtherInTheFile)
-{
-    // Small pieces fill the buffer and go out when it is full; a piece as
-    // large as the buffer goes out at once, after what the buffer held.
-    TestAppScope app{TestApp::Mode::Gui};
-    ScratchFolder folder;
-    std::string expected;
-    CsvPageFile file;
-    ASSERT_TRUE(file.Open(folder.File("big_001.csv"), ".new-x", 8));
-    const auto append = [&](char fill, std::size_t size) {
-        const std::string piece(size, fill);
-        expected += piece;
-        return file.Append(piece.data(), piece.size());
-    };
-    for (char fill = 'a'; fill <= 'e'; ++fill) {
-        ASSERT_TRUE(append(fill, CsvPageFile::kBufferBytes / 3));
-    }
-    ASSERT_TRUE(append('L', CsvPageFile::kBufferBytes + 7));
-    ASSERT_TRUE(append('z', 11));
-    ASSERT_TRUE(file.Finish());
-    ASSERT_TRUE(file.Sync());
-    EXPECT_TRUE(ScratchFolder::Read(folder.File("big_001.csv.new-x")) == expected);
 }
 
 // A page is closed once it is on the disk: a full store's 105 pages need a

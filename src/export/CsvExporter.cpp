@@ -1,15 +1,16 @@
-#include "app/CsvExporter.h"
+#include "export/CsvExporter.h"
 
-#include "app/CsvExportRecord.h"
-#include "app/CsvPageFile.h"
-#include "app/CsvSeries.h"
-#include "app/CsvSeriesFiles.h"
-#include "app/CsvSeriesSwitch.h"
-#include "app/ExponentFormat.h"
+#include "export/CsvExportPlan.h"
+#include "export/CsvExportRecord.h"
+#include "export/CsvPageFile.h"
+#include "export/CsvSeries.h"
+#include "export/CsvSeriesFiles.h"
+#include "export/CsvSeriesSwitch.h"
+#include "export/ExponentFormat.h"
 #include "platform/FileNames.h"
-#include "platform/SiblingFile.h"
 #include "store/GraphControl.h"
 
+#include <wx/filename.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
@@ -486,23 +487,33 @@ unsigned FormatThreadCount(int pages)
 }
 
 // Writes every page into its new file, eight at a time on their way to the
-// disk, synced together and closed: the pages reach the disk together
-// without holding a descriptor each. False with the problem set at the first page
-// that fails; files says which were made.
-bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const std::string& tag, int pages,
-                CsvSeriesFiles& files, CsvExportProblem& problem)
+// disk, synced together and closed, each one's mark then taken: the pages
+// reach the disk together without holding a descriptor each. False with the
+// problem set at the first page that fails; files says which were made.
+bool WritePages(const PageFormatter& formatter, int pages, CsvSeriesFiles& files, CsvExportProblem& problem)
 {
-    std::deque<std::pair<int, std::unique_ptr<CsvPageFile>>> underWay;
-    const auto failed = [&](int page, const CsvPageFile& file) {
-        problem.Set(CsvExportProblem::Step::kWrite, file.GetPagePath(), file.GetErrorCode());
-        problem.SetPage(page, pages);
+    using NewAt = CsvPage::NewAt;
+    std::vector<CsvPage*> byNumber(static_cast<std::size_t>(pages) + 1, nullptr);
+    for (CsvPage& page : files.pages) {
+        if (page.hasNew) {
+            byNumber[static_cast<std::size_t>(page.number)] = &page;
+        }
+    }
+    std::deque<std::pair<CsvPage*, std::unique_ptr<CsvPageFile>>> underWay;
+    const auto failed = [&](const CsvPage& page, const CsvPageFile& file) {
+        problem.Set(CsvExportProblem::Step::kWrite, wxString(page.page.c_str(), *wxConvFileName), file.GetErrorCode());
+        problem.SetPage(page.number, pages);
         return false;
     };
     const auto syncOldest = [&] {
-        const int page = underWay.front().first;
+        CsvPage* const page = underWay.front().first;
         const std::unique_ptr<CsvPageFile> file = std::move(underWay.front().second);
         underWay.pop_front();
-        return file->Sync() || failed(page, *file);
+        if (!file->Sync()) {
+            return failed(*page, *file);
+        }
+        page->newMark = file->Mark();
+        return true;
     };
     const auto syncAll = [&] {
         while (!underWay.empty()) {
@@ -514,18 +525,17 @@ bool WritePages(const PageFormatter& formatter, const wxFileName& chosen, const 
     };
     PagePipeline pipeline(pages, FormatThreadCount(pages), formatter.MaxPageBytes(),
                           [&formatter](int page, char* out) { return formatter.Format(page, out); });
-    pipeline.Run([&](int page, const char* data, std::size_t length) {
-        CsvSeriesFiles::NewPage& entry = files.newPages[static_cast<std::size_t>(page - 1)];
+    pipeline.Run([&](int number, const char* data, std::size_t length) {
+        CsvPage& page = *byNumber[static_cast<std::size_t>(number)];
         std::unique_ptr<CsvPageFile> file(new CsvPageFile);
-        if (!file->Open(CsvExporter::PageFileName(chosen, page), tag,
-                        CsvExporter::PageNameTail(chosen, page).size())) {
+        if (!file->Open(page.newFile)) {
             return failed(page, *file);
         }
-        entry.at = CsvSeriesFiles::NewAt::kFile;
-        if (!file->Append(data, length) || !file->Finish()) {
+        page.newAt = NewAt::kFile;
+        if (!file->Write(data, length)) {
             return failed(page, *file);
         }
-        underWay.emplace_back(page, std::move(file));
+        underWay.emplace_back(&page, std::move(file));
         // Synced together: the first sync waits for all their bytes, the
         // rest find them on the disk (a sync while later pages are on their
         // way would wait for theirs as well, page after page).
@@ -541,13 +551,6 @@ CsvExporter::CsvExporter(GraphControl& store) : store(store) {}
 int CsvExporter::PagesFor(long records)
 {
     return static_cast<int>((records + kRecordsPerPage - 1) / kRecordsPerPage);
-}
-
-wxString CsvExporter::PageFileName(const wxFileName& chosen, int page)
-{
-    wxFileName name(chosen);
-    name.SetName(chosen.GetName() + wxString::Format("_%03d", page));
-    return name.GetFullPath();
 }
 
 wxString CsvExporter::DefaultFileName(const wxDateTime& startTime)
@@ -574,19 +577,9 @@ std::string CsvExporter::ToShiftJis(const wxString& text)
     return bytes;
 }
 
-std::string CsvExporter::PageNameTail(const wxFileName& chosen, int page)
-{
-    wxString tail = wxString::Format("_%03d", page);
-    if (chosen.HasExt()) {
-        tail += "." + chosen.GetExt();
-    }
-    return std::string(tail.fn_str());
-}
-
-bool CsvExporter::Export(const CsvSeries& series)
+CsvExporter::Result CsvExporter::Export(const CsvSeries& series)
 {
     problem = CsvExportProblem();
-    const wxFileName& chosen = series.GetChosen();
 
     HeldChannel channels[2];
     long count;
@@ -601,69 +594,60 @@ bool CsvExporter::Export(const CsvSeries& series)
         header.reset(new PageHeader(store, store.GetStartTime(), store.GetPeriod().Label(false)));
     }
     if (count == 0) {
-        return true;
+        return Result::kSaved;
     }
 
     const int pages = PagesFor(count);
     if (!series.LeavesRoomFor(pages, problem)) {
-        return false;
+        return Result::kFailed;
     }
 
     // Every file's name is known, and on the disk in the record, before the
     // first is made: an export stopped at any point is put right by the next.
-    const std::string id = CsvExportRecord::NewId();
-    const std::string newTag = ".new-" + id;
-    const std::string asideTag = ".earlier-" + id;
+    const CsvExportPlan plan(series.ChosenPath(), CsvExportPlan::NewId());
     CsvSeriesFiles files;
+    files.pages = plan.Pages(pages, series.GetEarlierPages());
     CsvExportRecord::Contents contents;
-    contents.id = id;
-    contents.chosen = std::string(chosen.GetFullName().fn_str());
-    for (int page = 1; page <= pages; ++page) {
-        CsvSeriesFiles::NewPage one;
-        one.number = page;
-        one.page = std::string(PageFileName(chosen, page).fn_str());
-        one.file = SiblingFile::PathFor(one.page, newTag, PageNameTail(chosen, page).size());
-        one.at = CsvSeriesFiles::NewAt::kMissing;  // until made
-        files.newPages.push_back(one);
-        contents.newPages.push_back(CsvExportRecord::NewPage{FileNames::NameOf(one.file), FileNames::NameOf(one.page)});
-    }
-    for (const CsvSeries::EarlierPage& earlier : series.GetEarlierPages()) {
-        CsvSeriesFiles::EarlierPage one;
-        one.own = std::string(earlier.path.fn_str());
-        one.aside = SiblingFile::PathFor(one.own, asideTag,
-                                         std::min(PageNameTail(chosen, earlier.number).size(), one.own.size()));
-        files.earlierPages.push_back(one);
-        contents.earlierPages.push_back(
-            CsvExportRecord::EarlierPage{FileNames::NameOf(one.own), FileNames::NameOf(one.aside)});
-    }
-    const std::string recordPath = CsvExportRecord::PathFor(std::string(chosen.GetFullPath().fn_str()));
-    CsvExportRecord record;
+    contents.id = plan.Id();
+    contents.chosen = FileNames::NameOf(plan.Chosen());
+    contents.pages = files.pages;
+    CsvExportRecord record(plan.Chosen());
+    const wxString recordName(record.Path().c_str(), *wxConvFileName);
     int code = 0;
-    if (!record.Create(recordPath, contents, code)) {
+    if (!record.Create(contents, code)) {
         // Taken meanwhile: another export of this name has begun.
         const bool running = code == EEXIST || code == EBUSY;
-        problem.Set(running ? CsvExportProblem::Step::kRunning : CsvExportProblem::Step::kRecord,
-                    wxString(recordPath.c_str(), *wxConvFileName), code);
+        problem.Set(running ? CsvExportProblem::Step::kRunning : CsvExportProblem::Step::kRecord, recordName, code);
         problem.SetFiles(files);
-        return false;
+        return Result::kFailed;
+    }
+    // Under the record's lock no other export changes these pages: they
+    // are to be the ones the user agreed to replace.
+    CsvSeries now(wxString(series.ChosenPath().c_str(), *wxConvFileName));
+    if (!now.LookUp(problem) || !now.LeavesRoomFor(pages, problem)) {
+        record.Remove(code);
+        return Result::kFailed;
+    }
+    if (!now.FoundAsIn(series)) {
+        record.Remove(code);
+        return Result::kFolderChanged;
     }
 
     // The switch begins only once every new page and its name are on the
-    // disk, and the record says so.
+    // disk, and the record says so with each page's mark.
     CsvSeriesSwitch change(files, record);
     const PageFormatter formatter(*header, channels, count);
-    const wxString recordName(recordPath.c_str(), *wxConvFileName);
-    if (WritePages(formatter, chosen, newTag, pages, files, problem)) {
+    if (WritePages(formatter, pages, files, problem)) {
         if (!record.SyncFolder(code)) {
             problem.Set(CsvExportProblem::Step::kNamesUnsynced, wxFileName(recordName).GetPath(), code);
-        } else if (!record.Mark(CsvExportRecord::Phase::kBegun, code)) {
+        } else if (!record.MarkBegun(files.pages, code)) {
             problem.Set(CsvExportProblem::Step::kRecord, recordName, code);
         }
     }
     if (problem.IsSet()) {
         change.Discard();
         problem.SetFiles(files);
-        return false;
+        return Result::kFailed;
     }
     const CsvSeriesSwitch::Outcome outcome = change.Forward();
     const CsvSeriesSwitch::Failure& failure = change.GetFailure();
@@ -671,5 +655,5 @@ bool CsvExporter::Export(const CsvSeries& series)
         problem.Set(failure.step, wxString(failure.path.c_str(), *wxConvFileName), failure.error);
     }
     problem.SetFiles(files);
-    return outcome == CsvSeriesSwitch::Outcome::kDone && !problem.IsSet();
+    return outcome == CsvSeriesSwitch::Outcome::kNewInPlace && !problem.IsSet() ? Result::kSaved : Result::kFailed;
 }

@@ -1,4 +1,4 @@
-#include "app/ExponentFormat.h"
+#include "export/ExponentFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,13 +3,15 @@
 // user reads it: the step that failed, the page or file concerned, the
 // system's reason, and then what the folder holds (CsvSeriesFiles): which
 // page names hold new data, which files hold earlier pages under other
-// names, and every other file the export left. Also what the next export
-// of that name found of one stopped half way, and did about it.
-#include "app/CsvSeriesFiles.h"
+// names, and every other file the export left or left alone. Also what the
+// next export of that name found of one stopped half way, and did about it,
+// and a record it could not act on: which file to remove, and what it holds.
+#include "export/CsvSeriesFiles.h"
 
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 class CsvExportProblem {
 public:
@@ -20,10 +22,14 @@ public:
         kRunning,         // another export of that name runs: nothing written
         kForeignRecord,   // another user's record of a stopped export: nothing written
         kUnreadable,      // a stopped export's record cannot be read: nothing written
+        kEarlierRecord,   // a record an earlier version wrote: nothing written
+        kNotOurRecord,    // a record that names files not this export's: nothing written
+        kChangedAgain,    // the earlier pages changed after each question: nothing written
         kRecover,         // a stopped export could be neither finished nor undone
         kRecord,          // the export's record could not be written
         kWrite,           // a new page could not be written
         kNamesUnsynced,   // the new pages' names could not be put on the disk
+        kChanged,         // an earlier page changed after the question: undone
         kMoveAside,       // an earlier page could not be moved aside: undone
         kPlace,           // a new page could not take its name: undone
         kSync,            // the folder's names could not be put on the disk
@@ -41,16 +47,23 @@ public:
     void SetFiles(const CsvSeriesFiles& now) { files = now; }
     // The id of the stopped export (kRecover).
     void SetStoppedExport(const std::string& id) { stoppedId = id; }
+    // A record not acted on: the names it holds (as far as it could be
+    // read), and the first that is not this export's (kNotOurRecord).
+    void SetRecordHeld(const std::vector<std::string>& names, const std::string& stranger);
 
     bool IsSet() const { return step != Step::kNone; }
+    Step GetStep() const { return step; }
     // The message, in Japanese, with the system's reason.
     wxString Text() const;
 
     // What the next export found of an export stopped half way (id) and
     // what it did: the stopped export finished (its pages now stand under
-    // their names), undone (the earlier pages back), or never begun (its
-    // pages' files removed); and the files it could not remove.
-    enum class Recovered { kFinished, kUndone, kDiscarded };
+    // their names), undone (the earlier pages back), stopped before its
+    // switch began (its pages' files removed), or left where it could be
+    // neither (a new page lost, an earlier one gone: every file where it
+    // is); the files it kept or could not remove, and those under its names
+    // that were not its own.
+    enum class Recovered { kFinished, kUndone, kDiscarded, kLeft };
     static wxString RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files);
 
     // strerror's words for an errno.
@@ -59,6 +72,10 @@ public:
 private:
     // What the folder holds, as far as it is not what the headline says.
     wxString FolderState() const;
+    static wxString StateOf(const CsvSeriesFiles& files, Step step, int error);
+    // The record named in the headline is left as it is: what to do, and
+    // what it holds.
+    wxString RecordLeftAlone() const;
 
     Step step = Step::kNone;
     wxString path;
@@ -67,4 +84,6 @@ private:
     int pages = 0;
     CsvSeriesFiles files;
     std::string stoppedId;
+    std::vector<std::string> recordNames;
+    std::string stranger;
 };

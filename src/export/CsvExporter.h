@@ -12,16 +12,19 @@
 // first), and its slot blocks live as long as the store. Pages are formatted
 // on short-lived worker threads (as many as the calling thread may run on,
 // up to eight), a bounded number ahead of the one being written, and
-// written strictly in order by the calling thread. Before the first page,
-// the export's record (CsvExportRecord) is on the disk; each page goes to a
-// new file of its own ("<page>.new-<id>"), eight at a time on their way to
-// the disk, then synced together and closed; the pages take their names, in the
-// place of an earlier export's pages, only once every one is whole and on
-// the disk (CsvSeriesSwitch).
-#include "app/CsvExportProblem.h"
+// written strictly in order by the calling thread. Every file's name comes
+// from the export's plan (CsvExportPlan). Before the first page, the
+// export's record (CsvExportRecord) is on the disk and locked, and the
+// earlier pages are looked up again under that lock: where they are not the
+// files the user was asked about (another export replaced them meanwhile),
+// nothing is written and the caller asks again. Each page goes to a new file
+// of its own ("<page>.new-<id>"), eight at a time on their way to the disk,
+// then synced together and closed; the pages take their names, in the place
+// of an earlier export's pages, only once every one is whole and on the disk
+// and the record holds each one's mark (CsvSeriesSwitch).
+#include "export/CsvExportProblem.h"
 
 #include <wx/datetime.h>
-#include <wx/filename.h>
 #include <wx/string.h>
 
 #include <string>
@@ -33,38 +36,39 @@ class CsvExporter {
 public:
     static constexpr int kRecordsPerPage = 10000;
 
+    enum class Result {
+        kSaved,
+        kFailed,
+        // The earlier pages are no longer what the series' look-up found:
+        // nothing written; ask again.
+        kFolderChanged,
+    };
+
     explicit CsvExporter(GraphControl& store);
 
     // Writes every page for the series' chosen path in the place of the
     // earlier pages its look-up found (the caller asked the user), beyond
-    // the new page count too. False when that could not be done whole; then
-    // GetError() says which step failed for which file and why, and what
-    // the folder holds: as a rule the earlier pages as they were and no new
-    // page (a failed write, a page name taken meanwhile), or the new export
-    // in place with some earlier pages left under their aside names (they
-    // could not be removed, or the folder could not be synced); where a step
-    // back failed too, which page names hold new data, which files hold
-    // earlier pages, and the record the next export of that name settles
-    // them by. An empty store writes nothing and succeeds.
-    bool Export(const CsvSeries& series);
+    // the new page count too. kFailed when that could not be done whole;
+    // then GetError() says which step failed for which file and why, and
+    // what the folder holds: as a rule the earlier pages as they were and no
+    // new page (a failed write, a page name taken meanwhile), or the new
+    // export in place with some earlier pages left under their aside names
+    // (they could not be removed, or the folder could not be synced); where
+    // a step back failed too, which page names hold new data, which files
+    // hold earlier pages, and the record the next export of that name
+    // settles them by. An empty store writes nothing and is saved.
+    Result Export(const CsvSeries& series);
 
     // The message for the user; empty after a whole export.
     wxString GetError() const { return problem.Text(); }
 
     // The pages that hold that many records.
     static int PagesFor(long records);
-    // The path of page `page` (from 1) for the chosen path: directory, base
-    // name, "_%03d", and the chosen extension when there is one.
-    static wxString PageFileName(const wxFileName& chosen, int page);
     // The default name the save dialog offers: "%Y%m%d_%H%M%S_%l.csv" of the
     // start time (now, when the store holds no valid start time).
     static wxString DefaultFileName(const wxDateTime& startTime);
     // text in Shift-JIS (CP932); a character it lacks becomes '?'.
     static std::string ToShiftJis(const wxString& text);
-
-    // The end of page `page`'s name that a cut of a longer name spares:
-    // "_%03d" and the chosen extension.
-    static std::string PageNameTail(const wxFileName& chosen, int page);
 
 private:
     GraphControl& store;

@@ -1,0 +1,172 @@
+#include "export/CsvInterruptedExport.h"
+
+#include "export/CsvExportPlan.h"
+#include "export/CsvExportProblem.h"
+#include "export/CsvExportRecord.h"
+#include "export/CsvSeriesFiles.h"
+#include "export/CsvSeriesSwitch.h"
+#include "platform/FileIdentity.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+using NewAt = CsvPage::NewAt;
+using EarlierAt = CsvPage::EarlierAt;
+using Phase = CsvExportRecord::Phase;
+using Step = CsvExportProblem::Step;
+
+wxString Native(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+// Whether a name is taken; one that cannot be looked up counts as taken, so
+// that nothing is taken for gone that may be there.
+bool Taken(const std::string& path)
+{
+    struct stat entry;
+    return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
+}
+
+bool OneFile(const std::string& one, const std::string& other)
+{
+    struct stat first;
+    struct stat second;
+    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
+           FileIdentity::Same(first, second);
+}
+
+// Where each file of the record's pages is, told by the marks: a name
+// holds the export's file only while its mark is the one the record gives.
+// Before "begun" no page has moved and the new pages have no mark yet; once
+// "undone" every earlier page is back.
+void Locate(CsvSeriesFiles& files, Phase phase)
+{
+    const bool moved = phase == Phase::kBegun || phase == Phase::kUndoing;
+    for (CsvPage& page : files.pages) {
+        if (page.hasNew) {
+            if (!page.newMark.Known()) {
+                page.newAt = Taken(page.newFile) ? NewAt::kFile : NewAt::kMissing;
+            } else {
+                const bool inFile = page.newMark.IsAt(page.newFile);
+                const bool placed = moved && page.newMark.IsAt(page.page);
+                if (inFile && placed && OneFile(page.newFile, page.page)) {
+                    page.newAt = NewAt::kBoth;
+                } else if (inFile) {
+                    page.newAt = NewAt::kFile;
+                } else if (placed) {
+                    page.newAt = NewAt::kPage;
+                } else {
+                    page.newAt = NewAt::kMissing;
+                }
+                if (!inFile && Taken(page.newFile)) {
+                    files.strangers.push_back(page.newFile);
+                }
+            }
+        }
+        if (page.hasEarlier) {
+            const bool aside = moved && page.earlierMark.IsAt(page.aside);
+            // A new page under the name (the same name, but for case) is not
+            // the earlier page.
+            const bool own = page.earlierMark.IsAt(page.own) && files.NewPageUnder(page.own) == 0;
+            if (aside && own && OneFile(page.aside, page.own)) {
+                page.earlierAt = EarlierAt::kBoth;
+            } else if (aside) {
+                page.earlierAt = EarlierAt::kAside;
+            } else {
+                page.earlierAt = own ? EarlierAt::kOwn : EarlierAt::kGone;
+            }
+            if (moved && !aside && Taken(page.aside)) {
+                files.strangers.push_back(page.aside);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem& problem)
+{
+    notice.clear();
+    CsvExportRecord record(chosen);
+    const wxString path = Native(record.Path());
+    int code = 0;
+    switch (record.Open(code)) {
+    case CsvExportRecord::Found::kNone:
+        return true;
+    case CsvExportRecord::Found::kRunning:
+        problem.Set(Step::kRunning, path, 0);
+        return false;
+    case CsvExportRecord::Found::kForeign:
+        problem.Set(Step::kForeignRecord, path, 0);
+        return false;
+    case CsvExportRecord::Found::kFailed:
+        problem.Set(Step::kUnreadable, path, code);
+        return false;
+    case CsvExportRecord::Found::kOpened:
+        break;
+    }
+    CsvExportRecord::Contents contents;
+    if (!record.Read(contents, code)) {
+        problem.Set(record.FromEarlierVersion() ? Step::kEarlierRecord : Step::kUnreadable, path, code);
+        problem.SetRecordHeld(record.NamesHeld(), std::string());
+        return false;
+    }
+    const CsvExportPlan plan(chosen, contents.id);
+    std::string stranger;
+    if (!plan.Accepts(contents.chosen, contents.pages, stranger)) {
+        problem.Set(Step::kNotOurRecord, path, 0);
+        problem.SetRecordHeld(record.NamesHeld(), stranger);
+        return false;
+    }
+
+    CsvSeriesFiles files;
+    files.pages = contents.pages;
+    Locate(files, contents.phase);
+    CsvSeriesSwitch change(files, record);
+    CsvSeriesSwitch::Outcome outcome = CsvSeriesSwitch::Outcome::kUnsettled;
+    CsvExportProblem::Recovered done = CsvExportProblem::Recovered::kUndone;
+    switch (contents.phase) {
+    case Phase::kWriting:
+        outcome = change.Discard();
+        done = CsvExportProblem::Recovered::kDiscarded;
+        break;
+    case Phase::kBegun:
+        // Finished only where every new page is still whole: the rest of
+        // its switch then removes no page's only copy. Otherwise undone
+        // where every earlier page can come back, the new pages' files kept;
+        // where neither, left as it is.
+        if (files.EveryNewPageThere()) {
+            outcome = change.Forward();
+            if (outcome == CsvSeriesSwitch::Outcome::kNewInPlace) {
+                done = CsvExportProblem::Recovered::kFinished;
+            }
+        } else if (files.AnyEarlierAt(EarlierAt::kGone)) {
+            outcome = change.Leave();
+            done = CsvExportProblem::Recovered::kLeft;
+        } else {
+            outcome = change.Undo(CsvSeriesSwitch::NewFiles::kKeep);
+        }
+        break;
+    case Phase::kUndoing:
+        outcome = change.Undo();
+        break;
+    case Phase::kUndone:
+        // Every earlier page is back: only the new files are left to go.
+        outcome = change.Discard();
+        break;
+    }
+    // Left as it is, pages of both exports may stand: the notice says where.
+    const bool unsettled = outcome == CsvSeriesSwitch::Outcome::kUnsettled && done != CsvExportProblem::Recovered::kLeft;
+    if (!files.keptRecord.empty() || unsettled) {
+        const CsvSeriesSwitch::Failure& failure = change.GetFailure();
+        problem.Set(Step::kRecover, Native(failure.path), failure.error);
+        problem.SetStoppedExport(contents.id);
+        problem.SetFiles(files);
+        return false;
+    }
+    notice = CsvExportProblem::RecoveryNotice(contents.id, done, files);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One page number of one export: the names of the files it has under that
+// number, made once by CsvExportPlan from the chosen name and the export's
+// id; what tells each of those files from another put under its name later
+// (CsvFileMark); and where each is now. The new page goes from its own file
+// to the page's name; the earlier page found under the number, from the name
+// the folder held it by to its aside name and then away. The record, the
+// writer, the switch, the recovery and the messages all use this one model.
+// Paths are native. GUI thread (the export's).
+#include "export/CsvFileMark.h"
+
+#include <string>
+
+struct CsvPage {
+    enum class NewAt {
+        kMissing,  // not made yet, or lost
+        kFile,     // in its own file
+        kPage,     // under the page's name
+        kBoth,     // under both (a stop between the link and the unlink of a move)
+        kRemoved,  // its file removed (after a failure)
+    };
+    enum class EarlierAt {
+        kOwn,    // under the name the folder held it by
+        kAside,  // under its aside name
+        kBoth,   // under both (a stop between the link and the unlink of a move)
+        kGone,   // removed, or no longer under either name
+    };
+
+    int number = 0;
+    // The page's name as this export writes it, whether it writes a page
+    // under the number or not.
+    std::string page;
+
+    // This export writes a page under the number.
+    bool hasNew = false;
+    // Its file until it takes the page's name: "<page>.new-<id>".
+    std::string newFile;
+    // Taken once the page is whole and on the disk.
+    CsvFileMark newMark;
+    NewAt newAt = NewAt::kMissing;
+    int newError = 0;  // errno of the last step that failed for it
+
+    // An earlier page was found under the number.
+    bool hasEarlier = false;
+    // Its name as the folder holds it (DATA_001.CSV for data_001.csv where
+    // the file system ignores case).
+    std::string own;
+    // "<own>.earlier-<id>": where it waits while the new pages take the names.
+    std::string aside;
+    // As the look-up found it.
+    CsvFileMark earlierMark;
+    EarlierAt earlierAt = EarlierAt::kOwn;
+    int earlierError = 0;
+    // The new page that still holds its own name, so that it could not go
+    // back; 0 for none.
+    int heldBy = 0;
+};
