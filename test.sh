@@ -109,7 +109,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run
 echo "== ThreadSanitizer"
 # Only what the threaded subsystems' tests need (the program: the start-up test runs it).
 quorvelix_configure build-tsan -DQUORVELIX_SANITIZE=thread -DQUORVELIX_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$(nproc)" --target quorvelix test_platform test_store test_device test_display test_log test_app test_crosslayer
+cmake --build build-tsan -j "$(nproc)" --target quorvelix test_platform test_store test_device test_display test_log test_export test_app test_crosslayer
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$QUORVELIX_ROOT/tools/tsan.supp" run_ctest build-tsan -L tsan
 
 # The frame reader and reply handler under libFuzzer, when clang and its runtime are here.
