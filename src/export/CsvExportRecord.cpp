@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/RecordText.h"
 #include "platform/SiblingFile.h"
 
 #include <cerrno>
@@ -32,8 +33,8 @@ constexpr int kOpenAttempts = 3;
 // A record lists each page of two exports by name: a few hundred lines. A
 // file under its name far larger than that is none of ours.
 constexpr std::size_t kMaxRecordBytes = 16 * 1024 * 1024;
-// Page numbers in a record are short; a longer word is no number of ours.
-constexpr std::size_t kMaxNumberDigits = 9;
+// Page numbers in a record are short; a larger one is no number of ours.
+constexpr std::uintmax_t kMaxPageNumber = 999999999;
 
 using Phase = CsvExportRecord::Phase;
 
@@ -52,99 +53,45 @@ const char* PhaseWord(Phase phase)
     return "writing";
 }
 
-// A name as one word of a line: '%', blanks and control bytes as %XX.
-std::string Escaped(const std::string& name)
-{
-    std::string word;
-    for (const char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == '%' || byte == 0x7F) {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", byte);
-            word += code;
-        } else {
-            word += c;
-        }
-    }
-    return word;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// A word back to the name; false for a word no record holds, or a name
-// that is not one of the record's folder (empty, "." or "..", a '/').
+// A name of the record's folder as one word of a line; false for a word
+// no record holds, or a name that is not one of the folder's (empty, "."
+// or "..", a '/', a NUL).
 bool Unescaped(const std::string& word, std::string& name)
 {
-    name.clear();
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (word[i] != '%') {
-            name += word[i];
-            continue;
-        }
-        if (i + 2 >= word.size()) {
-            return false;
-        }
-        const int high = HexDigit(word[i + 1]);
-        const int low = HexDigit(word[i + 2]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        name += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return RecordText::Unescaped(word, name) && !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+// A page number: 1 and up, a few digits.
 bool Number(const std::string& word, int& number)
 {
-    if (word.empty() || word.size() > kMaxNumberDigits || word.find_first_not_of("0123456789") != std::string::npos ||
-        word[0] == '0') {
+    std::uintmax_t value = 0;
+    if (!RecordText::Number(word, kMaxPageNumber, value) || value == 0) {
         return false;
     }
-    number = std::atoi(word.c_str());
+    number = static_cast<int>(value);
     return true;
 }
 
-// The words of a line, split at single blanks.
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t blank = line.find(' ', start);
-        words.push_back(line.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
-        if (blank == std::string::npos) {
-            return words;
-        }
-        start = blank + 1;
-    }
-}
+
 
 std::string Text(const CsvExportRecord::Contents& contents)
 {
     std::string text = std::string(kFirstLine) + "\n";
-    text += "id " + Escaped(contents.id) + "\n";
-    text += "chosen " + Escaped(contents.chosen) + "\n";
+    text += "id " + RecordText::Escaped(contents.id) + "\n";
+    text += "chosen " + RecordText::Escaped(contents.chosen) + "\n";
     for (const CsvPage& page : contents.pages) {
         if (page.hasNew) {
-            text += "new " + std::to_string(page.number) + " " + Escaped(FileNames::NameOf(page.newFile)) + " " +
-                    Escaped(FileNames::NameOf(page.page)) + "\n";
+            text += "new " + std::to_string(page.number) + " " +
+                    RecordText::Escaped(FileNames::NameOf(page.newFile)) + " " +
+                    RecordText::Escaped(FileNames::NameOf(page.page)) + "\n";
         }
     }
     for (const CsvPage& page : contents.pages) {
         if (page.hasEarlier) {
-            text += "earlier " + std::to_string(page.number) + " " + Escaped(FileNames::NameOf(page.own)) + " " +
-                    Escaped(FileNames::NameOf(page.aside)) + " " + page.earlierMark.Text() + "\n";
+            text += "earlier " + std::to_string(page.number) + " " +
+                    RecordText::Escaped(FileNames::NameOf(page.own)) + " " +
+                    RecordText::Escaped(FileNames::NameOf(page.aside)) + " " + page.earlierMark.Text() + "\n";
         }
     }
     return text + kListed + "\n";
@@ -355,7 +302,7 @@ bool CsvExportRecord::Read(Contents& contents, int& error)
             first = false;
             continue;
         }
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = RecordText::Words(line);
         if (!listed) {
             if (words[0] == kListed && words.size() == 1) {
                 listed = true;
@@ -410,7 +357,7 @@ std::vector<std::string> CsvExportRecord::NamesHeld() const
         if (end == std::string::npos) {
             end = text.size();
         }
-        const std::vector<std::string> words = Words(text.substr(start, end - start));
+        const std::vector<std::string> words = RecordText::Words(text.substr(start, end - start));
         if (words[0] != "chosen" && words[0] != "new" && words[0] != "earlier") {
             continue;
         }

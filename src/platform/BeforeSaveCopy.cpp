@@ -164,12 +164,8 @@ bool BeforeSaveCopy::Place(int& error) {
 }
 
 bool BeforeSaveCopy::Remove() {
-    if (path.empty())
-        return true;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return false;
     int error = 0;
-    if (!FolderEntries::SyncFolderOf(path, error))
+    if (!path.empty() && !FolderEntries::RemoveDurably(path, error))
         return false;
     path.clear();
     return true;

@@ -123,6 +123,14 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error) {
     return synced;
 }
 
+bool RemoveDurably(const std::string& path, int& error) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = errno;
+        return false;
+    }
+    return SyncFolderOf(path, error);
+}
+
 void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors) {
     errors.assign(paths.size(), 0);
     std::atomic<std::size_t> next{0};

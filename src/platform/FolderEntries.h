@@ -46,6 +46,11 @@ bool SyncFolderOf(const std::string& path, int& error);
 // file of that folder, is synced through instead.
 bool SyncFolderOf(const std::string& path, int fileInFolder, int& error);
 
+// Removes path (one already gone counts as removed) and makes its folder's
+// list durable; false with error holding the errno when the name stays or
+// its removal is not known to be on the disk.
+bool RemoveDurably(const std::string& path, int& error);
+
 // Removes each of paths (its errno in errors, 0 where it went or was gone
 // already), several at a time: a file system frees a large file's blocks
 // in the call, which the other removals can overlap.

@@ -3,6 +3,7 @@
 #include "platform/FileBytes.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/RecordText.h"
 #include "platform/SiblingFile.h"
 
 #include <cerrno>
@@ -25,80 +26,12 @@ constexpr std::size_t kHashTail = 9;
 
 std::string Tag(int serial) { return serial == 1 ? std::string(kTag) : kTag + ("-" + std::to_string(serial)); }
 
-// A path on one line: '%', and the bytes that end or break a line, as %XX.
-std::string Escaped(const std::string& path) {
-    std::string text;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '%') {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", byte);
-            text += code;
-        } else {
-            text += c;
-        }
-    }
-    return text;
+// A full path as one word of a line; false for a word no note holds.
+bool Unescaped(const std::string& word, std::string& path) {
+    return RecordText::Unescaped(word, path) && !path.empty() && path[0] == '/' &&
+           path.find('\0') == std::string::npos;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool Unescaped(const std::string& text, std::string& path) {
-    path.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-        if (text[i] != '%') {
-            path += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return false;
-        const int high = HexDigit(text[i + 1]);
-        const int low = HexDigit(text[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        path += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return !path.empty() && path[0] == '/';
-}
-
-// A number the note writes: decimal digits alone, within its type.
-bool Number(const std::string& word, std::uintmax_t& value) {
-    if (word.empty() || word.size() > 20)
-        return false;
-    value = 0;
-    for (const char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        const std::uintmax_t next = value * 10 + static_cast<std::uintmax_t>(c - '0');
-        if (next / 10 != value)
-            return false;
-        value = next;
-    }
-    return true;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find(' ', start);
-        words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return words;
-}
 
 bool IsNoteName(const std::string& name) {
     const std::size_t at = name.rfind(kTag);
@@ -119,8 +52,9 @@ bool IsNoteName(const std::string& name) {
 
 std::string SaveNote::Text(const Content& content) {
     const BeforeSaveCopy::Identity& is = content.copyIs;
-    return std::string(kFirstLine) + "\n" + "file " + Escaped(content.file) + "\n" + "copy " +
-           Escaped(content.copy) + "\n" + "copy-is " + std::to_string(static_cast<std::uintmax_t>(is.device)) + " " +
+    return std::string(kFirstLine) + "\n" + "file " + RecordText::Escaped(content.file) + "\n" + "copy " +
+           RecordText::Escaped(content.copy) + "\n" + "copy-is " +
+           std::to_string(static_cast<std::uintmax_t>(is.device)) + " " +
            std::to_string(static_cast<std::uintmax_t>(is.inode)) + " " +
            std::to_string(static_cast<std::uintmax_t>(is.size)) + " " +
            std::to_string(static_cast<std::uintmax_t>(is.modified.tv_sec)) + " " +
@@ -143,12 +77,12 @@ bool SaveNote::Parse(const std::string& text, Content& content) {
     Content read;
     if (!Unescaped(lines[1].substr(5), read.file) || !Unescaped(lines[2].substr(5), read.copy))
         return false;
-    const std::vector<std::string> words = Words(lines[3].substr(8));
+    const std::vector<std::string> words = RecordText::Words(lines[3].substr(8));
     std::uintmax_t values[5];
     if (words.size() != 5)
         return false;
     for (int i = 0; i < 5; ++i)
-        if (!Number(words[i], values[i]))
+        if (!RecordText::Number(words[i], UINTMAX_MAX, values[i]))
             return false;
     read.copyIs.device = static_cast<dev_t>(values[0]);
     read.copyIs.inode = static_cast<ino_t>(values[1]);
@@ -190,12 +124,8 @@ bool SaveNote::Write(const Content& content, const std::string& folder, int& err
 }
 
 bool SaveNote::Remove() {
-    if (path.empty())
-        return true;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return false;
     int error = 0;
-    if (!FolderEntries::SyncFolderOf(path, error))
+    if (!path.empty() && !FolderEntries::RemoveDurably(path, error))
         return false;
     path.clear();
     return true;
