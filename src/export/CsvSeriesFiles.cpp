@@ -1,43 +1,39 @@
 #include "export/CsvSeriesFiles.h"
 
-std::vector<const CsvPage*> CsvSeriesFiles::NewPagesAt(NewAt at) const
+namespace {
+
+template <class Test>
+std::vector<const CsvPage*> PagesWhere(const std::vector<CsvPage>& pages, Test test)
 {
     std::vector<const CsvPage*> found;
     for (const CsvPage& page : pages) {
-        if (page.hasNew && page.newAt == at) {
+        if (test(page)) {
             found.push_back(&page);
         }
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<const CsvPage*> CsvSeriesFiles::NewPagesAt(NewAt at) const
+{
+    return PagesWhere(pages, [at](const CsvPage& page) { return page.hasNew && page.newAt == at; });
 }
 
 std::vector<const CsvPage*> CsvSeriesFiles::EarlierPagesAt(EarlierAt at) const
 {
-    std::vector<const CsvPage*> found;
-    for (const CsvPage& page : pages) {
-        if (page.hasEarlier && page.earlierAt == at) {
-            found.push_back(&page);
-        }
-    }
-    return found;
+    return PagesWhere(pages, [at](const CsvPage& page) { return page.hasEarlier && page.earlierAt == at; });
 }
 
 std::size_t CsvSeriesFiles::NewPageCount() const
 {
-    std::size_t count = 0;
-    for (const CsvPage& page : pages) {
-        count += page.hasNew ? 1 : 0;
-    }
-    return count;
+    return PagesWhere(pages, [](const CsvPage& page) { return page.hasNew; }).size();
 }
 
 std::size_t CsvSeriesFiles::EarlierPageCount() const
 {
-    std::size_t count = 0;
-    for (const CsvPage& page : pages) {
-        count += page.hasEarlier ? 1 : 0;
-    }
-    return count;
+    return PagesWhere(pages, [](const CsvPage& page) { return page.hasEarlier; }).size();
 }
 
 bool CsvSeriesFiles::EveryNewPageThere() const

@@ -49,6 +49,36 @@ bool NewFileIsOurs(const CsvPage& page)
            info.st_nlink == 1;
 }
 
+// A page's file to remove.
+struct Going {
+    CsvPage* page;
+    std::string path;
+};
+
+// Removes each file of going, several at a time (the file system frees a
+// file's blocks in the call); went tells a page whose file went, stayed one
+// whose file stays with the errno. True when any went.
+template <class Went, class Stayed>
+bool RemoveAll(const std::vector<Going>& going, Went went, Stayed stayed)
+{
+    std::vector<std::string> paths;
+    for (const Going& one : going) {
+        paths.push_back(one.path);
+    }
+    std::vector<int> errors;
+    FolderEntries::RemoveEach(paths, errors);
+    bool removed = false;
+    for (std::size_t i = 0; i < going.size(); ++i) {
+        if (errors[i] == 0) {
+            went(*going[i].page);
+            removed = true;
+        } else {
+            stayed(*going[i].page, going[i].path, errors[i]);
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 CsvSeriesSwitch::CsvSeriesSwitch(CsvSeriesFiles& files, CsvExportRecord& record) : files(files), record(record) {}
@@ -123,8 +153,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
     if (!NamesOnDisk(Step::kSync)) {
         return Outcome::kNewInPlace;
     }
-    std::vector<CsvPage*> going;
-    std::vector<std::string> paths;
+    std::vector<Going> going;
     for (CsvPage& page : files.pages) {
         if (!page.hasEarlier || page.earlierAt != EarlierAt::kAside) {
             continue;
@@ -134,22 +163,14 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
             page.earlierAt = EarlierAt::kGone;
             continue;
         }
-        going.push_back(&page);
-        paths.push_back(page.aside);
+        going.push_back(Going{&page, page.aside});
     }
-    // Several at a time: the file system frees a file's blocks in the call.
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < going.size(); ++i) {
-        if (errors[i] == 0) {
-            going[i]->earlierAt = EarlierAt::kGone;
-            removed = true;
-        } else {
-            going[i]->earlierError = errors[i];
-            Fail(Step::kRemove, paths[i], errors[i]);
-        }
-    }
+    const bool removed = RemoveAll(
+        going, [](CsvPage& page) { page.earlierAt = EarlierAt::kGone; },
+        [this](CsvPage& page, const std::string& path, int error) {
+            page.earlierError = error;
+            Fail(Step::kRemove, path, error);
+        });
     // The removals reach the disk before the record that names them goes.
     if (removed && !NamesOnDisk(Step::kSync)) {
         return Outcome::kNewInPlace;
@@ -258,8 +279,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Leave()
 
 bool CsvSeriesSwitch::RemoveNewFiles()
 {
-    std::vector<CsvPage*> going;
-    std::vector<std::string> paths;
+    std::vector<Going> going;
     for (CsvPage& page : files.pages) {
         if (!page.hasNew || page.newAt != NewAt::kFile) {
             continue;
@@ -269,22 +289,14 @@ bool CsvSeriesSwitch::RemoveNewFiles()
             page.newAt = NewAt::kMissing;
             continue;
         }
-        going.push_back(&page);
-        paths.push_back(page.newFile);
+        going.push_back(Going{&page, page.newFile});
     }
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < going.size(); ++i) {
-        if (errors[i] == 0) {
-            going[i]->newAt = NewAt::kRemoved;
-            removed = true;
-        } else {
-            going[i]->newError = errors[i];
-            Fail(Step::kDiscard, paths[i], errors[i]);
-        }
-    }
-    return removed;
+    return RemoveAll(
+        going, [](CsvPage& page) { page.newAt = NewAt::kRemoved; },
+        [this](CsvPage& page, const std::string& path, int error) {
+            page.newError = error;
+            Fail(Step::kDiscard, path, error);
+        });
 }
 
 bool CsvSeriesSwitch::NamesOnDisk(Step step)
