@@ -16,6 +16,7 @@
 #include "support/AccessibilitySession.h"
 #include "support/ActAsUser.h"
 #include "support/CallSupervisor.h"
+#include "support/SaveKilledBetweenWriteAndCut.h"
 #include "support/ChildProcess.h"
 #include "support/ClosingRun.h"
 #include "support/LoopDeadline.h"
@@ -747,12 +748,7 @@ TEST_F(StartupShutdownTest, ASaveThatDidNotFinishIsToldOnceAfterTheWindowOpens)
         if (!c.secondName) {
             ASSERT_EQ(::chmod(folder.scratch.path.c_str(), 0555), 0);
         }
-        // Killed between the write and the cut.
-        const auto toTheFile = [file](const WatchedCall& call) {
-            return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == file;
-        };
-        const SupervisedRun killed =
-            CallSupervisor(WatchedCalls::FileWriting()).Run(save, CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+        const SupervisedRun killed = SaveKilledBetweenWriteAndCut(save, file);
         ::chmod(folder.scratch.path.c_str(), 0755);
         if (!killed.unavailable.empty())
             GTEST_SKIP() << killed.unavailable;
@@ -801,12 +797,8 @@ TEST_F(StartupShutdownTest, EveryStoppedSaveOfTheUsersIsToldWhateverTheFile)
     ScratchFolder::Write(file, old);
     // A second name: written in place, its copy beside it.
     ASSERT_EQ(::link(file.c_str(), lab.File("second-name.ini").c_str()), 0);
-    const auto toTheFile = [file](const WatchedCall& call) {
-        return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == file;
-    };
-    const SupervisedRun killed = CallSupervisor(WatchedCalls::FileWriting())
-                                     .Run({"settings-save", file, stateHome.CopyFolder(), "COM3:"},
-                                          CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+    const SupervisedRun killed =
+        SaveKilledBetweenWriteAndCut({"settings-save", file, stateHome.CopyFolder(), "COM3:"}, file);
     if (!killed.unavailable.empty())
         GTEST_SKIP() << killed.unavailable;
     ASSERT_EQ(killed.end, SupervisedRun::End::KilledByPlan) << killed.Describe();

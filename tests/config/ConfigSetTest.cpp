@@ -29,6 +29,7 @@
 #include "settings/SettingsFile.h"
 #include "support/ActAsUser.h"
 #include "support/CallSupervisor.h"
+#include "support/SaveKilledBetweenWriteAndCut.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/RefuseTruncation.h"
@@ -506,12 +507,8 @@ TEST_F(ConfigSetTest, AFileWhoseSaveStoppedIsNamedWhenRead) {
     const std::string target = folder.File("lab-setup.ini");
     WriteBytes(target, "[DeviceConf]\r\nComportName=COM1:\r\n");
     ASSERT_EQ(::link(target.c_str(), folder.File("second-name.ini").c_str()), 0);
-    const auto toTheFile = [target](const WatchedCall& call) {
-        return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == target;
-    };
-    const SupervisedRun killed = CallSupervisor(WatchedCalls::FileWriting())
-                                     .Run({"settings-save", target, stateHome.CopyFolder(), "COM3:"},
-                                          CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+    const SupervisedRun killed =
+        SaveKilledBetweenWriteAndCut({"settings-save", target, stateHome.CopyFolder(), "COM3:"}, target);
     if (!killed.unavailable.empty())
         GTEST_SKIP() << killed.unavailable;
     ASSERT_EQ(killed.end, SupervisedRun::End::KilledByPlan) << killed.Describe();

@@ -8,6 +8,7 @@
 #include "SaveGround.h"
 
 #include "platform/BeforeSaveCopy.h"
+#include "support/SaveKilledBetweenWriteAndCut.h"
 
 #include <gtest/gtest.h>
 
@@ -180,11 +181,7 @@ TEST_F(StoppedSavesTest, FilesOfOneNameInTwoFoldersKeepTheirOwnCopiesInOneStateF
         if (asUser)
             save = {"settings-save-as", std::to_string(ActAsUser::kUser), std::to_string(ActAsUser::kUserGroup),
                     f.file, copyFolder, kPort};
-        const std::string file = f.file;
-        const auto toTheFile = [file](const WatchedCall& call) {
-            return (call.Is("write") || call.Is("ftruncate")) && call.fdPath == file;
-        };
-        const SupervisedRun cut = supervisor.Run(save, CallPlan().On(toTheFile, 2, CallVerdict::Kill()));
+        const SupervisedRun cut = SaveKilledBetweenWriteAndCut(save, f.file);
         ::chmod(folder.c_str(), 0755);
         if (!Supervised(cut))
             GTEST_SKIP() << skipped;
