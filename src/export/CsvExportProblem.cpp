@@ -1,5 +1,7 @@
 #include "export/CsvExportProblem.h"
 
+#include "platform/LockFileNotice.h"
+
 #include <wx/filename.h>
 
 #include <cstring>
@@ -130,9 +132,11 @@ wxString CsvExportProblem::Text() const
         return Utf8(kNotSaved) + Utf8("保存先でページの名前を確かめられませんでした。\n") + where + Utf8(kNothingWritten);
     case Step::kFolderNamed:
         return Utf8(kNotSaved) + Utf8("ページと同じ名前のフォルダーがあります。\n") + where + Utf8(kNothingWritten);
-    case Step::kRunning:
+    case Step::kRunning: {
+        const wxString lockFile = LockFileNotice::Text(keptOutBy);
         return Utf8(kNotSaved) + Utf8("同じ名前のデータをほかの保存が書き込んでいます。\n") + path +
-               Utf8(kNothingWritten);
+               (lockFile.empty() ? wxString() : "\n" + lockFile.BeforeLast('\n')) + Utf8(kNothingWritten);
+    }
     case Step::kForeignRecord:
         return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録がありますが、ほかのユーザーのものです。\n") + path +
                Utf8(kNothingWritten);

@@ -50,6 +50,9 @@ public:
     // A record not acted on: the names it holds (as far as it could be
     // read), and the first that is not this export's (kNotOurRecord).
     void SetRecordHeld(const std::vector<std::string>& names, const std::string& stranger);
+    // Another export holds the record through this lock file (kRunning, on a
+    // file system that keeps no locks): the message names it and its holder.
+    void SetKeptOutBy(const std::string& lockFile) { keptOutBy = lockFile; }
 
     bool IsSet() const { return step != Step::kNone; }
     Step GetStep() const { return step; }
@@ -84,6 +87,7 @@ private:
     int pages = 0;
     CsvSeriesFiles files;
     std::string stoppedId;
+    std::string keptOutBy;
     std::vector<std::string> recordNames;
     std::string stranger;
 };

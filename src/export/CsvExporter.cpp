@@ -618,6 +618,7 @@ CsvExporter::Result CsvExporter::Export(const CsvSeries& series)
         // Taken meanwhile: another export of this name has begun.
         const bool running = code == EEXIST || code == EBUSY;
         problem.Set(running ? CsvExportProblem::Step::kRunning : CsvExportProblem::Step::kRecord, recordName, code);
+        problem.SetKeptOutBy(record.KeptOutBy());
         problem.SetFiles(files);
         return Result::kFailed;
     }

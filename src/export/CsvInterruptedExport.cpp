@@ -98,6 +98,7 @@ bool CsvInterruptedExport::PutRight(const std::string& chosen, CsvExportProblem&
         return true;
     case CsvExportRecord::Found::kRunning:
         problem.Set(Step::kRunning, path, 0);
+        problem.SetKeptOutBy(record.KeptOutBy());
         return false;
     case CsvExportRecord::Found::kForeign:
         problem.Set(Step::kForeignRecord, path, 0);

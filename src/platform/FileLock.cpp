@@ -23,6 +23,7 @@ FileLock::~FileLock() { Release(); }
 
 FileLock::Outcome FileLock::Take(int fd, Mode mode, std::chrono::milliseconds wait, int& error) {
     Release();
+    keptOutBy.clear();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const int operation = (mode == Mode::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     for (;;) {
@@ -54,6 +55,7 @@ FileLock::Outcome FileLock::Take(int fd, Mode mode, std::chrono::milliseconds wa
         lockFile = std::move(taking);
         return Outcome::kTaken;
     case LockFile::Outcome::kBusy:
+        keptOutBy = lockFilePath;
         return Outcome::kBusy;
     case LockFile::Outcome::kFailed:
         break;
@@ -65,6 +67,7 @@ FileLock::Outcome FileLock::Take(int fd, Mode mode, std::chrono::milliseconds wa
             return Outcome::kTaken;
         if (std::chrono::steady_clock::now() >= deadline) {
             error = EWOULDBLOCK;
+            keptOutBy = lockFilePath;
             return Outcome::kBusy;
         }
         std::this_thread::sleep_for(kRetryPause);

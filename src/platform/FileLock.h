@@ -52,6 +52,11 @@ public:
     bool ByLockFile() const { return lockFile != nullptr; }
     // Removes the lock file now, when there is one.
     void Release();
+    // After a take answered kBusy: the lock file that kept it out, where the
+    // file system keeps no locks (for the message, which names it and its
+    // holder: a holder on another host is never taken for ended); empty
+    // where flock kept it out.
+    const std::string& KeptOutBy() const { return keptOutBy; }
 
     // Whether another holds the lock on the file fd is open on now, without
     // waiting: its flock, or where the file system keeps none, a live
@@ -61,4 +66,5 @@ public:
 private:
     std::string lockFilePath;
     std::unique_ptr<LockFile> lockFile;
+    std::string keptOutBy;
 };

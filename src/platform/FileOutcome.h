@@ -77,7 +77,8 @@ struct FileOutcome {
     // then the state folders).
     std::vector<Place> noCopy;
     // asked.withoutLock: the lock file that could not be made (error says
-    // why).
+    // why); Busy: the lock file that kept this out, where the file system
+    // keeps no locks (empty where flock did).
     std::string lockFile;
 
     bool Failed() const { return kind != Kind::Done; }

@@ -2,6 +2,7 @@
 
 #include "platform/BeforeSaveCopy.h"
 #include "platform/FileSaver.h"
+#include "platform/LockFileNotice.h"
 #include "platform/LockedFile.h"
 #include "platform/StoppedSaves.h"
 #include "settings/CommonVariables.h"
@@ -75,10 +76,13 @@ wxString Describe(const FileOutcome& outcome) {
         return wxString::FromUTF8("ファイルが大きすぎます (") + SizeAndLimit(outcome.size) + wxString::FromUTF8(")。");
     case Kind::NotPlain:
         return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(outcome.type) + ")";
-    case Kind::Busy:
-        return wxString::Format(
+    case Kind::Busy: {
+        const wxString text = wxString::Format(
             wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
             static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
+        const wxString lockFile = LockFileNotice::Text(outcome.lockFile);
+        return lockFile.empty() ? text : text + "\n" + lockFile.BeforeLast('\n');
+    }
     case Kind::Changed:
         return wxString::FromUTF8("保存する間に、別のプログラムがファイルを変更し続けました。");
     case Kind::Refused:

@@ -560,6 +560,26 @@ TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsAp
                   ScratchFolder::EntriesOf(folder.path));
         EXPECT_TRUE(held.StillHeld());
     }
+    {
+        // A holder on another host, whose end cannot be asked: never broken,
+        // and named with its holder for the user to remove.
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const std::string lockFile = folder.File(lockName);
+        ScratchFolder::Write(lockFile, "host=lab-pc-2 boot=0d9a61d4-5c0b-4bcd-a5c1-7f2f1f9d6d5e pid=4242 start=77\n");
+        const SupervisedRun run = Export(folder.path, base, kStopped, true, noLocks, WatchedCalls::FileWriting());
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << run.output;
+        EXPECT_EQ(U("データを保存できませんでした。同じ名前のデータをほかの保存が書き込んでいます。\n") +
+                      folder.File(RecordName(base)) + "\n" + U("ロックファイル ") + lockFile +
+                      U(" は、コンピューター lab-pc-2 のプロセス 4242 が持っています。\n"
+                        "そのプログラムがもう動いていなければ、このファイルを削除してください。\n\n何も書き込んでいません。"),
+                  shown[1].text);
+        EXPECT_EQ((std::vector<std::string>{lockName, "run_001.csv", "run_002.csv", "run_003.csv", "run_004.csv",
+                                            "run_005.csv"}),
+                  ScratchFolder::EntriesOf(folder.path));
+    }
     // Stopped in its switch, and while it wrote a page.
     const std::function<bool(const WatchedCall&)> stops[] = {
         [](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_003.csv.new-"); },

@@ -7,6 +7,7 @@
 // ever removed for ours.
 #include "platform/FileLock.h"
 #include "platform/LockFile.h"
+#include "platform/LockFileNotice.h"
 #include "platform/ProcessMark.h"
 
 #include "support/ActAsUser.h"
@@ -333,7 +334,7 @@ TEST_F(FileLockWithoutLocks, TwoInstancesTakeTurnsByTheLockFile)
     if (!Supervised(first))
         GTEST_SKIP() << skipped;
     EXPECT_TRUE(first.Succeeded()) << first.Describe();
-    EXPECT_EQ("busy\nbusy\n", meanwhile);
+    EXPECT_EQ("busy by " + lockFile + "\nbusy by " + lockFile + "\n", meanwhile);
     // Once it let go, the next takes it.
     const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
     EXPECT_EQ("taken\n", next.output) << next.Describe();
@@ -372,9 +373,47 @@ TEST_F(FileLockWithoutLocks, ALockTakenWhileAStaleOneIsBrokenStays)
                                                   NoLocks().On(takeMeanwhile, CallPlan::kEvery, CallVerdict()));
     if (!Supervised(breaking))
         GTEST_SKIP() << skipped;
-    EXPECT_EQ("busy\n", breaking.output) << breaking.Describe();
+    EXPECT_EQ("busy by " + lockFile + "\n", breaking.output) << breaking.Describe();
     EXPECT_EQ(live, ScratchFolder::Read(lockFile));
     EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
+}
+
+// What the user is told of a lock file that kept a save or an export out:
+// the file and its holder, so that one left by another host's program that
+// ended can be removed; nothing of one no longer in the way.
+TEST(LockFileNotice, NamesTheFileAndItsHolderWhileItIsInTheWay)
+{
+    const std::string own = ProcessMark::OfThisProcess().Text();
+    const std::string elsewhere = WithField(WithField(own, "host", "lab-pc-2"), "pid", "4242");
+    struct NoticeCase {
+        const char* what;
+        const char* text;  // under the name; none when null
+        std::string expected;
+    };
+    ScratchFolder folder;
+    const std::string path = folder.File("run.csv.export-lock");
+    const std::string advice = "そのプログラムがもう動いていなければ、このファイルを削除してください。\n";
+    const NoticeCase cases[] = {
+        {"none", nullptr, ""},
+        {"another host's program", nullptr, "ロックファイル " + path + " は、コンピューター lab-pc-2 のプロセス 4242 が持っています。\n" + advice},
+        {"one with no mark yet", "", "ロックファイル " + path + " が残っています。\n" + advice},
+        {"an ended program's, which the next take breaks", nullptr, ""},
+        {"a running program's of this host, which ends by itself", nullptr, ""},
+    };
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const NoticeCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ::unlink(path.c_str());
+        if (i == 1)
+            ScratchFolder::Write(path, elsewhere + "\n");
+        else if (i == 3)
+            ScratchFolder::Write(path, EndedProcessMark() + "\n");
+        else if (i == 4)
+            ScratchFolder::Write(path, own + "\n");
+        else if (c.text != nullptr)
+            ScratchFolder::Write(path, c.text);
+        EXPECT_EQ(c.expected, std::string(LockFileNotice::Text(i == 0 ? std::string() : path).utf8_str()));
+    }
 }
 
 }  // namespace

@@ -114,6 +114,23 @@ TEST_F(SaveLockTest, WhereNothingKeepsOtherSavesOutTheSaveAsksFirst) {
     EXPECT_TRUE(Contains(ScratchFolder::Read(ground.File()), std::string("ComportName=") + kPort));
 }
 
+// A lock file left by a program of another host that has ended (the state
+// of a process elsewhere cannot be asked): the save waits, writes nothing,
+// and names the lock file and its holder so that the user can remove it.
+TEST_F(SaveLockTest, ALockFileAnotherHostsProgramLeftIsNamed) {
+    const SaveGround ground(Way::Rename);
+    const std::string lockFile = ground.File() + ".lock";
+    ScratchFolder::Write(lockFile, "host=lab-pc-2 boot=0d9a61d4-5c0b-4bcd-a5c1-7f2f1f9d6d5e pid=4242 start=77\n");
+    const SupervisedRun busy = supervisor.Run(ground.Save(), NoLocks());
+    if (!Supervised(busy))
+        GTEST_SKIP() << skipped;
+    EXPECT_TRUE(Contains(busy.output, "kind Busy\n")) << busy.Describe();
+    EXPECT_TRUE(Contains(busy.output, "ロックファイル " + lockFile + " は、コンピューター lab-pc-2 のプロセス 4242 が持っています。"))
+        << busy.output;
+    EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
+    EXPECT_TRUE(Contains(ScratchFolder::Read(lockFile), "host=lab-pc-2")) << "another host's lock is never broken";
+}
+
 // The save's lock file is taken from it (someone broke it for stale) after
 // its read, before its write: it writes nothing under it, reads the file
 // again under a lock of its own, and only then writes.

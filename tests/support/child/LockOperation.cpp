@@ -35,7 +35,8 @@ const char* Word(FileLock::Outcome outcome)
 }
 
 // file-lock FILE LOCK-FILE shared|exclusive WAIT-MS: prints what the take
-// came to ("taken", "busy", "unguarded", "failed: <reason>"); once taken,
+// came to ("taken", "busy", "busy by <lock file>", "unguarded: <reason>",
+// "failed: <reason>"); once taken,
 // cuts FILE to its own length (a watched call) and ends. LOCK-FILE "-":
 // none.
 int TakeFileLock(const std::vector<std::string>& arguments, WatchStart& watch)
@@ -60,6 +61,8 @@ int TakeFileLock(const std::vector<std::string>& arguments, WatchStart& watch)
     std::printf("%s", Word(outcome));
     if (outcome == FileLock::Outcome::kFailed || outcome == FileLock::Outcome::kUnguarded)
         std::printf(": %s", std::strerror(error));
+    if (outcome == FileLock::Outcome::kBusy && !lock.KeptOutBy().empty())
+        std::printf(" by %s", lock.KeptOutBy().c_str());
     std::printf("\n");
     std::fflush(stdout);
     if (outcome != FileLock::Outcome::kTaken)
