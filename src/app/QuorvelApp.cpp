@@ -16,7 +16,6 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-
 // Defined here rather than by the toolkit's application macro in main.cpp so
 // that the tests, which link the library without main.cpp, reach the object.
 QuorvelApp& wxGetApp() { return *static_cast<QuorvelApp*>(wxApp::GetInstance()); }

@@ -544,15 +544,9 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
             text += Text("元の内容を写して残せる場所がなかったため、元の内容は失われたおそれがあります。\n");
         text += Text(elsewhere);
     }
-    const char* kept = nullptr;
+    const char* kept =
+        problem.ExistingKept() ? "既存のファイルは読み込めなかったため、変更せずに残しました。" : nullptr;
     switch (problem.kind) {
-    case Kind::NoName:
-    case Kind::Unreadable:
-    case Kind::NotPlain:
-    case Kind::TooLarge:
-    case Kind::ExistingRefused:  // problem.ExistingKept()
-        kept = "既存のファイルは読み込めなかったため、変更せずに残しました。";
-        break;
     case Kind::NewTooLarge:
         kept = "書き込むと読み込めない大きさになるため、既存のファイルは変更せずに残しました。";
         break;
@@ -566,6 +560,11 @@ wxString ConfigSet::WriteErrorText(const wxString& path, const SettingsSaveProbl
     case Kind::Changed:
         kept = "既存のファイルは別のプログラムが変更したままにしました。";
         break;
+    case Kind::NoName:  // ExistingKept(), above
+    case Kind::Unreadable:
+    case Kind::NotPlain:
+    case Kind::TooLarge:
+    case Kind::ExistingRefused:
     case Kind::Done:
     case Kind::Refused:
         break;

@@ -73,8 +73,6 @@ bool Number(const std::string& word, int& number)
     return true;
 }
 
-
-
 std::string Text(const CsvExportRecord::Contents& contents)
 {
     std::string text = std::string(kFirstLine) + "\n";

@@ -1,11 +1,14 @@
 #include "export/CsvFileMark.h"
 
+#include "platform/RecordText.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
-constexpr long kNanosecondsPerSecond = 1000000000L;
 constexpr int kNanosecondDigits = 9;
 
 char KindOf(mode_t mode)
@@ -18,7 +21,7 @@ char KindOf(mode_t mode)
 
 bool Digits(const std::string& text)
 {
-    return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string::npos;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace
@@ -74,21 +77,22 @@ bool CsvFileMark::Parse(const std::string& word, CsvFileMark& mark)
     if (dot == std::string::npos) {
         return false;
     }
-    const std::string size = word.substr(2, colon - 2);
-    const std::string seconds = word.substr(colon + 1, dot - colon - 1);
+    constexpr auto kMax = static_cast<std::uintmax_t>(std::numeric_limits<long long>::max());
+    std::uintmax_t size = 0;
+    std::uintmax_t seconds = 0;
+    // The fraction keeps its leading zeros: nine digits, a number of its own.
     const std::string fraction = word.substr(dot + 1);
-    if (!Digits(size) || !Digits(seconds) || fraction.size() != kNanosecondDigits || !Digits(fraction)) {
+    if (!RecordText::Number(word.substr(2, colon - 2), kMax, size) ||
+        !RecordText::Number(word.substr(colon + 1, dot - colon - 1), kMax, seconds) ||
+        fraction.size() != kNanosecondDigits || !Digits(fraction)) {
         return false;
     }
     CsvFileMark parsed;
     parsed.known = true;
     parsed.kind = word[0];
-    parsed.size = std::strtoll(size.c_str(), nullptr, 10);
-    parsed.seconds = std::strtoll(seconds.c_str(), nullptr, 10);
+    parsed.size = static_cast<long long>(size);
+    parsed.seconds = static_cast<long long>(seconds);
     parsed.nanoseconds = std::strtol(fraction.c_str(), nullptr, 10);
-    if (parsed.size < 0 || parsed.seconds < 0 || parsed.nanoseconds >= kNanosecondsPerSecond) {
-        return false;
-    }
     mark = parsed;
     return true;
 }

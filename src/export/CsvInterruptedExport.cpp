@@ -30,14 +30,6 @@ bool Taken(const std::string& path)
     return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
 }
 
-bool OneFile(const std::string& one, const std::string& other)
-{
-    struct stat first;
-    struct stat second;
-    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
-           FileIdentity::Same(first, second);
-}
-
 // Where each file of the record's pages is, told by the marks: a name
 // holds the export's file only while its mark is the one the record gives.
 // Before "begun" no page has moved and the new pages have no mark yet; once
@@ -52,7 +44,7 @@ void Locate(CsvSeriesFiles& files, Phase phase)
             } else {
                 const bool inFile = page.newMark.IsAt(page.newFile);
                 const bool placed = moved && page.newMark.IsAt(page.page);
-                if (inFile && placed && OneFile(page.newFile, page.page)) {
+                if (inFile && placed && FileIdentity::SameFile(page.newFile, page.page)) {
                     page.newAt = NewAt::kBoth;
                 } else if (inFile) {
                     page.newAt = NewAt::kFile;
@@ -71,7 +63,7 @@ void Locate(CsvSeriesFiles& files, Phase phase)
             // A new page under the name (the same name, but for case) is not
             // the earlier page.
             const bool own = page.earlierMark.IsAt(page.own) && files.NewPageUnder(page.own) == 0;
-            if (aside && own && OneFile(page.aside, page.own)) {
+            if (aside && own && FileIdentity::SameFile(page.aside, page.own)) {
                 page.earlierAt = EarlierAt::kBoth;
             } else if (aside) {
                 page.earlierAt = EarlierAt::kAside;

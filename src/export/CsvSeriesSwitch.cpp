@@ -17,20 +17,11 @@ using Step = CsvExportProblem::Step;
 
 namespace {
 
-// Two names of one file: a move by link and unlink stopped between the two.
-bool OneFile(const std::string& one, const std::string& other)
-{
-    struct stat first;
-    struct stat second;
-    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 &&
-           FileIdentity::Same(first, second);
-}
-
 // Drops the name `extra` of a file that `kept` names too; the errno, 0 when
 // it went.
 int DropSecondName(const std::string& extra, const std::string& kept)
 {
-    if (!OneFile(extra, kept)) {
+    if (!FileIdentity::SameFile(extra, kept)) {
         return EEXIST;
     }
     return ::unlink(extra.c_str()) == 0 ? 0 : errno;

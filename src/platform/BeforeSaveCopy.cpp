@@ -13,8 +13,6 @@
 namespace {
 
 constexpr mode_t kOwnOnlyMode = 0600;
-// "." and eight hexadecimal digits.
-constexpr std::size_t kHashTail = 9;
 
 std::string Tag(int serial) {
     return serial == 1 ? std::string(".before-save") : ".before-save-" + std::to_string(serial);
@@ -52,7 +50,7 @@ std::vector<std::string> NamesIn(const std::string& place, std::size_t keptTail)
 std::vector<std::pair<std::string, std::size_t>> PlacesOf(const std::string& target, const StateFolder& stateFolder) {
     std::vector<std::pair<std::string, std::size_t>> places{{target, 0}};
     for (const std::string& folder : stateFolder.Present())
-        places.emplace_back(BeforeSaveCopy::InStateFolder(target, folder), kHashTail);
+        places.emplace_back(BeforeSaveCopy::InStateFolder(target, folder), BeforeSaveCopy::kStateNameTail);
     return places;
 }
 
@@ -124,7 +122,7 @@ bool BeforeSaveCopy::Write(const std::string& target, const std::string& bytes, 
     if (folder.empty())
         return false;
     error = 0;
-    if (writeAs(InStateFolder(target, folder), kHashTail, error))
+    if (writeAs(InStateFolder(target, folder), kStateNameTail, error))
         return true;
     refusals.push_back({folder, error});
     return false;

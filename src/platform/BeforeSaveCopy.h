@@ -27,6 +27,9 @@ class BeforeSaveCopy {
 public:
     // Names tried in each place, and looked for.
     static constexpr int kMaxCopies = 100;
+    // The end of an InStateFolder name that a cut of a longer one spares:
+    // "." and the hash's eight hexadecimal digits.
+    static constexpr std::size_t kStateNameTail = 9;
 
     // What a copy is on the disk, as its writer records it: the file under
     // a copy's name is the one recorded only while all of this holds (the

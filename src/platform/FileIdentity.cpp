@@ -6,6 +6,12 @@ bool Same(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+bool SameFile(const std::string& one, const std::string& other) {
+    struct stat first;
+    struct stat second;
+    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 && Same(first, second);
+}
+
 bool StillAt(int fd, const std::string& path) {
     struct stat open;
     struct stat named;

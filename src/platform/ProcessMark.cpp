@@ -1,10 +1,13 @@
 #include "platform/ProcessMark.h"
 
+#include "platform/RecordText.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -55,14 +58,6 @@ bool StartOf(long pid, unsigned long long& start) {
     return errno == 0 && end != field.c_str() && *end == '\0';
 }
 
-bool Number(const std::string& text, unsigned long long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    errno = 0;
-    value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno == 0;
-}
-
 // "key=value" into value; false for another key or no value.
 bool Field(const std::string& word, const char* key, std::string& value) {
     const std::string prefix = std::string(key) + "=";
@@ -89,19 +84,21 @@ std::string ProcessMark::Text() const {
 }
 
 bool ProcessMark::Parse(const std::string& text, ProcessMark& mark) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    // The words as Text() writes them: single blanks, numbers without a
+    // leading zero.
+    const std::vector<std::string> words = RecordText::Words(text);
     ProcessMark parsed;
     std::string pid;
     std::string start;
-    unsigned long long pidNumber = 0;
+    std::uintmax_t pidNumber = 0;
+    std::uintmax_t startNumber = 0;
     if (words.size() != 4 || !Field(words[0], "host", parsed.host) || !Field(words[1], "boot", parsed.boot) ||
-        !Field(words[2], "pid", pid) || !Field(words[3], "start", start) || !Number(pid, pidNumber) ||
-        !Number(start, parsed.start) || pidNumber == 0 || pidNumber > static_cast<unsigned long long>(INT32_MAX))
+        !Field(words[2], "pid", pid) || !Field(words[3], "start", start) ||
+        !RecordText::Number(pid, INT32_MAX, pidNumber) || pidNumber == 0 ||
+        !RecordText::Number(start, std::numeric_limits<unsigned long long>::max(), startNumber))
         return false;
     parsed.pid = static_cast<long>(pidNumber);
+    parsed.start = static_cast<unsigned long long>(startNumber);
     mark = parsed;
     return true;
 }

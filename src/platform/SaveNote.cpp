@@ -21,8 +21,6 @@ constexpr const char* kFirstLine = "quorvelix save note 1";
 // A note is a few lines; a larger file under such a name is none.
 constexpr std::size_t kMaxNoteBytes = 16384;
 constexpr int kMaxNotes = 100;
-// "." and eight hexadecimal digits, as the copy's name keeps them.
-constexpr std::size_t kHashTail = 9;
 
 std::string Tag(int serial) { return serial == 1 ? std::string(kTag) : kTag + ("-" + std::to_string(serial)); }
 
@@ -31,7 +29,6 @@ bool Unescaped(const std::string& word, std::string& path) {
     return RecordText::Unescaped(word, path) && !path.empty() && path[0] == '/' &&
            path.find('\0') == std::string::npos;
 }
-
 
 bool IsNoteName(const std::string& name) {
     const std::size_t at = name.rfind(kTag);
@@ -107,8 +104,8 @@ bool SaveNote::Write(const Content& content, const std::string& folder, int& err
         return false;
     const std::size_t limit = FileNames::NameLimitOf(folder);
     for (int serial = 1; serial <= kMaxNotes; ++serial) {
-        const std::string name =
-            FileNames::InFolder(folder, FileNames::Tagged(FileNames::NameOf(place), Tag(serial), limit, kHashTail));
+        const std::string name = FileNames::InFolder(
+            folder, FileNames::Tagged(FileNames::NameOf(place), Tag(serial), limit, BeforeSaveCopy::kStateNameTail));
         if (note.Place(name, false, error)) {
             if (!FolderEntries::SyncFolderOf(name, error)) {
                 ::unlink(name.c_str());
@@ -172,8 +169,6 @@ void SaveNote::RemoveSpent(const std::string& notePath) {
     struct stat info;
     if (::lstat(notePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return;
-    if (::unlink(notePath.c_str()) != 0)
-        return;
     int error = 0;
-    static_cast<void>(FolderEntries::SyncFolderOf(notePath, error));
+    static_cast<void>(FolderEntries::RemoveDurably(notePath, error));
 }

@@ -64,9 +64,7 @@ bool RemoveCopy(const SaveNote::Content& content) {
         static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, error));
         return false;
     }
-    if (::unlink(aside.c_str()) != 0)
-        return false;
-    return FolderEntries::SyncFolderOf(aside, error);
+    return FolderEntries::RemoveDurably(aside, error);
 }
 
 }  // namespace

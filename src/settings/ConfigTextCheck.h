@@ -16,9 +16,9 @@
 // inside a header's brackets): the parser trims none but ASCII's blanks
 // there, so the key or group is another, beside which a save would add the
 // real one. The message names the name as shown, where the character is and
-// its code (of one that is no ASCII blank, where there is one). Another program's groups and keys, and its repeated keys, are
-// its own business and stand. The lines are read as ConfigLines reads them.
-// Any thread.
+// its code (of one that is no ASCII blank, where there is one). Another
+// program's groups and keys, and its repeated keys, are its own business and
+// stand. The lines are read as ConfigLines reads them. Any thread.
 #include <wx/string.h>
 
 class ConfigLines;

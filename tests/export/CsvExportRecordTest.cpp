@@ -202,6 +202,8 @@ TEST(CsvExportRecord, TextThatIsNoRecordIsRefused)
         head + "new 04 x_004.csv.new-1 x_004.csv\nlisted\n",
         head + "earlier 9 x_009.csv x_009.csv.earlier-1\nlisted\n",
         head + "earlier 9 x_009.csv x_009.csv.earlier-1 f:1:1\nlisted\n",
+        head + "earlier 9 x_009.csv x_009.csv.earlier-1 f:9999999999999999999:1.000000000\nlisted\n",
+        head + "earlier 9 x_009.csv x_009.csv.earlier-1 f:01:1.000000000\nlisted\n",
         valid + "finished\n",
         valid + "begun\n",  // without the new pages' marks
         valid + "undoing\n",

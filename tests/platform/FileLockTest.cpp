@@ -174,6 +174,9 @@ TEST(ProcessMark, TellsAProcessThatRunsFromOneThatEnded)
         "boot=b host=a pid=12 start=3",
         "host= boot=b pid=12 start=3",
         "host=a boot=b pid=-12 start=3",
+        "host=a boot=b pid=012 start=3",
+        "host=a boot=b pid=12 start=18446744073709551616",
+        "host=a  boot=b pid=12 start=3",
     };
     for (const char* text : notMarks) {
         ProcessMark mark;
