@@ -366,16 +366,6 @@ bool SettingsFile::Save(const CommonVariables& settings, SettingsSaveProblem* pr
     }
 }
 
-StoppedSaveNotice SettingsFile::StoppedSaves() const {
-    StoppedSaveNotice notice;
-    LockedFile file(LockedFile::Use::kRead, FileSaver::kLockWait);
-    FileOutcome outcome;
-    if ((file.Open(path, kMaxFileSize, outcome) || outcome.kind != FileOutcome::Kind::Busy) &&
-        !file.Target().empty())
-        notice.Add(::StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
-    return notice;
-}
-
 void SettingsFile::AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSaveNotice& notice) {
     notice.Add(::StoppedSaves::Everywhere(stateFolder, FileSaver::kLockWait));
 }

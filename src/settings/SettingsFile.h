@@ -101,8 +101,6 @@ public:
     // Save fails, unless problem->partlyWritten.
     bool Save(const CommonVariables& settings, SettingsSaveProblem* problem = nullptr,
               SaveConsent consent = SaveConsent()) const;
-    // The saves of this file that stopped half way, decided under its lock.
-    StoppedSaveNotice StoppedSaves() const;
     // Every stopped save stateFolder's notes tell of, whatever the file,
     // each decided under its file's lock, added to notice.
     static void AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSaveNotice& notice);

@@ -527,7 +527,7 @@ TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsAp
 {
     const std::string base = "run";
     const std::string lockName = "run.csv.export-lock";
-    const CallPlan noLocks = CallPlan().FailNth("flock", CallPlan::kEvery, ENOLCK);
+    const CallPlan noLocks = CallPlan().WithoutFlockLocks();
     {
         ScratchFolder folder(ScratchFolder::Where::kMemory);
         Lay(folder.path, base, kEarlier);
@@ -589,7 +589,7 @@ TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsAp
         ScratchFolder folder(ScratchFolder::Where::kMemory);
         Lay(folder.path, base, kEarlier);
         CallPlan stopping = CallPlan().On(stop, 1, CallVerdict::Kill());
-        stopping.FailNth("flock", CallPlan::kEvery, ENOLCK);
+        stopping.WithoutFlockLocks();
         const SupervisedRun cut = Export(folder.path, base, kStopped, true, stopping, WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
         ASSERT_TRUE(ScratchFolder::Read(folder.File(lockName)).size() > 0) << Listing(folder.path);

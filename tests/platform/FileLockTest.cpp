@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -106,12 +108,27 @@ std::string EndedProcessMark()
     }
     ::close(pipeEnds[1]);
     std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
+    if (child > 0) {
+        // The child ends at once; the bound keeps a failing run from hanging.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        char buffer[256];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+            struct pollfd readable = {pipeEnds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+                text.clear();
+                ::kill(child, SIGKILL);
+                break;
+            }
+            const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
     ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     return text;
 }
 
@@ -270,12 +287,6 @@ TEST(LockFile, LetsGoOfItsOwnFileAloneAndTakesTurns)
     EXPECT_EQ(ENOENT, error);
 }
 
-// flock as NFS without its lock service answers it.
-CallPlan NoLocks()
-{
-    return CallPlan().FailNth("flock", CallPlan::kEvery, ENOLCK);
-}
-
 std::vector<std::string> LockRun(const std::string& file, const std::string& lockFile, const char* mode,
                                  milliseconds wait)
 {
@@ -305,12 +316,12 @@ protected:
 
 TEST_F(FileLockWithoutLocks, AWriterIsUnguardedUnlessALockFileStandsIn)
 {
-    const SupervisedRun alone = supervisor.Run(LockRun(file, "-", "exclusive", kShortWait), NoLocks());
+    const SupervisedRun alone = supervisor.Run(LockRun(file, "-", "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     if (!Supervised(alone))
         GTEST_SKIP() << skipped;
     EXPECT_EQ("unguarded: " + std::string(std::strerror(ENOLCK)) + "\n", alone.output) << alone.Describe();
 
-    const SupervisedRun guarded = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    const SupervisedRun guarded = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     EXPECT_TRUE(guarded.Succeeded()) << guarded.Describe();
     EXPECT_EQ("taken\n", guarded.output);
     EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, folder.Names()) << "the lock file goes with its holder";
@@ -327,33 +338,33 @@ TEST_F(FileLockWithoutLocks, TwoInstancesTakeTurnsByTheLockFile)
     std::string meanwhile;
     const auto holdFirst = [&](const WatchedCall& call) {
         if (call.Is("ftruncate") && meanwhile.empty()) {
-            meanwhile = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks()).output +
-                        supervisor.Run(LockRun(file, lockFile, "shared", kShortWait), NoLocks()).output;
+            meanwhile = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks()).output +
+                        supervisor.Run(LockRun(file, lockFile, "shared", kShortWait), CallPlan().WithoutFlockLocks()).output;
         }
         return false;
     };
     const SupervisedRun first = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait),
-                                               NoLocks().On(holdFirst, CallPlan::kEvery, CallVerdict()));
+                                               CallPlan().WithoutFlockLocks().On(holdFirst, CallPlan::kEvery, CallVerdict()));
     if (!Supervised(first))
         GTEST_SKIP() << skipped;
     EXPECT_TRUE(first.Succeeded()) << first.Describe();
     EXPECT_EQ("busy by " + lockFile + "\nbusy by " + lockFile + "\n", meanwhile);
     // Once it let go, the next takes it.
-    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     EXPECT_EQ("taken\n", next.output) << next.Describe();
 }
 
 TEST_F(FileLockWithoutLocks, AKilledHoldersLockFileIsBrokenByTheNext)
 {
     const SupervisedRun killed =
-        supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks().KillAtNth("ftruncate", 1));
+        supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks().KillAtNth("ftruncate", 1));
     if (!Supervised(killed))
         GTEST_SKIP() << skipped;
     ASSERT_EQ(SupervisedRun::End::KilledByPlan, killed.end) << killed.Describe();
     ASSERT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
     EXPECT_FALSE(LockFile::Held(lockFile)) << "its holder ended";
 
-    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), NoLocks());
+    const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     EXPECT_EQ("taken\n", next.output) << next.Describe();
     EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, folder.Names());
 }
@@ -373,7 +384,7 @@ TEST_F(FileLockWithoutLocks, ALockTakenWhileAStaleOneIsBrokenStays)
         return false;
     };
     const SupervisedRun breaking = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait),
-                                                  NoLocks().On(takeMeanwhile, CallPlan::kEvery, CallVerdict()));
+                                                  CallPlan().WithoutFlockLocks().On(takeMeanwhile, CallPlan::kEvery, CallVerdict()));
     if (!Supervised(breaking))
         GTEST_SKIP() << skipped;
     EXPECT_EQ("busy by " + lockFile + "\n", breaking.output) << breaking.Describe();

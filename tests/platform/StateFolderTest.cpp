@@ -4,11 +4,14 @@
 // told.
 #include "platform/StateFolder.h"
 
+#include "support/ActAsUser.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,34 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Sets (or, for null, unsets) an environment variable while it lives.
-class Environment {
-public:
-    Environment(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) {
-            hadOne = true;
-            previous = old;
-        }
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~Environment() {
-        if (hadOne)
-            ::setenv(name, previous.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* name;
-    bool hadOne = false;
-    std::string previous;
-};
 
 TEST(StateFolder, FallsBackToTheHomeFolderWhereXdgStateHomeCannotBeUsed) {
     ScratchFolder scratch;
@@ -70,8 +45,8 @@ TEST(StateFolder, FallsBackToTheHomeFolderWhereXdgStateHomeCannotBeUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Environment state("XDG_STATE_HOME", c.xdgStateHome);
-        const Environment homeVariable("HOME", c.home);
+        const EnvironmentVariable state("XDG_STATE_HOME", c.xdgStateHome);
+        const EnvironmentVariable homeVariable("HOME", c.home);
         std::vector<FileOutcome::Place> refusals;
         const std::string usable = StateFolder::OfThisUser().Usable(refusals);
         EXPECT_EQ(c.usable, usable);
@@ -90,6 +65,30 @@ TEST(StateFolder, FallsBackToTheHomeFolderWhereXdgStateHomeCannotBeUsed) {
         std::filesystem::remove_all(xdg, ignored);
         std::filesystem::remove_all(home, ignored);
     }
+}
+
+// A state folder that is there but takes no new name (its user may not
+// write it): the copy and the note go to the next place the rules name.
+TEST(StateFolder, FallsBackPastAFolderThatTakesNoNewName) {
+    ScratchFolder scratch;
+    const std::string xdg = scratch.File("xdg");
+    const std::string home = scratch.File("home");
+    ASSERT_EQ(0, ::mkdir(xdg.c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir((xdg + "/quorvelix").c_str(), 0555));
+    ASSERT_EQ(0, ::chown(scratch.path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+    const EnvironmentVariable state("XDG_STATE_HOME", xdg.c_str());
+    const EnvironmentVariable homeVariable("HOME", home.c_str());
+    std::vector<FileOutcome::Place> refusals;
+    std::string usable;
+    {
+        ActAsUser user;
+        ASSERT_TRUE(user.Active());
+        usable = StateFolder::OfThisUser().Usable(refusals);
+    }
+    EXPECT_EQ(home + "/.local/state/quorvelix", usable);
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_EQ(xdg + "/quorvelix", refusals[0].folder);
+    EXPECT_EQ(EACCES, refusals[0].error);
 }
 
 }  // namespace

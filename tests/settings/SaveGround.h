@@ -29,6 +29,15 @@ inline ino_t InodeOf(const std::string& path) {
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The copies of file's stopped saves that a load of it names, as the
+// start's load and "ファイルから読込" find them.
+inline std::vector<std::string> StoppedOnLoad(const std::string& file, const StateFolder& stateFolder) {
+    CommonVariables settings;
+    StoppedSaveNotice stopped;
+    SettingsFile(wxString::FromUTF8(file), stateFolder).Load(settings, nullptr, nullptr, &stopped);
+    return stopped.Copies();
+}
+
 // The ways a save takes, by how the file and its folder are laid out.
 enum class Way { Rename, InPlaceCopyBeside, InPlaceCopyInTheUsersFolder };
 
@@ -81,10 +90,8 @@ public:
                     File(), CopyFolder(), port};
         return {"settings-save", File(), CopyFolder(), port};
     }
-    // What the next start names.
-    std::vector<std::string> Unfinished() const {
-        return SettingsFile(wxString::FromUTF8(File()), CopyFolder()).StoppedSaves().Copies();
-    }
+    // What the next start names of the file.
+    std::vector<std::string> Unfinished() const { return StoppedOnLoad(File(), CopyFolder()); }
     // What the next start names of every note in the state folder.
     std::vector<std::string> Everywhere() const {
         StoppedSaveNotice notice;

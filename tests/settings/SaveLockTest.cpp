@@ -5,43 +5,21 @@
 // it half way, a save whose lock file was broken before its write does not
 // write under it, and where no lock file can be made the save asks first.
 #include "SaveGround.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-CallPlan NoLocks() { return CallPlan().FailNth("flock", CallPlan::kEvery, ENOLCK); }
-
 class SaveLockTest : public SupervisedSaveTest {
 protected:
     // The plan of a child on the file system the case stands for.
-    CallPlan Plan(bool flockWorks) const { return flockWorks ? CallPlan() : NoLocks(); }
-};
-
-// Set once, waited for with a bound.
-class Signal {
-public:
-    void Set() {
-        std::lock_guard<std::mutex> lock(mutex);
-        set = true;
-        changed.notify_all();
-    }
-    bool Wait(std::chrono::milliseconds bound) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, bound, [this] { return set; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool set = false;
+    CallPlan Plan(bool flockWorks) const { return flockWorks ? CallPlan() : CallPlan().WithoutFlockLocks(); }
 };
 
 // The first save is held between its write and its cut while a second
@@ -100,7 +78,7 @@ TEST_F(SaveLockTest, ASecondSaveOrALoadWaitsForASaveUnderWay) {
 // consent.
 TEST_F(SaveLockTest, WhereNothingKeepsOtherSavesOutTheSaveAsksFirst) {
     const SaveGround ground(Way::InPlaceCopyInTheUsersFolder);
-    const SupervisedRun asked = supervisor.Run(ground.Save(), NoLocks());
+    const SupervisedRun asked = supervisor.Run(ground.Save(), CallPlan().WithoutFlockLocks());
     if (!Supervised(asked))
         GTEST_SKIP() << skipped;
     EXPECT_TRUE(Contains(asked.output, "kind ConsentNeeded\n") && Contains(asked.output, "asks without-lock\n"))
@@ -109,7 +87,7 @@ TEST_F(SaveLockTest, WhereNothingKeepsOtherSavesOutTheSaveAsksFirst) {
     EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
     std::vector<std::string> save = ground.Save();
     save.push_back("without-lock");
-    const SupervisedRun consented = supervisor.Run(save, NoLocks());
+    const SupervisedRun consented = supervisor.Run(save, CallPlan().WithoutFlockLocks());
     EXPECT_TRUE(consented.Succeeded()) << consented.Describe();
     EXPECT_TRUE(Contains(ScratchFolder::Read(ground.File()), std::string("ComportName=") + kPort));
 }
@@ -121,7 +99,7 @@ TEST_F(SaveLockTest, ALockFileAnotherHostsProgramLeftIsNamed) {
     const SaveGround ground(Way::Rename);
     const std::string lockFile = ground.File() + ".lock";
     ScratchFolder::Write(lockFile, "host=lab-pc-2 boot=0d9a61d4-5c0b-4bcd-a5c1-7f2f1f9d6d5e pid=4242 start=77\n");
-    const SupervisedRun busy = supervisor.Run(ground.Save(), NoLocks());
+    const SupervisedRun busy = supervisor.Run(ground.Save(), CallPlan().WithoutFlockLocks());
     if (!Supervised(busy))
         GTEST_SKIP() << skipped;
     EXPECT_TRUE(Contains(busy.output, "kind Busy\n")) << busy.Describe();
@@ -144,7 +122,7 @@ TEST_F(SaveLockTest, ASaveWhoseLockFileWasBrokenDoesNotWriteUnderIt) {
         }
         return false;
     };
-    const SupervisedRun run = supervisor.Run(ground.Save(), NoLocks().On(breakTheLock, CallPlan::kEvery, CallVerdict()));
+    const SupervisedRun run = supervisor.Run(ground.Save(), CallPlan().WithoutFlockLocks().On(breakTheLock, CallPlan::kEvery, CallVerdict()));
     if (!Supervised(run))
         GTEST_SKIP() << skipped;
     ASSERT_TRUE(broken) << run.Describe();

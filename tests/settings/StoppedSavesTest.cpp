@@ -7,18 +7,19 @@
 // removes.
 #include "SaveGround.h"
 
-#include "platform/BeforeSaveCopy.h"
+#include "platform/RecordText.h"
 #include "support/SaveKilledBetweenWriteAndCut.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,30 @@
 namespace {
 
 class StoppedSavesTest : public SupervisedSaveTest {};
+
+// The note of the one stopped save in folder.
+std::string NoteIn(const std::string& folder)
+{
+    for (const std::string& name : ScratchFolder::EntriesOf(folder))
+        if (Contains(name, ".save-note"))
+            return folder + "/" + name;
+    return std::string();
+}
+
+// A note's text with its line that starts with key given another rest.
+std::string WithLine(const std::string& note, const std::string& key, const std::string& rest)
+{
+    const std::size_t at = note.find("\n" + key + " ") + 1;
+    const std::size_t end = note.find('\n', at);
+    return note.substr(0, at) + key + " " + rest + note.substr(end);
+}
+
+// A save killed after the file was synced whole, before its copy went.
+SupervisedRun StoppedBeforeItsCopyWent(const CallSupervisor& supervisor, const SaveGround& ground)
+{
+    const auto copyRemoved = [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".before-save"); };
+    return supervisor.Run(ground.Save(), CallPlan().On(copyRemoved, 1, CallVerdict::Kill()));
+}
 
 // The order of the first call after from (0: from the start) that match
 // accepts; 0 when none.
@@ -111,10 +136,7 @@ TEST_F(StoppedSavesTest, AWholeSaveRetiresTheStoppedSavesOfItsFileAndNothingElse
     for (const Way way : {Way::InPlaceCopyBeside, Way::InPlaceCopyInTheUsersFolder}) {
         SCOPED_TRACE(Named(way));
         const SaveGround ground(way);
-        const auto copyRemoved = [](const WatchedCall& call) {
-            return call.Is("unlink") && call.Touches(".before-save");
-        };
-        const SupervisedRun cut = supervisor.Run(ground.Save(), CallPlan().On(copyRemoved, 1, CallVerdict::Kill()));
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
         if (!Supervised(cut))
             GTEST_SKIP() << skipped;
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
@@ -124,10 +146,11 @@ TEST_F(StoppedSavesTest, AWholeSaveRetiresTheStoppedSavesOfItsFileAndNothingElse
         EXPECT_TRUE(ScratchFolder::Read(stopped[0]) == kOld);
         EXPECT_EQ(stopped, ground.Everywhere());
 
-        // Nobody's recorded copy, in the state folder under a name of the file's.
-        const std::string unrecorded =
-            BeforeSaveCopy::InStateFolder(BeforeSaveCopy::FullPath(ground.File()), ground.CopyFolder()) +
-            ".before-save-9";
+        // Nobody's recorded copy, in the state folder under a name of the
+        // file's: the note's, with a copy's tag.
+        const std::string note = NoteIn(ground.CopyFolder());
+        ASSERT_TRUE(Contains(note, ".save-note")) << cut.Describe();
+        const std::string unrecorded = note.substr(0, note.rfind(".save-note")) + ".before-save-9";
         ScratchFolder::Write(unrecorded, kOld);
         if (ground.AsUser()) {
             ASSERT_EQ(0, ::chown(unrecorded.c_str(), ActAsUser::kUser, ActAsUser::kUserGroup));
@@ -186,7 +209,7 @@ TEST_F(StoppedSavesTest, FilesOfOneNameInTwoFoldersKeepTheirOwnCopiesInOneStateF
         if (!Supervised(cut))
             GTEST_SKIP() << skipped;
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
-        const std::vector<std::string> own = SettingsFile(wxString::FromUTF8(f.file), copyFolder).StoppedSaves().Copies();
+        const std::vector<std::string> own = StoppedOnLoad(f.file, copyFolder);
         ASSERT_EQ(1u, own.size()) << "a load of " << f.file << " names its own copy alone";
         EXPECT_EQ(copyFolder, own[0].substr(0, own[0].rfind('/')));
         EXPECT_TRUE(ScratchFolder::Read(own[0]) == f.old) << own[0];
@@ -210,31 +233,21 @@ TEST_F(StoppedSavesTest, FilesOfOneNameInTwoFoldersKeepTheirOwnCopiesInOneStateF
 TEST_F(StoppedSavesTest, AStartDuringASaveDecidesUnderTheFilesLock)
 {
     const SaveGround ground(Way::InPlaceCopyBeside);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool saveAtItsCopysRemoval = false;
-    bool startAtTheLock = false;
-    bool saveDone = false;
-    const auto waitFor = [&](const bool& flag) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return flag; });
-    };
-    const auto set = [&](bool& flag) {
-        std::lock_guard<std::mutex> lock(mutex);
-        flag = true;
-        changed.notify_all();
-    };
+    Signal saveAtItsCopysRemoval;
+    Signal startAtTheLock;
+    Signal saveDone;
+    const auto waitFor = [](Signal& signal) { return signal.Wait(std::chrono::seconds(30)); };
     SupervisedRun save;
     std::thread saving([&] {
         const auto holdAtTheCopysRemoval = [&](const WatchedCall& call) {
             if (call.Is("unlink") && call.Touches(".before-save")) {
-                set(saveAtItsCopysRemoval);
+                saveAtItsCopysRemoval.Set();
                 waitFor(startAtTheLock);
             }
             return false;
         };
         save = supervisor.Run(ground.Save(), CallPlan().On(holdAtTheCopysRemoval, 1, CallVerdict()));
-        set(saveDone);
+        saveDone.Set();
     });
     const bool held = waitFor(saveAtItsCopysRemoval);
     SupervisedRun start;
@@ -242,7 +255,7 @@ TEST_F(StoppedSavesTest, AStartDuringASaveDecidesUnderTheFilesLock)
         // The start's first lock: held there until the save has ended.
         const auto holdAtTheLock = [&](const WatchedCall& call) {
             if (call.Is("flock")) {
-                set(startAtTheLock);
+                startAtTheLock.Set();
                 waitFor(saveDone);
             }
             return false;
@@ -250,7 +263,7 @@ TEST_F(StoppedSavesTest, AStartDuringASaveDecidesUnderTheFilesLock)
         start = supervisor.Run({"settings-stopped", ground.File(), ground.CopyFolder()},
                                CallPlan().On(holdAtTheLock, 1, CallVerdict()));
     }
-    set(startAtTheLock);
+    startAtTheLock.Set();
     saving.join();
     if (!Supervised(save))
         GTEST_SKIP() << skipped;
@@ -259,6 +272,151 @@ TEST_F(StoppedSavesTest, AStartDuringASaveDecidesUnderTheFilesLock)
     EXPECT_TRUE(start.Succeeded()) << start.Describe();
     EXPECT_EQ("", start.output) << "named a copy the save removed\n" << start.Describe();
     EXPECT_EQ(std::vector<std::string>{}, ground.Beside());
+}
+
+// A note read back is input like any other: edited by hand, copied from
+// elsewhere, or naming a file that is not the copy it recorded. The start
+// names such a note as one it cannot use, and no whole save of the file
+// removes what it names.
+TEST_F(StoppedSavesTest, ANoteThatIsNotTheSavesOwnIsNamedAndNeverActedOn)
+{
+    struct NoteCase {
+        const char* what;
+        // The note's text as edited; keep: a file of the user's beside.
+        std::string (*edit)(const std::string& note, const std::string& keep);
+        const char* why;
+    };
+    const NoteCase cases[] = {
+        {"garbled", [](const std::string&, const std::string&) { return std::string("not a note\n"); },
+         "このプログラムの保存の記録の形式ではありません。"},
+        {"the copy's size edited",
+         [](const std::string& note, const std::string&) {
+             const std::size_t at = note.find("\ncopy-is ") + 10;
+             std::vector<std::string> words = RecordText::Words(note.substr(at, note.find('\n', at) - at));
+             words[2] = std::to_string(std::stoull(words[2]) + 1);
+             return WithLine(note, "copy-is", words[0] + " " + words[1] + " " + words[2] + " " + words[3] + " " +
+                                                  words[4]);
+         },
+         "記録にある写しのファイルは、記録したファイルではありません。"},
+        {"naming another file of the user's, as it is",
+         [](const std::string& note, const std::string& keep) {
+             struct stat info;
+             ::lstat(keep.c_str(), &info);
+             return WithLine(WithLine(note, "copy", RecordText::Escaped(keep)), "copy-is",
+                             std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " +
+                                 std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + " " +
+                                 std::to_string(info.st_mtim.tv_nsec));
+         },
+         "記録にある写しのファイルは、記録したファイルではありません。"},
+    };
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string note = NoteIn(ground.CopyFolder());
+        ASSERT_FALSE(note.empty()) << cut.Describe();
+        const std::string copy = ground.File() + ".before-save";
+        const std::string keep = ground.Folder() + "/keep.txt";
+        ScratchFolder::Write(keep, "the user's own\n");
+        const std::string edited = c.edit(ScratchFolder::Read(note), keep);
+        ScratchFolder::Write(note, edited);
+
+        StoppedSaveNotice start;
+        SettingsFile::AddEveryStoppedSave(ground.CopyFolder(), start);
+        EXPECT_EQ(std::vector<std::string>{}, start.Copies());
+        EXPECT_NE(wxNOT_FOUND, start.Text().Find(wxString::FromUTF8(note + "\n" + c.why))) << start.Text();
+
+        const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM4:"));
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        EXPECT_EQ(edited, ScratchFolder::Read(note));
+        EXPECT_TRUE(ScratchFolder::Read(copy) == kOld) << "the copy goes with its own note alone";
+        EXPECT_EQ("the user's own\n", ScratchFolder::Read(keep));
+    }
+}
+
+// A whole save retires a stopped save's copy by moving it aside and looking
+// at it there: a file put under the copy's name between the save's look and
+// that move is not the copy, and goes back under the name with its note.
+TEST_F(StoppedSavesTest, AFilePutUnderTheCopysNameMeanwhileIsNotRetired)
+{
+    const SaveGround ground(Way::InPlaceCopyBeside);
+    const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+    if (!Supervised(cut))
+        GTEST_SKIP() << skipped;
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+    const std::string copy = ground.File() + ".before-save";
+    const std::string note = NoteIn(ground.CopyFolder());
+    bool swapped = false;
+    const auto swapAtTheRetirement = [&](const WatchedCall& call) {
+        if (!swapped && call.Is("rename") && call.Touches(".retired-")) {
+            swapped = ::unlink(copy.c_str()) == 0;
+            ScratchFolder::Write(copy, "put there meanwhile\n");
+        }
+        return false;
+    };
+    const SupervisedRun whole =
+        supervisor.Run(ground.Save("COM4:"), CallPlan().On(swapAtTheRetirement, CallPlan::kEvery, CallVerdict()));
+    ASSERT_TRUE(swapped) << whole.Describe();
+    EXPECT_TRUE(whole.Succeeded()) << whole.Describe();
+    EXPECT_EQ("put there meanwhile\n", ScratchFolder::Read(copy));
+    EXPECT_FALSE(NoteIn(ground.CopyFolder()).empty()) << "the note stays with what it cannot retire";
+}
+
+// A load while a save of the file holds its lock for all of the load's
+// wait: the save is under way, and the stopped save its copy stands for is
+// not named; once the lock is let go, the load names it.
+TEST_F(StoppedSavesTest, ALoadPassesOverAStoppedSaveWhileTheFilesLockIsHeld)
+{
+    const SaveGround ground(Way::InPlaceCopyBeside);
+    const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+    if (!Supervised(cut))
+        GTEST_SKIP() << skipped;
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+    const std::vector<std::string> load = {"settings-load", ground.File(), ground.CopyFolder()};
+    const std::string stopped = "stopped " + ground.File() + ".before-save\n";
+    {
+        const int held = ::open(ground.File().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_LE(0, held);
+        ASSERT_EQ(0, ::flock(held, LOCK_EX));
+        const SupervisedRun busy = supervisor.Run(load);
+        ::close(held);
+        EXPECT_TRUE(Contains(busy.output, "refused 別のプログラムがこのファイルを保存しています")) << busy.Describe();
+        EXPECT_FALSE(Contains(busy.output, stopped)) << busy.Describe();
+    }
+    const SupervisedRun after = supervisor.Run(load);
+    EXPECT_TRUE(Contains(after.output, stopped)) << after.Describe();
+}
+
+// The state folder made with the folders above it that were missing: each
+// folder made is synced into the one holding it, up to one that was there,
+// before the note is named in it.
+TEST_F(StoppedSavesTest, EachFolderMadeForTheStateFolderIsSyncedIntoTheOneAboveIt)
+{
+    const SaveGround ground(Way::InPlaceCopyBeside);
+    const std::string above = ground.StateHome() + "/made";
+    const std::string stateFolder = above + "/quorvelix";
+    const SupervisedRun run = supervisor.Run({"settings-save", ground.File(), stateFolder, kPort});
+    if (!Supervised(run))
+        GTEST_SKIP() << skipped;
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const int noteNamed = FirstAfter(run, 0, [](const WatchedCall& call) {
+        return call.Is("rename") && call.Touches(".save-note");
+    });
+    for (const auto& [made, holder] : {std::pair<std::string, std::string>{above, ground.StateHome()},
+                                       std::pair<std::string, std::string>{stateFolder, above}}) {
+        const int madeAt = FirstAfter(run, 0, [&](const WatchedCall& call) {
+            return call.Is("mkdir") && !call.paths.empty() && call.paths[0] == made;
+        });
+        const int synced = FirstAfter(run, madeAt, [&](const WatchedCall& call) {
+            return call.Is("fsync") && call.fdPath == holder;
+        });
+        EXPECT_NE(0, madeAt) << made << " never made\n" << run.Describe();
+        EXPECT_NE(0, synced) << holder << " never synced after " << made << " was made\n" << run.Describe();
+        EXPECT_LT(synced, noteNamed) << run.Describe();
+    }
 }
 
 }  // namespace

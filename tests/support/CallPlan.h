@@ -8,6 +8,7 @@
 #include "support/CallVerdict.h"
 #include "support/WatchedCall.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     CallPlan& FailNth(const std::string& name, int nth, int error);
     // The nth call (kEvery: each one) that match accepts gets verdict.
     CallPlan& On(std::function<bool(const WatchedCall&)> match, int nth, CallVerdict verdict);
+    // A file system that keeps no flock locks: every flock fails with
+    // ENOLCK, as NFS without its lock service answers it.
+    CallPlan& WithoutFlockLocks() { return FailNth("flock", kEvery, ENOLCK); }
 
     // The verdict for the next call of the run.
     CallVerdict Decide(const WatchedCall& call);

@@ -5,25 +5,14 @@
 // folder the program falls back to when XDG_STATE_HOME cannot be used: no
 // test writes into the real home. Process-wide (the environment; the
 // toolkit read HOME when it started); the test's thread.
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
-#include <cstdlib>
 #include <string>
 
 class ScratchStateHome {
 public:
-    ScratchStateHome()
-    {
-        Keep("XDG_STATE_HOME", state);
-        Keep("HOME", home);
-        ::setenv("XDG_STATE_HOME", folder.path.c_str(), 1);
-        ::setenv("HOME", homeFolder.path.c_str(), 1);
-    }
-    ~ScratchStateHome()
-    {
-        Restore("XDG_STATE_HOME", state);
-        Restore("HOME", home);
-    }
+    ScratchStateHome() = default;
     ScratchStateHome(const ScratchStateHome&) = delete;
     ScratchStateHome& operator=(const ScratchStateHome&) = delete;
 
@@ -36,25 +25,6 @@ public:
     ScratchFolder homeFolder;
 
 private:
-    struct Saved {
-        bool hadOne = false;
-        std::string value;
-    };
-    static void Keep(const char* name, Saved& saved)
-    {
-        if (const char* old = std::getenv(name)) {
-            saved.hadOne = true;
-            saved.value = old;
-        }
-    }
-    static void Restore(const char* name, const Saved& saved)
-    {
-        if (saved.hadOne)
-            ::setenv(name, saved.value.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-    Saved state;
-    Saved home;
+    EnvironmentVariable state{"XDG_STATE_HOME", folder.path.c_str()};
+    EnvironmentVariable home{"HOME", homeFolder.path.c_str()};
 };

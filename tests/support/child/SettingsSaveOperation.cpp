@@ -151,9 +151,13 @@ int SettingsStopped(const std::vector<std::string>& arguments, WatchStart& watch
         return Usage("settings-stopped FILE STATE-FOLDER");
     const wxInitializer toolkit;
     const SettingsFile settingsFile(wxString::FromUTF8(arguments[0]), StateFolderOf(arguments[1]));
+    CommonVariables settings;
+    StoppedSaveNotice stopped;
     if (!watch.Begin())
         return SupervisionChannel::kWatchRefused;
-    for (const std::string& copy : settingsFile.StoppedSaves().Copies())
+    // As the start looks: by its load of the file, under the file's lock.
+    settingsFile.Load(settings, nullptr, nullptr, &stopped);
+    for (const std::string& copy : stopped.Copies())
         std::printf("%s\n", copy.c_str());
     return 0;
 }

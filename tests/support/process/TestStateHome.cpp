@@ -13,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -27,12 +30,15 @@ public:
             return;
         char pattern[] = "/tmp/quorvelix-state-home-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
-            return;
+            Refuse(pattern);
         folder = pattern;
+        maker = ::getpid();
         const std::string state = folder + "/state";
         const std::string home = folder + "/home";
-        if (::mkdir(state.c_str(), 0700) != 0 || ::mkdir(home.c_str(), 0700) != 0)
-            return;
+        if (::mkdir(state.c_str(), 0700) != 0)
+            Refuse(state.c_str());
+        if (::mkdir(home.c_str(), 0700) != 0)
+            Refuse(home.c_str());
         if (const char* realHome = std::getenv("HOME")) {
             KeepUnder("XDG_CACHE_HOME", realHome, ".cache");
             KeepUnder("XDG_CONFIG_HOME", realHome, ".config");
@@ -41,7 +47,6 @@ public:
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         ::setenv("HOME", home.c_str(), 1);
         ::setenv(kMadeBy, std::to_string(::getpid()).c_str(), 1);
-        maker = ::getpid();
     }
     ~TestStateHome()
     {
@@ -57,6 +62,18 @@ public:
 private:
     // Set for the programs a test program starts: the folder is its maker's.
     static constexpr const char* kMadeBy = "QUORVELIX_TEST_STATE_HOME_BY";
+
+    // Without a scratch folder the tests would read and write the user's
+    // real one: the program does not run.
+    [[noreturn]] void Refuse(const char* path)
+    {
+        std::fprintf(stderr, "cannot make the tests' state folder %s: %s\n", path, std::strerror(errno));
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        std::_Exit(1);
+    }
 
     // The folder the XDG rules give without the variable, named by it.
     static void KeepUnder(const char* variable, const std::string& home, const char* below)
