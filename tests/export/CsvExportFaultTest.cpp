@@ -298,14 +298,7 @@ TEST_F(CsvExportFaultTest, AFailedSyncOrRemovalIsSaid)
         }
         ASSERT_TRUE(run.Succeeded()) << c.what << "\n" << run.Describe();
         ASSERT_NE(nullptr, run.Struck()) << c.what << "\n" << run.Describe();
-        std::string id;
-        for (const WatchedCall& call : run.calls) {
-            for (const std::string& path : call.paths) {
-                if (id.empty()) {
-                    id = IdAfter(path, ".new-");
-                }
-            }
-        }
+        const std::string id = IdOfRun(run);
         const auto filled = [&](const std::string& text) { return Filled(text, folder.path, id); };
         const std::vector<Shown> shown = MessagesOf(run.output);
         ASSERT_EQ(2u, shown.size()) << c.what << "\n" << run.output;
@@ -321,20 +314,6 @@ TEST_F(CsvExportFaultTest, AFailedSyncOrRemovalIsSaid)
 }  // namespace
 
 namespace {
-
-// The id of the export whose files a run named; "" for none.
-std::string IdOfRun(const SupervisedRun& run)
-{
-    for (const WatchedCall& call : run.calls) {
-        for (const std::string& path : call.paths) {
-            const std::string id = IdAfter(path, ".new-");
-            if (!id.empty()) {
-                return id;
-            }
-        }
-    }
-    return IdAfter(run.output, ".new-");
-}
 
 // Placing page 2 fails for want of room, and from then on every call named
 // in the row on the export's record (or its new pages' files) fails too:
@@ -432,6 +411,61 @@ TEST_F(CsvExportFaultTest, AnUndoItsRecordCannotMarkLeadsTheNextExportWhereItsMe
         EXPECT_EQ(said.empty() ? question : said + "\n\n" + question, asked[0].text) << c.what;
         EXPECT_TRUE(HoldsOnly(folder.path, base, *c.nextQuestion)) << c.what << "\n" << Listing(folder.path);
     }
+}
+
+// As above, and the first page placed cannot go back to its own file
+// either: the undo leaves pages of both exports under the page names and
+// cannot say so in the record, which still says the switch goes on. It
+// removes the new pages' files it can, so that the next export, finding the
+// new pages lost, undoes the rest rather than finish it.
+TEST_F(CsvExportFaultTest, AnUndoThatCanNeitherMarkItsRecordNorMoveAPageBackLeavesNothingToFinish)
+{
+    const std::string base = "run";
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, base, kEarlier);
+    const std::string record = folder.File(RecordName(base));
+    auto placingFailed = std::make_shared<bool>(false);
+    const auto placing2 = [placingFailed](const WatchedCall& call) {
+        const bool match = IsPlacing(call) && call.Touches("run_002.csv.new-");
+        *placingFailed = *placingFailed || match;
+        return match;
+    };
+    const auto stuck = [record, placingFailed](const WatchedCall& call) {
+        if (!*placingFailed) {
+            return false;
+        }
+        const bool pageOneBack = call.Is("rename") && call.paths.size() == 2 &&
+                                 NameOf(call.paths[0]) == "run_001.csv" && call.Touches(".new-");
+        return pageOneBack || (call.fdPath == record && (call.Is("write") || call.Is("fsync")));
+    };
+    const SupervisedRun run =
+        Export(folder.path, base, kStopped, true,
+               CallPlan().On(placing2, 1, CallVerdict::Fail(ENOSPC)).On(stuck, CallPlan::kEvery, CallVerdict::Fail(EIO)),
+               WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const std::string id = IdOfRun(run);
+    ASSERT_FALSE(id.empty()) << run.Describe();
+    EXPECT_EQ((std::vector<std::string>{"run.csv.export-in-progress", "run_001.csv", "run_001.csv.earlier-" + id,
+                                        "run_002.csv", "run_003.csv", "run_004.csv", "run_005.csv"}),
+              ScratchFolder::EntriesOf(folder.path))
+        << "the new pages' files that could go are gone\n" << Listing(folder.path);
+
+    const SupervisedRun next = Export(folder.path, base, kNext, false);
+    ASSERT_TRUE(next.Succeeded()) << next.Describe();
+    const std::vector<Shown> asked = MessagesOf(next.output);
+    ASSERT_EQ(1u, asked.size()) << next.output;
+    EXPECT_NE(std::string::npos, asked[0].text.find(U("（") + id + U("）を取り消しました。"))) << asked[0].text;
+    EXPECT_EQ((std::vector<std::string>{"run_001.csv", "run_001.csv.new-" + id, "run_002.csv", "run_003.csv",
+                                        "run_004.csv", "run_005.csv"}),
+              ScratchFolder::EntriesOf(folder.path))
+        << Listing(folder.path);
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_EQ(PagesOf(kEarlier)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page)))) << page;
+    }
+    EXPECT_EQ(PagesOf(kStopped)[0], ScratchFolder::Read(folder.File("run_001.csv.new-" + id)));
 }
 
 // A record is acted on only while its name still gives the file that was

@@ -69,12 +69,7 @@ TEST_F(CsvExportMeetingTest, AFileUnderAPageNameThatWasFreeStaysTheUsers)
             GTEST_SKIP() << cut.unavailable;
         }
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << c.what << "\n" << cut.Describe();
-        std::string id;
-        for (const WatchedCall& call : cut.calls) {
-            for (const std::string& path : call.paths) {
-                id = id.empty() ? IdAfter(path, ".new-") : id;
-            }
-        }
+        const std::string id = IdOfRun(cut);
         ScratchFolder::Write(folder.File(c.userPage), kUsersFile);
 
         const SupervisedRun next = Export(folder.path, base, kNext, false);
@@ -159,12 +154,7 @@ TEST_F(CsvExportMeetingTest, AStoppedExportThatLostANewPageIsUndoneKeepingTheRes
         GTEST_SKIP() << cut.unavailable;
     }
     ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
-    std::string id;
-    for (const WatchedCall& call : cut.calls) {
-        for (const std::string& path : call.paths) {
-            id = id.empty() ? IdAfter(path, ".new-") : id;
-        }
-    }
+    const std::string id = IdOfRun(cut);
     ASSERT_EQ(0, ::unlink(folder.File("run_004.csv.new-" + id).c_str())) << Listing(folder.path);
 
     const SupervisedRun next = Export(folder.path, base, kNext, false);

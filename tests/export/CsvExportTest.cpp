@@ -3,6 +3,7 @@
 // length, the same bytes whatever the number of formatting threads, the
 // look-up of an earlier export's pages, and failures that must leave the
 // earlier export as it was and no new page.
+#include "export/CsvExportFlow.h"
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvExporter.h"
@@ -451,6 +452,21 @@ TEST_F(CsvExportTest, AFullDiskLeavesTheEarlierPagesAsTheyWereAndNoNewPage)
             EXPECT_EQ(ScratchFolder::Read(own.File(name)), "earlier " + name + "\r\n") << threads;
         }
     }
+}
+
+// The question before pages of an earlier export are replaced, and the one
+// asked again after they changed meanwhile, word for word: the tests that
+// run an export compare with these.
+TEST(CsvExportFlow, AsksInTheProgramsOwnWords)
+{
+    TestAppScope app{TestApp::Mode::Gui};
+    EXPECT_EQ(std::string("このファイル名で保存したデータ（run_001.csv など）が既に 5 ページあります。\n\n"
+                          "保存すると、これらのページはすべて削除され、新しいデータのページだけが残ります。\n"
+                          "上書きしますか？"),
+              std::string(CsvExportFlow::ReplaceSeriesText("/lab/run_001.csv", 5).utf8_str()));
+    EXPECT_EQ(std::string("質問に答えている間に、このファイル名のページがほかの保存などで変わりました。"
+                          "今あるページについて、もう一度お尋ねします。"),
+              std::string(CsvExportFlow::ChangedSinceAskedText().utf8_str()));
 }
 
 TEST_F(CsvExportTest, PagesThatChangeAfterTheQuestionAreNotReplaced)

@@ -10,12 +10,16 @@
 #include "export/CsvExportProblem.h"
 #include "export/CsvSeries.h"
 
+#include "support/ActAsUser.h"
 #include "support/ScratchFolder.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,6 +142,72 @@ TEST(CsvInterruptedExport, TheMessageListsWhatARefusedRecordHolds)
                   "記録にある名前:\nrun.csv\nrun_001.csv.new-" +
                   id + "\nrun_001.csv\nnotes.txt\nrun_002.csv",
               Utf8(problem.Text()));
+}
+
+// A stopped export that had not begun its switch: its new pages' files are
+// removed, but only files it can tell it made (a plain file of this user's
+// with no other name; a page not whole has no mark yet). A link, a second
+// name of the user's own file, or another user's file put under such a name
+// stays, and the notice names it.
+TEST(CsvInterruptedExport, AFileUnderANewPagesNameThatItDidNotMakeStays)
+{
+    TestAppScope app{TestApp::Mode::Gui};
+    const std::string id = kId;
+    const std::string newFile = "run_001.csv.new-" + id;
+    struct Case {
+        const char* what;
+        std::function<void(const ScratchFolder&)> put;
+        bool stays;
+    };
+    std::vector<Case> cases = {
+        {"the export's own, half written",
+         [&](const ScratchFolder& folder) { ScratchFolder::Write(folder.File(newFile), "a page's beginning"); },
+         false},
+        {"a link to the user's file",
+         [&](const ScratchFolder& folder) {
+             ASSERT_EQ(0, ::symlink(folder.File("notes.txt").c_str(), folder.File(newFile).c_str()));
+         },
+         true},
+        {"a second name of the user's file",
+         [&](const ScratchFolder& folder) {
+             ASSERT_EQ(0, ::link(folder.File("notes.txt").c_str(), folder.File(newFile).c_str()));
+         },
+         true},
+    };
+    if (ActAsUser::Available()) {
+        cases.push_back({"another user's file",
+                         [&](const ScratchFolder& folder) {
+                             ScratchFolder::Write(folder.File(newFile), "another user's file");
+                             ASSERT_EQ(0, ::chown(folder.File(newFile).c_str(), ActAsUser::kOtherUser,
+                                                  ActAsUser::kOtherGroup));
+                         },
+                         true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        ScratchFolder::Write(folder.File("notes.txt"), "the user's notes");
+        c.put(folder);
+        ScratchFolder::Write(folder.File("run.csv.export-in-progress"),
+                             Head() + "new 1 " + newFile + " run_001.csv\nlisted\n");
+        const std::string held = ScratchFolder::Read(folder.File(newFile));
+
+        CsvSeries series(wxString::FromUTF8(folder.File("run.csv")));
+        CsvExportProblem problem;
+        ASSERT_TRUE(series.PutRightAndLookUp(problem)) << Utf8(problem.Text());
+        const std::string notice = Utf8(series.GetRecoveryNotice());
+        EXPECT_EQ("the user's notes", ScratchFolder::Read(folder.File("notes.txt")));
+        if (c.stays) {
+            EXPECT_EQ((std::vector<std::string>{"notes.txt", newFile}), ScratchFolder::EntriesOf(folder.path));
+            EXPECT_EQ(held, ScratchFolder::Read(folder.File(newFile)));
+            EXPECT_NE(std::string::npos, notice.find("次のファイルは、この保存が作ったものでも、質問で数えた以前のページでもないので、"
+                                                     "そのままにしています。\n" + folder.File(newFile)))
+                << notice;
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"notes.txt"}, ScratchFolder::EntriesOf(folder.path));
+            EXPECT_EQ(std::string::npos, notice.find("そのままにしています")) << notice;
+        }
+    }
 }
 
 }  // namespace

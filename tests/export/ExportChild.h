@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -149,13 +150,27 @@ inline std::string IdAfter(const std::string& text, const std::string& tag)
     return "";
 }
 
+// The id of the export whose files a run named; "" for none.
+inline std::string IdOfRun(const SupervisedRun& run)
+{
+    for (const WatchedCall& call : run.calls) {
+        for (const std::string& path : call.paths) {
+            const std::string id = IdAfter(path, ".new-");
+            if (!id.empty()) {
+                return id;
+            }
+        }
+    }
+    return IdAfter(run.output, ".new-");
+}
+
 class CsvExportChildTest : public ::testing::Test {
 public:
     // The page bytes an export of series writes (they do not depend on the
     // name): its own export into a folder of its own.
     const std::vector<std::string>& PagesOf(const Series& series)
     {
-        std::vector<std::string>& pages = references[series.pattern];
+        std::vector<std::string>& pages = references[{series.pattern, series.samples}];
         if (pages.empty()) {
             ScratchFolder own(ScratchFolder::Where::kMemory);
             const SupervisedRun run = Export(own.path, "ref", series, true);
@@ -218,9 +233,9 @@ public:
                                                      static_cast<std::size_t>(series.pages)));
     }
 
-    std::map<int, std::vector<std::string>> references;
+    // By pattern and length: series of one pattern differ in their pages.
+    std::map<std::pair<int, unsigned>, std::vector<std::string>> references;
 };
-
 
 // The index (order) of the first call of run that match accepts, after
 // skipping `skip` such calls; 0 for none.
