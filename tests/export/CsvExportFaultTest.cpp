@@ -694,6 +694,56 @@ TEST_F(CsvExportFaultTest, AFolderChangedWhileThePagesAreWrittenIsNeverWrittenOv
     }
 }
 
+// A file another program puts under one of the export's own names after
+// the export put its page there: the switch moves or removes a file only
+// while its name holds the file the export made or counted. An earlier
+// page's aside name taken before the earlier pages go; a placed page's name
+// taken before an undo moves the page back.
+TEST_F(CsvExportFaultTest, AFileAnotherProgramPutsUnderTheExportsNamesIsNeverRemoved)
+{
+    const std::string base = "run";
+    struct Case {
+        const char* what;
+        const char* at;      // the part of the placing's new file that is the moment
+        const char* taken;   // the name taken then; ID: the export's id
+        bool placingFails;   // that placing fails (ENOSPC): the export undoes
+    };
+    const Case cases[] = {
+        {"an aside name, before the earlier pages go", "run_004.csv.new-", "run_001.csv.earlier-ID", false},
+        {"a placed page's name, before the undo", "run_002.csv.new-", "run_001.csv", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        auto taken = std::make_shared<std::string>();
+        const std::string path = folder.path;
+        const auto meanwhile = [&c, taken, path](const WatchedCall& call) {
+            if (!taken->empty() || !IsPlacing(call) || !call.Touches(c.at)) {
+                return false;
+            }
+            std::string name = c.taken;
+            const std::size_t id = name.find("ID");
+            if (id != std::string::npos) {
+                name.replace(id, 2, IdAfter(call.paths[0], ".new-"));
+            }
+            *taken = path + "/" + name;
+            ::unlink(taken->c_str());
+            ScratchFolder::Write(*taken, "another program's file");
+            return c.placingFails;
+        };
+        const SupervisedRun run =
+            Export(folder.path, base, kStopped, true, CallPlan().On(meanwhile, 1, CallVerdict::Fail(ENOSPC)),
+                   WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        ASSERT_FALSE(taken->empty()) << run.Describe();
+        EXPECT_EQ("another program's file", ScratchFolder::Read(*taken)) << Listing(folder.path) << run.output;
+    }
+}
+
 // A folder sync that fails where no step waits on it (the one before the
 // undo's mark, once placing a page failed) is said too: the message may not
 // claim more of the disk than the system did.
