@@ -33,10 +33,9 @@ struct Left {
 // earlier or the stopped export, whole), a page's file named after the page
 // with ".new-<id>" (a beginning of the stopped export's page) or
 // ".earlier-<id>" (the earlier page, whole), or the record.
-Left Classify(CsvExportChildTest& test, const std::string& folder, const std::string& base,
-              const std::vector<std::string>& earlier, const std::vector<std::string>& stopped)
+Left Classify(const std::string& folder, const std::string& base, const std::vector<std::string>& earlier,
+              const std::vector<std::string>& stopped)
 {
-    static_cast<void>(test);
     Left left;
     for (const std::string& name : ScratchFolder::EntriesOf(folder)) {
         const std::string bytes = ScratchFolder::Read(folder + "/" + name);
@@ -232,7 +231,7 @@ void StopAtEachCall(CsvExportChildTest& test, const std::string& base, const Ref
         const SupervisedRun cut = test.Export(folder.path, base, kStopped, true, Refusing(KillAt(call, folder.path), refusals),
                                               WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
-        const Left left = Classify(test, folder.path, base, earlier, stopped);
+        const Left left = Classify(folder.path, base, earlier, stopped);
         for (const std::string& problem : left.problems) {
             ADD_FAILURE() << when << ": " << problem << "\n" << Listing(folder.path);
         }
@@ -309,7 +308,7 @@ void StopTheLookUpAtEachCall(CsvExportChildTest& test, const char* where,
         const SupervisedRun cut =
             test.Export(folder.path, base, kNext, false, KillAt(call, folder.path), WatchedCalls::FileWriting());
         ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << when << "\n" << cut.Describe();
-        const Left left = Classify(test, folder.path, base, earlier, stopped);
+        const Left left = Classify(folder.path, base, earlier, stopped);
         for (const std::string& problem : left.problems) {
             ADD_FAILURE() << when << ": " << problem << "\n" << Listing(folder.path);
         }

@@ -399,34 +399,36 @@ TEST(LockFileNotice, NamesTheFileAndItsHolderWhileItIsInTheWay)
 {
     const std::string own = ProcessMark::OfThisProcess().Text();
     const std::string elsewhere = WithField(WithField(own, "host", "lab-pc-2"), "pid", "4242");
+    const std::string ended = EndedProcessMark();
+    ASSERT_FALSE(ended.empty());
     struct NoticeCase {
         const char* what;
-        const char* text;  // under the name; none when null
+        bool named;            // a lock file is named at all
+        const std::string* held;  // its text; none when null
         std::string expected;
     };
     ScratchFolder folder;
     const std::string path = folder.File("run.csv.export-lock");
     const std::string advice = "そのプログラムがもう動いていなければ、このファイルを削除してください。\n";
+    const std::string anotherHosts = elsewhere + "\n";
+    const std::string unmarked;
+    const std::string endedOne = ended + "\n";
+    const std::string runningHere = own + "\n";
     const NoticeCase cases[] = {
-        {"none", nullptr, ""},
-        {"another host's program", nullptr, "ロックファイル " + path + " は、コンピューター lab-pc-2 のプロセス 4242 が持っています。\n" + advice},
-        {"one with no mark yet", "", "ロックファイル " + path + " が残っています。\n" + advice},
-        {"an ended program's, which the next take breaks", nullptr, ""},
-        {"a running program's of this host, which ends by itself", nullptr, ""},
+        {"none", false, nullptr, ""},
+        {"another host's program", true, &anotherHosts,
+         "ロックファイル " + path + " は、コンピューター lab-pc-2 のプロセス 4242 が持っています。\n" + advice},
+        {"one with no mark yet", true, &unmarked, "ロックファイル " + path + " が残っています。\n" + advice},
+        {"an ended program's, which the next take breaks", true, &endedOne, ""},
+        {"a running program's of this host, which ends by itself", true, &runningHere, ""},
+        {"one let go meanwhile", true, nullptr, ""},
     };
-    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const NoticeCase& c = cases[i];
+    for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(path.c_str());
-        if (i == 1)
-            ScratchFolder::Write(path, elsewhere + "\n");
-        else if (i == 3)
-            ScratchFolder::Write(path, EndedProcessMark() + "\n");
-        else if (i == 4)
-            ScratchFolder::Write(path, own + "\n");
-        else if (c.text != nullptr)
-            ScratchFolder::Write(path, c.text);
-        EXPECT_EQ(c.expected, std::string(LockFileNotice::Text(i == 0 ? std::string() : path).utf8_str()));
+        if (c.held != nullptr)
+            ScratchFolder::Write(path, *c.held);
+        EXPECT_EQ(c.expected, std::string(LockFileNotice::Text(c.named ? path : std::string()).utf8_str()));
     }
 }
 

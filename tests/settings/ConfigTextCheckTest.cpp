@@ -324,6 +324,13 @@ TEST(ConfigTextCheckTest, TheTableReadsTheSameWhateverTheProcesssCharacterTypes)
     });
 }
 
+// The text is refused, and the refusal begins with says.
+void ExpectRefusedSaying(const char* text, const char* says) {
+    wxString problem;
+    EXPECT_EQ(nullptr, SettingsFile::Parse(text, &problem)) << Printable(text);
+    EXPECT_TRUE(problem.StartsWith(wxString::FromUTF8(says))) << problem;
+}
+
 // "[ DisplayControl ]" is named as the file writes the group, not as the
 // parser keys it.
 TEST(ConfigTextCheckTest, ARefusalNamesTheGroupAsWritten) {
@@ -337,11 +344,8 @@ TEST(ConfigTextCheckTest, ARefusalNamesTheGroupAsWritten) {
         {"[ RangeControl / Channel_1 ]\r\n", "1 行目: グループ [RangeControl/Channel_1] の名前の前に"},
         {"[DeviceConf]\r\nComport\xE2\x80\x8BName=COM5:\r\n", "2 行目: キー ComportName の中に空白か見えない文字 (U+200B) があり"},
     };
-    for (const auto& c : cases) {
-        wxString problem;
-        EXPECT_EQ(nullptr, SettingsFile::Parse(c.text, &problem)) << Printable(c.text);
-        EXPECT_TRUE(problem.StartsWith(wxString::FromUTF8(c.says))) << problem;
-    }
+    for (const auto& c : cases)
+        ExpectRefusedSaying(c.text, c.says);
 }
 
 // An ASCII blank shows as itself; beside it the character the user cannot
@@ -363,11 +367,8 @@ TEST(ConfigTextCheckTest, ARefusalNamesTheCharacterThatIsNoASCIIBlank) {
          "1 行目: グループ [RangeControl/Channel_1] の名前の中に空白か見えない文字 (U+3164) があり"},
         {"[DisplayControl\t]\r\n", "1 行目: グループ [DisplayControl] の名前の後ろに空白か見えない文字 (U+0009) があり"},
     };
-    for (const auto& c : cases) {
-        wxString problem;
-        EXPECT_EQ(nullptr, SettingsFile::Parse(c.text, &problem)) << Printable(c.text);
-        EXPECT_TRUE(problem.StartsWith(wxString::FromUTF8(c.says))) << problem;
-    }
+    for (const auto& c : cases)
+        ExpectRefusedSaying(c.text, c.says);
 }
 
 }  // namespace
