@@ -315,6 +315,20 @@ TEST_F(CsvExportFaultTest, AFailedSyncOrRemovalIsSaid)
 
 namespace {
 
+// Placing page 2 fails for want of room, and from then on each call that
+// after accepts fails with EIO.
+CallPlan PlacingPage2FailsThen(std::function<bool(const WatchedCall&)> after)
+{
+    auto placingFailed = std::make_shared<bool>(false);
+    const auto placing2 = [placingFailed](const WatchedCall& call) {
+        const bool match = IsPlacing(call) && call.Touches("run_002.csv.new-");
+        *placingFailed = *placingFailed || match;
+        return match;
+    };
+    const auto then = [placingFailed, after](const WatchedCall& call) { return *placingFailed && after(call); };
+    return CallPlan().On(placing2, 1, CallVerdict::Fail(ENOSPC)).On(then, CallPlan::kEvery, CallVerdict::Fail(EIO));
+}
+
 // Placing page 2 fails for want of room, and from then on every call named
 // in the row on the export's record (or its new pages' files) fails too:
 // the undo cannot say so in the record. Whatever the message says the next
@@ -358,16 +372,7 @@ TEST_F(CsvExportFaultTest, AnUndoItsRecordCannotMarkLeadsTheNextExportWhereItsMe
         ScratchFolder folder(ScratchFolder::Where::kMemory);
         Lay(folder.path, base, kEarlier);
         const std::string record = folder.File(RecordName(base));
-        auto placingFailed = std::make_shared<bool>(false);
-        const auto placing2 = [placingFailed](const WatchedCall& call) {
-            const bool match = IsPlacing(call) && call.Touches("run_002.csv.new-");
-            *placingFailed = *placingFailed || match;
-            return match;
-        };
-        const auto onTheRecord = [&c, record, placingFailed](const WatchedCall& call) {
-            if (!*placingFailed) {
-                return false;
-            }
+        const auto onTheRecord = [&c, record](const WatchedCall& call) {
             if (call.fdPath == record && (call.Is("write") || call.Is("fsync"))) {
                 return true;
             }
@@ -375,10 +380,8 @@ TEST_F(CsvExportFaultTest, AnUndoItsRecordCannotMarkLeadsTheNextExportWhereItsMe
             return (unlink && !c.recordRemovable && call.Touches(RecordName("run"))) ||
                    (unlink && !c.newFilesRemovable && call.Touches(".new-"));
         };
-        const SupervisedRun run =
-            Export(folder.path, base, kStopped, true,
-                   CallPlan().On(placing2, 1, CallVerdict::Fail(ENOSPC)).On(onTheRecord, CallPlan::kEvery, CallVerdict::Fail(EIO)),
-                   WatchedCalls::FileWriting());
+        const SupervisedRun run = Export(folder.path, base, kStopped, true, PlacingPage2FailsThen(onTheRecord),
+                                         WatchedCalls::FileWriting());
         if (!run.unavailable.empty()) {
             GTEST_SKIP() << run.unavailable;
         }
@@ -424,24 +427,13 @@ TEST_F(CsvExportFaultTest, AnUndoThatCanNeitherMarkItsRecordNorMoveAPageBackLeav
     ScratchFolder folder(ScratchFolder::Where::kMemory);
     Lay(folder.path, base, kEarlier);
     const std::string record = folder.File(RecordName(base));
-    auto placingFailed = std::make_shared<bool>(false);
-    const auto placing2 = [placingFailed](const WatchedCall& call) {
-        const bool match = IsPlacing(call) && call.Touches("run_002.csv.new-");
-        *placingFailed = *placingFailed || match;
-        return match;
-    };
-    const auto stuck = [record, placingFailed](const WatchedCall& call) {
-        if (!*placingFailed) {
-            return false;
-        }
+    const auto stuck = [record](const WatchedCall& call) {
         const bool pageOneBack = call.Is("rename") && call.paths.size() == 2 &&
                                  NameOf(call.paths[0]) == "run_001.csv" && call.Touches(".new-");
         return pageOneBack || (call.fdPath == record && (call.Is("write") || call.Is("fsync")));
     };
     const SupervisedRun run =
-        Export(folder.path, base, kStopped, true,
-               CallPlan().On(placing2, 1, CallVerdict::Fail(ENOSPC)).On(stuck, CallPlan::kEvery, CallVerdict::Fail(EIO)),
-               WatchedCalls::FileWriting());
+        Export(folder.path, base, kStopped, true, PlacingPage2FailsThen(stuck), WatchedCalls::FileWriting());
     if (!run.unavailable.empty()) {
         GTEST_SKIP() << run.unavailable;
     }
