@@ -2,7 +2,6 @@
 
 #include "platform/BeforeSaveCopy.h"
 #include "platform/FileSaver.h"
-#include "platform/LockFileNotice.h"
 #include "platform/LockedFile.h"
 #include "platform/StoppedSaves.h"
 #include "settings/CommonVariables.h"
@@ -11,6 +10,7 @@
 #include "settings/ConfigTextCheck.h"
 #include "settings/FileTextLocale.h"
 #include "settings/KeptLines.h"
+#include "settings/LockFileNotice.h"
 #include "settings/OwnKeys.h"
 #include "settings/SettingsText.h"
 #include "settings/StoppedSaveNotice.h"
@@ -77,10 +77,14 @@ wxString Describe(const FileOutcome& outcome) {
     case Kind::NotPlain:
         return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(outcome.type) + ")";
     case Kind::Busy: {
-        const wxString text = wxString::Format(
-            wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
-        const wxString lockFile = LockFileNotice::Text(outcome.lockFile);
+        const wxString text =
+            LockFileNotice::LeftBehind(outcome.keptOutBy)
+                ? wxString::FromUTF8("このファイルのロックを取れませんでした。")
+                : wxString::Format(
+                      wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
+                      static_cast<long long>(
+                          std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
+        const wxString lockFile = LockFileNotice::Text(outcome.keptOutBy);
         return lockFile.empty() ? text : text + "\n" + lockFile.BeforeLast('\n');
     }
     case Kind::Changed:
