@@ -315,7 +315,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
             *problem = why;
         return false;
     }
-    ReadAll(*parsed->config, settings, refused);
+    ReadAll(*parsed->config, settings, refused, &parsed->lines);
     return true;
 }
 
@@ -374,9 +374,10 @@ void SettingsFile::AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSa
     notice.Add(::StoppedSaves::Everywhere(stateFolder, FileSaver::kLockWait));
 }
 
-void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {
+void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused,
+                           const ConfigLines* lines) {
     RefusedKeys unreported;
-    ConfigReader config(file, refused != nullptr ? *refused : unreported);
+    ConfigReader config(file, refused != nullptr ? *refused : unreported, lines);
     settings.applTitle.Read(config);
     settings.dispControl.Read(config);
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch)
