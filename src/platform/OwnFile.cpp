@@ -21,9 +21,11 @@ Reading ReadOpen(int fd, std::size_t maxBytes, std::string& text, int& error) {
     return Reading::kRead;
 }
 
-Reading Read(const std::string& path, std::size_t maxBytes, std::string& text, struct stat& info, int& error) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+Reading Open(const std::string& path, bool writable, int& fd, struct stat& info, int& error) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | kFlags);
+    if (fd < 0 && writable && errno == EACCES)
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) {
         error = errno;
         // ELOOP: a link under the name.
@@ -35,9 +37,21 @@ Reading Read(const std::string& path, std::size_t maxBytes, std::string& text, s
         reading = Reading::kUnreadable;
     } else if (!S_ISREG(info.st_mode)) {
         reading = Reading::kNotPlain;
-    } else {
-        reading = ReadOpen(fd, maxBytes, text, error);
     }
+    if (reading != Reading::kRead) {
+        ::close(fd);
+        fd = -1;
+    }
+    return reading;
+}
+
+Reading Read(const std::string& path, std::size_t maxBytes, std::string& text, struct stat& info, int& error) {
+    text.clear();
+    int fd = -1;
+    Reading reading = Open(path, false, fd, info, error);
+    if (reading != Reading::kRead)
+        return reading;
+    reading = ReadOpen(fd, maxBytes, text, error);
     ::close(fd);
     return reading;
 }

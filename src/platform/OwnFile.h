@@ -20,6 +20,12 @@ enum class Reading {
     kTooLarge,    // more than the cap: no file of ours (error EFBIG)
 };
 
+// Opens the file path names to read it, or where writable to read and
+// write it where this user may (else to read: a file the caller locks and
+// appends to, as an export's record); kRead: fd is open on a plain file
+// and info holds its facts; otherwise fd is -1 (info holds the facts of
+// what is there, for kNotPlain).
+Reading Open(const std::string& path, bool writable, int& fd, struct stat& info, int& error);
 // Reads the file path names whole into text, with info its facts when it
 // could be looked at.
 Reading Read(const std::string& path, std::size_t maxBytes, std::string& text, struct stat& info, int& error);
