@@ -1,6 +1,6 @@
 #include "export/CsvExportProblem.h"
 
-#include "platform/LockFileNotice.h"
+#include "settings/LockFileNotice.h"
 
 #include <wx/filename.h>
 
@@ -134,7 +134,10 @@ wxString CsvExportProblem::Text() const
         return Utf8(kNotSaved) + Utf8("ページと同じ名前のフォルダーがあります。\n") + where + Utf8(kNothingWritten);
     case Step::kRunning: {
         const wxString lockFile = LockFileNotice::Text(keptOutBy);
-        return Utf8(kNotSaved) + Utf8("同じ名前のデータをほかの保存が書き込んでいます。\n") + path +
+        return Utf8(kNotSaved) +
+               Utf8(LockFileNotice::LeftBehind(keptOutBy) ? "同じ名前のデータのロックを取れませんでした。\n"
+                                                          : "同じ名前のデータをほかの保存が書き込んでいます。\n") +
+               path +
                (lockFile.empty() ? wxString() : "\n" + lockFile.BeforeLast('\n')) + Utf8(kNothingWritten);
     }
     case Step::kForeignRecord:

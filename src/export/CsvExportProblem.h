@@ -7,6 +7,7 @@
 // next export of that name found of one stopped half way, and did about it,
 // and a record it could not act on: which file to remove, and what it holds.
 #include "export/CsvSeriesFiles.h"
+#include "platform/LockHolder.h"
 
 #include <wx/string.h>
 
@@ -50,9 +51,9 @@ public:
     // A record not acted on: the names it holds (as far as it could be
     // read), and the first that is not this export's (kNotOurRecord).
     void SetRecordHeld(const std::vector<std::string>& names, const std::string& stranger);
-    // Another export holds the record through this lock file (kRunning, on a
-    // file system that keeps no locks): the message names it and its holder.
-    void SetKeptOutBy(const std::string& lockFile) { keptOutBy = lockFile; }
+    // Who keeps the record's lock (kRunning; on a file system that keeps no
+    // locks, a lock file and its holder): the message names them.
+    void SetKeptOutBy(const LockHolder& holder) { keptOutBy = holder; }
 
     bool IsSet() const { return step != Step::kNone; }
     Step GetStep() const { return step; }
@@ -87,7 +88,7 @@ private:
     int pages = 0;
     CsvSeriesFiles files;
     std::string stoppedId;
-    std::string keptOutBy;
+    LockHolder keptOutBy;
     std::vector<std::string> recordNames;
     std::string stranger;
 };

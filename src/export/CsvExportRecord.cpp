@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/OwnFile.h"
 #include "platform/RecordText.h"
 #include "platform/SiblingFile.h"
 
@@ -275,13 +276,8 @@ bool CsvExportRecord::Read(Contents& contents, int& error)
 {
     contents = Contents();
     earlierVersion = false;
-    if (!FileBytes::ReadUpTo(fd, kMaxRecordBytes, text, error)) {
-        text.clear();
-        return false;
-    }
-    if (text.size() > kMaxRecordBytes) {
-        text.clear();
-        error = EFBIG;  // no export writes such a record: someone else's file
+    // EFBIG for a file larger than any record: someone else's file.
+    if (OwnFile::ReadOpen(fd, kMaxRecordBytes, text, error) != OwnFile::Reading::kRead) {
         return false;
     }
     RecordLines lines(FileNames::FolderOf(path));

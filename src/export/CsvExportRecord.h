@@ -87,10 +87,10 @@ public:
     bool Remove(int& error);
 
     const std::string& Path() const { return path; }
-    // After Create or Open found another export holding the record: the
-    // lock file that kept this one out, where the file system keeps no
-    // locks; empty where flock did.
-    const std::string& KeptOutBy() const { return lock.KeptOutBy(); }
+    // After Create or Open found another export holding the record: who
+    // kept this one out (the lock file and its holder, where the file system
+    // keeps no locks; no lock file where flock did).
+    const LockHolder& KeptOutBy() const { return lock.KeptOutBy(); }
 
 private:
     bool Lock(int& error);

@@ -1,5 +1,6 @@
 #include "export/CsvFileMark.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/RecordText.h"
 
 #include <cerrno>
@@ -56,7 +57,9 @@ bool CsvFileMark::IsAt(const std::string& path) const
 
 bool CsvFileMark::Matches(const struct stat& info) const
 {
-    return known && *this == From(info);
+    const mode_t type = kind == 'f' ? S_IFREG : kind == 'l' ? S_IFLNK : 0;
+    const FileIdentity::Facts marked{type, 0, 0, static_cast<off_t>(size), {static_cast<time_t>(seconds), nanoseconds}};
+    return known && FileIdentity::Same(marked, FileIdentity::Facts::Of(info), FileIdentity::Match::kWithoutInode);
 }
 
 std::string CsvFileMark::Text() const

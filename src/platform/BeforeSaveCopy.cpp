@@ -1,5 +1,6 @@
 #include "platform/BeforeSaveCopy.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 
@@ -57,8 +58,8 @@ std::vector<std::pair<std::string, std::size_t>> PlacesOf(const std::string& tar
 }  // namespace
 
 bool BeforeSaveCopy::Identity::Of(const struct stat& info) const {
-    return S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode && info.st_size == size &&
-           info.st_mtim.tv_sec == modified.tv_sec && info.st_mtim.tv_nsec == modified.tv_nsec;
+    return FileIdentity::Same({S_IFREG, device, inode, size, modified}, FileIdentity::Facts::Of(info),
+                              FileIdentity::Match::kWrittenOnce);
 }
 
 BeforeSaveCopy::Identity BeforeSaveCopy::Identity::From(const struct stat& info) {

@@ -1,5 +1,5 @@
 // Unicode 15.0.0, Default_Ignorable_Code_Point: written by
-// tools/default_ignorable_table.py from the Unicode Character Database's
+// tools/unicode_tables.py from the Unicode Character Database's
 // DerivedCoreProperties-15.0.0.txt (Debian's unicode-data package).
 // Do not edit: run the script again on another version's file.
 #include "platform/DefaultIgnorableTable.h"

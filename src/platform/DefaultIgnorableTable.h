@@ -4,14 +4,11 @@
 // other format characters, variation selectors, the Hangul fillers, the
 // combining grapheme joiner, tags ...). Neither GLib nor the toolkit has the
 // property, so DefaultIgnorableTable.cpp carries it, written by
-// tools/default_ignorable_table.py from the Unicode Character Database of the
-// version it names. Constant data: any thread.
-#include <cstddef>
+// tools/unicode_tables.py from the Unicode Character Database of the version
+// it names. Constant data: any thread.
+#include "platform/CodePointRange.h"
 
-struct CodePointRange {
-    char32_t first;
-    char32_t last;  // included
-};
+#include <cstddef>
 
 namespace DefaultIgnorableTable {
 

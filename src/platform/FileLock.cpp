@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -11,8 +12,7 @@ constexpr std::chrono::milliseconds kRetryPause{10};
 
 bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL; }
 
-// A reader that may not make a file in the folder waits while a live
-// holder's lock file is there, then reads: the best it can do.
+// The folder takes no new file from this user.
 bool ReadOnlyFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
@@ -23,67 +23,74 @@ FileLock::~FileLock() { Release(); }
 
 FileLock::Outcome FileLock::Take(int fd, Mode mode, std::chrono::milliseconds wait, int& error) {
     Release();
-    keptOutBy.clear();
+    keptOutBy = LockHolder();
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    const int operation = (mode == Mode::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    bool byFlock = true;
     for (;;) {
-        if (::flock(fd, operation) == 0)
+        switch (byFlock ? TryFlock(fd, mode, error) : TryLockFile(mode, error)) {
+        case Step::kTaken:
             return Outcome::kTaken;
-        const int failed = errno;
-        if (failed == EINTR)
-            continue;
-        if (NoLocksHere(failed))
-            break;
-        if (failed != EWOULDBLOCK) {
-            error = failed;
+        case Step::kNoFlock:
+            if (lockFilePath.empty()) {
+                error = ENOLCK;
+                return Outcome::kUnguarded;
+            }
+            byFlock = false;
+            continue;  // once: the lock file is tried at once
+        case Step::kUnguarded:
+            return Outcome::kUnguarded;
+        case Step::kFailed:
             return Outcome::kFailed;
+        case Step::kWait:
+            break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             error = EWOULDBLOCK;
             return Outcome::kBusy;
         }
-        std::this_thread::sleep_for(kRetryPause);
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kRetryPause, deadline - now));
     }
-    if (lockFilePath.empty()) {
-        error = ENOLCK;
-        return Outcome::kUnguarded;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+FileLock::Step FileLock::TryFlock(int fd, Mode mode, int& error) {
+    const int operation = (mode == Mode::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(fd, operation) == 0)
+        return Step::kTaken;
+    const int failed = errno;
+    if (NoLocksHere(failed))
+        return Step::kNoFlock;
+    if (failed == EWOULDBLOCK || failed == EINTR)
+        return Step::kWait;
+    error = failed;
+    return Step::kFailed;
+}
+
+FileLock::Step FileLock::TryLockFile(Mode mode, int& error) {
     auto taking = std::make_unique<LockFile>(lockFilePath);
-    switch (taking->Take(std::max(left, std::chrono::milliseconds(0)), error)) {
+    int failed = 0;
+    switch (taking->Take(failed)) {
     case LockFile::Outcome::kTaken:
         lockFile = std::move(taking);
-        return Outcome::kTaken;
-    case LockFile::Outcome::kBusy:
-        keptOutBy = lockFilePath;
-        return Outcome::kBusy;
+        return Step::kTaken;
+    case LockFile::Outcome::kHeld:
+        keptOutBy = taking->Holder();
+        // A reader reads past a lock file whose holder ended, even where it
+        // cannot break it: nobody holds the lock.
+        return mode == Mode::kShared && keptOutBy.kind == LockHolder::Kind::kUnbreakable ? Step::kTaken : Step::kWait;
     case LockFile::Outcome::kFailed:
         break;
     }
-    if (mode == Mode::kExclusive || !ReadOnlyFolder(error))
-        return Outcome::kUnguarded;
-    for (;;) {
-        if (!LockFile::Held(lockFilePath))
-            return Outcome::kTaken;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            error = EWOULDBLOCK;
-            keptOutBy = lockFilePath;
-            return Outcome::kBusy;
-        }
-        std::this_thread::sleep_for(kRetryPause);
+    if (mode == Mode::kExclusive || !ReadOnlyFolder(failed)) {
+        error = failed;
+        return Step::kUnguarded;
     }
+    // A reader that may not make a file in the folder waits while a live
+    // holder's lock file is there, then reads.
+    keptOutBy = LockFile::Look(lockFilePath);
+    return keptOutBy.Live() ? Step::kWait : Step::kTaken;
 }
 
 bool FileLock::StillHeld() const { return lockFile == nullptr || lockFile->StillHeld(); }
 
 void FileLock::Release() { lockFile.reset(); }
-
-bool FileLock::HeldElsewhere(int fd, const std::string& lockFileWithoutLocks) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-        static_cast<void>(::flock(fd, LOCK_UN));
-        return false;
-    }
-    if (errno == EWOULDBLOCK)
-        return true;
-    return NoLocksHere(errno) && !lockFileWithoutLocks.empty() && LockFile::Held(lockFileWithoutLocks);
-}

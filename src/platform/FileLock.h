@@ -13,7 +13,12 @@
 // descriptor's last close (never let go by number: the number may be
 // another file's by then), the lock file with this object. One object, one
 // thread.
+//
+// Take is the one wait for a lock: whatever flock and the lock file do (a
+// holder that never lets go, a stale lock file that cannot be broken, a
+// name that changes hands at every look), it ends at its deadline.
 #include "platform/LockFile.h"
+#include "platform/LockHolder.h"
 
 #include <chrono>
 #include <memory>
@@ -24,7 +29,8 @@ public:
     enum class Mode { kShared, kExclusive };
     enum class Outcome {
         kTaken,
-        // Another holder kept it for all of the wait (error EWOULDBLOCK).
+        // Another holder kept it for all of the wait (error EWOULDBLOCK):
+        // KeptOutBy() says who.
         kBusy,
         // The file system keeps no locks and no lock file could stand in:
         // error holds why (ENOLCK with no lock file asked for).
@@ -42,29 +48,26 @@ public:
 
     // Takes the lock on the file fd is open on, waiting at most wait for
     // another holder to let go (a sleep of a few milliseconds between tries,
-    // so a waiting GUI is held for the wait alone).
+    // so a waiting GUI is held for the wait alone). A reader goes on without
+    // a lock where no live holder keeps it and it can take none (a folder it
+    // may not write, a stale lock file it may not break): the best it can do.
     Outcome Take(int fd, Mode mode, std::chrono::milliseconds wait, int& error);
     // Whether the lock is still this object's, as a writer asks just before
     // it writes: flock is; a lock file may have been broken for stale by
     // someone who took this process for ended.
     bool StillHeld() const;
-    // Whether the lock is a lock file (the file system keeps no locks).
-    bool ByLockFile() const { return lockFile != nullptr; }
     // Removes the lock file now, when there is one.
     void Release();
-    // After a take answered kBusy: the lock file that kept it out, where the
-    // file system keeps no locks (for the message, which names it and its
-    // holder: a holder on another host is never taken for ended); empty
-    // where flock kept it out.
-    const std::string& KeptOutBy() const { return keptOutBy; }
-
-    // Whether another holds the lock on the file fd is open on now, without
-    // waiting: its flock, or where the file system keeps none, a live
-    // holder's lock file at lockFileWithoutLocks.
-    static bool HeldElsewhere(int fd, const std::string& lockFileWithoutLocks);
+    // After a take answered kBusy: who kept it out (a lock file's holder, for
+    // the message, which names it; lockFile empty where flock kept it out).
+    const LockHolder& KeptOutBy() const { return keptOutBy; }
 
 private:
+    enum class Step { kTaken, kWait, kNoFlock, kUnguarded, kFailed };
+    Step TryFlock(int fd, Mode mode, int& error);
+    Step TryLockFile(Mode mode, int& error);
+
     std::string lockFilePath;
     std::unique_ptr<LockFile> lockFile;
-    std::string keptOutBy;
+    LockHolder keptOutBy;
 };

@@ -4,6 +4,8 @@
 // and the writer (FileSaver) fill it; a caller that checks the texts (the
 // settings file) sets the kinds of its own refusals; whoever tells the user
 // words it by its kind. Any thread.
+#include "platform/LockHolder.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -42,8 +44,9 @@ struct FileOutcome {
         // The system refused a call: error (EACCES for a file its user may
         // not write, ENOSPC, EFBIG, ...).
         Refused,
-        // Another save of the file held its lock for all of the wait (error
-        // EWOULDBLOCK).
+        // Another save of the file held its lock for all of the wait, or a
+        // lock file its holder left could not be broken (error EWOULDBLOCK;
+        // keptOutBy says which).
         Busy,
         // The file is no longer what the save read (another program
         // replaced or wrote it, or broke the save's lock file): nothing was
@@ -77,9 +80,11 @@ struct FileOutcome {
     // then the state folders).
     std::vector<Place> noCopy;
     // asked.withoutLock: the lock file that could not be made (error says
-    // why); Busy: the lock file that kept this out, where the file system
-    // keeps no locks (empty where flock did).
+    // why).
     std::string lockFile;
+    // Busy: who kept the lock out (its lock file and holder, where the file
+    // system keeps no locks; no lock file where flock did).
+    LockHolder keptOutBy;
 
     bool Failed() const { return kind != Kind::Done; }
 };

@@ -1,8 +1,8 @@
 #include "platform/LockFile.h"
 
 #include "platform/FileBytes.h"
-#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
+#include "platform/OwnFile.h"
 #include "platform/SiblingFile.h"
 
 #include <cerrno>
@@ -10,16 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
-
 namespace {
 
 constexpr mode_t kLockFileMode = 0644;  // others read the mark; narrowed by the umask
-constexpr std::chrono::milliseconds kRetryPause{10};
 // A mark is one short line; a larger file under the name is no lock file
 // of ours, but is not removed for that: it stays live until the grace ends,
 // then is stale like any file without a mark.
 constexpr std::size_t kMaxMarkBytes = 1024;
+// Looks within one take: a lock file let go or broken between a make and a
+// look is tried again at once, a few times, before the take says who has it.
+constexpr int kLooksPerTake = 3;
 
 }  // namespace
 
@@ -40,105 +40,130 @@ bool LockFile::Make(int& error) {
     // stale in time; the lock is taken all the same.
     if (!FileBytes::WriteAt(fd, made.text.data(), made.text.size(), 0, ignored))
         made.text.clear();
-    const bool known = ::fstat(fd, &made.info) == 0;
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
     ::close(fd);
     if (!known) {
         ::unlink(path.c_str());
         error = EIO;
         return false;
     }
+    made.file = FileIdentity::Facts::Of(info);
+    made.known = true;
     held = true;
     return true;
 }
 
-LockFile::Outcome LockFile::Take(std::chrono::milliseconds wait, int& error) {
+LockFile::Outcome LockFile::Take(int& error) {
     Release();
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        int made = 0;
-        if (Make(made))
+    holder = LockHolder();
+    for (int look = 0; look < kLooksPerTake; ++look) {
+        int failed = 0;
+        if (Make(failed))
             return Outcome::kTaken;
-        if (made != EEXIST) {
-            error = made;
+        if (failed != EEXIST) {
+            error = failed;
             return Outcome::kFailed;
         }
         Seen seen;
-        switch (Look(path, nullptr, seen)) {
-        case Found::kNone:
+        holder = LookAt(path, seen);
+        if (holder.kind == LockHolder::Kind::kNone)
             continue;  // let go meanwhile
-        case Found::kStale:
-            Break(seen);
-            continue;
-        case Found::kLive:
-            break;
+        if (holder.kind != LockHolder::Kind::kStale)
+            return Outcome::kHeld;
+        int refused = 0;
+        if (!Break(seen, refused)) {
+            holder.kind = LockHolder::Kind::kUnbreakable;
+            holder.breakError = refused;
+            return Outcome::kHeld;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            error = EWOULDBLOCK;
-            return Outcome::kBusy;
-        }
-        std::this_thread::sleep_for(kRetryPause);
     }
+    // The name changed hands at every look: another taker is at it.
+    return Outcome::kHeld;
 }
 
-bool LockFile::Read(const std::string& path, Seen& seen, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
+LockFile::Seen LockFile::Read(const std::string& lockFile, int& error) {
+    Seen seen;
+    struct stat info = {};
+    const OwnFile::Reading reading = OwnFile::Read(lockFile, kMaxMarkBytes, seen.text, info, error);
+    if (reading == OwnFile::Reading::kMissing)
+        return seen;
+    if (reading == OwnFile::Reading::kUnreadable && ::lstat(lockFile.c_str(), &info) != 0) {
+        error = errno;  // gone meanwhile, or its folder cannot be searched
+        return seen;
     }
-    const bool read = ::fstat(fd, &seen.info) == 0 && FileBytes::ReadUpTo(fd, kMaxMarkBytes, seen.text, error);
-    if (!read && error == 0)
-        error = errno;
-    ::close(fd);
-    return read;
+    seen.file = FileIdentity::Facts::Of(info);
+    seen.known = reading == OwnFile::Reading::kRead || reading == OwnFile::Reading::kTooLarge;
+    return seen;
 }
 
 bool LockFile::Seen::SameAs(const Seen& other) const {
-    // The inode alone does not tell: a file made after one was removed may
-    // be given its number.
-    return FileIdentity::Same(info, other.info) && info.st_mtim.tv_sec == other.info.st_mtim.tv_sec &&
-           info.st_mtim.tv_nsec == other.info.st_mtim.tv_nsec && text == other.text;
+    return known && other.known && FileIdentity::Same(file, other.file, FileIdentity::Match::kWrittenOnce) &&
+           text == other.text;
 }
 
-LockFile::Found LockFile::Look(const std::string& path, ProcessMark* mark, Seen& seen) {
+LockHolder LockFile::LookAt(const std::string& lockFile, Seen& seen) {
     int error = 0;
-    if (!Read(path, seen, error))
-        return error == ENOENT ? Found::kNone : Found::kLive;
-    const std::string& text = seen.text;
-    ProcessMark holder;
-    const std::size_t end = text.find('\n');
-    if (end != std::string::npos && ProcessMark::Parse(text.substr(0, end), holder)) {
-        if (mark != nullptr)
-            *mark = holder;
-        return holder.Now() == ProcessMark::State::kEnded ? Found::kStale : Found::kLive;
+    seen = Read(lockFile, error);
+    LockHolder found;
+    found.lockFile = lockFile;
+    found.file = seen.file;
+    if (seen.file.type == 0) {
+        const bool none = error == ENOENT || error == ENOTDIR;
+        found.kind = none ? LockHolder::Kind::kNone : LockHolder::Kind::kUnmarked;
+        return found;
     }
-    const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(seen.info.st_mtime);
-    return age < kUnmarkedGrace ? Found::kLive : Found::kStale;
+    if (!seen.known) {
+        found.kind = LockHolder::Kind::kUnmarked;  // no lock file of ours, or none this user may read
+        return found;
+    }
+    const std::size_t end = seen.text.find('\n');
+    if (end != std::string::npos && ProcessMark::Parse(seen.text.substr(0, end), found.mark)) {
+        switch (found.mark.Now()) {
+        case ProcessMark::State::kRunning:
+            found.kind = LockHolder::Kind::kRunning;
+            break;
+        case ProcessMark::State::kEnded:
+            found.kind = LockHolder::Kind::kStale;
+            break;
+        case ProcessMark::State::kElsewhere:
+            found.kind = LockHolder::Kind::kElsewhere;
+            break;
+        case ProcessMark::State::kUnknown:
+            found.kind = LockHolder::Kind::kHidden;
+            break;
+        }
+        return found;
+    }
+    const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(seen.file.written.tv_sec);
+    found.kind = age < kUnmarkedGrace ? LockHolder::Kind::kUnmarked : LockHolder::Kind::kStale;
+    return found;
 }
 
-void LockFile::Break(const Seen& seen) const {
+bool LockFile::Break(const Seen& seen, int& error) const {
     // Moved aside first: what is under the name may be another taker's new
     // lock by now, and only the file looked at goes.
     const std::string aside = SiblingFile::PathFor(path, ".stale-" + std::to_string(::getpid()));
-    if (::rename(path.c_str(), aside.c_str()) != 0)
-        return;
-    Seen moved;
-    int error = 0;
-    if (Read(aside, moved, error) && moved.SameAs(seen)) {
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        error = errno;
+        return error == ENOENT;  // broken by another taker meanwhile
+    }
+    int unread = 0;
+    if (Read(aside, unread).SameAs(seen)) {
         ::unlink(aside.c_str());
-        return;
+        return true;
     }
     // A live lock: back under its name. Where a third taker has the name by
     // now, the lock moved is no longer its holder's, who finds that out
     // (StillHeld) before it writes.
-    if (!FolderEntries::RenameWithoutReplacing(aside, path, error))
+    if (!FolderEntries::RenameWithoutReplacing(aside, path, unread))
         ::unlink(aside.c_str());
+    return true;
 }
 
 bool LockFile::StillHeld() const {
-    Seen now;
     int error = 0;
-    return held && Read(path, now, error) && now.SameAs(made);
+    return held && Read(path, error).SameAs(made);
 }
 
 void LockFile::Release() {
@@ -147,7 +172,7 @@ void LockFile::Release() {
     held = false;
 }
 
-bool LockFile::Held(const std::string& path, ProcessMark* mark) {
+LockHolder LockFile::Look(const std::string& lockFile) {
     Seen seen;
-    return Look(path, mark, seen) == Found::kLive;
+    return LookAt(lockFile, seen);
 }

@@ -122,7 +122,7 @@ bool LockedFile::Open(const std::string& native, std::uintmax_t limit, FileOutco
             }
             break;
         case FileLock::Outcome::kBusy:
-            outcome.lockFile = lock->KeptOutBy();
+            outcome.keptOutBy = lock->KeptOutBy();
             return Fail(outcome, Kind::Busy, error);
         case FileLock::Outcome::kFailed:
             return Fail(outcome, writing ? Kind::Refused : Kind::Unreadable, error);

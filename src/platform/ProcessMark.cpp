@@ -105,7 +105,9 @@ bool ProcessMark::Parse(const std::string& text, ProcessMark& mark) {
 
 ProcessMark::State ProcessMark::Now() const {
     const ProcessMark here = OfThisProcess();
-    if (host != here.host || here.boot == "?")
+    if (host != here.host)
+        return State::kElsewhere;
+    if (here.boot == "?")
         return State::kUnknown;
     if (boot != here.boot)
         return State::kEnded;

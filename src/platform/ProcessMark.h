@@ -1,6 +1,5 @@
 #pragma once
-// Who holds something that a file of this program's says is held (a lock
-// file, an export's record), written into that file so that another
+// Who holds a lock file (LockFile), written into it so that another
 // instance can tell a holder that still runs from one that ended (a kill, a
 // power cut) without the file system's locks: the host, the boot, the
 // process id, and the process's start time, which tells the process from a
@@ -10,9 +9,10 @@
 class ProcessMark {
 public:
     enum class State {
-        kRunning,  // this host's, and the process still runs
-        kEnded,    // this host's, and its boot is over or its process gone
-        kUnknown,  // another host's, or its process cannot be looked at
+        kRunning,    // this host's, and the process still runs
+        kEnded,      // this host's, and its boot is over or its process gone
+        kElsewhere,  // another host's, whose processes cannot be asked
+        kUnknown,    // this host's, but its process cannot be looked at
     };
 
     static ProcessMark OfThisProcess();

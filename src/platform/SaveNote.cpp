@@ -1,15 +1,14 @@
 #include "platform/SaveNote.h"
 
-#include "platform/FileBytes.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/OwnFile.h"
 #include "platform/RecordText.h"
 #include "platform/SiblingFile.h"
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,26 +142,19 @@ std::vector<std::string> SaveNote::List(const StateFolder& stateFolder) {
 }
 
 SaveNote::Reading SaveNote::Read(const std::string& notePath, Content& content, int& error) {
-    const int fd = ::open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return Reading::kUnreadable;
-    }
-    struct stat info;
     std::string text;
-    Reading reading = Reading::kRead;
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-        reading = Reading::kUnreadable;
-    } else if (!S_ISREG(info.st_mode)) {
-        reading = Reading::kMalformed;
-    } else if (!FileBytes::ReadUpTo(fd, kMaxNoteBytes, text, error)) {
-        reading = Reading::kUnreadable;
-    } else if (text.size() > kMaxNoteBytes || !Parse(text, content)) {
-        reading = Reading::kMalformed;
+    struct stat info;
+    switch (OwnFile::Read(notePath, kMaxNoteBytes, text, info, error)) {
+    case OwnFile::Reading::kRead:
+        return Parse(text, content) ? Reading::kRead : Reading::kMalformed;
+    case OwnFile::Reading::kMissing:
+    case OwnFile::Reading::kUnreadable:
+        return Reading::kUnreadable;
+    case OwnFile::Reading::kNotPlain:
+    case OwnFile::Reading::kTooLarge:
+        break;
     }
-    ::close(fd);
-    return reading;
+    return Reading::kMalformed;
 }
 
 void SaveNote::RemoveSpent(const std::string& notePath) {

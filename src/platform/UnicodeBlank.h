@@ -6,10 +6,11 @@
 // shows nothing, looks in an editor like the name without it. Any thread.
 class UnicodeBlank {
 public:
-    // Shows as a gap: ASCII's blanks (space, tab, line ends, vertical tab,
-    // form feed), Unicode's separators (general categories Zs, Zl, Zp:
-    // U+3000, U+00A0, U+2007, U+202F, U+2028 ...) and the braille pattern
-    // blank U+2800, which is none of them but shows as one.
+    // Shows as a gap: Unicode's White_Space (WhiteSpaceTable: ASCII's
+    // blanks, the separators of the general categories Zs, Zl, Zp, U+3000,
+    // U+00A0, U+2007, U+202F, U+2028 ..., and the next-line control U+0085)
+    // and the braille pattern blank U+2800, which is none of them but shows
+    // as one.
     static bool IsBlank(char32_t character);
     // Shows nothing: Unicode's default-ignorable code points
     // (DefaultIgnorableTable): U+200B, U+2060, U+00AD, U+FEFF, the direction

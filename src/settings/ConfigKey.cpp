@@ -4,6 +4,36 @@
 #include "settings/EntryNumber.h"
 #include "settings/PeriodTable.h"
 
+namespace {
+
+// The character inside a value's shown part that makes it no number to the
+// eye: the first that shows as a gap or nothing and is no ASCII blank, else
+// the first ASCII blank; 0 when it holds none.
+char32_t HiddenInside(const wxString& shown) {
+    char32_t asciiBlank = 0;
+    for (const wxUniChar c : shown) {
+        const auto code = static_cast<char32_t>(c.GetValue());
+        if (!UnicodeBlank::IsBlankOrInvisible(code))
+            continue;
+        if (!UnicodeBlank::IsAsciiBlank(code))
+            return code;
+        if (asciiBlank == 0)
+            asciiBlank = code;
+    }
+    return asciiBlank;
+}
+
+// A value that is no number: with what stands inside it, where that is why.
+void RefuseNumber(ConfigReader& config, const wxString& path, const wxString& shown) {
+    const char32_t hidden = HiddenInside(shown);
+    if (hidden != 0)
+        config.RefuseHolding(path, hidden);
+    else
+        config.Refuse(path);
+}
+
+}  // namespace
+
 wxString ConfigKey::ShownPart(const wxString& value) {
     const auto unseen = [](wxUniChar c) { return UnicodeBlank::IsBlankOrInvisible(static_cast<char32_t>(c.GetValue())); };
     std::size_t first = 0;
@@ -29,7 +59,7 @@ bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value
         value = parsed;
         return true;
     }
-    config.Refuse(path);
+    RefuseNumber(config, path, text);
     return false;
 }
 
@@ -40,7 +70,7 @@ bool ConfigKey::ReadReal(ConfigReader& config, const wxString& path, double& val
     const wxString text = ShownPart(written);
     if (EntryNumber::Parse(text, &value))
         return true;
-    config.Refuse(path);
+    RefuseNumber(config, path, text);
     return false;
 }
 

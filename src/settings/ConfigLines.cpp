@@ -196,3 +196,14 @@ std::string ConfigLines::EntryKey(const Line& line) const {
         name.erase(0, 1);
     return Folded(name);
 }
+
+std::size_t ConfigLines::LineOfKey(std::string_view path) const {
+    const std::size_t slash = path.rfind('/');
+    const std::string group = GroupKeyOf(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash));
+    const std::string key = Folded(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    std::size_t found = 0;
+    for (const Line& line : lines)
+        if (line.kind == Kind::Entry && GroupKey(line.group) == group && EntryKey(line) == key)
+            found = line.number;
+    return found;
+}

@@ -68,6 +68,10 @@ public:
     // The key as the parser reads it, before the '!' is set aside and case
     // folded; empty for a key with no name.
     std::string EntryName(const Line& line) const;
+    // The number of the line that holds the key path names ("Group/Key", as
+    // the records read it; the last such line, which the parser keeps); 0
+    // when no line does.
+    std::size_t LineOfKey(std::string_view path) const;
 
     // Whether a character is a blank to the parser (its wxIsspace).
     static bool IsBlank(char32_t character);

@@ -2,24 +2,33 @@
 // The parsed settings file as the records' Read functions see it: the
 // configuration to read keys from, and the report of the values a reader
 // refused (ConfigKey refuses for them; a reader with a domain of its own
-// calls Refuse). GUI thread.
+// calls Refuse), with the file's lines, where the reader has them, to say
+// where a refused value is. GUI thread.
 #include "settings/RefusedKeys.h"
 
 #include <wx/string.h>
 
+class ConfigLines;
 class wxConfigBase;
 
 class ConfigReader {
 public:
-    ConfigReader(wxConfigBase& config, RefusedKeys& refused) : config(config), refused(refused) {}
+    // lines: the text config was parsed from; null where there is none.
+    ConfigReader(wxConfigBase& config, RefusedKeys& refused, const ConfigLines* lines = nullptr)
+        : config(config), refused(refused), lines(lines) {}
     ConfigReader(const ConfigReader&) = delete;
     ConfigReader& operator=(const ConfigReader&) = delete;
 
     wxConfigBase& Config() const { return config; }
     // The key's value is there but the field keeps its own.
     void Refuse(const wxString& key) const { refused.Add(key); }
+    // The same for a value that holds, inside what shows of it, a character
+    // that shows as a gap or nothing (its code: hidden): the report names its
+    // line and the character, as a refused key's name does.
+    void RefuseHolding(const wxString& key, char32_t hidden) const;
 
 private:
     wxConfigBase& config;
     RefusedKeys& refused;
+    const ConfigLines* lines;
 };

@@ -23,6 +23,27 @@ wxString Shown(std::string_view text) {
     return ConfigTextCheck::Shown(wxString::FromUTF8(text.data(), text.size()));
 }
 
+// A control character: an editor shows it as nothing or as a sign of its
+// own, never as itself.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// A character the user cannot tell by its look: one that shows nothing or
+// as a gap other than an ASCII blank (ConfigLines::IsUnseen), or a control
+// character other than ASCII's blanks, which show as themselves.
+bool UntoldByItsLook(char32_t c) {
+    return !UnicodeBlank::IsAsciiBlank(c) && (ConfigLines::IsUnseen(c) || IsControl(c));
+}
+
+// The first character of text that UntoldByItsLook, 0 when none is.
+char32_t FirstUntold(std::string_view text) {
+    for (std::size_t next = 0; next < text.size();) {
+        const char32_t c = Utf8Text::Next(text, next);
+        if (UntoldByItsLook(c))
+            return c;
+    }
+    return 0;
+}
+
 // A name as an editor shows it: without the characters that show nothing
 // or as a gap (ConfigLines::IsUnseen) at either end of it, or of each part
 // of a group's path, and without those that show nothing inside (a blank
@@ -125,9 +146,16 @@ private:
     wxString CheckHeader(const ConfigLines::Line& line) {
         const std::size_t number = line.number;
         const std::string_view after = lines.AfterHeader(line);
-        if (!after.empty())
+        if (!after.empty()) {
+            // What shows nothing of itself is named, never shown as nothing.
+            const char32_t untold = FirstUntold(after);
+            if (untold != 0)
+                return wxString::Format(
+                    Utf8("%zu 行目: グループの見出しの「]」の後に、空白か見えない文字 (U+%04X) を含む「%s」があり、読まれません。"),
+                    number, static_cast<unsigned>(untold), Shown(after));
             return wxString::Format(Utf8("%zu 行目: グループの見出しの「]」の後に「%s」があり、読まれません。"), number,
                                     Shown(after));
+        }
         // One of this program's groups to the eye, another to the parser:
         // a save would add the real one beside it.
         const ShownName shown(ConfigLines::Unescaped(lines.HeaderName(line)), true);
@@ -167,10 +195,11 @@ private:
 
     wxString NotAnEntry(const ConfigLines::Line& line) const {
         // "\u00A0[DeviceConf]" looks like a header, "\u200B;" like a
-        // comment, and the parser passes either over.
+        // comment, and the parser passes either over; a line of a control
+        // character alone may look blank.
         std::size_t at = line.start;
         const char32_t first = Utf8Text::Next(std::string_view(lines.Text()).substr(0, line.end), at);
-        if (ConfigLines::IsUnseen(first))
+        if (ConfigLines::IsUnseen(first) || IsControl(first))
             return wxString::Format(
                 Utf8("%zu 行目: 行の始めに空白か見えない文字 (U+%04X) があり、見出しとも「キー=値」とも読めません。"),
                 line.number, static_cast<unsigned>(first));

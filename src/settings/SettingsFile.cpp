@@ -2,7 +2,6 @@
 
 #include "platform/BeforeSaveCopy.h"
 #include "platform/FileSaver.h"
-#include "platform/LockFileNotice.h"
 #include "platform/LockedFile.h"
 #include "platform/StoppedSaves.h"
 #include "settings/CommonVariables.h"
@@ -11,6 +10,7 @@
 #include "settings/ConfigTextCheck.h"
 #include "settings/FileTextLocale.h"
 #include "settings/KeptLines.h"
+#include "settings/LockFileNotice.h"
 #include "settings/OwnKeys.h"
 #include "settings/SettingsText.h"
 #include "settings/StoppedSaveNotice.h"
@@ -77,10 +77,14 @@ wxString Describe(const FileOutcome& outcome) {
     case Kind::NotPlain:
         return wxString::FromUTF8("ファイルを読み出せません。 (") + NotPlainReason(outcome.type) + ")";
     case Kind::Busy: {
-        const wxString text = wxString::Format(
-            wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
-        const wxString lockFile = LockFileNotice::Text(outcome.lockFile);
+        const wxString text =
+            LockFileNotice::LeftBehind(outcome.keptOutBy)
+                ? wxString::FromUTF8("このファイルのロックを取れませんでした。")
+                : wxString::Format(
+                      wxString::FromUTF8("別のプログラムがこのファイルを保存しています (%lld 秒待っても終わりませんでした)。"),
+                      static_cast<long long>(
+                          std::chrono::duration_cast<std::chrono::seconds>(FileSaver::kLockWait).count()));
+        const wxString lockFile = LockFileNotice::Text(outcome.keptOutBy);
         return lockFile.empty() ? text : text + "\n" + lockFile.BeforeLast('\n');
     }
     case Kind::Changed:
@@ -311,7 +315,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
             *problem = why;
         return false;
     }
-    ReadAll(*parsed->config, settings, refused);
+    ReadAll(*parsed->config, settings, refused, &parsed->lines);
     return true;
 }
 
@@ -370,9 +374,10 @@ void SettingsFile::AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSa
     notice.Add(::StoppedSaves::Everywhere(stateFolder, FileSaver::kLockWait));
 }
 
-void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused) {
+void SettingsFile::ReadAll(wxConfigBase& file, CommonVariables& settings, RefusedKeys* refused,
+                           const ConfigLines* lines) {
     RefusedKeys unreported;
-    ConfigReader config(file, refused != nullptr ? *refused : unreported);
+    ConfigReader config(file, refused != nullptr ? *refused : unreported, lines);
     settings.applTitle.Read(config);
     settings.dispControl.Read(config);
     for (int ch = 0; ch < CommonVariables::kChannels; ++ch)

@@ -105,8 +105,10 @@ public:
     // each decided under its file's lock, added to notice.
     static void AddEveryStoppedSave(const StateFolder& stateFolder, StoppedSaveNotice& notice);
 
-    // Every record's keys, in writer order.
-    static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr);
+    // Every record's keys, in writer order; lines, when given, the text
+    // config was parsed from, for the report to say where a value is.
+    static void ReadAll(wxConfigBase& config, CommonVariables& settings, RefusedKeys* refused = nullptr,
+                        const ConfigLines* lines = nullptr);
     static void WriteAll(wxConfigBase& config, const CommonVariables& settings);
     // Every key WriteAll writes, with its text, as a new file holds them:
     // two objects that store the same entries read back the same.

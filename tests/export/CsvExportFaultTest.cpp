@@ -573,7 +573,7 @@ TEST_F(CsvExportFaultTest, WhereTheFileSystemKeepsNoLocksALockFileKeepsExportsAp
         Lay(folder.path, base, kEarlier);
         LockFile held(folder.File(lockName));
         int error = 0;
-        ASSERT_EQ(LockFile::Outcome::kTaken, held.Take(std::chrono::milliseconds(0), error));
+        ASSERT_EQ(LockFile::Outcome::kTaken, held.Take(error));
         const SupervisedRun run = Export(folder.path, base, kStopped, true, noLocks, WatchedCalls::FileWriting());
         ASSERT_TRUE(run.Succeeded()) << run.Describe();
         const std::vector<Shown> shown = MessagesOf(run.output);

@@ -7,7 +7,6 @@
 // ever removed for ours.
 #include "platform/FileLock.h"
 #include "platform/LockFile.h"
-#include "platform/LockFileNotice.h"
 #include "platform/ProcessMark.h"
 
 #include "support/ActAsUser.h"
@@ -18,6 +17,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -26,9 +26,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,7 +73,6 @@ TEST(FileLock, WritersTakeTurnsAndAReaderWaitsForAWriter)
         ASSERT_EQ(Outcome::kTaken, Take(writer.fd, Mode::kExclusive, held));
         EXPECT_EQ(Outcome::kBusy, Take(other.fd, Mode::kExclusive, waiting));
         EXPECT_EQ(Outcome::kBusy, Take(other.fd, Mode::kShared, waiting));
-        EXPECT_TRUE(FileLock::HeldElsewhere(other.fd, std::string()));
         EXPECT_TRUE(held.StillHeld());
     }
     {
@@ -81,7 +82,6 @@ TEST(FileLock, WritersTakeTurnsAndAReaderWaitsForAWriter)
         FileLock one;
         FileLock two;
         FileLock write;
-        EXPECT_FALSE(FileLock::HeldElsewhere(reader.fd, std::string()));
         ASSERT_EQ(Outcome::kTaken, Take(reader.fd, Mode::kShared, one));
         EXPECT_EQ(Outcome::kTaken, Take(otherReader.fd, Mode::kShared, two));
         EXPECT_EQ(Outcome::kBusy, Take(writer.fd, Mode::kExclusive, write));
@@ -157,7 +157,7 @@ TEST(ProcessMark, TellsAProcessThatRunsFromOneThatEnded)
         {"this process id, a process started at another time", WithField(own, "start", "1"), State::kEnded},
         {"the same process in an earlier boot", WithField(own, "boot", "00000000-0000-0000-0000-000000000000"),
          State::kEnded},
-        {"another host's process", WithField(own, "host", "elsewhere.example"), State::kUnknown},
+        {"another host's process", WithField(own, "host", "elsewhere.example"), State::kElsewhere},
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,26 +212,29 @@ void SetAge(const std::string& path, std::chrono::seconds age)
 
 TEST(LockFile, IsTakenOverOnlyFromAHolderThatEnded)
 {
+    using Kind = LockHolder::Kind;
     using Outcome = LockFile::Outcome;
     const std::string own = ProcessMark::OfThisProcess().Text();
     const std::string ended = EndedProcessMark();
     ASSERT_FALSE(ended.empty());
     struct Found {
         const char* what;
-        std::string text;  // under the lock file's name; none when null
+        std::string text;  // under the lock file's name
         std::chrono::seconds age;
-        bool taken;
+        Kind kind;         // what a look finds
     };
     const Found cases[] = {
-        {"a running process's mark", own + "\n", std::chrono::seconds(0), false},
-        {"an ended process's mark", ended + "\n", std::chrono::seconds(0), true},
+        {"a running process's mark", own + "\n", std::chrono::seconds(0), Kind::kRunning},
+        {"an ended process's mark", ended + "\n", std::chrono::seconds(0), Kind::kStale},
         {"another host's mark, however old", WithField(own, "host", "elsewhere.example") + "\n",
-         std::chrono::seconds(3600), false},
-        {"no mark yet, just made", "", std::chrono::seconds(0), false},
-        {"no mark, older than the grace", "", LockFile::kUnmarkedGrace + std::chrono::seconds(5), true},
+         std::chrono::seconds(3600), Kind::kElsewhere},
+        {"no mark yet, just made", "", std::chrono::seconds(0), Kind::kUnmarked},
+        {"no mark, older than the grace", "", LockFile::kUnmarkedGrace + std::chrono::seconds(5), Kind::kStale},
         {"a mark cut short, older than the grace", own.substr(0, 12), LockFile::kUnmarkedGrace + std::chrono::seconds(5),
-         true},
-        {"another program's text, just written", "not a lock\n", std::chrono::seconds(0), false},
+         Kind::kStale},
+        {"another program's text, just written", "not a lock\n", std::chrono::seconds(0), Kind::kUnmarked},
+        {"a file far larger than a mark, older than the grace", std::string(100000, 'x'),
+         LockFile::kUnmarkedGrace + std::chrono::seconds(5), Kind::kStale},
     };
     for (const Found& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,21 +242,20 @@ TEST(LockFile, IsTakenOverOnlyFromAHolderThatEnded)
         const std::string path = folder.File("Quorvelix.ini.lock");
         ScratchFolder::Write(path, c.text);
         SetAge(path, c.age);
-        struct stat before;
-        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
-        EXPECT_EQ(!c.taken, LockFile::Held(path));
+        EXPECT_EQ(c.kind, LockFile::Look(path).kind);
         LockFile lock(path);
         int error = 0;
-        const Outcome outcome = lock.Take(kShortWait, error);
-        ASSERT_EQ(c.taken ? Outcome::kTaken : Outcome::kBusy, outcome);
-        if (!c.taken) {
-            EXPECT_EQ(EWOULDBLOCK, error);
+        const bool taken = c.kind == Kind::kStale;
+        ASSERT_EQ(taken ? Outcome::kTaken : Outcome::kHeld, lock.Take(error));
+        if (!taken) {
+            EXPECT_EQ(c.kind, lock.Holder().kind);
+            EXPECT_EQ(path, lock.Holder().lockFile);
             EXPECT_EQ(c.text, ScratchFolder::Read(path)) << "a live holder's file is left as it was";
             continue;
         }
         EXPECT_EQ(own + "\n", ScratchFolder::Read(path));
         EXPECT_TRUE(lock.StillHeld());
-        EXPECT_TRUE(LockFile::Held(path));
+        EXPECT_EQ(Kind::kRunning, LockFile::Look(path).kind);
         EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini.lock"}, folder.Names()) << "the stale file is gone whole";
         lock.Release();
         EXPECT_EQ(std::vector<std::string>{}, folder.Names());
@@ -267,10 +269,11 @@ TEST(LockFile, LetsGoOfItsOwnFileAloneAndTakesTurns)
     LockFile first(path);
     LockFile second(path);
     int error = 0;
-    ASSERT_EQ(LockFile::Outcome::kTaken, first.Take(kShortWait, error));
-    EXPECT_EQ(LockFile::Outcome::kBusy, second.Take(kShortWait, error));
+    ASSERT_EQ(LockFile::Outcome::kTaken, first.Take(error));
+    EXPECT_EQ(LockFile::Outcome::kHeld, second.Take(error));
+    EXPECT_EQ(LockHolder::Kind::kRunning, second.Holder().kind);
     first.Release();
-    ASSERT_EQ(LockFile::Outcome::kTaken, second.Take(kShortWait, error));
+    ASSERT_EQ(LockFile::Outcome::kTaken, second.Take(error));
 
     // Someone took the second's file for stale and put a lock of their own
     // under the name: the second no longer holds it, and never removes it.
@@ -283,7 +286,7 @@ TEST(LockFile, LetsGoOfItsOwnFileAloneAndTakesTurns)
     // A folder that takes no file: the take fails with the reason.
     ScratchFolder closed;
     LockFile refused(closed.File("missing/run.lock"));
-    EXPECT_EQ(LockFile::Outcome::kFailed, refused.Take(kShortWait, error));
+    EXPECT_EQ(LockFile::Outcome::kFailed, refused.Take(error));
     EXPECT_EQ(ENOENT, error);
 }
 
@@ -348,7 +351,7 @@ TEST_F(FileLockWithoutLocks, TwoInstancesTakeTurnsByTheLockFile)
     if (!Supervised(first))
         GTEST_SKIP() << skipped;
     EXPECT_TRUE(first.Succeeded()) << first.Describe();
-    EXPECT_EQ("busy by " + lockFile + "\nbusy by " + lockFile + "\n", meanwhile);
+    EXPECT_EQ("busy by " + lockFile + ": running\nbusy by " + lockFile + ": running\n", meanwhile);
     // Once it let go, the next takes it.
     const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     EXPECT_EQ("taken\n", next.output) << next.Describe();
@@ -362,7 +365,7 @@ TEST_F(FileLockWithoutLocks, AKilledHoldersLockFileIsBrokenByTheNext)
         GTEST_SKIP() << skipped;
     ASSERT_EQ(SupervisedRun::End::KilledByPlan, killed.end) << killed.Describe();
     ASSERT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
-    EXPECT_FALSE(LockFile::Held(lockFile)) << "its holder ended";
+    EXPECT_EQ(LockHolder::Kind::kStale, LockFile::Look(lockFile).kind) << "its holder ended";
 
     const SupervisedRun next = supervisor.Run(LockRun(file, lockFile, "exclusive", kShortWait), CallPlan().WithoutFlockLocks());
     EXPECT_EQ("taken\n", next.output) << next.Describe();
@@ -387,49 +390,191 @@ TEST_F(FileLockWithoutLocks, ALockTakenWhileAStaleOneIsBrokenStays)
                                                   CallPlan().WithoutFlockLocks().On(takeMeanwhile, CallPlan::kEvery, CallVerdict()));
     if (!Supervised(breaking))
         GTEST_SKIP() << skipped;
-    EXPECT_EQ("busy by " + lockFile + "\n", breaking.output) << breaking.Describe();
+    EXPECT_EQ("busy by " + lockFile + ": running\n", breaking.output) << breaking.Describe();
     EXPECT_EQ(live, ScratchFolder::Read(lockFile));
     EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.lock"}), folder.Names());
 }
 
-// What the user is told of a lock file that kept a save or an export out:
-// the file and its holder, so that one left by another host's program that
-// ended can be removed; nothing of one no longer in the way.
-TEST(LockFileNotice, NamesTheFileAndItsHolderWhileItIsInTheWay)
-{
-    const std::string own = ProcessMark::OfThisProcess().Text();
-    const std::string elsewhere = WithField(WithField(own, "host", "lab-pc-2"), "pid", "4242");
-    const std::string ended = EndedProcessMark();
-    ASSERT_FALSE(ended.empty());
-    struct NoticeCase {
+// Every road that reaches the one wait for a lock ends within its bound,
+// whatever the lock file does, as root and as an ordinary user: the take
+// is run in a child (flock refused where the row says, as NFS without its
+// lock service answers), the child acting as an ordinary user so that the
+// folder's rights decide. A stale lock file that cannot be broken (its
+// rename refused) keeps a writer out for the wait alone and is named with
+// why; a reader reads past it, as past none, since its holder ended.
+class LockRoads : public ::testing::Test {
+protected:
+    enum class Folder {
+        kUsers,          // the user's own, 0755
+        kUsersReadOnly,  // the user's own, 0555
+        kRootsShared,    // root's, 0755: a lab's shared settings file, 0666
+        kRootsSticky,    // root's, 1777
+    };
+    enum class Holder { kNone, kThisProcess, kEnded, kAnotherHost, kUnmarkedNew, kUnmarkedOld };
+    struct Road {
         const char* what;
-        bool named;            // a lock file is named at all
-        const std::string* held;  // its text; none when null
-        std::string expected;
+        Folder folder;
+        Holder holder;
+        bool flockHeld;       // flock works, and the test holds it; otherwise flock is refused
+        int renameRefused;    // the plan refuses each rename so (0: none)
+        int reason;           // the errno "{reason}" stands for
+        const char* exclusive;  // what the take comes to ("{lock}" the lock file)
+        const char* shared;
     };
-    ScratchFolder folder;
-    const std::string path = folder.File("run.csv.export-lock");
-    const std::string advice = "そのプログラムがもう動いていなければ、このファイルを削除してください。\n";
-    const std::string anotherHosts = elsewhere + "\n";
-    const std::string unmarked;
-    const std::string endedOne = ended + "\n";
-    const std::string runningHere = own + "\n";
-    const NoticeCase cases[] = {
-        {"none", false, nullptr, ""},
-        {"another host's program", true, &anotherHosts,
-         "ロックファイル " + path + " は、コンピューター lab-pc-2 のプロセス 4242 が持っています。\n" + advice},
-        {"one with no mark yet", true, &unmarked, "ロックファイル " + path + " が残っています。\n" + advice},
-        {"an ended program's, which the next take breaks", true, &endedOne, ""},
-        {"a running program's of this host, which ends by itself", true, &runningHere, ""},
-        {"one let go meanwhile", true, nullptr, ""},
-    };
-    for (const NoticeCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::unlink(path.c_str());
-        if (c.held != nullptr)
-            ScratchFolder::Write(path, *c.held);
-        EXPECT_EQ(c.expected, std::string(LockFileNotice::Text(c.named ? path : std::string()).utf8_str()));
+
+    static bool IsRoots(Folder folder) { return folder == Folder::kRootsShared || folder == Folder::kRootsSticky; }
+
+    static std::string Expected(const char* pattern, const std::string& lockFile, int reason)
+    {
+        std::string text = pattern;
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"{lock}", lockFile}, {"{reason}", std::strerror(reason)}}) {
+            for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+                text.replace(at, key.size(), value);
+        }
+        return text + "\n";
     }
+
+    // Lays the road out, runs the take in each mode, and checks what it came to.
+    void Walk(const Road& road)
+    {
+        SCOPED_TRACE(road.what);
+        if (IsRoots(road.folder) && !ActAsUser::Available()) {
+            skippedRoads += std::string(road.what) + "; ";
+            return;
+        }
+        for (const char* mode : {"exclusive", "shared"}) {
+            SCOPED_TRACE(mode);
+            ScratchFolder scratch;
+            ASSERT_EQ(0, ::chmod(scratch.path.c_str(), 0755));
+            const std::string folder = scratch.File("lab");
+            const std::string file = folder + "/Quorvelix.ini";
+            const std::string lockFile = file + ".lock";
+            ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+            ScratchFolder::Write(file, "[DeviceConf]\n");
+            ASSERT_EQ(0, ::chmod(file.c_str(), 0666));
+            std::string held;
+            switch (road.holder) {
+            case Holder::kNone:
+                break;
+            case Holder::kThisProcess:
+                held = ProcessMark::OfThisProcess().Text() + "\n";
+                break;
+            case Holder::kEnded:
+                held = EndedProcessMark() + "\n";
+                ASSERT_NE("\n", held);
+                break;
+            case Holder::kAnotherHost:
+                held = "host=lab-pc-2 boot=0d9a61d4-5c0b-4bcd-a5c1-7f2f1f9d6d5e pid=4242 start=77\n";
+                break;
+            case Holder::kUnmarkedNew:
+            case Holder::kUnmarkedOld:
+                break;
+            }
+            if (road.holder != Holder::kNone) {
+                ScratchFolder::Write(lockFile, held);
+                if (road.holder == Holder::kUnmarkedOld)
+                    SetAge(lockFile, LockFile::kUnmarkedGrace + std::chrono::seconds(5));
+            }
+            if (!IsRoots(road.folder)) {
+                struct stat there;
+                for (const std::string& path : {folder, file, lockFile}) {
+                    if (::lstat(path.c_str(), &there) == 0) {
+                        ASSERT_EQ(0, ::lchown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+                    }
+                }
+            }
+            if (road.folder == Folder::kUsersReadOnly) {
+                ASSERT_EQ(0, ::chmod(folder.c_str(), 0555));
+            }
+            if (road.folder == Folder::kRootsSticky) {
+                ASSERT_EQ(0, ::chmod(folder.c_str(), 01777));
+            }
+
+            // Another instance's flock on the file, held for the run.
+            const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            if (road.flockHeld) {
+                ASSERT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
+            }
+            CallPlan plan = road.flockHeld ? CallPlan() : CallPlan().WithoutFlockLocks();
+            if (road.renameRefused != 0)
+                plan.FailNth("rename", CallPlan::kEvery, road.renameRefused);
+            SupervisedRun run;
+            {
+                const ActAsUser user;
+                ASSERT_TRUE(user.Active());
+                run = supervisor.Run(LockRun(file, lockFile, mode, kRoadWait), plan, kRoadBound);
+            }
+            ::close(other);
+            ::chmod(folder.c_str(), 0755);
+            if (!run.unavailable.empty()) {
+                unavailable = run.unavailable;
+                return;
+            }
+            ASSERT_NE(SupervisedRun::End::KilledAtBound, run.end) << "the take never ended\n" << run.Describe();
+            const char* pattern = std::string(mode) == "exclusive" ? road.exclusive : road.shared;
+            EXPECT_EQ(Expected(pattern, lockFile, road.reason), run.output) << run.Describe();
+            // Taken by a lock file of its own, where nothing was refused.
+            const bool tookTheLockFile = !road.flockHeld && std::string(pattern) == "taken" && road.reason == 0;
+            if (tookTheLockFile) {
+                EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, ScratchFolder::EntriesOf(folder))
+                    << "the stale lock file broken, and the lock file let go";
+            } else if (road.holder != Holder::kNone) {
+                EXPECT_EQ(held, ScratchFolder::Read(lockFile)) << "another's lock file is left as it was";
+            }
+        }
+    }
+
+    static constexpr milliseconds kRoadWait{300};
+    // Room for a loaded machine under a sanitizer; a take that ends keeps
+    // nowhere near it.
+    static constexpr milliseconds kRoadBound{30000};
+
+    const CallSupervisor supervisor{WatchedCalls::FileWriting()};
+    std::string unavailable;
+    std::string skippedRoads;
+};
+
+TEST_F(LockRoads, EveryRoadToTheWaitEndsWithinItsBound)
+{
+    using F = Folder;
+    using H = Holder;
+    const char* const cannotBeBroken = "busy by {lock}: cannot be broken: {reason}";
+    const Road roads[] = {
+        {"flock held by another instance", F::kUsers, H::kNone, true, 0, 0, "busy", "busy"},
+        {"a live holder's lock file", F::kUsers, H::kThisProcess, false, 0, 0, "busy by {lock}: running",
+         "busy by {lock}: running"},
+        {"a lock file whose holder ended", F::kUsers, H::kEnded, false, 0, 0, "taken", "taken"},
+        {"a lock file with no mark, just made", F::kUsers, H::kUnmarkedNew, false, 0, 0, "busy by {lock}: no mark",
+         "busy by {lock}: no mark"},
+        {"a lock file with no mark past the grace", F::kUsers, H::kUnmarkedOld, false, 0, 0, "taken", "taken"},
+        {"another host's lock file", F::kUsers, H::kAnotherHost, false, 0, 0, "busy by {lock}: another host",
+         "busy by {lock}: another host"},
+        {"an ended holder's lock file in the user's own read-only folder", F::kUsersReadOnly, H::kEnded, false, 0,
+         EACCES, cannotBeBroken, "taken"},
+        {"an ended holder's lock file with no mark in the user's own read-only folder", F::kUsersReadOnly,
+         H::kUnmarkedOld, false, 0, EACCES, cannotBeBroken, "taken"},
+        {"an ended holder's lock file of root's in root's folder", F::kRootsShared, H::kEnded, false, 0, EACCES,
+         cannotBeBroken, "taken"},
+        {"an ended holder's lock file of root's in a sticky folder", F::kRootsSticky, H::kEnded, false, 0, EPERM,
+         cannotBeBroken, "taken"},
+        {"an ended holder's lock file on a read-only file system", F::kUsers, H::kEnded, false, EROFS, EROFS,
+         cannotBeBroken, "taken"},
+        {"no lock file, a folder the user may not write", F::kUsersReadOnly, H::kNone, false, 0, EACCES,
+         "unguarded: {reason}", "taken"},
+        {"a live holder's lock file, a folder the user may not write", F::kUsersReadOnly, H::kThisProcess, false, 0,
+         0, "busy by {lock}: running", "busy by {lock}: running"},
+        {"another host's lock file, a folder the user may not write", F::kUsersReadOnly, H::kAnotherHost, false, 0,
+         0, "busy by {lock}: another host", "busy by {lock}: another host"},
+    };
+    for (const Road& road : roads) {
+        Walk(road);
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+    }
+    if (!skippedRoads.empty())
+        std::printf("Skipped, as they need root to hand files to another user: %s\n", skippedRoads.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The characters that show as a gap or not at all, by Unicode's properties
 // as the Unicode Character Database lists them (written out here, or read
-// from the database's own file where it is installed, never asked of GLib),
+// from the database's own files where they are installed, never asked of GLib),
 // whatever the process's locale.
 #include "platform/DefaultIgnorableTable.h"
 #include "platform/UnicodeBlank.h"
+#include "platform/WhiteSpaceTable.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ TEST(UnicodeBlank, TellsBlanksAndCharactersThatShowNothingByTheirUnicodeProperti
         {0x2028, Blank, "line separator (Zl)"},
         {0x2029, Blank, "paragraph separator (Zp)"},
         {0x2800, Blank, "braille pattern blank (So), shows as a blank cell"},
+        {0x85, Blank, "next line (Cc), White_Space"},
         {0xAD, Invisible, "soft hyphen (Cf)"},
         {0x200B, Invisible, "zero width space (Cf)"},
         {0x200D, Invisible, "zero width joiner (Cf)"},
@@ -61,7 +63,8 @@ TEST(UnicodeBlank, TellsBlanksAndCharactersThatShowNothingByTheirUnicodeProperti
         {U'A', Shows, "A"},
         {U'_', Shows, "low line"},
         {0x00, Shows, "NUL (Cc)"},
-        {0x85, Shows, "next line (Cc)"},
+        {0x1C, Shows, "file separator (Cc), no White_Space"},
+        {0x84, Shows, "a control character (Cc) before next line"},
         {0x3042, Shows, "hiragana a"},
         {0xFF15, Shows, "full-width digit five"},
         {0x30FC, Shows, "katakana prolonged sound mark"},
@@ -84,14 +87,15 @@ TEST(UnicodeBlank, TellsBlanksAndCharactersThatShowNothingByTheirUnicodeProperti
 // Debian's unicode-data package installs the database (tools/setup.sh
 // installs the package).
 constexpr char kDerivedCoreProperties[] = "/usr/share/unicode/DerivedCoreProperties.txt";
+constexpr char kPropList[] = "/usr/share/unicode/PropList.txt";
 
-// The file's Default_Ignorable_Code_Point ranges as it lists them, adjacent
-// ones joined, and its version from its first line.
+// A property's ranges as the database's file lists them, adjacent ones
+// joined, and the file's version from its first line.
 struct DatabaseRanges {
-    explicit DatabaseRanges(std::ifstream& file) {
+    DatabaseRanges(std::ifstream& file, const std::string& fileName, const std::string& wanted) {
         std::string line;
         std::getline(file, line);
-        const std::string name = "# DerivedCoreProperties-";
+        const std::string name = "# " + fileName + "-";
         if (line.compare(0, name.size(), name) == 0)
             version = line.substr(name.size(), line.rfind(".txt") - name.size());
         do {
@@ -102,7 +106,7 @@ struct DatabaseRanges {
             std::string property = line.substr(semicolon + 1, line.find('#') - semicolon - 1);
             property.erase(0, property.find_first_not_of(' '));
             property.erase(property.find_last_not_of(' ') + 1);
-            if (property != "Default_Ignorable_Code_Point")
+            if (property != wanted)
                 continue;
             char* end = nullptr;
             const auto first = static_cast<char32_t>(std::strtoul(line.c_str(), &end, 16));
@@ -116,24 +120,36 @@ struct DatabaseRanges {
                 ranges.push_back({first, last});
         } while (std::getline(file, line));
     }
+    bool Holds(char32_t c) const {
+        for (const CodePointRange& range : ranges)
+            if (range.first <= c && c <= range.last)
+                return true;
+        return false;
+    }
     std::string version;
     std::vector<CodePointRange> ranges;
 };
+
+// The table the program carries is the file's, and the look-up finds each
+// code point in it and no other.
+void ExpectTheDatabasesTable(const DatabaseRanges& database, const char* version, const CodePointRange* ranges,
+                             std::size_t count) {
+    ASSERT_FALSE(database.ranges.empty());
+    EXPECT_EQ(database.version, version) << "run tools/unicode_tables.py to take the installed version";
+    ASSERT_EQ(database.ranges.size(), count);
+    for (std::size_t i = 0; i < database.ranges.size(); ++i) {
+        EXPECT_EQ(database.ranges[i].first, ranges[i].first) << "range " << i;
+        EXPECT_EQ(database.ranges[i].last, ranges[i].last) << "range " << i;
+    }
+}
 
 TEST(UnicodeBlank, TheTableOfCharactersThatShowNothingIsTheUnicodeDatabases) {
     std::ifstream file(kDerivedCoreProperties);
     if (!file)
         GTEST_SKIP() << kDerivedCoreProperties << " is not installed (Debian's package unicode-data)";
-    const DatabaseRanges database(file);
-    ASSERT_FALSE(database.ranges.empty()) << kDerivedCoreProperties;
-    EXPECT_EQ(database.version, DefaultIgnorableTable::kUnicodeVersion)
-        << "run tools/default_ignorable_table.py to take the installed version";
-    ASSERT_EQ(database.ranges.size(), DefaultIgnorableTable::kRangeCount);
-    for (std::size_t i = 0; i < database.ranges.size(); ++i) {
-        EXPECT_EQ(database.ranges[i].first, DefaultIgnorableTable::kRanges[i].first) << "range " << i;
-        EXPECT_EQ(database.ranges[i].last, DefaultIgnorableTable::kRanges[i].last) << "range " << i;
-    }
-    // And the look-up finds each code point in them and no other.
+    const DatabaseRanges database(file, "DerivedCoreProperties", "Default_Ignorable_Code_Point");
+    ExpectTheDatabasesTable(database, DefaultIgnorableTable::kUnicodeVersion, DefaultIgnorableTable::kRanges,
+                            DefaultIgnorableTable::kRangeCount);
     std::size_t range = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         while (range < database.ranges.size() && database.ranges[range].last < c)
@@ -141,6 +157,20 @@ TEST(UnicodeBlank, TheTableOfCharactersThatShowNothingIsTheUnicodeDatabases) {
         const bool listed = range < database.ranges.size() && database.ranges[range].first <= c;
         ASSERT_EQ(listed, UnicodeBlank::IsInvisible(c)) << std::hex << "U+" << static_cast<unsigned>(c);
     }
+}
+
+// The blanks are White_Space from the same database, and the braille blank.
+TEST(UnicodeBlank, TheTableOfBlanksIsTheUnicodeDatabases) {
+    std::ifstream file(kPropList);
+    if (!file)
+        GTEST_SKIP() << kPropList << " is not installed (Debian's package unicode-data)";
+    const DatabaseRanges database(file, "PropList", "White_Space");
+    ExpectTheDatabasesTable(database, WhiteSpaceTable::kUnicodeVersion, WhiteSpaceTable::kRanges,
+                            WhiteSpaceTable::kRangeCount);
+    EXPECT_EQ(std::string(DefaultIgnorableTable::kUnicodeVersion), WhiteSpaceTable::kUnicodeVersion);
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        ASSERT_EQ(database.Holds(c) || c == 0x2800, UnicodeBlank::IsBlank(c))
+            << std::hex << "U+" << static_cast<unsigned>(c);
 }
 
 }  // namespace

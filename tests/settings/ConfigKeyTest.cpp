@@ -34,6 +34,7 @@ const struct {
     {"\xE2\x80\xAF", "U+202F"},      // narrow no-break space
     {"\xE3\x80\x80", "U+3000"},      // ideographic space
     {"\xE2\x80\xA8", "U+2028"},      // line separator
+    {"\xC2\x85", "U+0085"},          // next line, a control character Unicode counts as a blank
     {"\xE2\xA0\x80", "U+2800"},      // braille pattern blank
     {"\xE2\x80\x8B", "U+200B"},      // zero width space
     {"\xE2\x81\xA0", "U+2060"},      // word joiner
@@ -122,9 +123,14 @@ TEST(ConfigKeyTest, WhatShowsAsAGapOrNothingAroundANumberIsNoPartOfIt) {
 }
 
 // Inside a number a character that shows nothing would make "1\u200B6" look
-// like 16, and a blank "1\u00A06" like two numbers: neither is read.
+// like 16, and a blank "1\u00A06" like two numbers: neither is read, and
+// the notice names the line and the character, as for a key (of an ASCII
+// blank beside it, the character that is none).
 TEST(ConfigKeyTest, ANumberHoldingACharacterThatShowsAsAGapOrNothingIsRefused) {
     ToolkitScope toolkit{Toolkit::Mode::Gui};
+    ScratchStateHome stateHome;
+    ScratchFolder scratch;
+    const std::string path = scratch.File("Quorvelix.ini");
     const int keptGridX = CommonVariables().dispControl.GridX;
     for (const auto& around : kAround) {
         const std::string text = std::string("[DisplayControl]\r\nGridX=1") + around.utf8 + "6\r\n";
@@ -132,6 +138,16 @@ TEST(ConfigKeyTest, ANumberHoldingACharacterThatShowsAsAGapOrNothingIsRefused) {
         ASSERT_TRUE(loaded.parsed) << around.code;
         EXPECT_EQ(keptGridX, loaded.gridX) << around.code;
         EXPECT_EQ(std::vector<wxString>{"DisplayControl/GridX"}, loaded.refused.FirstKeys()) << around.code;
+
+        ScratchFolder::Write(path, "; the lab's settings\r\n" + text);
+        CommonVariables settings;
+        RefusedKeys refused;
+        ASSERT_TRUE(settings.Load(wxString::FromUTF8(path), nullptr, &refused)) << around.code;
+        EXPECT_EQ(wxString::FromUTF8(std::string("範囲外または読めない値: 1 個\nDisplayControl/GridX: 3 行目の値の中に"
+                                                 "空白か見えない文字 (") +
+                                     around.code + ") があります"),
+                  refused.Describe())
+            << around.code;
     }
 }
 

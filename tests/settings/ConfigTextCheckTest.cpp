@@ -65,6 +65,7 @@ const Unseen kOfBlankOrFormatCategory[] = {
 // ... and those of neither that show nothing (default-ignorable) or a gap.
 const Unseen kOfOtherCategories[] = {
     {"\xE2\xA0\x80", "U+2800", NoBreakGap},   // braille pattern blank, a symbol
+    {"\xC2\x85", "U+0085", NoBreakGap},       // next line, a control character Unicode counts as a blank
     {"\xCD\x8F", "U+034F", Nothing},          // combining grapheme joiner
     {"\xE1\x85\x9F", "U+115F", Nothing},      // Hangul choseong filler
     {"\xE1\x85\xA0", "U+1160", Nothing},      // Hangul jungseong filler
@@ -343,6 +344,29 @@ TEST(ConfigTextCheckTest, ARefusalNamesTheGroupAsWritten) {
         {"[displaycontrol\xC2\xA0]\r\n", "1 行目: グループ [displaycontrol] の名前の後ろに空白か見えない文字 (U+00A0) があり"},
         {"[ RangeControl / Channel_1 ]\r\n", "1 行目: グループ [RangeControl/Channel_1] の名前の前に"},
         {"[DeviceConf]\r\nComport\xE2\x80\x8BName=COM5:\r\n", "2 行目: キー ComportName の中に空白か見えない文字 (U+200B) があり"},
+    };
+    for (const auto& c : cases)
+        ExpectRefusedSaying(c.text, c.says);
+}
+
+// A character that shows nothing where a line is refused for what it holds
+// is named by its code, never shown as nothing between brackets.
+TEST(ConfigTextCheckTest, ARefusalNamesACharacterThatShowsNothingByItsCode) {
+    ToolkitScope toolkit{Toolkit::Mode::Gui};
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"[DeviceConf]\x01\r\n",
+         "1 行目: グループの見出しの「]」の後に、空白か見えない文字 (U+0001) を含む「\x01」があり、読まれません。"},
+        {"[DeviceConf]\xC2\x9F\xE2\x80\x8B\r\n",
+         "1 行目: グループの見出しの「]」の後に、空白か見えない文字 (U+009F) を含む「\xC2\x9F\xE2\x80\x8B」があり、読まれません。"},
+        {"[DeviceConf] x\xE2\x80\x8By\r\n",
+         "1 行目: グループの見出しの「]」の後に、空白か見えない文字 (U+200B) を含む「x\xE2\x80\x8By」があり、読まれません。"},
+        {"[DeviceConf] x y\r\n", "1 行目: グループの見出しの「]」の後に「x y」があり、読まれません。"},
+        {"[Tool]\r\n\x01\r\n", "2 行目: 行の始めに空白か見えない文字 (U+0001) があり、見出しとも「キー=値」とも読めません。"},
+        {"[Tool]\r\n\x7F[DeviceConf]\r\n",
+         "2 行目: 行の始めに空白か見えない文字 (U+007F) があり、見出しとも「キー=値」とも読めません。"},
     };
     for (const auto& c : cases)
         ExpectRefusedSaying(c.text, c.says);

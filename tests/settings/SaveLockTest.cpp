@@ -5,11 +5,16 @@
 // it half way, a save whose lock file was broken before its write does not
 // write under it, and where no lock file can be made the save asks first.
 #include "SaveGround.h"
+#include "platform/ProcessMark.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +25,10 @@ class SaveLockTest : public SupervisedSaveTest {
 protected:
     // The plan of a child on the file system the case stands for.
     CallPlan Plan(bool flockWorks) const { return flockWorks ? CallPlan() : CallPlan().WithoutFlockLocks(); }
+
+    // A save or a load that waits for a lock gives up at FileSaver::kLockWait;
+    // this leaves room for a loaded machine under a sanitizer.
+    static constexpr std::chrono::milliseconds kBound{30000};
 };
 
 // The first save is held between its write and its cut while a second
@@ -107,6 +116,41 @@ TEST_F(SaveLockTest, ALockFileAnotherHostsProgramLeftIsNamed) {
         << busy.output;
     EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
     EXPECT_TRUE(Contains(ScratchFolder::Read(lockFile), "host=lab-pc-2")) << "another host's lock is never broken";
+}
+
+// A lock file whose holder ended but that this user may not remove (its
+// rename refused, as in root's folder of a lab or a sticky one): a save
+// gives up within its wait, writes nothing, and names the file, its holder
+// and what to do; a load reads past it, since its holder ended.
+TEST_F(SaveLockTest, ALockFileThatCannotBeBrokenIsNamedAndALoadReadsPastIt) {
+    const SaveGround ground(Way::Rename);
+    const std::string lockFile = ground.File() + ".lock";
+    // This process's mark, with another start time: a process of this host
+    // that ended, whose id this process has now.
+    const std::string own = ProcessMark::OfThisProcess().Text();
+    const std::string ended = own.substr(0, own.rfind(" start=")) + " start=1\n";
+    ScratchFolder::Write(lockFile, ended);
+    const CallPlan refused = CallPlan().WithoutFlockLocks().FailNth("rename", CallPlan::kEvery, EACCES);
+    const SupervisedRun save = supervisor.Run(ground.Save(), refused, kBound);
+    if (!Supervised(save))
+        GTEST_SKIP() << skipped;
+    ASSERT_NE(SupervisedRun::End::KilledAtBound, save.end) << "the save never gave up\n" << save.Describe();
+    EXPECT_TRUE(Contains(save.output, "kind Busy\n")) << save.Describe();
+    EXPECT_TRUE(Contains(save.output, "reason このファイルのロックを取れませんでした。\nロックファイル " + lockFile +
+                                          " は、コンピューター " + ProcessMark::OfThisProcess().Host() + " のプロセス " +
+                                          std::to_string(::getpid()) +
+                                          " が持っていましたが、そのプロセスは終わっています。"
+                                          "このプログラムには、このファイルを削除できません (" +
+                                          std::strerror(EACCES) +
+                                          ")。\nこのフォルダーでファイルを削除できるユーザーが、このファイルを削除してください。\n"))
+        << save.output;
+    EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
+    EXPECT_EQ(ended, ScratchFolder::Read(lockFile)) << "a lock file that cannot be broken is left as it is";
+
+    const SupervisedRun load = supervisor.Run({"settings-load", ground.File(), ground.CopyFolder()}, refused, kBound);
+    ASSERT_NE(SupervisedRun::End::KilledAtBound, load.end) << "the load never ended\n" << load.Describe();
+    EXPECT_EQ("loaded COM1:\n", load.output) << load.Describe();
+    EXPECT_EQ(ended, ScratchFolder::Read(lockFile));
 }
 
 // The save's lock file is taken from it (someone broke it for stale) after

@@ -34,11 +34,43 @@ const char* Word(FileLock::Outcome outcome)
     return "failed";
 }
 
+// What kept the lock out: its lock file and what kind of holder it has.
+std::string Holder(const LockHolder& holder)
+{
+    using Kind = LockHolder::Kind;
+    if (holder.lockFile.empty())
+        return std::string();
+    std::string kind;
+    switch (holder.kind) {
+    case Kind::kNone:
+        kind = "none";
+        break;
+    case Kind::kRunning:
+        kind = "running";
+        break;
+    case Kind::kElsewhere:
+        kind = "another host";
+        break;
+    case Kind::kHidden:
+        kind = "hidden";
+        break;
+    case Kind::kUnmarked:
+        kind = "no mark";
+        break;
+    case Kind::kStale:
+        kind = "stale";
+        break;
+    case Kind::kUnbreakable:
+        kind = std::string("cannot be broken: ") + std::strerror(holder.breakError);
+        break;
+    }
+    return " by " + holder.lockFile + ": " + kind;
+}
+
 // file-lock FILE LOCK-FILE shared|exclusive WAIT-MS: prints what the take
-// came to ("taken", "busy", "busy by <lock file>", "unguarded: <reason>",
-// "failed: <reason>"); once taken,
-// cuts FILE to its own length (a watched call) and ends. LOCK-FILE "-":
-// none.
+// came to ("taken", "busy", "busy by <lock file>: <its holder's kind>",
+// "unguarded: <reason>", "failed: <reason>"); once taken, cuts FILE to its
+// own length (a watched call) and ends. LOCK-FILE "-": none.
 int TakeFileLock(const std::vector<std::string>& arguments, WatchStart& watch)
 {
     if (arguments.size() != 4 || (arguments[2] != "shared" && arguments[2] != "exclusive")) {
@@ -61,8 +93,8 @@ int TakeFileLock(const std::vector<std::string>& arguments, WatchStart& watch)
     std::printf("%s", Word(outcome));
     if (outcome == FileLock::Outcome::kFailed || outcome == FileLock::Outcome::kUnguarded)
         std::printf(": %s", std::strerror(error));
-    if (outcome == FileLock::Outcome::kBusy && !lock.KeptOutBy().empty())
-        std::printf(" by %s", lock.KeptOutBy().c_str());
+    if (outcome == FileLock::Outcome::kBusy)
+        std::printf("%s", Holder(lock.KeptOutBy()).c_str());
     std::printf("\n");
     std::fflush(stdout);
     if (outcome != FileLock::Outcome::kTaken)
