@@ -5,7 +5,7 @@
 // acted on only when its names are the ones this export's plan makes from
 // the chosen name and the record's id (CsvExportPlan), and each file only
 // while its name holds the file the record's marks describe: a record that
-// names anything else, one an earlier version wrote, or one that cannot be
+// names anything else, one of the record's format 1, or one that cannot be
 // read is left as it is, with every file it names, and the message says
 // which file to remove. One stopped while it wrote its pages loses their
 // files, the earlier export untouched. One stopped in the switch is
