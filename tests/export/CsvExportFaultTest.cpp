@@ -843,3 +843,56 @@ TEST_F(CsvExportFaultTest, ALockFileThatCannotBeMadeIsNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// A new page written over under its name by another program once every
+// page took its name, before the earlier pages go: an earlier page's aside
+// file goes only where every new page is whole under its name, so each
+// stays, named, and the message says why.
+TEST_F(CsvExportFaultTest, TheEarlierPagesStayWhereANewPageIsNoLongerWholeUnderItsName)
+{
+    const std::string base = "run";
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, base, kEarlier);
+    auto placed = std::make_shared<bool>(false);
+    auto written = std::make_shared<bool>(false);
+    const std::string path = folder.path;
+    const auto meanwhile = [placed, written, path](const WatchedCall& call) {
+        if (IsPlacing(call) && call.Touches("run_004.csv.new-")) {
+            *placed = true;
+        } else if (*placed && !*written && call.Is("fsync") && call.fdPath == path) {
+            *written = true;
+            ::unlink((path + "/run_002.csv").c_str());
+            ScratchFolder::Write(path + "/run_002.csv", "another program's file");
+        }
+        return false;
+    };
+    const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                     CallPlan().On(meanwhile, 1, CallVerdict::Continue()), WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    ASSERT_TRUE(*written) << run.Describe();
+    const std::string id = IdAfter(run.output, ".earlier-");
+    ASSERT_FALSE(id.empty()) << run.output;
+    std::string aside;
+    for (int page = 1; page <= kEarlier.pages; ++page) {
+        aside += "\n" + folder.File(PageName(base, page) + ".earlier-" + id) + U("（元の名前: ") + PageName(base, page) +
+                 U("）");
+    }
+    const std::vector<Shown> shown = MessagesOf(run.output);
+    ASSERT_EQ(2u, shown.size()) << run.output;
+    EXPECT_EQ(U("新しいデータは保存しましたが、新しいページがその名前でほかのプログラムに書き換えられたので、"
+                "以前のページを削除していません。\n") +
+                  folder.File("run_002.csv") + U("\n\n次のファイルが残っています。") + aside,
+              shown[1].text);
+    for (int page = 1; page <= kEarlier.pages; ++page) {
+        EXPECT_EQ(PagesOf(kEarlier)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page) + ".earlier-" + id)))
+            << page;
+    }
+    EXPECT_EQ("another program's file", ScratchFolder::Read(folder.File("run_002.csv")));
+}
+
+}  // namespace
