@@ -268,7 +268,8 @@ TEST_F(CsvExportStopTest, StoppedAtAnyCallWithALongNameItLeavesNamesThatStillTel
 // calls in turn: the next look-up puts that right too. The stop is found by
 // what the call does, not by its name: the export removes several files at
 // once, so which of its removals comes first differs from run to run, and a
-// stop at the first that comes leaves every earlier page there.
+// stop at the first step of the first that comes (each call waits for its
+// verdict before it runs) leaves every earlier page there.
 void StopTheLookUpAtEachCall(CsvExportChildTest& test, const char* where,
                              const std::function<bool(const WatchedCall&)>& match, int skip = 0)
 {
@@ -343,8 +344,11 @@ TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesPlacingTheNewPagesIsPutRi
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesTheEarlierPagesIsPutRight)
 {
+    // A removal's first step: the file moved to its going name.
     StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const WatchedCall& call) {
-        return call.Is("unlink") && call.Touches(".earlier-");
+        const std::string going = ".removing";
+        return IsRename(call, ".earlier-", going) &&
+               call.paths[1].compare(call.paths[1].size() - going.size(), going.size(), going) == 0;
     });
 }
 
