@@ -28,7 +28,9 @@ CheckedRemoval::IsIt NewFileMade(const CsvPage& page)
     };
 }
 
-// Whether the new page's own file holds no page's only copy.
+// Whether removing the new page's own file takes no page's only copy: this
+// process holds its samples, its export never said it was whole (the
+// beginning of a page), or the same data is whole under the page's name.
 bool NewFileMayGo(const CsvPage& page)
 {
     return page.newHeld || !page.newMark.Known() || page.newMark.IsAt(page.page);
