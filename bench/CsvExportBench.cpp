@@ -23,6 +23,7 @@
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvExporter.h"
+#include "export/CsvPageCount.h"
 #include "export/CsvSeries.h"
 #include "store/GraphControl.h"
 #include "support/Toolkit.h"
@@ -149,7 +150,7 @@ struct BenchFolder {
         char folderName[] = "/tmp/quorvelix-csvbench-XXXXXX";
         folder = mkdtemp(folderName);
         chosen = folder + "/bench.csv";
-        const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
+        const int pages = CsvPageCount::For(std::max(store.GetHighWater(0), store.GetHighWater(1)));
         for (int page = 1; page <= pages; ++page) {
             pagePaths.push_back(CsvExportPlan::PagePathFor(chosen, page));
         }

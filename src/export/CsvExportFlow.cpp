@@ -3,12 +3,14 @@
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvExporter.h"
+#include "export/CsvPageCount.h"
 #include "export/CsvSeries.h"
 #include "store/GraphControl.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 wxString CsvExportFlow::ReplaceSeriesText(const wxString& firstPage, std::size_t pages)
@@ -27,8 +29,10 @@ wxString CsvExportFlow::ChangedSinceAskedText()
 
 void CsvExportFlow::Run(GraphControl& store, const wxString& chosenPath, const Ask& ask, const Show& show)
 {
-    const int pages = CsvExporter::PagesFor(std::max(store.GetHighWater(0), store.GetHighWater(1)));
-    for (int question = 0; question < kMaxQuestions; ++question) {
+    const int pages = CsvPageCount::For(std::max(store.GetHighWater(0), store.GetHighWater(1)));
+    // The pages the user agreed to replace; none while nothing was asked.
+    std::unique_ptr<CsvSeries> agreed;
+    for (int attempt = 0; attempt < kMaxQuestions; ++attempt) {
         // The folder is to hold one export per name: the pages of an earlier
         // one go, beyond the new page count too, but only when the user
         // says so.
@@ -41,18 +45,21 @@ void CsvExportFlow::Run(GraphControl& store, const wxString& chosenPath, const A
         // What became of an export of this name that was stopped half way.
         const wxString& notice = series.GetRecoveryNotice();
         const std::vector<CsvPage>& earlier = series.GetEarlierPages();
-        if (earlier.empty()) {
+        // An answer holds for the pages it was about, found again after a
+        // stopped export was put right meanwhile.
+        if (earlier.empty() || (agreed && series.FoundAsIn(*agreed))) {
             if (!notice.empty()) {
                 show(notice, false);
             }
         } else {
             wxString text = ReplaceSeriesText(wxString(earlier.front().own.c_str(), *wxConvFileName), earlier.size());
-            if (question > 0) {
+            if (agreed) {
                 text = ChangedSinceAskedText() + "\n\n" + text;
             }
             if (!ask(notice.empty() ? text : notice + "\n\n" + text)) {
                 return;
             }
+            agreed.reset(new CsvSeries(series));
         }
         CsvExporter exporter(store);
         switch (exporter.Export(series)) {

@@ -4,10 +4,11 @@
 // user is asked before the pages of an earlier export are replaced (and told
 // what was put right), the pages are written, and what failed is shown.
 // Where the earlier pages change between the question and the export (two
-// instances asked at once, one of them saved first), the user is asked
-// again about the folder as it is then: an answer replaces only the pages
-// it was about. The settings panel runs it with its message boxes. GUI
-// thread.
+// instances asked at once, one of them saved first), or another export of
+// that name stopped meanwhile (which is put right first, as at the start),
+// the user is asked again about the folder as it is then: an answer
+// replaces only the pages it was about. The settings panel runs it with its
+// message boxes. GUI thread.
 #include <wx/string.h>
 
 #include <cstddef>
@@ -17,8 +18,9 @@ class GraphControl;
 
 class CsvExportFlow {
 public:
-    // Questions asked about one export at most: past them the pages kept
-    // changing, and nothing is written.
+    // Looks at the folder (and questions) for one export at most, each after
+    // the pages changed or another export of that name stopped meanwhile:
+    // past them the pages kept changing, and nothing is written.
     static constexpr int kMaxQuestions = 3;
 
     // Asks a yes/no question; true for yes.

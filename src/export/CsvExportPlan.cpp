@@ -1,25 +1,24 @@
 #include "export/CsvExportPlan.h"
 
 #include "platform/FileNames.h"
-#include "platform/SiblingFile.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <unistd.h>
-
-const char* const CsvExportPlan::kRecordTag = ".export-in-progress";
-const char* const CsvExportPlan::kLockTag = ".export-lock";
 
 namespace {
 
 const char* const kNewTag = ".new-";
 const char* const kAsideTag = ".earlier-";
-// No export writes more pages, nor finds an earlier page past this.
-constexpr int kMaxPageNumber = 1000000;
+const char* const kGoingTag = ".removing";
+const char* const kRecordTag = ".export-in-progress";
+const char* const kLockTag = ".export-lock";
 
 wxFileName NameAlone(const std::string& chosen)
 {
@@ -54,19 +53,64 @@ std::size_t DigitRun(const std::string& text, std::size_t from)
     return end - from;
 }
 
+// "~" and eight hexadecimal digits of the chosen name's FNV-1a hash: what
+// a cut name keeps of the bytes it lost.
+std::string CutMark(const std::string& chosen)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : FileNames::NameOf(chosen)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(hash));
+    return digits;
+}
+
+// target's name with tag after it, in target's folder, within the folder's
+// limit: where the whole is longer, the name loses bytes before its last
+// keptTail (FileNames::Tagged), and the chosen name's cut mark stands just
+// before them.
+std::string Named(const std::string& chosen, const std::string& target, const std::string& tag, std::size_t keptTail)
+{
+    const std::string folder = FileNames::FolderOf(target);
+    const std::string name = FileNames::NameOf(target);
+    const std::size_t limit = FileNames::NameLimitOf(folder);
+    if (name.size() + tag.size() <= limit) {
+        return FileNames::InFolder(folder, name + tag);
+    }
+    const std::string mark = CutMark(chosen);
+    const std::size_t tail = std::min(keptTail, name.size());
+    const std::size_t reserved = tag.size() + tail + mark.size();
+    if (limit <= reserved) {
+        return FileNames::InFolder(folder, FileNames::Tagged(name, tag, limit, keptTail));
+    }
+    const std::string head = FileNames::Tagged(name.substr(0, name.size() - tail), std::string(), limit - reserved);
+    return FileNames::InFolder(folder, head + mark + name.substr(name.size() - tail) + tag);
+}
+
+// The end of the chosen name that a cut of the record's name spares: its
+// extension, so that the record still tells its kind.
+std::size_t ExtensionLength(const std::string& chosen)
+{
+    const std::string name = FileNames::NameOf(chosen);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? 0 : name.size() - dot;
+}
+
 }  // namespace
 
 CsvExportPlan::CsvExportPlan(std::string chosen, std::string id) : chosen(std::move(chosen)), id(std::move(id)) {}
 
 std::string CsvExportPlan::NewFilePath(int number) const
 {
-    return SiblingFile::PathFor(PagePath(number), kNewTag + id, PageTailFor(chosen, number).size());
+    return Named(chosen, PagePath(number), kNewTag + id, PageTailFor(chosen, number).size());
 }
 
 std::string CsvExportPlan::AsidePath(int number, const std::string& own) const
 {
     const std::size_t tail = std::min(PageTailFor(chosen, number).size(), FileNames::NameOf(own).size());
-    return SiblingFile::PathFor(own, kAsideTag + id, tail);
+    return Named(chosen, own, kAsideTag + id, tail);
 }
 
 std::vector<CsvPage> CsvExportPlan::Pages(int newPages, const std::vector<CsvPage>& earlier) const
@@ -92,7 +136,25 @@ std::vector<CsvPage> CsvExportPlan::Pages(int newPages, const std::vector<CsvPag
     for (const auto& entry : byNumber) {
         pages.push_back(entry.second);
     }
+    GiveGoingNames(pages);
     return pages;
+}
+
+void CsvExportPlan::GiveGoingNames(std::vector<CsvPage>& pages) const
+{
+    // Made as the names they follow are, the tag after the id: a cut spares
+    // the page's number and the extension, and the going name still tells
+    // the file's page and export.
+    for (CsvPage& page : pages) {
+        const std::size_t tail = PageTailFor(chosen, page.number).size();
+        if (page.hasNew) {
+            page.newGoing = Named(chosen, PagePath(page.number), kNewTag + id + kGoingTag, tail);
+        }
+        if (page.hasEarlier) {
+            const std::size_t kept = std::min(tail, FileNames::NameOf(page.own).size());
+            page.earlierGoing = Named(chosen, page.own, kAsideTag + id + kGoingTag, kept);
+        }
+    }
 }
 
 bool CsvExportPlan::Accepts(const std::string& chosenName, const std::vector<CsvPage>& pages,
@@ -159,25 +221,30 @@ std::string CsvExportPlan::PageTailFor(const std::string& chosen, int number)
     return Native(tail);
 }
 
+std::string CsvExportPlan::OwnPathFor(const std::string& page, const std::vector<FolderEntries::Entry>& listing)
+{
+    return FileNames::InFolder(FileNames::FolderOf(page), FolderEntries::OwnName(FileNames::NameOf(page), listing));
+}
+
 std::string CsvExportPlan::RecordPathFor(const std::string& chosen)
 {
-    return SiblingFile::PathFor(chosen, kRecordTag, ExtensionLength(chosen));
+    return Named(chosen, chosen, kRecordTag, ExtensionLength(chosen));
+}
+
+std::string CsvExportPlan::RecordGoingPathFor(const std::string& chosen)
+{
+    return Named(chosen, chosen, std::string(kRecordTag) + kGoingTag, ExtensionLength(chosen));
 }
 
 std::string CsvExportPlan::LockPathFor(const std::string& chosen)
 {
-    return SiblingFile::PathFor(chosen, kLockTag, ExtensionLength(chosen));
-}
-
-std::size_t CsvExportPlan::ExtensionLength(const std::string& chosen)
-{
-    const std::string name = FileNames::NameOf(chosen);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? 0 : name.size() - dot;
+    return Named(chosen, chosen, kLockTag, ExtensionLength(chosen));
 }
 
 std::string CsvExportPlan::NewId()
 {
+    // Two exports of one process in one second (on any thread) get two ids.
+    static std::mutex guard;
     static std::string last;
     static int repeats = 0;
     const std::time_t now = std::time(nullptr);
@@ -187,6 +254,7 @@ std::string CsvExportPlan::NewId()
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     }
     const std::string made = std::string(stamp) + "-" + std::to_string(::getpid());
+    const std::lock_guard<std::mutex> held(guard);
     if (made == last) {
         return made + "-" + std::to_string(++repeats + 1);
     }

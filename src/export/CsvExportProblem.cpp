@@ -69,6 +69,9 @@ wxString EarlierLine(const CsvPage& page, int headlineError)
         return Line(page.aside, what, 0, 0) +
                wxString::Format(Utf8(": その名前に新しいデータの %d ページ目が残っています"), page.heldBy);
     }
+    if (page.ownTaken) {
+        return Line(page.aside, what, 0, 0) + Utf8(": その名前にほかのファイルがあります");
+    }
     return Line(page.aside, what, page.earlierError, headlineError);
 }
 
@@ -94,6 +97,23 @@ wxString UnsyncedFolder(int error)
 bool IsSyncStep(Step step)
 {
     return step == Step::kSync || step == Step::kNamesUnsynced;
+}
+
+// The words of a step of the switch that failed before any earlier page
+// was removed.
+const char* SwitchStepWords(Step step)
+{
+    switch (step) {
+    case Step::kChanged:
+        return "以前のページが、質問のあとでほかのプログラムに書き換えられました。";
+    case Step::kMoveAside:
+        return "以前のページを置き換えられませんでした。";
+    case Step::kPlace:
+        return "新しいページをその名前で置けませんでした。";
+    default:
+        break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -122,6 +142,16 @@ wxString CsvExportProblem::Reason(int code)
     return wxString(std::strerror(code), wxConvLibc);
 }
 
+wxString CsvExportProblem::Cause(Step failed, const std::string& where, int code)
+{
+    // A page changed is told by its name alone: no call failed.
+    wxString text = Utf8(SwitchStepWords(failed)) + "\n" + Native(where);
+    if (failed != Step::kChanged) {
+        text += "\n" + Reason(code);
+    }
+    return text;
+}
+
 wxString CsvExportProblem::Text() const
 {
     const wxString where = path + "\n" + Reason(error);
@@ -140,6 +170,8 @@ wxString CsvExportProblem::Text() const
                path +
                (lockFile.empty() ? wxString() : "\n" + lockFile.BeforeLast('\n')) + Utf8(kNothingWritten);
     }
+    case Step::kLockFile:
+        return Utf8(kNotSaved) + Utf8("保存の記録のロックファイルを作れませんでした。\n") + where + Utf8(kNothingWritten);
     case Step::kForeignRecord:
         return Utf8(kNotSaved) + Utf8("途中で止まった保存の記録がありますが、ほかのユーザーのものです。\n") + path +
                Utf8(kNothingWritten);
@@ -169,18 +201,19 @@ wxString CsvExportProblem::Text() const
         return Utf8(kNotSaved) + Utf8("新しいページの名前をディスクに書き込めたか確かめられませんでした。\n") + where +
                "\n\n" + FolderState();
     case Step::kChanged:
-        return Utf8(kNotSaved) + Utf8("以前のページが、質問のあとでほかのプログラムに書き換えられました。\n") + path +
-               "\n\n" + FolderState();
     case Step::kMoveAside:
-        return Utf8(kNotSaved) + Utf8("以前のページを置き換えられませんでした。\n") + where + "\n\n" + FolderState();
     case Step::kPlace:
-        return Utf8(kNotSaved) + Utf8("新しいページをその名前で置けませんでした。\n") + where + "\n\n" + FolderState();
+        return Utf8(kNotSaved) + Cause(step, std::string(path.fn_str()), error) + "\n\n" + FolderState();
     case Step::kSync:
         return Utf8("新しいデータは保存しましたが、ページの名前をディスクに書き込めたか確かめられませんでした。\n") +
                Reason(error) + "\n\n" + FolderState();
     case Step::kRemove:
         return Utf8("新しいデータは保存しましたが、以前のページを削除できませんでした。\n") + Reason(error) + "\n\n" +
                FolderState();
+    case Step::kNewPageChanged:
+        return Utf8("新しいデータは保存しましたが、新しいページがその名前でほかのプログラムに書き換えられたので、"
+                    "以前のページを削除していません。\n") +
+               path + "\n\n" + FolderState();
     case Step::kRecordLeft:
         return Utf8("新しいデータは保存しましたが、保存の記録が残っています。\n\n") + FolderState();
     case Step::kUndo:
@@ -269,27 +302,41 @@ wxString CsvExportProblem::StateOf(const CsvSeriesFiles& files, Step step, int e
     }
     if (!files.keptRecord.empty()) {
         Paragraph(text);
-        if (files.recordError != 0) {
-            text += Utf8("保存の記録 ") + Native(files.keptRecord) + Utf8(" を削除できませんでした: ") +
-                    Reason(files.recordError);
-        } else if (files.nextExportFinishes == 0) {
-            text += Utf8("保存の記録 ") + Native(files.keptRecord) +
-                    Utf8(" が残っています。次にこの名前で保存するときに、これを見て片付けます。");
-        }
-        if (files.nextExportFinishes != 0) {
-            if (files.recordError != 0) {
-                text += "\n";
-            }
-            text += Utf8("保存の記録 ") + Native(files.keptRecord) + Utf8(" に取り消したことを書き込めませんでした: ") +
-                    Reason(files.nextExportFinishes) +
-                    Utf8("\n次にこの名前で保存するときには、この記録のとおりに新しいデータを最後まで保存し、"
-                         "以前のページは削除されます。");
-        }
+        text += KeptRecord(files);
     }
     return text;
 }
 
-wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files)
+wxString CsvExportProblem::KeptRecord(const CsvSeriesFiles& files)
+{
+    const wxString record = Utf8("保存の記録 ") + Native(files.keptRecord);
+    wxString text;
+    if (files.recordError != 0) {
+        text = record + Utf8(" を削除できませんでした: ") + Reason(files.recordError);
+    } else if (files.nextExportFinishes == 0 && !files.blockers.empty()) {
+        // The next export meets the same files: it can do no more until the
+        // user moves them.
+        text = record + Utf8(" が残っています。次のファイルがあるので片付けられません。"
+                             "別の名前にするか別のフォルダーに移してから、この名前でもう一度保存してください。");
+        for (const std::string& blocker : files.blockers) {
+            text += "\n" + Native(blocker);
+        }
+    } else if (files.nextExportFinishes == 0) {
+        text = record + Utf8(" が残っています。次にこの名前で保存するときに、これを見て片付けます。");
+    }
+    if (files.nextExportFinishes != 0) {
+        if (files.recordError != 0) {
+            text += "\n";
+        }
+        text += record + Utf8(" に取り消したことを書き込めませんでした: ") + Reason(files.nextExportFinishes) +
+                Utf8("\n次にこの名前で保存するときには、この記録のとおりに新しいデータを最後まで保存し、"
+                     "以前のページは削除されます。");
+    }
+    return text;
+}
+
+wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files,
+                                          const wxString& cause)
 {
     // A record cut before its id says nothing of the export but that.
     wxString text = Utf8("前回途中で止まった保存");
@@ -325,6 +372,8 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
         break;
     }
     case Recovered::kUndone:
+    case Recovered::kUnfinished:
+    case Recovered::kUndoneAsRecorded:
         text += Utf8("を取り消しました。");
         if (!own.empty()) {
             text += Utf8("以前のデータ（") + PagesSummary(own.front()->own, own.size()) + Utf8("）は元の名前に戻っています。");
@@ -338,10 +387,25 @@ wxString CsvExportProblem::RecoveryNotice(const std::string& id, Recovered done,
                StateOf(files, Step::kNone, 0);
     }
     if (!kept.empty()) {
-        text += Utf8("\n\n新しいデータのページが欠けていたので、残りのページを次のファイルのまま残しています。");
+        // Why each is kept: the only copy of its page's data, which did not
+        // take its page's name.
+        switch (done) {
+        case Recovered::kUnfinished:
+            text += Utf8("\n\n最後まで済ませられなかったので、新しいデータのページを次のファイルのまま残しています。");
+            break;
+        case Recovered::kUndoneAsRecorded:
+            text += Utf8("\n\n前回の保存は取り消しの途中だったので、新しいデータのページを次のファイルのまま残しています。");
+            break;
+        default:
+            text += Utf8("\n\n新しいデータのページが欠けていたので、残りのページを次のファイルのまま残しています。");
+            break;
+        }
         for (const wxString& line : kept) {
             text += "\n" + line;
         }
+    }
+    if (done == Recovered::kUnfinished && !cause.empty()) {
+        text += "\n\n" + cause;
     }
     if (!left.empty()) {
         text += Utf8("\n\n次のファイルは削除できませんでした。");

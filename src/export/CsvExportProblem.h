@@ -21,9 +21,10 @@ public:
         kLookUp,          // a page's name could not be looked up: nothing written
         kFolderNamed,     // a folder bears a page's name: nothing written
         kRunning,         // another export of that name runs: nothing written
+        kLockFile,        // the record's lock file could not be made: nothing written
         kForeignRecord,   // another user's record of a stopped export: nothing written
         kUnreadable,      // a stopped export's record cannot be read: nothing written
-        kEarlierRecord,   // a record an earlier version wrote: nothing written
+        kEarlierRecord,   // a record of format 1: nothing written
         kNotOurRecord,    // a record that names files not this export's: nothing written
         kChangedAgain,    // the earlier pages changed after each question: nothing written
         kRecover,         // a stopped export could be neither finished nor undone
@@ -35,6 +36,7 @@ public:
         kPlace,           // a new page could not take its name: undone
         kSync,            // the folder's names could not be put on the disk
         kRemove,          // the new export is in place, earlier pages stayed
+        kNewPageChanged,  // the new export is in place but a page was written over: earlier pages stayed
         kRecordLeft,      // the new export is in place, its record stayed
         kUndo,            // a file could not be moved back
         kDiscard,         // a new page's file could not be removed
@@ -62,13 +64,20 @@ public:
 
     // What the next export found of an export stopped half way (id) and
     // what it did: the stopped export finished (its pages now stand under
-    // their names), undone (the earlier pages back), stopped before its
-    // switch began (its pages' files removed), or left where it could be
-    // neither (a new page lost, an earlier one gone: every file where it
-    // is); the files it kept or could not remove, and those under its names
-    // that were not its own.
-    enum class Recovered { kFinished, kUndone, kDiscarded, kLeft };
-    static wxString RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files);
+    // their names); undone (the earlier pages back) where a new page was
+    // lost, where it could not be finished (cause: the step that failed, as
+    // Cause says it), or where its record said it was being undone; stopped
+    // before its switch began (its pages' files removed); or left where it
+    // could be neither finished nor undone (a new page lost, an earlier one
+    // gone: every file where it is). Then the files it kept (a new page's
+    // file, the only copy of its data) or could not remove, and those under
+    // its names that were not its own.
+    enum class Recovered { kFinished, kUndone, kUnfinished, kUndoneAsRecorded, kDiscarded, kLeft };
+    static wxString RecoveryNotice(const std::string& id, Recovered done, const CsvSeriesFiles& files,
+                                   const wxString& cause = wxString());
+    // A step that failed as the message's headline says it: its words, the
+    // page or file, and the reason.
+    static wxString Cause(Step failed, const std::string& path, int code);
 
     // strerror's words for an errno.
     static wxString Reason(int code);
@@ -77,6 +86,9 @@ private:
     // What the folder holds, as far as it is not what the headline says.
     wxString FolderState() const;
     static wxString StateOf(const CsvSeriesFiles& files, Step step, int error);
+    // What the record left for the next export means, and what the user can
+    // do where another's file is in the way.
+    static wxString KeptRecord(const CsvSeriesFiles& files);
     // The record named in the headline is left as it is: what to do, and
     // what it holds.
     wxString RecordLeftAlone() const;

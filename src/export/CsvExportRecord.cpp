@@ -1,6 +1,7 @@
 #include "export/CsvExportRecord.h"
 
 #include "export/CsvExportPlan.h"
+#include "platform/CheckedRemoval.h"
 #include "platform/FileBytes.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
@@ -21,8 +22,8 @@
 namespace {
 
 const char* const kFirstLine = "quorvelix csv export record 2";
-// What the build before this one wrote: names without their page numbers
-// and no marks, so that nothing in it tells the files it names.
+// The record's format 1: names without their page numbers and no marks, so
+// that nothing in it tells the files it names.
 const char* const kEarlierFirstLine = "quorvelix csv export record 1";
 const char* const kListed = "listed";
 const char* const kWhole = "whole";
@@ -34,8 +35,6 @@ constexpr int kOpenAttempts = 3;
 // A record lists each page of two exports by name: a few hundred lines. A
 // file under its name far larger than that is none of ours.
 constexpr std::size_t kMaxRecordBytes = 16 * 1024 * 1024;
-// Page numbers in a record are short; a larger one is no number of ours.
-constexpr std::uintmax_t kMaxPageNumber = 999999999;
 
 using Phase = CsvExportRecord::Phase;
 
@@ -63,11 +62,11 @@ bool Unescaped(const std::string& word, std::string& name)
            name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-// A page number: 1 and up, a few digits.
+// A page number: 1 to the plan's limit; a larger one is no number of ours.
 bool Number(const std::string& word, int& number)
 {
     std::uintmax_t value = 0;
-    if (!RecordText::Number(word, kMaxPageNumber, value) || value == 0) {
+    if (!RecordText::Number(word, CsvExportPlan::kMaxPageNumber, value) || value == 0) {
         return false;
     }
     number = static_cast<int>(value);
@@ -187,7 +186,11 @@ private:
 }  // namespace
 
 CsvExportRecord::CsvExportRecord(const std::string& chosen)
-    : chosen(chosen), path(CsvExportPlan::RecordPathFor(chosen)), lock(CsvExportPlan::LockPathFor(chosen))
+    : chosen(chosen),
+      path(CsvExportPlan::RecordPathFor(chosen)),
+      going(CsvExportPlan::RecordGoingPathFor(chosen)),
+      at(path),
+      lock(CsvExportPlan::LockPathFor(chosen))
 {
 }
 
@@ -199,8 +202,9 @@ CsvExportRecord::~CsvExportRecord()
 bool CsvExportRecord::Create(const Contents& contents, int& error)
 {
     Close();
+    at = path;
     made.reset(new SiblingFile);
-    if (!made->Create(chosen, CsvExportPlan::kRecordTag, kNewFileMode, error, CsvExportPlan::ExtensionLength(chosen))) {
+    if (!made->CreateAt(path, kNewFileMode, error)) {
         made.reset();
         return false;
     }
@@ -226,14 +230,25 @@ bool CsvExportRecord::Create(const Contents& contents, int& error)
 
 CsvExportRecord::Found CsvExportRecord::Open(int& error)
 {
+    // A record under its going name first: its export stopped as it removed
+    // it, and a record under the name itself could not go there until it is
+    // gone.
+    const Found found = OpenAt(going, error);
+    return found == Found::kNone ? OpenAt(path, error) : found;
+}
+
+CsvExportRecord::Found CsvExportRecord::OpenAt(const std::string& name, int& error)
+{
     Close();
+    at = name;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(at.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES) {
-            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            fd = ::open(at.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         }
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR) {
+                at = path;
                 return Found::kNone;
             }
             error = errno;
@@ -393,8 +408,7 @@ bool CsvExportRecord::Remove(int& error)
     if (fd < 0) {
         return true;
     }
-    if (StillNamed() && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        error = errno;
+    if (!RemoveOpened(error)) {
         return false;
     }
     // Where this does not reach the disk, a power cut may bring the record
@@ -406,6 +420,46 @@ bool CsvExportRecord::Remove(int& error)
     return true;
 }
 
+bool CsvExportRecord::RemoveOpened(int& error)
+{
+    struct stat locked;
+    if (::fstat(fd, &locked) != 0) {
+        error = errno;
+        return false;
+    }
+    // Found under its going name, it may have its own name too (a move by
+    // link and unlink stopped between the two): each name goes.
+    std::vector<std::string> names = {at};
+    if (at != path && FileIdentity::StillAt(fd, path)) {
+        names.push_back(path);
+    }
+    for (const std::string& name : names) {
+        const CheckedRemoval::Result result = CheckedRemoval::Remove(
+            name, going, [locked](const struct stat& aside) {
+                return FileIdentity::Same(FileIdentity::Facts::Of(locked), FileIdentity::Facts::Of(aside),
+                                          FileIdentity::Match::kInode);
+            });
+        switch (result.outcome) {
+        case CheckedRemoval::Outcome::kRemoved:
+        case CheckedRemoval::Outcome::kAbsent:
+        case CheckedRemoval::Outcome::kNotIt:
+        case CheckedRemoval::Outcome::kNotItAside:
+            // Gone, or not this record: another export's since, left as it is.
+            continue;
+        case CheckedRemoval::Outcome::kKeptAside:
+            at = going;
+            break;
+        case CheckedRemoval::Outcome::kStayed:
+        case CheckedRemoval::Outcome::kKept:
+            at = name;
+            break;
+        }
+        error = result.error;
+        return false;
+    }
+    return true;
+}
+
 bool CsvExportRecord::Lock(int& error)
 {
     // Without waiting: a running export holds it (EWOULDBLOCK). Where the
@@ -414,12 +468,15 @@ bool CsvExportRecord::Lock(int& error)
     if (outcome == FileLock::Outcome::kBusy) {
         error = EWOULDBLOCK;
     }
+    // Without flock, the lock file could not be made: its name is what the
+    // user is told.
+    lockFileRefused = outcome == FileLock::Outcome::kUnguarded ? CsvExportPlan::LockPathFor(chosen) : std::string();
     return outcome == FileLock::Outcome::kTaken;
 }
 
 bool CsvExportRecord::StillNamed() const
 {
-    return FileIdentity::StillAt(fd, path);
+    return FileIdentity::StillAt(fd, at);
 }
 
 bool CsvExportRecord::Append(const std::string& line, int& error)
@@ -434,9 +491,8 @@ bool CsvExportRecord::Append(const std::string& line, int& error)
 
 void CsvExportRecord::DropMade()
 {
-    if (StillNamed()) {
-        ::unlink(path.c_str());
-    }
+    int error = 0;
+    static_cast<void>(RemoveOpened(error));
     Close();
 }
 

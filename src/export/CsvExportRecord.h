@@ -14,10 +14,14 @@
 // beside the chosen one (SiblingFile), and the exporting process holds a
 // lock on it (FileLock: flock, or where the file system keeps no locks a
 // lock file "run.csv.export-lock" holding the holder's mark) until it is
-// removed: a record that can be locked is one whose export stopped. A
-// record is trusted only when it is this user's; what its names and marks
-// say is checked by the reader (CsvExportPlan, CsvFileMark) before any file
-// is touched. GUI thread (the export's).
+// removed: a record that can be locked is one whose export stopped. It is
+// removed as every file of the export is (CheckedRemoval): moved to its
+// going name, "run.csv.export-in-progress.removing", and looked at there; a
+// record found under that name (an export stopped between the two) is a
+// stopped export's like any other, looked for first. A record is trusted
+// only when it is this user's; what its names and marks say is checked by
+// the reader (CsvExportPlan, CsvFileMark) before any file is touched. GUI
+// thread (the export's).
 #include "export/CsvPage.h"
 #include "platform/FileLock.h"
 
@@ -61,14 +65,15 @@ public:
     // holding the errno (EBUSY: another export has it or its lock); nothing
     // of this object's is left then.
     bool Create(const Contents& contents, int& error);
-    // Looks for a record and, when a stopped export's, opens and locks it.
+    // Looks for a record, under its going name first, and, when a stopped
+    // export's, opens and locks it.
     Found Open(int& error);
     // The opened record's contents. False with error holding the errno
     // (EBADMSG for text that is no record of this program's) when it cannot
     // be read.
     bool Read(Contents& contents, int& error);
-    // After Read failed: whether the record is one an earlier version of
-    // the program wrote, and what it holds as far as it can be read (its id
+    // After Read failed: whether the record is one of format 1 (an earlier
+    // version of the program wrote it), and what it holds as far as it can be read (its id
     // and the names it lists), for the user who is to remove it.
     bool FromEarlierVersion() const { return earlierVersion; }
     std::vector<std::string> NamesHeld() const;
@@ -81,21 +86,32 @@ public:
     // Puts the names of the record's folder on the disk.
     bool SyncFolder(int& error);
     // Removes the record, still locked, and syncs the folder; false with
-    // error holding the errno when it cannot be removed (it then stays). A
-    // name that no longer holds this record (another export removed it
-    // meanwhile) is left alone.
+    // error holding the errno when it cannot be removed (it then stays,
+    // where Path says). A name that no longer holds this record (another
+    // export removed it meanwhile) is left alone.
     bool Remove(int& error);
 
-    const std::string& Path() const { return path; }
+    // Where the record is: its name, or its going name where Open found it
+    // there or a removal left it there.
+    const std::string& Path() const { return at; }
     // After Create or Open found another export holding the record: who
     // kept this one out (the lock file and its holder, where the file system
     // keeps no locks; no lock file where flock did).
     const LockHolder& KeptOutBy() const { return lock.KeptOutBy(); }
+    // After Create or Open failed for want of a lock: the lock file that
+    // could not be made, where the file system keeps no locks; empty
+    // otherwise.
+    const std::string& LockFileRefused() const { return lockFileRefused; }
 
 private:
     bool Lock(int& error);
+    // Opens and locks the record under name.
+    Found OpenAt(const std::string& name, int& error);
     // True when the locked descriptor is still the file under the name.
     bool StillNamed() const;
+    // Removes the opened record from where it is (CheckedRemoval); true when
+    // it went or is no longer there.
+    bool RemoveOpened(int& error);
     bool Append(const std::string& text, int& error);
     // Removes a record this object made and could not finish, unless the
     // name holds another file by now.
@@ -104,7 +120,10 @@ private:
 
     std::string chosen;
     std::string path;
+    std::string going;
+    std::string at;  // path, or going
     FileLock lock;
+    std::string lockFileRefused;
     std::unique_ptr<SiblingFile> made;  // a record this object created
     int fd = -1;
     std::string text;  // as Read found it

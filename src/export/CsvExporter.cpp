@@ -2,6 +2,7 @@
 
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportRecord.h"
+#include "export/CsvPageCount.h"
 #include "export/CsvPageFile.h"
 #include "export/CsvSeries.h"
 #include "export/CsvSeriesFiles.h"
@@ -300,7 +301,7 @@ public:
 
     std::size_t MaxPageBytes() const
     {
-        return header.MaxBytes() + static_cast<std::size_t>(CsvExporter::kRecordsPerPage) * kRecordBytes;
+        return header.MaxBytes() + static_cast<std::size_t>(CsvPageCount::kRecordsPerPage) * kRecordBytes;
     }
 
     // Page `page` (from 1) into out (MaxPageBytes); returns its length.
@@ -308,8 +309,8 @@ public:
     {
         char* const begin = out;
         out = header.Write(page, out);
-        const long first = static_cast<long>(page - 1) * CsvExporter::kRecordsPerPage;
-        const long last = std::min(records, first + CsvExporter::kRecordsPerPage);
+        const long first = static_cast<long>(page - 1) * CsvPageCount::kRecordsPerPage;
+        const long last = std::min(records, first + CsvPageCount::kRecordsPerPage);
         HeldChannel::Cursor cursors[2] = {HeldChannel::Cursor(channels[0], static_cast<unsigned>(first)),
                                           HeldChannel::Cursor(channels[1], static_cast<unsigned>(first))};
         std::unique_ptr<RecentValueTexts[]> texts(new RecentValueTexts[2]);
@@ -532,6 +533,9 @@ bool WritePages(const PageFormatter& formatter, int pages, CsvSeriesFiles& files
             return failed(page, *file);
         }
         page.newAt = NewAt::kFile;
+        // Written from the samples this process holds: removing the file,
+        // whole or not, loses no data (CsvPageRemoval).
+        page.newHeld = true;
         if (!file->Write(data, length)) {
             return failed(page, *file);
         }
@@ -547,11 +551,6 @@ bool WritePages(const PageFormatter& formatter, int pages, CsvSeriesFiles& files
 }  // namespace
 
 CsvExporter::CsvExporter(GraphControl& store) : store(store) {}
-
-int CsvExporter::PagesFor(long records)
-{
-    return static_cast<int>((records + kRecordsPerPage - 1) / kRecordsPerPage);
-}
 
 wxString CsvExporter::DefaultFileName(const wxDateTime& startTime)
 {
@@ -597,7 +596,7 @@ CsvExporter::Result CsvExporter::Export(const CsvSeries& series)
         return Result::kSaved;
     }
 
-    const int pages = PagesFor(count);
+    const int pages = CsvPageCount::For(count);
     if (!series.LeavesRoomFor(pages, problem)) {
         return Result::kFailed;
     }
@@ -615,10 +614,25 @@ CsvExporter::Result CsvExporter::Export(const CsvSeries& series)
     const wxString recordName(record.Path().c_str(), *wxConvFileName);
     int code = 0;
     if (!record.Create(contents, code)) {
-        // Taken meanwhile: another export of this name has begun.
+        if (!record.LockFileRefused().empty()) {
+            problem.Set(CsvExportProblem::Step::kLockFile,
+                        wxString(record.LockFileRefused().c_str(), *wxConvFileName), code);
+            return Result::kFailed;
+        }
+        // Taken meanwhile: another export of this name has begun. One whose
+        // lock is free stopped since: put right as a fresh start does.
+        LockHolder keptOutBy = record.KeptOutBy();
+        if (code == EEXIST) {
+            CsvExportRecord other(plan.Chosen());
+            int found = 0;
+            if (other.Open(found) != CsvExportRecord::Found::kRunning) {
+                return Result::kFolderChanged;
+            }
+            keptOutBy = other.KeptOutBy();
+        }
         const bool running = code == EEXIST || code == EBUSY;
         problem.Set(running ? CsvExportProblem::Step::kRunning : CsvExportProblem::Step::kRecord, recordName, code);
-        problem.SetKeptOutBy(record.KeptOutBy());
+        problem.SetKeptOutBy(keptOutBy);
         problem.SetFiles(files);
         return Result::kFailed;
     }

@@ -34,13 +34,13 @@ class GraphControl;
 
 class CsvExporter {
 public:
-    static constexpr int kRecordsPerPage = 10000;
-
     enum class Result {
         kSaved,
         kFailed,
-        // The earlier pages are no longer what the series' look-up found:
-        // nothing written; ask again.
+        // The earlier pages are no longer what the series' look-up found,
+        // or another export of that name stopped half way meanwhile (its
+        // record is there, and no export holds its lock): nothing written;
+        // put the folder right and ask again.
         kFolderChanged,
     };
 
@@ -62,8 +62,6 @@ public:
     // The message for the user; empty after a whole export.
     wxString GetError() const { return problem.Text(); }
 
-    // The pages that hold that many records.
-    static int PagesFor(long records);
     // The default name the save dialog offers: "%Y%m%d_%H%M%S_%l.csv" of the
     // start time (now, when the store holds no valid start time).
     static wxString DefaultFileName(const wxDateTime& startTime);

@@ -5,14 +5,18 @@
 // acted on only when its names are the ones this export's plan makes from
 // the chosen name and the record's id (CsvExportPlan), and each file only
 // while its name holds the file the record's marks describe: a record that
-// names anything else, one an earlier version wrote, or one that cannot be
+// names anything else, one of the record's format 1, or one that cannot be
 // read is left as it is, with every file it names, and the message says
 // which file to remove. One stopped while it wrote its pages loses their
-// files, the earlier export untouched. One stopped in the switch is
-// finished when every one of its new pages is still whole in the folder,
-// and undone otherwise (or where its record says it was being undone), by
-// the same steps as the export's own (CsvSeriesSwitch), so that a stop
-// during this, too, is put right the next time. GUI thread.
+// files (beginnings of pages it never said were whole), the earlier export
+// untouched. One stopped in the switch is finished when every one of its
+// new pages is still whole in the folder, and undone otherwise, where its
+// finish fails, or where its record says it was being undone, by the same
+// steps as the export's own (CsvSeriesSwitch), so that a stop during this,
+// too, is put right the next time; its new pages' files, the only copies of
+// their data, stay (CsvPageRemoval), named with what stood in the way. A
+// file it left under a going name (a removal stopped half way) is taken up
+// where it is. GUI thread.
 #include <wx/string.h>
 
 #include <string>

@@ -2,7 +2,8 @@
 // One page number of one export: the names of the files it has under that
 // number, made once by CsvExportPlan from the chosen name and the export's
 // id; what tells each of those files from another put under its name later
-// (CsvFileMark); and where each is now. The new page goes from its own file
+// (CsvFileMark); where each is now; and whether its new page's file is the
+// only copy of its data (CsvPageRemoval removes no page's only copy). The new page goes from its own file
 // to the page's name; the earlier page found under the number, from the name
 // the folder held it by to its aside name and then away. The record, the
 // writer, the switch, the recovery and the messages all use this one model.
@@ -39,6 +40,12 @@ struct CsvPage {
     CsvFileMark newMark;
     NewAt newAt = NewAt::kMissing;
     int newError = 0;  // errno of the last step that failed for it
+    // This process wrote the file, from the samples it still holds: the
+    // file is not the only copy of its data. Set where the file is made
+    // (the writer's own pages); never for the pages of a record read back.
+    bool newHeld = false;
+    // Where the file goes just before it is removed.
+    std::string newGoing;
 
     // An earlier page was found under the number.
     bool hasEarlier = false;
@@ -51,7 +58,12 @@ struct CsvPage {
     CsvFileMark earlierMark;
     EarlierAt earlierAt = EarlierAt::kOwn;
     int earlierError = 0;
+    // Where the file goes just before it is removed.
+    std::string earlierGoing;
     // The new page that still holds its own name, so that it could not go
     // back; 0 for none.
     int heldBy = 0;
+    // A file not of this export holds its own name, so that it could not go
+    // back.
+    bool ownTaken = false;
 };

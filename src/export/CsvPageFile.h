@@ -5,8 +5,8 @@
 // The file is its caller's from the moment it is made: this object never
 // removes it, so that an export stopped at any point leaves it under the
 // name its record gives (CsvExportRecord), and the switch (CsvSeriesSwitch)
-// gives it the page's name or removes it. One thread at a time (the
-// export's writing thread).
+// gives it the page's name or has it removed (CsvPageRemoval). One thread at
+// a time (the export's writing thread).
 #include "export/CsvFileMark.h"
 #include "platform/SiblingFile.h"
 

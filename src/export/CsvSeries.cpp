@@ -2,8 +2,8 @@
 
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
-#include "export/CsvExporter.h"
 #include "export/CsvInterruptedExport.h"
+#include "export/CsvPageCount.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 #include "store/ChannelControl.h"
@@ -20,7 +20,7 @@ wxString Native(const std::string& path)
 
 }  // namespace
 
-const int CsvSeries::kStorePages = CsvExporter::PagesFor(ChannelControl::kCapacity);
+const int CsvSeries::kStorePages = CsvPageCount::For(ChannelControl::kCapacity);
 
 CsvSeries::CsvSeries(const wxString& path) : chosen(path), chosenPath(path.fn_str()) {}
 
@@ -59,7 +59,7 @@ bool CsvSeries::LookUp(CsvExportProblem& problem)
     if (!FolderSearchable(problem)) {
         return false;
     }
-    for (int number = 1;; ++number) {
+    for (int number = 1; number <= CsvExportPlan::kMaxPageNumber; ++number) {
         const std::string path = CsvExportPlan::PagePathFor(chosenPath, number);
         struct stat entry;
         if (::lstat(path.c_str(), &entry) != 0) {
@@ -107,7 +107,7 @@ void CsvSeries::UseOwnNames()
         return;  // entered, not listed: the names asked for are all there is
     }
     for (CsvPage& page : earlier) {
-        page.own = FileNames::InFolder(folder, FolderEntries::OwnName(FileNames::NameOf(page.page), entries));
+        page.own = CsvExportPlan::OwnPathFor(page.page, entries);
     }
 }
 

@@ -35,8 +35,8 @@ public:
     // files, then looks up (LookUp). False, with the problem set, when the
     // stopped export could not be put right or the look-up failed.
     bool PutRightAndLookUp(CsvExportProblem& problem);
-    // Looks up pages 1 to kStorePages and on while one is found, and
-    // changes nothing. Anything there but a folder is an earlier page (a
+    // Looks up pages 1 to kStorePages and on while one is found (up to the
+    // plan's limit), and changes nothing. Anything there but a folder is an earlier page (a
     // link too: the export replaces the link, never what it points at).
     // False, with the problem set, when a name cannot be looked up for
     // another reason than its absence (the folder cannot be entered, the

@@ -4,7 +4,7 @@
 // name, or removed; each earlier page under the name the folder held it by,
 // aside, or gone), the record while it stays, and what else the message is
 // to tell: files under the export's own names that it did not make (left as
-// they are), a folder sync that failed, a record that could not say the
+// they are), files of others in the way of a page going back, a folder sync that failed, a record that could not say the
 // switch was undone. CsvSeriesSwitch moves the files and keeps this up to
 // date, and the message for the user is made from it, so that the message
 // says what the folder holds. Paths are native. GUI thread.
@@ -29,6 +29,10 @@ public:
     // Files under this export's names that are not the files it made or
     // counted (their marks differ): never touched, and told.
     std::vector<std::string> strangers;
+    // Files not of this export under a name an earlier page was to go back
+    // to: never touched; the message names them as what keeps the folder
+    // from being put right, and what the user can do.
+    std::vector<std::string> blockers;
     // The errno of a folder sync that failed; 0 when none did.
     int unsyncedFolder = 0;
     // The record could not be marked undone (errno), and still says the

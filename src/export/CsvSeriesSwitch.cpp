@@ -1,76 +1,16 @@
 #include "export/CsvSeriesSwitch.h"
 
 #include "export/CsvExportRecord.h"
+#include "export/CsvPageRemoval.h"
 #include "export/CsvSeriesFiles.h"
-#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
 
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 using NewAt = CsvPage::NewAt;
 using EarlierAt = CsvPage::EarlierAt;
 using Step = CsvExportProblem::Step;
-
-namespace {
-
-// Drops the name `extra` of a file that `kept` names too; the errno, 0 when
-// it went.
-int DropSecondName(const std::string& extra, const std::string& kept)
-{
-    if (!FileIdentity::SameFile(extra, kept)) {
-        return EEXIST;
-    }
-    return ::unlink(extra.c_str()) == 0 ? 0 : errno;
-}
-
-// A new page's file as the export wrote it: by its mark once whole; before
-// that, which the record does not tell, a plain file of this user's with no
-// other name, under a name that only this export makes.
-bool NewFileIsOurs(const CsvPage& page)
-{
-    if (page.newMark.Known()) {
-        return page.newMark.IsAt(page.newFile);
-    }
-    struct stat info;
-    return ::lstat(page.newFile.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-           info.st_nlink == 1;
-}
-
-// A page's file to remove.
-struct Going {
-    CsvPage* page;
-    std::string path;
-};
-
-// Removes each file of going, several at a time (the file system frees a
-// file's blocks in the call); went tells a page whose file went, stayed one
-// whose file stays with the errno. True when any went.
-template <class Went, class Stayed>
-bool RemoveAll(const std::vector<Going>& going, Went went, Stayed stayed)
-{
-    std::vector<std::string> paths;
-    for (const Going& one : going) {
-        paths.push_back(one.path);
-    }
-    std::vector<int> errors;
-    FolderEntries::RemoveEach(paths, errors);
-    bool removed = false;
-    for (std::size_t i = 0; i < going.size(); ++i) {
-        if (errors[i] == 0) {
-            went(*going[i].page);
-            removed = true;
-        } else {
-            stayed(*going[i].page, going[i].path, errors[i]);
-        }
-    }
-    return removed;
-}
-
-}  // namespace
 
 CsvSeriesSwitch::CsvSeriesSwitch(CsvSeriesFiles& files, CsvExportRecord& record) : files(files), record(record) {}
 
@@ -88,7 +28,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Forward()
             continue;
         }
         if (page.earlierAt == EarlierAt::kBoth) {
-            const int code = DropSecondName(page.own, page.aside);
+            const int code = CsvPageRemoval(files).SecondName(page.own, page.aside, page.earlierGoing);
             if (code != 0) {
                 page.earlierError = code;
                 Fail(Step::kMoveAside, page.own, code);
@@ -122,7 +62,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Forward()
         }
         int code = ENOENT;
         if (page.newAt == NewAt::kBoth) {
-            code = DropSecondName(page.newFile, page.page);
+            code = CsvPageRemoval(files).SecondName(page.newFile, page.page, page.newGoing);
             if (code == 0) {
                 page.newAt = NewAt::kPage;
                 continue;
@@ -144,24 +84,13 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
     if (!NamesOnDisk(Step::kSync)) {
         return Outcome::kNewInPlace;
     }
-    std::vector<Going> going;
-    for (CsvPage& page : files.pages) {
-        if (!page.hasEarlier || page.earlierAt != EarlierAt::kAside) {
-            continue;
-        }
-        if (!page.earlierMark.IsAt(page.aside)) {
-            files.strangers.push_back(page.aside);  // replaced since it went aside
-            page.earlierAt = EarlierAt::kGone;
-            continue;
-        }
-        going.push_back(Going{&page, page.aside});
+    CsvPageRemoval removal(files);
+    const bool removed = removal.EarlierFiles();
+    if (removal.FailedError() != 0) {
+        Fail(Step::kRemove, removal.FailedPath(), removal.FailedError());
+    } else if (!removal.NewPageNotWhole().empty()) {
+        Fail(Step::kNewPageChanged, removal.NewPageNotWhole(), 0);
     }
-    const bool removed = RemoveAll(
-        going, [](CsvPage& page) { page.earlierAt = EarlierAt::kGone; },
-        [this](CsvPage& page, const std::string& path, int error) {
-            page.earlierError = error;
-            Fail(Step::kRemove, path, error);
-        });
     // The removals reach the disk before the record that names them goes.
     if (removed && !NamesOnDisk(Step::kSync)) {
         return Outcome::kNewInPlace;
@@ -170,11 +99,12 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Finish()
     return Outcome::kNewInPlace;
 }
 
-CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
+CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo()
 {
     // Where "undoing" does not reach the disk, the record may still say that
-    // the switch goes on: the new files are then removed whatever else
-    // happens, and the next export, finding the new pages lost, undoes too.
+    // the switch goes on: the new files that may go (the export's own, whose
+    // samples it holds) then go whatever else happens, and the next export,
+    // finding those new pages lost, undoes too.
     int unmarked = 0;
     bool marked = record.SyncFolder(unmarked);
     if (!marked) {
@@ -187,7 +117,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
         }
         int code = 0;
         if (page->newAt == NewAt::kBoth) {
-            code = DropSecondName(page->page, page->newFile);
+            code = CsvPageRemoval(files).SecondName(page->page, page->newFile, page->newGoing);
         } else if (page->newAt != NewAt::kPage) {
             continue;
         } else if (!page->newMark.IsAt(page->page)) {
@@ -209,7 +139,7 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
         }
         int code = 0;
         if (page->earlierAt == EarlierAt::kBoth) {
-            code = DropSecondName(page->aside, page->own);
+            code = CsvPageRemoval(files).SecondName(page->aside, page->own, page->earlierGoing);
         } else if (page->earlierAt != EarlierAt::kAside) {
             continue;
         } else if (FolderEntries::RenameWithoutReplacing(page->aside, page->own, code)) {
@@ -224,7 +154,14 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
         }
         page->heldBy = code == EEXIST ? files.NewPageUnder(page->own) : 0;
         page->earlierError = code;
-        Fail(Step::kUndo, page->aside, code);
+        if (code == EEXIST && page->heldBy == 0) {
+            // Another's file under its name: the one thing in the way, named.
+            page->ownTaken = true;
+            files.blockers.push_back(page->own);
+            Fail(Step::kUndo, page->own, code);
+        } else {
+            Fail(Step::kUndo, page->aside, code);
+        }
     }
     const bool settled = !files.AnyNewAt(NewAt::kPage) && !files.AnyNewAt(NewAt::kBoth) &&
                          !files.AnyEarlierAt(EarlierAt::kAside) && !files.AnyEarlierAt(EarlierAt::kBoth);
@@ -236,9 +173,9 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Undo(NewFiles newFiles)
         if (marked && !(record.SyncFolder(code) && record.Mark(CsvExportRecord::Phase::kUndone, code))) {
             files.unsyncedFolder = files.unsyncedFolder != 0 ? files.unsyncedFolder : code;
         }
-        outcome = newFiles == NewFiles::kRemove ? Discard() : Leave();
+        outcome = Discard();
     } else {
-        if (!marked && newFiles == NewFiles::kRemove) {
+        if (!marked) {
             RemoveNewFiles();
         }
         files.keptRecord = record.Path();
@@ -270,24 +207,12 @@ CsvSeriesSwitch::Outcome CsvSeriesSwitch::Leave()
 
 bool CsvSeriesSwitch::RemoveNewFiles()
 {
-    std::vector<Going> going;
-    for (CsvPage& page : files.pages) {
-        if (!page.hasNew || page.newAt != NewAt::kFile) {
-            continue;
-        }
-        if (!NewFileIsOurs(page)) {
-            files.strangers.push_back(page.newFile);
-            page.newAt = NewAt::kMissing;
-            continue;
-        }
-        going.push_back(Going{&page, page.newFile});
+    CsvPageRemoval removal(files);
+    const bool removed = removal.NewFiles();
+    if (removal.FailedError() != 0) {
+        Fail(Step::kDiscard, removal.FailedPath(), removal.FailedError());
     }
-    return RemoveAll(
-        going, [](CsvPage& page) { page.newAt = NewAt::kRemoved; },
-        [this](CsvPage& page, const std::string& path, int error) {
-            page.newError = error;
-            Fail(Step::kDiscard, path, error);
-        });
+    return removed;
 }
 
 bool CsvSeriesSwitch::NamesOnDisk(Step step)

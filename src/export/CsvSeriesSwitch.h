@@ -3,9 +3,10 @@
 // the place of an earlier export's pages, and undoes that where it cannot be
 // done; the same steps finish or undo an export that was stopped half way
 // (CsvInterruptedExport), from where its record and the folder say it was.
-// It moves or removes a file only while its name holds the file the export
-// made or counted (CsvFileMark): a file put under one of its names since is
-// left as it is.
+// It moves a file only while its name holds the file the export made or
+// counted (CsvFileMark), and removes files only through CsvPageRemoval,
+// which never takes a page's only copy: a file put under one of its names
+// since is left as it is.
 //
 // Forward: every earlier page moves aside to "<its own name>.earlier-<id>"
 // (a rename that never replaces a file: it needs no new file, so it fails
@@ -16,13 +17,15 @@
 // The folder is synced before the earlier pages are removed, and again
 // before the record goes. Undo: the record says "undoing", the placed new
 // pages go back to their own files, then the earlier pages to their names;
-// once all are back (and the record says so) the new files are removed.
-// Where the record cannot say "undoing", the new files go all the same: the
-// next export, which finishes only an export whose new pages are all there,
-// then undoes it too, as the message said. A step that fails leaves each
-// file where CsvSeriesFiles says, which the message tells; where some pages
-// of each export stand under the page names, the record stays for the next
-// export of that name. GUI thread (the export's).
+// once all are back (and the record says so) the new files that may go are
+// removed: the export's own, whose samples it holds; the next export keeps
+// a stopped export's, named. Where the record cannot say "undoing", those
+// new files go all the same: the next export, which finishes only an export
+// whose new pages are all there, then undoes it too, as the message said. A
+// step that fails leaves each file where CsvSeriesFiles says, which the
+// message tells; where some pages of each export stand under the page
+// names, the record stays for the next export of that name. GUI thread (the
+// export's).
 #include "export/CsvExportProblem.h"
 
 #include <string>
@@ -52,20 +55,15 @@ public:
     // new pages still in their files, then removes the earlier pages; on a
     // failure it undoes. The record says the switch has begun.
     Outcome Forward();
-    // What an undo does with the new pages' files once the earlier pages
-    // are back: the export's own undo removes them (its message says no new
-    // page was saved); the next export's keeps them, named, where the
-    // stopped export's new pages were whole when its switch began, since no
-    // step of putting it right removes the only copy of a page.
-    enum class NewFiles { kRemove, kKeep };
-    // Moves every file back and removes or keeps the new pages' files.
-    Outcome Undo(NewFiles newFiles = NewFiles::kRemove);
+    // Moves every file back and removes the new pages' files that may go.
+    Outcome Undo();
     // Moves nothing and removes the record: for a stopped export that can be
     // neither finished (a new page is lost) nor undone (an earlier page is
     // gone), whose files stay where they are, named.
     Outcome Leave();
-    // Removes the new pages' files and the record, where no page of either
-    // export has moved: before the switch began, or once it is undone.
+    // Removes the new pages' files that may go and the record, where no page
+    // of either export has moved: before the switch began, or once it is
+    // undone.
     Outcome Discard();
 
     const Failure& GetFailure() const { return failure; }
@@ -76,8 +74,8 @@ private:
     // Puts the folder's names on the disk; where that fails, says so for
     // step and keeps the record for the next export.
     bool NamesOnDisk(CsvExportProblem::Step step);
-    // Removes the new pages' files that are still the files written; false
-    // when none went.
+    // Removes the new pages' files that may go and are still the files
+    // written; false when none went.
     bool RemoveNewFiles();
     bool RemoveRecord();
 

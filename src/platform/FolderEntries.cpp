@@ -3,8 +3,6 @@
 #include "platform/FileBytes.h"
 #include "platform/FileNames.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -12,8 +10,6 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace FolderEntries {
@@ -53,10 +49,6 @@ bool SyncFileSystemOf(const std::string& path, int& error) {
     ::close(fd);
     return synced;
 }
-
-// Removals under way at once: past this the file system's journal, not the
-// freeing of blocks, is the limit.
-constexpr std::size_t kRemovalThreads = 4;
 
 }  // namespace
 
@@ -129,29 +121,6 @@ bool RemoveDurably(const std::string& path, int& error) {
         return false;
     }
     return SyncFolderOf(path, error);
-}
-
-void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors) {
-    errors.assign(paths.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < paths.size();) {
-            if (::unlink(paths[i].c_str()) != 0 && errno != ENOENT)
-                errors[i] = errno;
-        }
-    };
-    std::vector<std::thread> helpers;
-    const std::size_t wanted = std::min(kRemovalThreads, paths.size());
-    for (std::size_t helper = 1; helper < wanted; ++helper) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer helpers: the calling thread removes the rest
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 bool ReadFolder(const std::string& folder, std::vector<Entry>& entries, int& error) {

@@ -51,11 +51,6 @@ bool SyncFolderOf(const std::string& path, int fileInFolder, int& error);
 // its removal is not known to be on the disk.
 bool RemoveDurably(const std::string& path, int& error);
 
-// Removes each of paths (its errno in errors, 0 where it went or was gone
-// already), several at a time: a file system frees a large file's blocks
-// in the call, which the other removals can overlap.
-void RemoveEach(const std::vector<std::string>& paths, std::vector<int>& errors);
-
 // One name of a folder's list and the inode the list gives for it (d_ino:
 // a file system over FUSE may give one that is no inode at all).
 struct Entry {

@@ -29,7 +29,9 @@ class CsvExportFaultTest : public CsvExportChildTest {};
 // Ten new pages over three earlier ones; the place of page 5 fails, and a
 // second call fails in the undo or after it. The message names each page
 // name that holds new data, each file that holds an earlier page, and every
-// other file left, each with the true reason; the next export puts it right.
+// other file left, each with the true reason; the next export puts it right,
+// keeping (and naming) the new pages' files that only its own export could
+// tell it may remove.
 TEST_F(CsvExportFaultTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds)
 {
     const Series earlierThree{"three earlier pages", 25000, 1, 3};
@@ -108,24 +110,42 @@ TEST_F(CsvExportFaultTest, WhenAStepBackFailsTooTheMessageSaysWhatTheFolderHolds
             << c.what;
 
         // The next export of that name: the undo finished where a record
-        // stayed, then the earlier pages replaced.
+        // stayed. The new pages' files are then the only copies of their
+        // data (the export that held its samples has ended): they stay,
+        // named.
         const SupervisedRun next = Export(folder.path, base, kNext, false);
         ASSERT_TRUE(next.Succeeded()) << c.what << "\n" << next.Describe();
         const std::string question = Question(folder.path, base, earlierThree);
         const std::vector<Shown> asked = MessagesOf(next.output);
         ASSERT_EQ(1u, asked.size()) << c.what << "\n" << next.output;
+        std::string kept;
+        for (int page = 1; page <= tenNew.pages; ++page) {
+            kept += filled("\nFOLDER/" + PageName(base, page) + ".new-ID" + U("（新しいデータの ") + std::to_string(page) +
+                           U(" ページ目）"));
+        }
         EXPECT_EQ(c.earlierPage3Aside ? U("前回途中で止まった保存（") + id +
-                                            U("）を取り消しました。以前のデータ（run_001.csv など 3 ページ）は元の名前に戻っています。\n\n") +
-                                            question
+                                            U("）を取り消しました。以前のデータ（run_001.csv など 3 ページ）は元の名前に戻っています。\n\n"
+                                              "前回の保存は取り消しの途中だったので、新しいデータのページを次のファイルのまま残しています。") +
+                                            kept + "\n\n" + question
                                       : question,
                   asked[0].text)
             << c.what;
         std::vector<std::string> afterLookUp = {"run_001.csv", "run_002.csv", "run_003.csv"};
         if (!c.earlierPage3Aside) {
             afterLookUp.push_back(filled("run_002.csv.new-ID"));  // named once, left to the user
+        } else {
+            for (int page = 1; page <= tenNew.pages; ++page) {
+                afterLookUp.push_back(filled(PageName(base, page) + ".new-ID"));
+            }
         }
         std::sort(afterLookUp.begin(), afterLookUp.end());
         EXPECT_EQ(afterLookUp, ScratchFolder::EntriesOf(folder.path)) << c.what;
+        if (c.earlierPage3Aside) {
+            for (int page = 1; page <= tenNew.pages; ++page) {
+                EXPECT_EQ(PagesOf(tenNew)[page - 1], ScratchFolder::Read(filled(folder.path + "/" + PageName(base, page) + ".new-ID")))
+                    << c.what << ": page " << page;
+            }
+        }
         EXPECT_EQ(PagesOf(earlierThree)[2], ScratchFolder::Read(folder.File("run_003.csv"))) << c.what;
     }
 }
@@ -768,6 +788,111 @@ TEST_F(CsvExportFaultTest, AFolderSyncThatFailsInTheUndoIsSaid)
                     "フォルダーの名前をディスクに書き込めたか確かめられませんでした: Input/output error"),
               shown[1].text);
     EXPECT_TRUE(HoldsOnly(folder.path, base, kEarlier)) << Listing(folder.path);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the file system keeps no locks and the record's lock file cannot be
+// made either (a folder the user may not write), the message names the
+// lock file and its reason, not the record: for a new export, and for the
+// next export of a stopped one, whose record it then leaves as it is.
+TEST_F(CsvExportFaultTest, ALockFileThatCannotBeMadeIsNamed)
+{
+    const std::string base = "run";
+    const std::string lockName = "run.csv.export-lock";
+    const auto refusedLock = [lockName] {
+        CallPlan plan = CallPlan().WithoutFlockLocks();
+        plan.On([lockName](const WatchedCall& call) { return call.Is("open") && call.Touches(lockName); },
+                CallPlan::kEvery, CallVerdict::Fail(EACCES));
+        return plan;
+    };
+    const std::string headline = "データを保存できませんでした。保存の記録のロックファイルを作れませんでした。\nFOLDER/" +
+                                 lockName + "\nPermission denied\n\n何も書き込んでいません。";
+    {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun run = Export(folder.path, base, kStopped, true, refusedLock(), WatchedCalls::FileWriting());
+        if (!run.unavailable.empty()) {
+            GTEST_SKIP() << run.unavailable;
+        }
+        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        const std::vector<Shown> shown = MessagesOf(run.output);
+        ASSERT_EQ(2u, shown.size()) << run.output;
+        EXPECT_EQ(Filled(headline, folder.path, ""), shown[1].text);
+        EXPECT_TRUE(HoldsOnly(folder.path, base, kEarlier)) << Listing(folder.path);
+    }
+    {
+        ScratchFolder folder(ScratchFolder::Where::kMemory);
+        Lay(folder.path, base, kEarlier);
+        const SupervisedRun cut = Export(
+            folder.path, base, kStopped, true,
+            CallPlan().On([](const WatchedCall& call) { return call.Is("write") && call.Touches("run_002.csv.new-"); },
+                          1, CallVerdict::Kill()),
+            WatchedCalls::FileWriting());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::vector<std::string> left = ScratchFolder::EntriesOf(folder.path);
+        const SupervisedRun next = Export(folder.path, base, kNext, false, refusedLock(), WatchedCalls::FileWriting());
+        ASSERT_TRUE(next.Succeeded()) << next.Describe();
+        const std::vector<Shown> shown = MessagesOf(next.output);
+        ASSERT_EQ(1u, shown.size()) << next.output;
+        EXPECT_EQ(Filled(headline, folder.path, ""), shown[0].text);
+        EXPECT_EQ(left, ScratchFolder::EntriesOf(folder.path));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A new page written over under its name by another program once every
+// page took its name, before the earlier pages go: an earlier page's aside
+// file goes only where every new page is whole under its name, so each
+// stays, named, and the message says why.
+TEST_F(CsvExportFaultTest, TheEarlierPagesStayWhereANewPageIsNoLongerWholeUnderItsName)
+{
+    const std::string base = "run";
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    Lay(folder.path, base, kEarlier);
+    auto placed = std::make_shared<bool>(false);
+    auto written = std::make_shared<bool>(false);
+    const std::string path = folder.path;
+    const auto meanwhile = [placed, written, path](const WatchedCall& call) {
+        if (IsPlacing(call) && call.Touches("run_004.csv.new-")) {
+            *placed = true;
+        } else if (*placed && !*written && call.Is("fsync") && call.fdPath == path) {
+            *written = true;
+            ::unlink((path + "/run_002.csv").c_str());
+            ScratchFolder::Write(path + "/run_002.csv", "another program's file");
+        }
+        return false;
+    };
+    const SupervisedRun run = Export(folder.path, base, kStopped, true,
+                                     CallPlan().On(meanwhile, 1, CallVerdict::Continue()), WatchedCalls::FileWriting());
+    if (!run.unavailable.empty()) {
+        GTEST_SKIP() << run.unavailable;
+    }
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    ASSERT_TRUE(*written) << run.Describe();
+    const std::string id = IdAfter(run.output, ".earlier-");
+    ASSERT_FALSE(id.empty()) << run.output;
+    std::string aside;
+    for (int page = 1; page <= kEarlier.pages; ++page) {
+        aside += "\n" + folder.File(PageName(base, page) + ".earlier-" + id) + U("（元の名前: ") + PageName(base, page) +
+                 U("）");
+    }
+    const std::vector<Shown> shown = MessagesOf(run.output);
+    ASSERT_EQ(2u, shown.size()) << run.output;
+    EXPECT_EQ(U("新しいデータは保存しましたが、新しいページがその名前でほかのプログラムに書き換えられたので、"
+                "以前のページを削除していません。\n") +
+                  folder.File("run_002.csv") + U("\n\n次のファイルが残っています。") + aside,
+              shown[1].text);
+    for (int page = 1; page <= kEarlier.pages; ++page) {
+        EXPECT_EQ(PagesOf(kEarlier)[page - 1], ScratchFolder::Read(folder.File(PageName(base, page) + ".earlier-" + id)))
+            << page;
+    }
+    EXPECT_EQ("another program's file", ScratchFolder::Read(folder.File("run_002.csv")));
 }
 
 }  // namespace

@@ -255,4 +255,50 @@ TEST_F(CsvExportMeetingTest, TwoExportsHeldAtTheirQuestionsReplaceOnlyWhatEachWa
     }
 }
 
+// B is held at its question about the five earlier pages; meanwhile A, of
+// the same name, is killed as its first page takes its name. A's record is
+// then a stopped export's (nothing holds its lock): B, answered yes, puts
+// it right as a fresh start would and asks again about the folder as it is
+// then, naming what it did; answered yes again, it replaces A's pages.
+TEST_F(CsvExportMeetingTest, AnExportThatMeetsTheRecordOfOneStoppedMeanwhilePutsItRight)
+{
+    const std::string base = "run";
+    constexpr std::chrono::seconds kBound{60};
+    ScratchFolder folder(ScratchFolder::Where::kMemory);
+    ScratchFolder holds;
+    Lay(folder.path, base, kEarlier);
+    const std::string releaseB = holds.File("release-b");
+    std::vector<std::string> b = Arguments(folder.path, base, kNext, "yes@" + releaseB + ",yes");
+    b.insert(b.begin(), CallSupervisor::ChildProgram());
+    ChildProcess second(b, ChildProcess::Output::Kept);
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(AppearsWithin(releaseB + ".asked", kBound)) << "B never asked";
+
+    const SupervisedRun a = Export(
+        folder.path, base, kStopped, true,
+        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_001.csv.new-"); }, 1,
+                      CallVerdict::Kill()),
+        WatchedCalls::FileWriting());
+    if (!a.unavailable.empty()) {
+        ScratchFolder::Write(releaseB, "");
+        GTEST_SKIP() << a.unavailable;
+    }
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, a.end) << a.Describe();
+    const std::string id = IdOfRun(a);
+    const std::string left = Listing(folder.path);
+
+    ScratchFolder::Write(releaseB, "");
+    ASSERT_TRUE(second.WaitForEnd(kBound));
+    ASSERT_TRUE(second.Succeeded()) << second.KeptOutput();
+    const std::vector<Shown> shown = MessagesOf(second.KeptOutput());
+    ASSERT_EQ(2u, shown.size()) << second.KeptOutput() << "\nA left\n" << left;
+    EXPECT_EQ(Question(folder.path, base, kEarlier), shown[0].text);
+    EXPECT_EQ("question", shown[1].kind);
+    EXPECT_EQ(U("前回途中で止まった保存（") + id +
+                  U("）を最後まで済ませました。その新しいデータ（run_001.csv など 4 ページ）が保存されています。\n\n") +
+                  Utf8(CsvExportFlow::ChangedSinceAskedText()) + "\n\n" + Question(folder.path, base, kStopped),
+              shown[1].text);
+    EXPECT_TRUE(HoldsOnly(folder.path, base, kNext)) << Listing(folder.path);
+}
+
 }  // namespace

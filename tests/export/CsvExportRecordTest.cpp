@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,9 +224,10 @@ TEST(CsvExportRecord, TextThatIsNoRecordIsRefused)
     }
 }
 
-// The build before wrote its record without page numbers or marks: nothing
-// in it tells the files it names. It is refused, and what it names told.
-TEST(CsvExportRecord, ARecordOfTheBuildBeforeIsToldWithTheNamesItHolds)
+// The record's format 1 lists names without their page numbers or marks:
+// nothing in it tells the files it names. It is refused, and what it names
+// told.
+TEST(CsvExportRecord, ARecordOfFormatOneIsToldWithTheNamesItHolds)
 {
     ScratchFolder folder;
     const std::string chosen = folder.File("run.csv");
@@ -275,8 +277,44 @@ TEST(CsvExportRecord, ALongChosenNameKeepsItsExtensionWithinTheLimit)
         const std::string tag = path == CsvExportPlan::RecordPathFor(folder.File(name)) ? ".csv.export-in-progress"
                                                                                        : ".csv.export-lock";
         EXPECT_EQ(tag, recordName.substr(recordName.size() - tag.size()));
-        EXPECT_EQ(std::string(255 - tag.size(), 'r'), recordName.substr(0, 255 - tag.size()));
+        // What the cut took, told by a short hash of the whole chosen name.
+        const std::size_t hash = recordName.size() - tag.size() - 9;
+        EXPECT_EQ(std::string(hash, 'r'), recordName.substr(0, hash)) << recordName;
+        EXPECT_EQ('~', recordName[hash]) << recordName;
+        EXPECT_EQ(std::string::npos, recordName.substr(hash + 1, 8).find_first_not_of("0123456789abcdef"))
+            << recordName;
     }
+}
+
+// Names cut for length keep what tells two chosen names apart, however near
+// their end the two differ; a name that fits is not cut.
+TEST(CsvExportRecord, NamesCutForLengthKeepTwoChosenNamesApart)
+{
+    ScratchFolder folder;
+    const std::string a = folder.File(std::string(240, 'x') + "A.csv");
+    const std::string b = folder.File(std::string(240, 'x') + "B.csv");
+    const std::string id = "20261216-105335-4030";
+    const CsvExportPlan planA(a, id);
+    const CsvExportPlan planB(b, id);
+    const auto name = [&folder](const std::string& path) { return path.substr(folder.path.size() + 1); };
+    const std::vector<std::pair<std::string, std::string>> made = {
+        {CsvExportPlan::RecordPathFor(a), CsvExportPlan::RecordPathFor(b)},
+        {CsvExportPlan::LockPathFor(a), CsvExportPlan::LockPathFor(b)},
+        {planA.NewFilePath(1), planB.NewFilePath(1)},
+        {planA.AsidePath(1, CsvExportPlan::PagePathFor(a, 1)), planB.AsidePath(1, CsvExportPlan::PagePathFor(b, 1))},
+    };
+    for (const auto& pair : made) {
+        EXPECT_NE(pair.first, pair.second);
+        for (const std::string& path : {pair.first, pair.second}) {
+            EXPECT_GE(255u, name(path).size()) << path;
+        }
+    }
+    const std::string tail = "_001.csv.new-" + id;
+    const std::string newFile = name(planA.NewFilePath(1));
+    EXPECT_EQ(tail, newFile.substr(newFile.size() - tail.size()));
+    const CsvExportPlan shortPlan(folder.File("run.csv"), id);
+    EXPECT_EQ(folder.File("run_001.csv.new-" + id), shortPlan.NewFilePath(1));
+    EXPECT_EQ(folder.File("run.csv.export-in-progress"), CsvExportPlan::RecordPathFor(folder.File("run.csv")));
 }
 
 TEST(CsvExportRecord, IdsOfOneProcessDifferAndAreTold)

@@ -32,7 +32,8 @@ struct Left {
 // Every file the stopped export left is a page under its name (of the
 // earlier or the stopped export, whole), a page's file named after the page
 // with ".new-<id>" (a beginning of the stopped export's page) or
-// ".earlier-<id>" (the earlier page, whole), or the record.
+// ".earlier-<id>" (the earlier page, whole), perhaps with ".removing" after
+// it (a removal stopped half way), or the record (the same).
 Left Classify(const std::string& folder, const std::string& base, const std::vector<std::string>& earlier,
               const std::vector<std::string>& stopped)
 {
@@ -42,7 +43,7 @@ Left Classify(const std::string& folder, const std::string& base, const std::vec
         if (name.size() > kNameLimit) {
             left.problems.push_back(name + ": longer than a name may be");
         }
-        if (name == RecordName(base)) {
+        if (IsRecordName(name, base)) {
             left.record = true;
             continue;
         }
@@ -60,17 +61,19 @@ Left Classify(const std::string& folder, const std::string& base, const std::vec
         if (pageName) {
             continue;
         }
-        // <base, perhaps cut>_NNN.csv.<new|earlier>-<id>
-        const bool isNew = !IdAfter(name, ".csv.new-").empty();
+        // <base, perhaps cut>_NNN.csv.<new|earlier>-<id>[.removing]
+        bool going = false;
+        const std::string file = WithoutGoingTag(name, going);
+        const bool isNew = !IdAfter(file, ".csv.new-").empty();
         const std::string tag = isNew ? ".csv.new-" : ".csv.earlier-";
-        const std::string id = IdAfter(name, tag);
-        const std::size_t at = name.size() - id.size() - tag.size();
-        if (id.empty() || name.compare(at, tag.size(), tag) != 0 || at < 5 || name[at - 4] != '_' ||
-            !Digits(name, at - 3, 3) || base.compare(0, at - 4, name, 0, at - 4) != 0) {
+        const std::string id = IdAfter(file, tag);
+        const std::size_t at = file.size() - id.size() - tag.size();
+        if (id.empty() || file.compare(at, tag.size(), tag) != 0 || at < 5 || file[at - 4] != '_' ||
+            !Digits(file, at - 3, 3) || !IsBaseOrCut(file.substr(0, at - 4), base)) {
             left.problems.push_back(name + ": a name that says nothing of what it holds");
             continue;
         }
-        const std::string number = name.substr(at - 3, 3);
+        const std::string number = file.substr(at - 3, 3);
         const int page = std::stoi(number);
         left.ids.insert(id);
         if (isNew) {
@@ -265,7 +268,8 @@ TEST_F(CsvExportStopTest, StoppedAtAnyCallWithALongNameItLeavesNamesThatStillTel
 // calls in turn: the next look-up puts that right too. The stop is found by
 // what the call does, not by its name: the export removes several files at
 // once, so which of its removals comes first differs from run to run, and a
-// stop at the first that comes leaves every earlier page there.
+// stop at the first step of the first that comes (each call waits for its
+// verdict before it runs) leaves every earlier page there.
 void StopTheLookUpAtEachCall(CsvExportChildTest& test, const char* where,
                              const std::function<bool(const WatchedCall&)>& match, int skip = 0)
 {
@@ -340,8 +344,11 @@ TEST_F(CsvExportStopTest, ALookUpStoppedWhileItFinishesPlacingTheNewPagesIsPutRi
 
 TEST_F(CsvExportStopTest, ALookUpStoppedWhileItRemovesTheEarlierPagesIsPutRight)
 {
+    // A removal's first step: the file moved to its going name.
     StopTheLookUpAtEachCall(*this, "before the earlier pages were removed", [](const WatchedCall& call) {
-        return call.Is("unlink") && call.Touches(".earlier-");
+        const std::string going = ".removing";
+        return IsRename(call, ".earlier-", going) &&
+               call.paths[1].compare(call.paths[1].size() - going.size(), going.size(), going) == 0;
     });
 }
 

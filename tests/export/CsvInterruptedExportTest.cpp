@@ -3,9 +3,9 @@
 // next export of that name acts on it only where every name it holds is one
 // this export makes from the chosen name and the record's id, and then only
 // on files that are still the ones the record describes: a record naming
-// anything else, one of the build before, or one that cannot be read is left
-// as it is with every file in the folder, and the message names the record,
-// says why, and what it holds.
+// anything else, one of the record's format 1, or one that cannot be read is
+// left as it is with every file in the folder, and the message names the
+// record, says why, and what it holds.
 #include "export/CsvExportPlan.h"
 #include "export/CsvExportProblem.h"
 #include "export/CsvSeries.h"
@@ -85,7 +85,7 @@ TEST(CsvInterruptedExport, ARecordThatNamesWhatIsNotTheExportsIsLeftWithEveryFil
         {"an id no export gives", Head("notes") + "new 1 run_001.csv.new-notes run_001.csv\nlisted\n", "", "notes"},
         {"another chosen name", Head(kId, "data.csv") + "new 1 run_001.csv.new-" + id + " run_001.csv\nlisted\n", "",
          "data.csv"},
-        {"the record of the build before",
+        {"a record of format 1",
          "quorvelix csv export record 1\nid " + id + "\nchosen run.csv\nnew notes.txt run_001.csv\nlisted\nbegun\n",
          "途中で止まった保存の記録がありますが、以前の版のプログラムが書いたもので、この版では片付けられません。", ""},
         {"text that is no record", "notes\nnew 1 notes.txt\n", "途中で止まった保存の記録を読めませんでした。", ""},

@@ -44,15 +44,48 @@ inline std::string PageName(const std::string& base, int page)
     return base + number + ".csv";
 }
 
-// The record's name: the chosen name with the tag, cut before ".csv" where
-// the whole would pass the folder's limit.
+// The record's name, for a chosen name within the folder's limit.
 inline std::string RecordName(const std::string& base)
 {
-    const std::string chosen = base + ".csv";
-    if (chosen.size() + std::strlen(kRecordTag) <= kNameLimit) {
-        return chosen + kRecordTag;
+    return base + ".csv" + kRecordTag;
+}
+
+// What a name cut for length keeps of the bytes it lost: "~" and eight
+// hexadecimal digits before the end it spares.
+inline bool EndsInCutMark(const std::string& text)
+{
+    return text.size() >= 9 && text[text.size() - 9] == '~' &&
+           text.find_first_not_of("0123456789abcdef", text.size() - 8) == std::string::npos;
+}
+
+// Whether head is base itself, or base cut for length: a beginning of it
+// and the cut's mark.
+inline bool IsBaseOrCut(const std::string& head, const std::string& base)
+{
+    if (head == base) {
+        return true;
     }
-    return base.substr(0, kNameLimit - 4 - std::strlen(kRecordTag)) + ".csv" + kRecordTag;
+    return EndsInCutMark(head) && base.compare(0, head.size() - 9, head, 0, head.size() - 9) == 0;
+}
+
+// name without the tag a file takes just before it is removed, and
+// whether it had it.
+inline std::string WithoutGoingTag(const std::string& name, bool& going)
+{
+    const std::string tag = ".removing";
+    going = name.size() > tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0;
+    return going ? name.substr(0, name.size() - tag.size()) : name;
+}
+
+// Whether name is base.csv's record, under its own name or the one it
+// takes just before it is removed, cut as the export cuts a long name.
+inline bool IsRecordName(const std::string& name, const std::string& base)
+{
+    bool going = false;
+    const std::string record = WithoutGoingTag(name, going);
+    const std::string tail = std::string(".csv") + kRecordTag;
+    return record.size() > tail.size() && record.compare(record.size() - tail.size(), tail.size(), tail) == 0 &&
+           IsBaseOrCut(record.substr(0, record.size() - tail.size()), base);
 }
 
 inline std::string Listing(const std::string& folder)
