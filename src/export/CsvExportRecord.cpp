@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,27 +241,18 @@ CsvExportRecord::Found CsvExportRecord::OpenAt(const std::string& name, int& err
     Close();
     at = name;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        fd = ::open(at.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) {
-            fd = ::open(at.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        }
-        if (fd < 0) {
-            if (errno == ENOENT || errno == ENOTDIR) {
-                at = path;
-                return Found::kNone;
-            }
-            error = errno;
-            return Found::kFailed;
-        }
         struct stat own;
-        if (::fstat(fd, &own) != 0) {
-            error = errno;
-            Close();
-            return Found::kFailed;
-        }
-        if (!S_ISREG(own.st_mode)) {
+        switch (OwnFile::Open(at, true, fd, own, error)) {
+        case OwnFile::Reading::kRead:
+            break;
+        case OwnFile::Reading::kMissing:
+            at = path;
+            return Found::kNone;
+        case OwnFile::Reading::kNotPlain:
             error = EBADMSG;
-            Close();
+            return Found::kFailed;
+        case OwnFile::Reading::kUnreadable:
+        case OwnFile::Reading::kTooLarge:
             return Found::kFailed;
         }
         if (own.st_uid != ::geteuid()) {
