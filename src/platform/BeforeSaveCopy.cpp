@@ -141,14 +141,16 @@ bool BeforeSaveCopy::FindFreeName() {
     return false;
 }
 
+std::string BeforeSaveCopy::Folder() const { return FileNames::FolderOf(place); }
+
 bool BeforeSaveCopy::Place(int& error) {
     if (name.empty()) {
         error = EEXIST;
         return false;
     }
     if (!whole.Place(name, false, error)) {
-        if (error == EEXIST && !FindFreeName())
-            error = EEXIST;
+        if (error == EEXIST)
+            static_cast<void>(FindFreeName());  // none left: Name() empties
         return false;
     }
     path = name;
@@ -163,7 +165,9 @@ bool BeforeSaveCopy::Place(int& error) {
 
 bool BeforeSaveCopy::Remove() {
     int error = 0;
-    if (!path.empty() && !FolderEntries::RemoveDurably(path, error))
+    if (path.empty())
+        return whole.Remove(error);
+    if (!FolderEntries::RemoveDurably(path, error))
         return false;
     path.clear();
     return true;

@@ -140,23 +140,26 @@ FileSaver::Renamed FileSaver::SaveByRename(const std::string& bytes, SaveRoute::
 }
 
 bool FileSaver::NoteAndName(BeforeSaveCopy& copy, SaveNote& note, std::vector<FileOutcome::Place>& refusals) {
-    for (int attempt = 0; attempt < BeforeSaveCopy::kMaxCopies; ++attempt) {
-        // Without a state folder there is no note: the copy beside the file
-        // is found by its name, by a load of the file.
-        std::vector<FileOutcome::Place> noNote;
-        const std::string folder = stateFolder.Usable(noNote);
+    // A copy no note records is one that no start in another folder names:
+    // without a state folder there is none.
+    const std::string folder = stateFolder.Usable(refusals);
+    if (folder.empty())
+        return false;
+    // Each turn follows a name another took meanwhile: at most one a name.
+    for (;;) {
         int error = 0;
-        if (!folder.empty())
-            static_cast<void>(note.Write({fullTarget, copy.Name(), copy.What()}, folder, error));
+        if (!note.Write({fullTarget, copy.Name(), copy.What()}, folder, error)) {
+            refusals.push_back({folder, error});
+            return false;
+        }
         if (copy.Place(error))
             return true;
         note.Remove();
-        if (error != EEXIST) {
-            refusals.push_back({FileNames::FolderOf(copy.Name()), error});
+        if (error != EEXIST || copy.Name().empty()) {
+            refusals.push_back({copy.Folder(), error});
             return false;
         }
     }
-    return false;
 }
 
 bool FileSaver::SaveInPlace(const std::string& bytes) {
@@ -164,12 +167,15 @@ bool FileSaver::SaveInPlace(const std::string& bytes) {
     SaveNote note;
     std::vector<FileOutcome::Place> refusals;
     const bool copied = copy.Write(fullTarget, oldText, stateFolder, refusals) && NoteAndName(copy, note, refusals);
-    // Without a copy anywhere the old text is kept in memory alone, for a
-    // write that fails; a stop half way would lose it.
-    if (!copied && !consent.withoutCopy) {
-        outcome.asked.withoutCopy = true;
-        outcome.noCopy = refusals;
-        return Fail(Outcome::Kind::ConsentNeeded, 0);
+    // Without a copy anywhere, and its note, the old text is kept in memory
+    // alone, for a write that fails; a stop half way would lose it.
+    if (!copied) {
+        static_cast<void>(copy.Remove());
+        if (!consent.withoutCopy) {
+            outcome.asked.withoutCopy = true;
+            outcome.noCopy = refusals;
+            return Fail(Outcome::Kind::ConsentNeeded, 0);
+        }
     }
     // Just before the write: under the lock no save of this program writes
     // the file meanwhile, another program may have.
