@@ -1,5 +1,6 @@
 #include "platform/BeforeSaveCopy.h"
 
+#include "platform/FileBytes.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -182,6 +184,19 @@ std::vector<std::string> BeforeSaveCopy::Left(const std::string& target, const S
                 found.push_back(copy);
         }
     return found;
+}
+
+bool BeforeSaveCopy::ReadText(const std::string& copy, const Identity& is, std::string& text) {
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    int error = 0;
+    const bool read = ::fstat(fd, &info) == 0 && is.Of(info) &&
+                      FileBytes::ReadUpTo(fd, static_cast<std::size_t>(is.size), text, error) &&
+                      text.size() == static_cast<std::size_t>(is.size);
+    ::close(fd);
+    return read;
 }
 
 bool BeforeSaveCopy::IsNameFor(const std::string& target, const std::string& candidate,

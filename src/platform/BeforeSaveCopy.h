@@ -77,6 +77,9 @@ public:
     // The copies of target's text that saves left, beside it and in each of
     // stateFolder's folders that is there, in the order of their names.
     static std::vector<std::string> Left(const std::string& target, const StateFolder& stateFolder);
+    // Reads the copy at path while it is the one is describes (opened
+    // without following a link); false otherwise, or when it cannot be read.
+    static bool ReadText(const std::string& path, const Identity& is, std::string& text);
     // Whether path is one of the names a copy of target's text takes.
     static bool IsNameFor(const std::string& target, const std::string& path, const StateFolder& stateFolder);
     // target's file name with the hash of its full path, in folder: where

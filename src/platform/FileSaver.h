@@ -83,7 +83,8 @@ private:
     // Leaves the note of the save in the state folder, then gives the copy
     // its name; false, with refusals saying why, when the copy cannot be
     // relied on or no note of it can be left (then neither stays).
-    bool NoteAndName(BeforeSaveCopy& copy, SaveNote& note, std::vector<FileOutcome::Place>& refusals);
+    bool NoteAndName(BeforeSaveCopy& copy, SaveNote& note, const std::string& bytes,
+                     std::vector<FileOutcome::Place>& refusals);
     bool Done();
 
     wxString path;

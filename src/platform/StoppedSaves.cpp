@@ -1,17 +1,21 @@
 #include "platform/StoppedSaves.h"
 
 #include "platform/BeforeSaveCopy.h"
+#include "platform/FileBytes.h"
 #include "platform/FolderEntries.h"
 #include "platform/LockedFile.h"
 #include "platform/SaveNote.h"
 #include "platform/SiblingFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using State = StoppedSaves::Save::State;
 
 // What a readable note comes to, with its copy looked at now.
 enum class Verdict { kStopped, kSpent, kNotItsCopy, kCopyUnseen };
@@ -26,14 +30,29 @@ Verdict Judge(const SaveNote::Content& content, const StateFolder& stateFolder, 
     return Verdict::kStopped;
 }
 
-void Decide(const std::string& note, const SaveNote::Content& content, const StateFolder& stateFolder,
+// What the file (fd, open on it; -1: none) holds against what the stopped
+// save wrote: the old text is whole in the copy. Where nothing can be read,
+// nothing tells that it was written since.
+State StateOf(const SaveNote::Content& content, int fd) {
+    std::string now;
+    std::string old;
+    int error = 0;
+    const std::uintmax_t longer = std::max<std::uintmax_t>(content.written.Size(), content.copyIs.size);
+    if (fd < 0 || longer >= std::numeric_limits<std::size_t>::max() ||
+        !FileBytes::ReadUpTo(fd, static_cast<std::size_t>(longer), now, error) ||
+        !BeforeSaveCopy::ReadText(content.copy, content.copyIs, old))
+        return State::kStopped;
+    return content.written.Of(now, old) == TextBlocks::Holding::kOther ? State::kWrittenSince : State::kStopped;
+}
+
+void Decide(const std::string& note, const SaveNote::Content& content, const StateFolder& stateFolder, int fd,
             StoppedSaves::Found& found) {
     using Why = StoppedSaves::Unread::Why;
     struct stat copy;
     int error = 0;
     switch (Judge(content, stateFolder, copy, error)) {
     case Verdict::kStopped:
-        found.saves.push_back({content.file, content.copy});
+        found.saves.push_back({StateOf(content, fd), content.file, content.copy});
         break;
     case Verdict::kSpent:
         // The save went as far as removing its copy (or the user removed
@@ -86,21 +105,30 @@ void StoppedSaves::Found::Add(const Found& more) {
     }
 }
 
-StoppedSaves::Found StoppedSaves::Of(const std::string& target, const StateFolder& stateFolder) {
+StoppedSaves::Found StoppedSaves::Of(const std::string& target, int fd, const StateFolder& stateFolder) {
     Found found;
+    struct stat file;
+    const bool open = fd >= 0 && ::fstat(fd, &file) == 0;
+    // The copies this file's notes record: none of them is one no note records.
+    std::vector<std::string> recorded;
     for (const std::string& note : SaveNote::List(stateFolder)) {
         SaveNote::Content content;
         int error = 0;
         // A note that cannot be read names no file: the start-up names it.
-        if (SaveNote::Read(note, content, error) == SaveNote::Reading::kRead && content.file == target)
-            Decide(note, content, stateFolder, found);
+        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead)
+            continue;
+        // Under this name, or this file under another name: a live file's
+        // inode is its own, so the file recorded is this one, or gone (then
+        // what this file holds tells that it was written since).
+        if (content.file != target && !(open && content.fileIs.Is(file)))
+            continue;
+        recorded.push_back(content.copy);
+        Decide(note, content, stateFolder, fd, found);
     }
-    // A save that could keep no note left its copy under a name of the
-    // file's own alone.
-    Found byName;
+    // A copy under a name of the file's own that no note of it records.
     for (const std::string& copy : BeforeSaveCopy::Left(target, stateFolder))
-        byName.saves.push_back({target, copy});
-    found.Add(byName);
+        if (std::find(recorded.begin(), recorded.end(), copy) == recorded.end())
+            found.saves.push_back({State::kUnrecorded, target, copy});
     return found;
 }
 
@@ -118,6 +146,9 @@ StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std
         case SaveNote::Reading::kMalformed:
             found.unread.push_back({Unread::Why::kMalformed, note, 0});
             continue;
+        case SaveNote::Reading::kEarlierForm:
+            found.unread.push_back({Unread::Why::kEarlierForm, note, 0});
+            continue;
         }
         LockedFile file(LockedFile::Use::kRead, wait);
         FileOutcome outcome;
@@ -126,16 +157,19 @@ StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std
         if (!file.Open(content.file, std::numeric_limits<std::uintmax_t>::max(), outcome) &&
             outcome.kind == FileOutcome::Kind::Busy)
             continue;
-        Decide(note, content, stateFolder, found);
+        Decide(note, content, stateFolder, file.Fd(), found);
     }
     return found;
 }
 
-void StoppedSaves::Retire(const std::string& target, const StateFolder& stateFolder) {
+void StoppedSaves::Retire(const std::string& target, const struct stat& read, const StateFolder& stateFolder) {
     for (const std::string& note : SaveNote::List(stateFolder)) {
         SaveNote::Content content;
         int error = 0;
-        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead || content.file != target)
+        // This file: the one read, under target (which a rename gave a new
+        // file now) or under a name that still gives it.
+        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead || !content.fileIs.Is(read) ||
+            (content.file != target && !content.fileIs.At(content.file)))
             continue;
         struct stat copy;
         switch (Judge(content, stateFolder, copy, error)) {

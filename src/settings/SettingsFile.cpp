@@ -305,7 +305,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
     // Under the lock: a save of the file that stopped half way may be why
     // it reads as it does. One still holding the lock is under way.
     if (stopped != nullptr && outcome.kind != FileOutcome::Kind::Busy && !file.Target().empty())
-        stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
+        stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), file.Fd(), stateFolder));
     if (read && !file.Exists())
         return true;
     // Replaced at every look (Changed): there was no one file to read.

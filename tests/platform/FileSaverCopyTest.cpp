@@ -374,10 +374,17 @@ TEST_F(FileSaverCopyTest, TheStartUpNamesAStoppedSaveOnlyWhileNoSaveIsUnderWay) 
     struct stat copyInfo;
     ASSERT_EQ(0, ::stat(copy.c_str(), &copyInfo));
     ASSERT_EQ(0, ::mkdir(CopyFolder().c_str(), 0700));
+    struct stat fileInfo;
+    ASSERT_EQ(0, ::stat(file.c_str(), &fileInfo));
+    SaveNote::Content content;
+    content.file = file;
+    content.fileIs = SaveNote::FileIs::Of(fileInfo);
+    content.written = TextBlocks(kNew, kOld.size());
+    content.copy = copy;
+    content.copyIs = BeforeSaveCopy::Identity::From(copyInfo);
     SaveNote note;
     int error = 0;
-    ASSERT_TRUE(note.Write({file, copy, BeforeSaveCopy::Identity::From(copyInfo)}, CopyFolder(), error))
-        << std::strerror(error);
+    ASSERT_TRUE(note.Write(content, CopyFolder(), error)) << std::strerror(error);
     const auto named = [this] {
         std::vector<std::string> copies;
         for (const StoppedSaves::Save& save : StoppedSaves::Everywhere(CopyFolder(), std::chrono::milliseconds(50)).saves)
