@@ -17,17 +17,55 @@ namespace {
 
 using State = StoppedSaves::Save::State;
 
-// What a readable note comes to, with its copy looked at now.
-enum class Verdict { kStopped, kSpent, kNotItsCopy, kCopyUnseen };
+// What a readable note comes to, with its copy looked at now, under its
+// name or under the name a retire moves it to.
+enum class Verdict { kStopped, kSpent, kRetiring, kNotItsCopy, kAsideNotItsCopy, kCopyUnseen };
+
+// The name a retire gives a copy before it removes it: a stop between the
+// two leaves the copy there, for the next look.
+std::string AsideOf(const std::string& copy) { return SiblingFile::PathFor(copy, ".retired"); }
 
 Verdict Judge(const SaveNote::Content& content, const StateFolder& stateFolder, struct stat& copy, int& error) {
-    if (::lstat(content.copy.c_str(), &copy) != 0) {
+    const bool named = BeforeSaveCopy::IsNameFor(content.file, content.copy, stateFolder);
+    if (::lstat(content.copy.c_str(), &copy) == 0)
+        return named && content.copyIs.Of(copy) ? Verdict::kStopped : Verdict::kNotItsCopy;
+    error = errno;
+    if (error != ENOENT)
+        return Verdict::kCopyUnseen;
+    if (!named)
+        return Verdict::kSpent;
+    if (::lstat(AsideOf(content.copy).c_str(), &copy) == 0)
+        return content.copyIs.Of(copy) ? Verdict::kRetiring : Verdict::kAsideNotItsCopy;
+    error = errno;
+    return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
+}
+
+// Removes the copy the note recorded, and only that file: moved aside
+// first and looked at there, since another file may take the name between
+// a look and an unlink in a folder others write; one a retire that stopped
+// moved aside is looked at there. False, with error, when it stays.
+bool RemoveCopy(const SaveNote::Content& content, int& error) {
+    const std::string aside = AsideOf(content.copy);
+    const bool moved = FolderEntries::RenameWithoutReplacing(content.copy, aside, error);
+    if (!moved && error != ENOENT)
+        return false;
+    struct stat there;
+    if (::lstat(aside.c_str(), &there) != 0) {
         error = errno;
-        return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
+        return false;
     }
-    if (!BeforeSaveCopy::IsNameFor(content.file, content.copy, stateFolder) || !content.copyIs.Of(copy))
-        return Verdict::kNotItsCopy;
-    return Verdict::kStopped;
+    if (!content.copyIs.Of(there) || there.st_uid != ::geteuid()) {
+        error = EPERM;
+        // Not the copy recorded, or not this user's: back under its name,
+        // unless yet another file took the name meanwhile (it then stays
+        // aside, whole, and the next look names it).
+        if (moved) {
+            int ignored = 0;
+            static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, ignored));
+        }
+        return false;
+    }
+    return FolderEntries::RemoveDurably(aside, error);
 }
 
 // What the file (fd, open on it; -1: none) holds against what the stopped
@@ -50,7 +88,8 @@ void Decide(const std::string& note, const SaveNote::Content& content, const Sta
     using Why = StoppedSaves::Unread::Why;
     struct stat copy;
     int error = 0;
-    switch (Judge(content, stateFolder, copy, error)) {
+    const Verdict verdict = Judge(content, stateFolder, copy, error);
+    switch (verdict) {
     case Verdict::kStopped:
         found.saves.push_back({StateOf(content, fd), content.file, content.copy});
         break;
@@ -59,31 +98,28 @@ void Decide(const std::string& note, const SaveNote::Content& content, const Sta
         // it): nothing is left to tell.
         SaveNote::RemoveSpent(note);
         break;
+    case Verdict::kRetiring:
+        // A whole save retired it, and stopped: the retire is finished.
+        if (RemoveCopy(content, error))
+            SaveNote::RemoveSpent(note);
+        else
+            found.unread.push_back({Why::kAsideNotRemoved, note, error, AsideOf(content.copy)});
+        break;
     case Verdict::kNotItsCopy:
-        found.unread.push_back({Why::kNotItsCopy, note, 0});
+        found.unread.push_back({Why::kNotItsCopy, note, 0, std::string()});
+        break;
+    case Verdict::kAsideNotItsCopy:
+        found.unread.push_back({Why::kAsideNotItsCopy, note, 0, AsideOf(content.copy)});
         break;
     case Verdict::kCopyUnseen:
-        found.unread.push_back({Why::kUnreadable, note, error});
+        found.unread.push_back({Why::kUnreadable, note, error, std::string()});
         break;
     }
-}
-
-// Removes the copy the note recorded, and only that file: moved aside
-// first and looked at there, since another file may take the name between
-// a look and an unlink in a folder others write.
-bool RemoveCopy(const SaveNote::Content& content) {
-    const std::string aside = SiblingFile::PathFor(content.copy, ".retired-" + std::to_string(::getpid()));
-    int error = 0;
-    if (!FolderEntries::RenameWithoutReplacing(content.copy, aside, error))
-        return false;
-    struct stat moved;
-    if (::lstat(aside.c_str(), &moved) != 0 || !content.copyIs.Of(moved) || moved.st_uid != ::geteuid()) {
-        // Not the copy recorded: back under its name, unless yet another
-        // file took the name meanwhile (it then stays aside, whole).
-        static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, error));
-        return false;
-    }
-    return FolderEntries::RemoveDurably(aside, error);
+    // Another file a retire moved aside and could not move back.
+    struct stat aside;
+    if ((verdict == Verdict::kStopped || verdict == Verdict::kNotItsCopy) &&
+        ::lstat(AsideOf(content.copy).c_str(), &aside) == 0)
+        found.unread.push_back({Why::kAsideNotItsCopy, note, 0, AsideOf(content.copy)});
 }
 
 }  // namespace
@@ -141,13 +177,13 @@ StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std
         case SaveNote::Reading::kRead:
             break;
         case SaveNote::Reading::kUnreadable:
-            found.unread.push_back({Unread::Why::kUnreadable, note, error});
+            found.unread.push_back({Unread::Why::kUnreadable, note, error, std::string()});
             continue;
         case SaveNote::Reading::kMalformed:
-            found.unread.push_back({Unread::Why::kMalformed, note, 0});
+            found.unread.push_back({Unread::Why::kMalformed, note, 0, std::string()});
             continue;
         case SaveNote::Reading::kEarlierForm:
-            found.unread.push_back({Unread::Why::kEarlierForm, note, 0});
+            found.unread.push_back({Unread::Why::kEarlierForm, note, 0, std::string()});
             continue;
         }
         LockedFile file(LockedFile::Use::kRead, wait);
@@ -174,13 +210,15 @@ void StoppedSaves::Retire(const std::string& target, const struct stat& read, co
         struct stat copy;
         switch (Judge(content, stateFolder, copy, error)) {
         case Verdict::kStopped:
-            if (copy.st_uid == ::geteuid() && RemoveCopy(content))
+        case Verdict::kRetiring:
+            if (copy.st_uid == ::geteuid() && RemoveCopy(content, error))
                 SaveNote::RemoveSpent(note);
             break;
         case Verdict::kSpent:
             SaveNote::RemoveSpent(note);
             break;
         case Verdict::kNotItsCopy:
+        case Verdict::kAsideNotItsCopy:
         case Verdict::kCopyUnseen:
             break;
         }

@@ -16,7 +16,9 @@
 // recorded is under one of the names BeforeSaveCopy gives that file; a note
 // that cannot be read, or of the earlier form, is named, never acted on.
 // After a whole save of a file, its earlier stopped saves are retired:
-// their copies, this user's and recorded, and their notes removed. GUI
+// their copies, this user's and recorded, and their notes removed; a copy
+// is moved aside under a name of its own first (".retired"), where the next
+// look finishes a retire that stopped, or names what it finds there. GUI
 // thread (start-up, a load, a save).
 #include "platform/StateFolder.h"
 
@@ -40,13 +42,16 @@ public:
     // A note that cannot be acted on.
     struct Unread {
         enum class Why {
-            kUnreadable,   // error holds the errno
-            kMalformed,    // no whole note of this program's
-            kEarlierForm,  // a note of the form an earlier build wrote
-            kNotItsCopy,   // the file under the copy's name is not the one recorded
+            kUnreadable,        // error holds the errno
+            kMalformed,         // no whole note of this program's
+            kEarlierForm,       // a note of the form an earlier build wrote
+            kNotItsCopy,        // the file under the copy's name is not the one recorded
+            kAsideNotItsCopy,   // file, under the name a retire moves the copy to, is not it
+            kAsideNotRemoved,   // file, the copy a retire that stopped moved aside, stays: error says why
         } why;
         std::string note;
         int error = 0;
+        std::string file;
     };
     struct Found {
         std::vector<Save> saves;

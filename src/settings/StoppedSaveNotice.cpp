@@ -21,6 +21,12 @@ wxString Why(const StoppedSaves::Unread& note) {
         return wxString::FromUTF8("このプログラムの以前の版の保存の記録です。この版では使いません。");
     case Why::kNotItsCopy:
         return wxString::FromUTF8("記録にある写しのファイルは、記録したファイルではありません。");
+    case Why::kAsideNotItsCopy:
+        return wxString::FromUTF8("写しを削除するために名前を変えたファイルは、記録した写しではありません:\n") +
+               Shown(note.file);
+    case Why::kAsideNotRemoved:
+        return wxString::FromUTF8("写しを削除する途中で止まったファイルを削除できません (") +
+               wxString(std::strerror(note.error), wxConvLibc) + "):\n" + Shown(note.file);
     }
     return wxString();
 }

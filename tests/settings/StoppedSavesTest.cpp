@@ -20,7 +20,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -609,7 +612,7 @@ TEST_F(StoppedSavesTest, AFilePutUnderTheCopysNameMeanwhileIsNotRetired)
     const std::string note = NoteIn(ground.CopyFolder());
     bool swapped = false;
     const auto swapAtTheRetirement = [&](const WatchedCall& call) {
-        if (!swapped && call.Is("rename") && call.Touches(".retired-")) {
+        if (!swapped && call.Is("rename") && call.Touches(".retired")) {
             swapped = ::unlink(copy.c_str()) == 0;
             ScratchFolder::Write(copy, "put there meanwhile\n");
         }
@@ -621,6 +624,137 @@ TEST_F(StoppedSavesTest, AFilePutUnderTheCopysNameMeanwhileIsNotRetired)
     EXPECT_TRUE(whole.Succeeded()) << whole.Describe();
     EXPECT_EQ("put there meanwhile\n", ScratchFolder::Read(copy));
     EXPECT_FALSE(NoteIn(ground.CopyFolder()).empty()) << "the note stays with what it cannot retire";
+}
+
+// A whole save killed while it retires a stopped save (moving its copy
+// aside, removing it there, removing its note): the next look, a start or
+// a load, finishes the retire or names what is left, never leaving a file
+// that holds a text unnamed; the next whole save leaves nothing.
+TEST_F(StoppedSavesTest, AWholeSaveKilledWhileRetiringLeavesNothingUnnamed)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const WatchedCall&)> call;
+        int nth;
+    };
+    const Case cases[] = {
+        {"moving the copy aside", [](const WatchedCall& call) { return call.Is("rename") && call.Touches(".retired"); },
+         1},
+        {"removing it aside", [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".retired"); }, 1},
+        // The save's own note goes first.
+        {"removing the note", [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".save-note"); },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const SupervisedRun retiring = supervisor.Run(ground.Save("COM4:"), CallPlan().On(c.call, c.nth, CallVerdict::Kill()));
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, retiring.end) << retiring.Describe();
+
+        const std::string notice =
+            NoticeEverywhere(ground.CopyFolder()) + "\n" + NoticeOnLoad(ground.File(), ground.CopyFolder());
+        for (const std::string& name : ground.Beside()) {
+            if (Contains(name, ".save-note"))
+                continue;
+            const std::string path = name.rfind("quorvelix/", 0) == 0 ? ground.StateHome() + "/" + name
+                                                                       : ground.Folder() + "/" + name;
+            EXPECT_TRUE(Contains(notice, "\n" + path + "\n")) << path << " left unnamed\n" << notice;
+        }
+        const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM5:"));
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        EXPECT_EQ(std::vector<std::string>{}, ground.Beside());
+        EXPECT_EQ("", NoticeEverywhere(ground.CopyFolder()));
+    }
+}
+
+// A retire removes only this user's files: a recorded copy that another
+// user owns (before the save looks, or from the moment it is moved aside),
+// one a stopped retire left aside, and a spent note another user owns all
+// stay, and the copies are never moved.
+TEST_F(StoppedSavesTest, ARetireRemovesOnlyThisUsersFiles)
+{
+    if (!ActAsUser::Available())
+        GTEST_SKIP() << "needs root to give files to another user";
+    const auto giveAway = [](const std::string& path) {
+        EXPECT_EQ(0, ::lchown(path.c_str(), ActAsUser::kOtherUser, ActAsUser::kOtherGroup)) << path;
+    };
+    enum class Road { CopyBeforeTheSave, CopyAsItIsMovedAside, CopyAsideAfterAStoppedRetire, SpentNote };
+    struct Case {
+        const char* what;
+        Road road;
+    };
+    const Case cases[] = {
+        {"the copy another user's before the save", Road::CopyBeforeTheSave},
+        {"the copy another user's as it is moved aside", Road::CopyAsItIsMovedAside},
+        {"the copy another user's where a stopped retire left it", Road::CopyAsideAfterAStoppedRetire},
+        {"a spent note another user's", Road::SpentNote},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string copy = ground.File() + ".before-save";
+        const std::string aside = copy + ".retired";
+        const std::string note = NoteIn(ground.CopyFolder());
+        std::string kept = copy;  // the file that must stay, the other user's
+        SupervisedRun save;
+        switch (c.road) {
+        case Road::CopyBeforeTheSave:
+            giveAway(copy);
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM4:"));
+            break;
+        case Road::CopyAsItIsMovedAside: {
+            bool given = false;
+            const auto giveAwayAtTheMove = [&](const WatchedCall& call) {
+                if (!given && call.Is("rename") && !call.paths.empty() && call.paths[0] == copy) {
+                    giveAway(copy);
+                    given = true;
+                }
+                return false;
+            };
+            save = supervisor.Run(ground.Save("COM4:"), CallPlan().On(giveAwayAtTheMove, 1, CallVerdict()));
+            break;
+        }
+        case Road::CopyAsideAfterAStoppedRetire: {
+            const SupervisedRun retiring = supervisor.Run(
+                ground.Save("COM4:"),
+                CallPlan().On([](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".retired"); }, 1,
+                              CallVerdict::Kill()));
+            ASSERT_EQ(SupervisedRun::End::KilledByPlan, retiring.end) << retiring.Describe();
+            kept = aside;
+            giveAway(aside);
+            const std::string notice = NoticeEverywhere(ground.CopyFolder());
+            EXPECT_TRUE(Contains(notice, note + "\n写しを削除する途中で止まったファイルを削除できません (" +
+                                             std::strerror(EPERM) + "):\n" + aside + "\n"))
+                << notice;
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM5:"));
+            break;
+        }
+        case Road::SpentNote:
+            ASSERT_EQ(0, ::unlink(copy.c_str()));
+            giveAway(note);
+            kept = note;
+            EXPECT_EQ("", NoticeEverywhere(ground.CopyFolder()));
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM4:"));
+            break;
+        }
+        EXPECT_TRUE(save.Succeeded()) << save.Describe();
+        struct stat info;
+        EXPECT_TRUE(::lstat(kept.c_str(), &info) == 0 && info.st_uid == ActAsUser::kOtherUser) << kept << " removed";
+        EXPECT_EQ(std::vector<std::string>{note}, NotesIn(ground.CopyFolder()));
+        if (c.road == Road::CopyBeforeTheSave) {
+            for (const WatchedCall* call : save.Named("rename"))
+                EXPECT_TRUE(call->paths.empty() || call->paths[0] != copy)
+                    << "moved another user's copy: " << call->Describe();
+        }
+    }
 }
 
 // A load while a save of the file holds its lock for all of the load's
