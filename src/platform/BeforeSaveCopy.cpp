@@ -1,5 +1,6 @@
 #include "platform/BeforeSaveCopy.h"
 
+#include "platform/FileBytes.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -142,14 +144,16 @@ bool BeforeSaveCopy::FindFreeName() {
     return false;
 }
 
+std::string BeforeSaveCopy::Folder() const { return FileNames::FolderOf(place); }
+
 bool BeforeSaveCopy::Place(int& error) {
     if (name.empty()) {
         error = EEXIST;
         return false;
     }
     if (!whole.Place(name, false, error)) {
-        if (error == EEXIST && !FindFreeName())
-            error = EEXIST;
+        if (error == EEXIST)
+            static_cast<void>(FindFreeName());  // none left: Name() empties
         return false;
     }
     path = name;
@@ -164,7 +168,9 @@ bool BeforeSaveCopy::Place(int& error) {
 
 bool BeforeSaveCopy::Remove() {
     int error = 0;
-    if (!path.empty() && !FolderEntries::RemoveDurably(path, error))
+    if (path.empty())
+        return whole.Remove(error);
+    if (!FolderEntries::RemoveDurably(path, error))
         return false;
     path.clear();
     return true;
@@ -179,6 +185,19 @@ std::vector<std::string> BeforeSaveCopy::Left(const std::string& target, const S
                 found.push_back(copy);
         }
     return found;
+}
+
+bool BeforeSaveCopy::ReadText(const std::string& copy, const Identity& is, std::string& text) {
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    int error = 0;
+    const bool read = ::fstat(fd, &info) == 0 && is.Of(info) &&
+                      FileBytes::ReadUpTo(fd, static_cast<std::size_t>(is.size), text, error) &&
+                      text.size() == static_cast<std::size_t>(is.size);
+    ::close(fd);
+    return read;
 }
 
 bool BeforeSaveCopy::IsNameFor(const std::string& target, const std::string& candidate,

@@ -59,20 +59,27 @@ public:
     // The name the copy is to take: the first free one of its place.
     const std::string& Name() const { return name; }
     const Identity& What() const { return identity; }
+    // The folder the copy is written in.
+    std::string Folder() const;
     // Gives the copy its Name(), never over a file there, and syncs the
     // folder. False with error otherwise: EEXIST when the name was taken
-    // meanwhile (Name() is then the next free one, to be tried again);
-    // another errno when the copy cannot be relied on (it is then removed).
+    // meanwhile (Name() is then the next free one, to be tried again, or
+    // empty when every name is taken); another errno when the copy cannot
+    // be relied on (it is then removed).
     bool Place(int& error);
     // The copy's path once it took its name; empty before, or once removed.
     const std::string& Path() const { return path; }
-    // Removes the copy once the save it was made for is done, with its name
-    // synced out of the folder; false when it stays.
+    // Removes the copy, whether it took its name or not: the save it was
+    // made for is done, or cannot rely on it; a name it took is synced out
+    // of the folder. False when it stays.
     bool Remove();
 
     // The copies of target's text that saves left, beside it and in each of
     // stateFolder's folders that is there, in the order of their names.
     static std::vector<std::string> Left(const std::string& target, const StateFolder& stateFolder);
+    // Reads the copy at path while it is the one is describes (opened
+    // without following a link); false otherwise, or when it cannot be read.
+    static bool ReadText(const std::string& path, const Identity& is, std::string& text);
     // Whether path is one of the names a copy of target's text takes.
     static bool IsNameFor(const std::string& target, const std::string& path, const StateFolder& stateFolder);
     // target's file name with the hash of its full path, in folder: where

@@ -57,12 +57,20 @@ struct FileOutcome {
         ConsentNeeded,
     };
 
-    // A place where the old text's copy could not go, and why.
+    // A place where the old text's copy, or the save's note of it, could
+    // not go, and why.
     struct Place {
-        // Empty: no state folder is named at all (neither XDG_STATE_HOME nor
-        // HOME is an absolute path).
+        enum class Why {
+            kRefused,     // the folder refused: error says why
+            kNoneNamed,   // no state folder is named at all (neither
+                          // XDG_STATE_HOME nor HOME is an absolute path);
+                          // folder empty
+            kHomeIsRoot,  // HOME names the root folder, which is no state
+                          // folder; folder: HOME
+        };
         std::string folder;
         int error = 0;
+        Why why = Why::kRefused;
     };
 
     Kind kind = Kind::Done;

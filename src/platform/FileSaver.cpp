@@ -94,8 +94,10 @@ bool FileSaver::Save(const std::string& bytes) {
 
 bool FileSaver::Done() {
     // Under the lock still: no save of the file is under way but this one,
-    // so what earlier saves left is of saves that stopped.
-    StoppedSaves::Retire(fullTarget, stateFolder);
+    // so what earlier saves left is of saves that stopped. A file made new
+    // had none that this save can tell for its own.
+    if (file.Exists())
+        StoppedSaves::Retire(fullTarget, file.Info(), stateFolder);
     return true;
 }
 
@@ -139,37 +141,51 @@ FileSaver::Renamed FileSaver::SaveByRename(const std::string& bytes, SaveRoute::
     return Renamed::Done;
 }
 
-bool FileSaver::NoteAndName(BeforeSaveCopy& copy, SaveNote& note, std::vector<FileOutcome::Place>& refusals) {
-    for (int attempt = 0; attempt < BeforeSaveCopy::kMaxCopies; ++attempt) {
-        // Without a state folder there is no note: the copy beside the file
-        // is found by its name, by a load of the file.
-        std::vector<FileOutcome::Place> noNote;
-        const std::string folder = stateFolder.Usable(noNote);
+bool FileSaver::NoteAndName(BeforeSaveCopy& copy, SaveNote& note, const std::string& bytes,
+                            std::vector<FileOutcome::Place>& refusals) {
+    // A copy no note records is one that no start in another folder names:
+    // without a state folder there is none.
+    const std::string folder = stateFolder.Usable(refusals);
+    if (folder.empty())
+        return false;
+    SaveNote::Content content;
+    content.file = fullTarget;
+    content.fileIs = SaveNote::FileIs::Of(file.Info());
+    content.written = TextBlocks(bytes, oldText.size());
+    content.copyIs = copy.What();
+    // Each turn follows a name another took meanwhile: at most one a name.
+    for (;;) {
         int error = 0;
-        if (!folder.empty())
-            static_cast<void>(note.Write({fullTarget, copy.Name(), copy.What()}, folder, error));
+        content.copy = copy.Name();
+        if (!note.Write(content, folder, error)) {
+            refusals.push_back({folder, error});
+            return false;
+        }
         if (copy.Place(error))
             return true;
         note.Remove();
-        if (error != EEXIST) {
-            refusals.push_back({FileNames::FolderOf(copy.Name()), error});
+        if (error != EEXIST || copy.Name().empty()) {
+            refusals.push_back({copy.Folder(), error});
             return false;
         }
     }
-    return false;
 }
 
 bool FileSaver::SaveInPlace(const std::string& bytes) {
     BeforeSaveCopy copy;
     SaveNote note;
     std::vector<FileOutcome::Place> refusals;
-    const bool copied = copy.Write(fullTarget, oldText, stateFolder, refusals) && NoteAndName(copy, note, refusals);
-    // Without a copy anywhere the old text is kept in memory alone, for a
-    // write that fails; a stop half way would lose it.
-    if (!copied && !consent.withoutCopy) {
-        outcome.asked.withoutCopy = true;
-        outcome.noCopy = refusals;
-        return Fail(Outcome::Kind::ConsentNeeded, 0);
+    const bool copied =
+        copy.Write(fullTarget, oldText, stateFolder, refusals) && NoteAndName(copy, note, bytes, refusals);
+    // Without a copy anywhere, and its note, the old text is kept in memory
+    // alone, for a write that fails; a stop half way would lose it.
+    if (!copied) {
+        static_cast<void>(copy.Remove());
+        if (!consent.withoutCopy) {
+            outcome.asked.withoutCopy = true;
+            outcome.noCopy = refusals;
+            return Fail(Outcome::Kind::ConsentNeeded, 0);
+        }
     }
     // Just before the write: under the lock no save of this program writes
     // the file meanwhile, another program may have.

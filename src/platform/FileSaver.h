@@ -14,12 +14,13 @@
 // otherwise, as often for a shared file, the text is written into the file
 // itself (InPlaceWriter). Before such a write the old text is copied
 // (BeforeSaveCopy: beside the file, else in the user's StateFolder) and a
-// note of the save is left in the state folder (SaveNote); both are removed,
-// the copy first, once the file is synced with the new text. Without a
-// copy, or where nothing keeps other saves out (the file system keeps no
-// locks and no lock file can be made), nothing is written unless the
-// consent given says so: the outcome (ConsentNeeded) says what to ask and
-// why. A whole save then retires the earlier stopped saves of the file
+// note of the save is left in the state folder (SaveNote) before the copy
+// takes its name; both are removed, the copy first, once the file is synced
+// with the new text. Without a copy and its note (no place takes the copy,
+// or no usable state folder the note), or where nothing keeps other saves
+// out (the file system keeps no locks and no lock file can be made),
+// nothing is written unless the consent given says so: the outcome
+// (ConsentNeeded) says what to ask and why. A whole save then retires the earlier stopped saves of the file
 // (StoppedSaves). A save killed on the way (or a power cut) leaves the old
 // file, or the whole new text, or, in place, a copy and its note that the
 // next start finds; it may also leave a temporary file (SiblingFile) beside
@@ -79,9 +80,11 @@ private:
     enum class Renamed { Done, Changed, Failed };
     Renamed SaveByRename(const std::string& bytes, SaveRoute::Step& step, int& error);
     bool SaveInPlace(const std::string& bytes);
-    // Leaves the note of the save, then gives the copy its name; false,
-    // with refusals saying why, when the copy cannot be relied on.
-    bool NoteAndName(BeforeSaveCopy& copy, SaveNote& note, std::vector<FileOutcome::Place>& refusals);
+    // Leaves the note of the save in the state folder, then gives the copy
+    // its name; false, with refusals saying why, when the copy cannot be
+    // relied on or no note of it can be left (then neither stays).
+    bool NoteAndName(BeforeSaveCopy& copy, SaveNote& note, const std::string& bytes,
+                     std::vector<FileOutcome::Place>& refusals);
     bool Done();
 
     wxString path;

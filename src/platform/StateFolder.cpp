@@ -12,6 +12,15 @@ namespace {
 constexpr mode_t kPrivateFolder = 0700;
 constexpr const char* kProgramFolder = "quorvelix";
 
+// Whether path is the root folder, however written ("/", "//", "/.", a
+// link to it).
+bool IsRootFolder(const std::string& path) {
+    struct stat named;
+    struct stat root;
+    return ::stat(path.c_str(), &named) == 0 && ::stat("/", &root) == 0 && named.st_dev == root.st_dev &&
+           named.st_ino == root.st_ino;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -54,13 +63,18 @@ StateFolder StateFolder::OfThisUser() {
     if (state != nullptr && state[0] == '/')
         found.push_back(FileNames::InFolder(state, kProgramFolder));
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
+    std::string rootAsHome;
+    if (home != nullptr && home[0] == '/' && IsRootFolder(home)) {
+        rootAsHome = home;
+    } else if (home != nullptr && home[0] == '/') {
         const std::string fallback =
             FileNames::InFolder(FileNames::InFolder(home, ".local/state"), kProgramFolder);
         if (found.empty() || found[0] != fallback)
             found.push_back(fallback);
     }
-    return StateFolder(std::move(found));
+    StateFolder stateFolder(std::move(found));
+    stateFolder.rootAsHome = rootAsHome;
+    return stateFolder;
 }
 
 StateFolder::StateFolder(std::string folder) {
@@ -71,10 +85,7 @@ StateFolder::StateFolder(std::string folder) {
 StateFolder::StateFolder(std::vector<std::string> candidates) : candidates(std::move(candidates)) {}
 
 std::string StateFolder::Usable(std::vector<FileOutcome::Place>& refusals) const {
-    if (candidates.empty()) {
-        refusals.push_back({std::string(), 0});
-        return std::string();
-    }
+    using Why = FileOutcome::Place::Why;
     for (const std::string& folder : candidates) {
         int error = 0;
         if (!Make(folder, error)) {
@@ -87,6 +98,10 @@ std::string StateFolder::Usable(std::vector<FileOutcome::Place>& refusals) const
         }
         return folder;
     }
+    if (!rootAsHome.empty())
+        refusals.push_back({rootAsHome, 0, Why::kHomeIsRoot});
+    else if (candidates.empty())
+        refusals.push_back({std::string(), 0, Why::kNoneNamed});
     return std::string();
 }
 

@@ -3,8 +3,10 @@
 // save in place must leave for a stop half way (the old text's copy when
 // the file's own folder takes no new name, the save's note): as the XDG
 // rules have it, $XDG_STATE_HOME/quorvelix, and where that is not set, not
-// an absolute path or cannot be used, ~/.local/state/quorvelix. The only
-// place the program reads its environment. Any thread.
+// an absolute path or cannot be used, ~/.local/state/quorvelix. A HOME that
+// names the root folder (root's, where a service or a container gives it no
+// other) gives none: nothing of this program's goes into the root folder.
+// The only place the program reads its environment. Any thread.
 #include "platform/FileOutcome.h"
 
 #include <string>
@@ -25,7 +27,8 @@ public:
     // rules ask, with the folders above it that are missing; each one made
     // is synced into the folder holding it) and whose names may change.
     // Empty when none: refusals then gets each candidate with its errno,
-    // or one Place without a folder when there is no candidate.
+    // then HOME where it names the root folder (kHomeIsRoot), or one Place
+    // without a folder (kNoneNamed) where nothing is named at all.
     std::string Usable(std::vector<FileOutcome::Place>& refusals) const;
     // The candidates that are folders now: where earlier saves may have
     // left something.
@@ -33,4 +36,6 @@ public:
 
 private:
     std::vector<std::string> candidates;
+    // HOME, where it names the root folder and so gave no candidate.
+    std::string rootAsHome;
 };

@@ -1,11 +1,13 @@
 #include "platform/StoppedSaves.h"
 
 #include "platform/BeforeSaveCopy.h"
+#include "platform/FileBytes.h"
 #include "platform/FolderEntries.h"
 #include "platform/LockedFile.h"
 #include "platform/SaveNote.h"
 #include "platform/SiblingFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
@@ -13,58 +15,111 @@
 
 namespace {
 
-// What a readable note comes to, with its copy looked at now.
-enum class Verdict { kStopped, kSpent, kNotItsCopy, kCopyUnseen };
+using State = StoppedSaves::Save::State;
+
+// What a readable note comes to, with its copy looked at now, under its
+// name or under the name a retire moves it to.
+enum class Verdict { kStopped, kSpent, kRetiring, kNotItsCopy, kAsideNotItsCopy, kCopyUnseen };
+
+// The name a retire gives a copy before it removes it: a stop between the
+// two leaves the copy there, for the next look.
+std::string AsideOf(const std::string& copy) { return SiblingFile::PathFor(copy, ".retired"); }
 
 Verdict Judge(const SaveNote::Content& content, const StateFolder& stateFolder, struct stat& copy, int& error) {
-    if (::lstat(content.copy.c_str(), &copy) != 0) {
-        error = errno;
-        return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
-    }
-    if (!BeforeSaveCopy::IsNameFor(content.file, content.copy, stateFolder) || !content.copyIs.Of(copy))
-        return Verdict::kNotItsCopy;
-    return Verdict::kStopped;
+    const bool named = BeforeSaveCopy::IsNameFor(content.file, content.copy, stateFolder);
+    if (::lstat(content.copy.c_str(), &copy) == 0)
+        return named && content.copyIs.Of(copy) ? Verdict::kStopped : Verdict::kNotItsCopy;
+    error = errno;
+    if (error != ENOENT)
+        return Verdict::kCopyUnseen;
+    if (!named)
+        return Verdict::kSpent;
+    if (::lstat(AsideOf(content.copy).c_str(), &copy) == 0)
+        return content.copyIs.Of(copy) ? Verdict::kRetiring : Verdict::kAsideNotItsCopy;
+    error = errno;
+    return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
 }
 
-void Decide(const std::string& note, const SaveNote::Content& content, const StateFolder& stateFolder,
+// Removes the copy the note recorded, and only that file: moved aside
+// first and looked at there, since another file may take the name between
+// a look and an unlink in a folder others write; one a retire that stopped
+// moved aside is looked at there. False, with error, when it stays.
+bool RemoveCopy(const SaveNote::Content& content, int& error) {
+    const std::string aside = AsideOf(content.copy);
+    const bool moved = FolderEntries::RenameWithoutReplacing(content.copy, aside, error);
+    if (!moved && error != ENOENT)
+        return false;
+    struct stat there;
+    if (::lstat(aside.c_str(), &there) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!content.copyIs.Of(there) || there.st_uid != ::geteuid()) {
+        error = EPERM;
+        // Not the copy recorded, or not this user's: back under its name,
+        // unless yet another file took the name meanwhile (it then stays
+        // aside, whole, and the next look names it).
+        if (moved) {
+            int ignored = 0;
+            static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, ignored));
+        }
+        return false;
+    }
+    return FolderEntries::RemoveDurably(aside, error);
+}
+
+// What the file (fd, open on it; -1: none) holds against what the stopped
+// save wrote: the old text is whole in the copy. Where nothing can be read,
+// nothing tells that it was written since.
+State StateOf(const SaveNote::Content& content, int fd) {
+    std::string now;
+    std::string old;
+    int error = 0;
+    const std::uintmax_t longer = std::max<std::uintmax_t>(content.written.Size(), content.copyIs.size);
+    if (fd < 0 || longer >= std::numeric_limits<std::size_t>::max() ||
+        !FileBytes::ReadUpTo(fd, static_cast<std::size_t>(longer), now, error) ||
+        !BeforeSaveCopy::ReadText(content.copy, content.copyIs, old))
+        return State::kStopped;
+    return content.written.Of(now, old) == TextBlocks::Holding::kOther ? State::kWrittenSince : State::kStopped;
+}
+
+void Decide(const std::string& note, const SaveNote::Content& content, const StateFolder& stateFolder, int fd,
             StoppedSaves::Found& found) {
     using Why = StoppedSaves::Unread::Why;
     struct stat copy;
     int error = 0;
-    switch (Judge(content, stateFolder, copy, error)) {
+    const Verdict verdict = Judge(content, stateFolder, copy, error);
+    switch (verdict) {
     case Verdict::kStopped:
-        found.saves.push_back({content.file, content.copy});
+        found.saves.push_back({StateOf(content, fd), content.file, content.copy});
         break;
     case Verdict::kSpent:
         // The save went as far as removing its copy (or the user removed
         // it): nothing is left to tell.
         SaveNote::RemoveSpent(note);
         break;
+    case Verdict::kRetiring:
+        // A whole save retired it, and stopped: the retire is finished.
+        if (RemoveCopy(content, error))
+            SaveNote::RemoveSpent(note);
+        else
+            found.unread.push_back({Why::kAsideNotRemoved, note, error, AsideOf(content.copy)});
+        break;
     case Verdict::kNotItsCopy:
-        found.unread.push_back({Why::kNotItsCopy, note, 0});
+        found.unread.push_back({Why::kNotItsCopy, note, 0, std::string()});
+        break;
+    case Verdict::kAsideNotItsCopy:
+        found.unread.push_back({Why::kAsideNotItsCopy, note, 0, AsideOf(content.copy)});
         break;
     case Verdict::kCopyUnseen:
-        found.unread.push_back({Why::kUnreadable, note, error});
+        found.unread.push_back({Why::kUnreadable, note, error, std::string()});
         break;
     }
-}
-
-// Removes the copy the note recorded, and only that file: moved aside
-// first and looked at there, since another file may take the name between
-// a look and an unlink in a folder others write.
-bool RemoveCopy(const SaveNote::Content& content) {
-    const std::string aside = SiblingFile::PathFor(content.copy, ".retired-" + std::to_string(::getpid()));
-    int error = 0;
-    if (!FolderEntries::RenameWithoutReplacing(content.copy, aside, error))
-        return false;
-    struct stat moved;
-    if (::lstat(aside.c_str(), &moved) != 0 || !content.copyIs.Of(moved) || moved.st_uid != ::geteuid()) {
-        // Not the copy recorded: back under its name, unless yet another
-        // file took the name meanwhile (it then stays aside, whole).
-        static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, error));
-        return false;
-    }
-    return FolderEntries::RemoveDurably(aside, error);
+    // Another file a retire moved aside and could not move back.
+    struct stat aside;
+    if ((verdict == Verdict::kStopped || verdict == Verdict::kNotItsCopy) &&
+        ::lstat(AsideOf(content.copy).c_str(), &aside) == 0)
+        found.unread.push_back({Why::kAsideNotItsCopy, note, 0, AsideOf(content.copy)});
 }
 
 }  // namespace
@@ -86,21 +141,30 @@ void StoppedSaves::Found::Add(const Found& more) {
     }
 }
 
-StoppedSaves::Found StoppedSaves::Of(const std::string& target, const StateFolder& stateFolder) {
+StoppedSaves::Found StoppedSaves::Of(const std::string& target, int fd, const StateFolder& stateFolder) {
     Found found;
+    struct stat file;
+    const bool open = fd >= 0 && ::fstat(fd, &file) == 0;
+    // The copies this file's notes record: none of them is one no note records.
+    std::vector<std::string> recorded;
     for (const std::string& note : SaveNote::List(stateFolder)) {
         SaveNote::Content content;
         int error = 0;
         // A note that cannot be read names no file: the start-up names it.
-        if (SaveNote::Read(note, content, error) == SaveNote::Reading::kRead && content.file == target)
-            Decide(note, content, stateFolder, found);
+        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead)
+            continue;
+        // Under this name, or this file under another name: a live file's
+        // inode is its own, so the file recorded is this one, or gone (then
+        // what this file holds tells that it was written since).
+        if (content.file != target && !(open && content.fileIs.Is(file)))
+            continue;
+        recorded.push_back(content.copy);
+        Decide(note, content, stateFolder, fd, found);
     }
-    // A save that could keep no note left its copy under a name of the
-    // file's own alone.
-    Found byName;
+    // A copy under a name of the file's own that no note of it records.
     for (const std::string& copy : BeforeSaveCopy::Left(target, stateFolder))
-        byName.saves.push_back({target, copy});
-    found.Add(byName);
+        if (std::find(recorded.begin(), recorded.end(), copy) == recorded.end())
+            found.saves.push_back({State::kUnrecorded, target, copy});
     return found;
 }
 
@@ -113,10 +177,13 @@ StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std
         case SaveNote::Reading::kRead:
             break;
         case SaveNote::Reading::kUnreadable:
-            found.unread.push_back({Unread::Why::kUnreadable, note, error});
+            found.unread.push_back({Unread::Why::kUnreadable, note, error, std::string()});
             continue;
         case SaveNote::Reading::kMalformed:
-            found.unread.push_back({Unread::Why::kMalformed, note, 0});
+            found.unread.push_back({Unread::Why::kMalformed, note, 0, std::string()});
+            continue;
+        case SaveNote::Reading::kEarlierForm:
+            found.unread.push_back({Unread::Why::kEarlierForm, note, 0, std::string()});
             continue;
         }
         LockedFile file(LockedFile::Use::kRead, wait);
@@ -126,27 +193,32 @@ StoppedSaves::Found StoppedSaves::Everywhere(const StateFolder& stateFolder, std
         if (!file.Open(content.file, std::numeric_limits<std::uintmax_t>::max(), outcome) &&
             outcome.kind == FileOutcome::Kind::Busy)
             continue;
-        Decide(note, content, stateFolder, found);
+        Decide(note, content, stateFolder, file.Fd(), found);
     }
     return found;
 }
 
-void StoppedSaves::Retire(const std::string& target, const StateFolder& stateFolder) {
+void StoppedSaves::Retire(const std::string& target, const struct stat& read, const StateFolder& stateFolder) {
     for (const std::string& note : SaveNote::List(stateFolder)) {
         SaveNote::Content content;
         int error = 0;
-        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead || content.file != target)
+        // This file: the one read, under target (which a rename gave a new
+        // file now) or under a name that still gives it.
+        if (SaveNote::Read(note, content, error) != SaveNote::Reading::kRead || !content.fileIs.Is(read) ||
+            (content.file != target && !content.fileIs.At(content.file)))
             continue;
         struct stat copy;
         switch (Judge(content, stateFolder, copy, error)) {
         case Verdict::kStopped:
-            if (copy.st_uid == ::geteuid() && RemoveCopy(content))
+        case Verdict::kRetiring:
+            if (copy.st_uid == ::geteuid() && RemoveCopy(content, error))
                 SaveNote::RemoveSpent(note);
             break;
         case Verdict::kSpent:
             SaveNote::RemoveSpent(note);
             break;
         case Verdict::kNotItsCopy:
+        case Verdict::kAsideNotItsCopy:
         case Verdict::kCopyUnseen:
             break;
         }

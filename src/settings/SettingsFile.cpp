@@ -97,10 +97,21 @@ wxString Describe(const FileOutcome& outcome) {
         const auto line = [&lines](const wxString& text) { lines += (lines.empty() ? "" : "\n") + text; };
         if (outcome.asked.withoutLock)
             line(wxString(outcome.lockFile.c_str(), *wxConvFileName) + " (" + SystemReason(outcome.error) + ")");
-        for (const FileOutcome::Place& place : outcome.noCopy)
-            line(place.folder.empty()
-                     ? wxString::FromUTF8("状態フォルダー: 環境変数 XDG_STATE_HOME にも HOME にも絶対パスがありません")
-                     : wxString(place.folder.c_str(), *wxConvFileName) + " (" + SystemReason(place.error) + ")");
+        for (const FileOutcome::Place& place : outcome.noCopy) {
+            const wxString folder(place.folder.c_str(), *wxConvFileName);
+            switch (place.why) {
+            case FileOutcome::Place::Why::kNoneNamed:
+                line(wxString::FromUTF8("状態フォルダー: 環境変数 XDG_STATE_HOME にも HOME にも絶対パスがありません"));
+                break;
+            case FileOutcome::Place::Why::kHomeIsRoot:
+                line(wxString::FromUTF8("状態フォルダー: 環境変数 HOME がルートフォルダー (") + folder +
+                     wxString::FromUTF8(") です"));
+                break;
+            case FileOutcome::Place::Why::kRefused:
+                line(folder + " (" + SystemReason(place.error) + ")");
+                break;
+            }
+        }
         return lines;
     }
     case Kind::Unreadable:
@@ -298,7 +309,7 @@ bool SettingsFile::Load(CommonVariables& settings, wxString* problem, RefusedKey
     // Under the lock: a save of the file that stopped half way may be why
     // it reads as it does. One still holding the lock is under way.
     if (stopped != nullptr && outcome.kind != FileOutcome::Kind::Busy && !file.Target().empty())
-        stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), stateFolder));
+        stopped->Add(StoppedSaves::Of(BeforeSaveCopy::FullPath(file.Target()), file.Fd(), stateFolder));
     if (read && !file.Exists())
         return true;
     // Replaced at every look (Changed): there was no one file to read.

@@ -29,6 +29,7 @@
 #include "settings/SettingsFile.h"
 #include "support/ActAsUser.h"
 #include "support/CallSupervisor.h"
+#include "support/EnvironmentVariable.h"
 #include "support/SaveKilledBetweenWriteAndCut.h"
 #include "support/ModalRun.h"
 #include "support/ObeyFilePermissions.h"
@@ -499,6 +500,57 @@ TEST_F(ConfigSetTest, AWriteWithNoPlaceForACopyAsksFirst) {
     }
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(ScratchFolder::EntriesOf(locked), std::vector<std::string>{"lab-setup.ini"});
+}
+
+// A file with a second name in the user's own folder takes its copy beside
+// it, and the note of the save goes to the state folder: where there is no
+// usable state folder, in each of its forms, the save asks as where no copy
+// can be made, naming why; no writes nothing and leaves nothing.
+TEST_F(ConfigSetTest, AWriteWithNoStateFolderForItsNoteAsksFirst) {
+    const std::string target = folder.File("lab-setup.ini");
+    const std::string aFile = folder.File("a-file");
+    WriteBytes(aFile, "");
+    struct Case {
+        const char* what;
+        const char* xdgStateHome;  // null: unset
+        const char* home;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"neither set", nullptr, nullptr,
+         "状態フォルダー: 環境変数 XDG_STATE_HOME にも HOME にも絶対パスがありません"},
+        {"HOME the root folder", nullptr, "/", "状態フォルダー: 環境変数 HOME がルートフォルダー (/) です"},
+        {"both a file", aFile.c_str(), aFile.c_str(),
+         aFile + "/quorvelix (" + std::strerror(ENOTDIR) + ")\n" + aFile + "/.local/state/quorvelix (" +
+             std::strerror(ENOTDIR) + ")"},
+    };
+    auto dialog = Open();
+    Type(dialog->GetTitlePage()->GetTitleEntry(), "New");
+    chosenFile = target;
+    answer = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string oldBytes = "[ApplicationTitle]\r\nTitle=Old\r\n";
+        WriteBytes(target, oldBytes);
+        ASSERT_EQ(::link(target.c_str(), folder.File("second-name.ini").c_str()), 0);
+        const EnvironmentVariable xdg("XDG_STATE_HOME", c.xdgStateHome);
+        const EnvironmentVariable home("HOME", c.home);
+        questions.clear();
+        {
+            ObeyFilePermissions asAUser;  // root too
+            Click(dialog->GetFileWriteButton());
+        }
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_TRUE(questions[0].StartsWith(
+            wxString::FromUTF8("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。\n") +
+            wxString::FromUTF8(target) + wxString::FromUTF8("\n写しを作れる場所がありません:\n") +
+            wxString::FromUTF8(c.lines) + "\n\n"))
+            << questions[0];
+        EXPECT_TRUE(messages.empty()) << messages[0];
+        EXPECT_TRUE(ScratchFolder::Read(target) == oldBytes);
+        ::unlink(folder.File("second-name.ini").c_str());
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a-file", "lab-setup.ini"}));
+    }
 }
 
 // A save of another file killed between its write and its cut: reading

@@ -13,6 +13,7 @@
 #include "platform/SaveNote.h"
 #include "platform/StoppedSaves.h"
 #include "support/ActAsUser.h"
+#include "support/EnvironmentVariable.h"
 #include "support/FileSizeLimit.h"
 #include "support/RefuseTruncation.h"
 #include "support/ScratchFolder.h"
@@ -106,7 +107,7 @@ TEST_F(FileSaverCopyTest, AnEarlierCopyIsNeverWrittenOver) {
         }
         FileSaver::Outcome outcome;
         std::string wrong;
-        if (SaveOnce(file, kNew, outcome) || !outcome.partlyWritten)
+        if (SaveOnce(file, kNew, outcome, CopyFolder()) || !outcome.partlyWritten)
             wrong += "not said to be part written; ";
         if (outcome.oldTextCopy != earlier + "-2" || ScratchFolder::Read(outcome.oldTextCopy) != kOld)
             wrong += "copy \"" + outcome.oldTextCopy + "\"; ";
@@ -116,13 +117,14 @@ TEST_F(FileSaverCopyTest, AnEarlierCopyIsNeverWrittenOver) {
             wrong += "the start-up would not find both; ";
         std::fputs(wrong.c_str(), stderr);
         std::filesystem::remove_all(scratch.path);
+        std::filesystem::remove_all(state.path);
         std::_Exit(wrong.empty() ? 0 : 1);
     };
     EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
 
     // A save that completes removes its own copy only.
     FileSaver::Outcome outcome;
-    EXPECT_TRUE(SaveOnce(file, kNew, outcome)) << std::strerror(outcome.error);
+    EXPECT_TRUE(SaveOnce(file, kNew, outcome, CopyFolder())) << std::strerror(outcome.error);
     EXPECT_EQ(kNew, ScratchFolder::Read(file));
     EXPECT_EQ(earlierText, ScratchFolder::Read(earlier));
     EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "Quorvelix.ini.before-save", "second-name.ini"}),
@@ -207,6 +209,97 @@ TEST_F(FileSaverCopyTest, WhenTheOldTextCannotGoBackItsCopyInTheUsersFolderIsNam
     EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
 }
 
+// A file with a second name in the user's own folder takes its copy beside
+// it, but a copy whose note cannot go to a state folder is one no start in
+// another folder would name: where there is no usable state folder, in
+// each of its forms, the save asks as where no copy can be made, naming
+// why for each place, and leaves nothing; once the user consents it writes
+// the file without a copy.
+TEST_F(FileSaverCopyTest, WithoutAStateFolderForItsNoteASaveInPlaceAsksFirst) {
+    using Why = FileOutcome::Place::Why;
+    const std::string aFile = state.File("a-file");
+    const std::string readOnly = state.File("read-only");
+    const std::string readOnlyState = state.File("read-only-state");
+    ScratchFolder::Write(aFile, "");
+    for (const std::string& folder : {readOnly, readOnlyState})
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir((readOnlyState + "/quorvelix").c_str(), 0755));
+    for (const std::string& path : {aFile, readOnly, readOnlyState, readOnlyState + "/quorvelix"})
+        ASSERT_EQ(0, ::chown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+    ASSERT_EQ(0, ::chmod(readOnly.c_str(), 0555));
+    ASSERT_EQ(0, ::chmod((readOnlyState + "/quorvelix").c_str(), 0555));
+    struct Refusal {
+        std::string folder;
+        int error;
+        Why why;
+    };
+    struct Case {
+        const char* what;
+        bool fromTheEnvironment;  // else no state folder given at all
+        const char* xdgStateHome;
+        const char* home;
+        std::vector<Refusal> refusals;
+    };
+    const Case cases[] = {
+        {"none given", false, nullptr, nullptr, {{"", 0, Why::kNoneNamed}}},
+        {"HOME unset", true, nullptr, nullptr, {{"", 0, Why::kNoneNamed}}},
+        {"HOME relative", true, nullptr, "home", {{"", 0, Why::kNoneNamed}}},
+        {"HOME the root folder", true, nullptr, "/", {{"/", 0, Why::kHomeIsRoot}}},
+        {"both a file", true, aFile.c_str(), aFile.c_str(),
+         {{aFile + "/quorvelix", ENOTDIR, Why::kRefused}, {aFile + "/.local/state/quorvelix", ENOTDIR, Why::kRefused}}},
+        {"the state folder a file", true, nullptr, state.path.c_str(),
+         {{state.path + "/.local/state/quorvelix", ENOTDIR, Why::kRefused}}},
+        {"both under a folder the user may not write", true, readOnly.c_str(), readOnly.c_str(),
+         {{readOnly + "/quorvelix", EACCES, Why::kRefused},
+          {readOnly + "/.local/state/quorvelix", EACCES, Why::kRefused}}},
+        {"the state folder one the user may not write", true, readOnlyState.c_str(), nullptr,
+         {{readOnlyState + "/quorvelix", EACCES, Why::kRefused}}},
+    };
+    // "the state folder a file": HOME's state folder is a file.
+    ASSERT_EQ(0, ::mkdir(state.File(".local").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(state.File(".local/state").c_str(), 0755));
+    ScratchFolder::Write(state.File(".local/state/quorvelix"), "");
+    for (const std::string& path : {state.File(".local"), state.File(".local/state"), state.File(".local/state/quorvelix")})
+        ASSERT_EQ(0, ::chown(path.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+    const std::string file = scratch.File("Quorvelix.ini");
+    const std::string secondName = scratch.File("second-name.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder::Write(file, kOld);
+        ASSERT_EQ(0, ::link(file.c_str(), secondName.c_str()));
+        ASSERT_EQ(0, ::chown(file.c_str(), ActAsUser::User(), ActAsUser::UserGroup()));
+        const EnvironmentVariable xdg("XDG_STATE_HOME", c.xdgStateHome);
+        const EnvironmentVariable home("HOME", c.home);
+        const StateFolder stateFolder = c.fromTheEnvironment ? StateFolder::OfThisUser() : StateFolder();
+        FileSaver::Outcome outcome;
+        {
+            const auto user = AsTheUser();
+            EXPECT_FALSE(SaveOnce(file, kNew, outcome, stateFolder));
+        }
+        EXPECT_EQ(FileSaver::Outcome::Kind::ConsentNeeded, outcome.kind);
+        EXPECT_TRUE(outcome.asked.withoutCopy);
+        ASSERT_EQ(c.refusals.size(), outcome.noCopy.size());
+        for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+            EXPECT_EQ(c.refusals[i].folder, outcome.noCopy[i].folder);
+            EXPECT_EQ(c.refusals[i].error, outcome.noCopy[i].error) << std::strerror(outcome.noCopy[i].error);
+            EXPECT_EQ(c.refusals[i].why, outcome.noCopy[i].why);
+        }
+        EXPECT_EQ(kOld, ScratchFolder::Read(file));
+        EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "second-name.ini"}), ScratchFolder::EntriesOf(scratch.path));
+        SaveConsent consent;
+        consent.withoutCopy = true;
+        {
+            const auto user = AsTheUser();
+            EXPECT_TRUE(SaveOnce(file, kNew, outcome, stateFolder, consent)) << std::strerror(outcome.error);
+        }
+        EXPECT_EQ(kNew, ScratchFolder::Read(secondName));
+        EXPECT_EQ((std::vector<std::string>{"Quorvelix.ini", "second-name.ini"}), ScratchFolder::EntriesOf(scratch.path));
+        ::unlink(secondName.c_str());
+    }
+    ::chmod(readOnly.c_str(), 0755);
+    ::chmod((readOnlyState + "/quorvelix").c_str(), 0755);
+}
+
 // With no copy anywhere (the user consented), a write that fails still puts
 // the old text back.
 TEST_F(FileSaverCopyTest, WithNoPlaceForACopyAFailedWriteStillPutsTheOldTextBack) {
@@ -281,10 +374,17 @@ TEST_F(FileSaverCopyTest, TheStartUpNamesAStoppedSaveOnlyWhileNoSaveIsUnderWay) 
     struct stat copyInfo;
     ASSERT_EQ(0, ::stat(copy.c_str(), &copyInfo));
     ASSERT_EQ(0, ::mkdir(CopyFolder().c_str(), 0700));
+    struct stat fileInfo;
+    ASSERT_EQ(0, ::stat(file.c_str(), &fileInfo));
+    SaveNote::Content content;
+    content.file = file;
+    content.fileIs = SaveNote::FileIs::Of(fileInfo);
+    content.written = TextBlocks(kNew, kOld.size());
+    content.copy = copy;
+    content.copyIs = BeforeSaveCopy::Identity::From(copyInfo);
     SaveNote note;
     int error = 0;
-    ASSERT_TRUE(note.Write({file, copy, BeforeSaveCopy::Identity::From(copyInfo)}, CopyFolder(), error))
-        << std::strerror(error);
+    ASSERT_TRUE(note.Write(content, CopyFolder(), error)) << std::strerror(error);
     const auto named = [this] {
         std::vector<std::string> copies;
         for (const StoppedSaves::Save& save : StoppedSaves::Everywhere(CopyFolder(), std::chrono::milliseconds(50)).saves)

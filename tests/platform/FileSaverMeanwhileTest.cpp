@@ -53,6 +53,9 @@ protected:
 
     ToolkitScope toolkit{Toolkit::Mode::Gui};  // as the other tests in this program
     ScratchFolder scratch;
+    // Where a save in place leaves its note.
+    ScratchFolder state;
+    const StateFolder stateFolder{state.File("quorvelix")};
 };
 
 // The file's one name goes by a rename, a second name by a write in place:
@@ -81,7 +84,7 @@ TEST_F(FileSaverMeanwhileTest, AChangeMadeAfterTheReadIsNeverWrittenOver) {
         if (c.secondName) {
             ASSERT_EQ(0, ::link(file.c_str(), link.c_str()));
         }
-        FileSaver saver(wxString::FromUTF8(file), std::string());
+        FileSaver saver(wxString::FromUTF8(file), stateFolder);
         ASSERT_TRUE(saver.Open(1 << 20));
         EXPECT_EQ(kOld, saver.Bytes());
         ChangeFile(c.change);
@@ -102,7 +105,7 @@ TEST_F(FileSaverMeanwhileTest, AChangeMadeAfterTheReadIsNeverWrittenOver) {
 // The missing file's way: the new file takes the name only where none is.
 TEST_F(FileSaverMeanwhileTest, AFileMadeAfterTheReadIsNeverReplaced) {
     const std::string file = Path("Quorvelix.ini");
-    FileSaver saver(wxString::FromUTF8(file), std::string());
+    FileSaver saver(wxString::FromUTF8(file), stateFolder);
     ASSERT_TRUE(saver.Open(1 << 20));
     EXPECT_FALSE(saver.Exists());
     ScratchFolder::Write(file, kTheirs);
@@ -127,14 +130,14 @@ TEST_F(FileSaverMeanwhileTest, ASecondSaveWaitsForTheFirstAndReadsWhatItWrote) {
         if (secondName) {
             ASSERT_EQ(0, ::link(file.c_str(), link.c_str()));
         }
-        auto first = std::make_unique<FileSaver>(wxString::FromUTF8(file), std::string());
+        auto first = std::make_unique<FileSaver>(wxString::FromUTF8(file), stateFolder);
         ASSERT_TRUE(first->Open(1 << 20));
 
         std::atomic<bool> started{false};
         bool opened = false;
         std::string secondRead;
         std::thread second([&] {
-            FileSaver saver(wxString::FromUTF8(file), std::string());
+            FileSaver saver(wxString::FromUTF8(file), stateFolder);
             started = true;
             opened = saver.Open(1 << 20);
             secondRead = saver.Bytes();
@@ -155,10 +158,10 @@ TEST_F(FileSaverMeanwhileTest, ASecondSaveWaitsForTheFirstAndReadsWhatItWrote) {
 TEST_F(FileSaverMeanwhileTest, ASaveThatWaitsTooLongForAnotherGivesUpAndWritesNothing) {
     const std::string file = Path("Quorvelix.ini");
     ScratchFolder::Write(file, kOld);
-    FileSaver first(wxString::FromUTF8(file), std::string());
+    FileSaver first(wxString::FromUTF8(file), stateFolder);
     ASSERT_TRUE(first.Open(1 << 20));
 
-    FileSaver second(wxString::FromUTF8(file), std::string());
+    FileSaver second(wxString::FromUTF8(file), stateFolder);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(second.Open(1 << 20));
     EXPECT_GE(std::chrono::steady_clock::now() - start, FileSaver::kLockWait);

@@ -118,18 +118,32 @@ protected:
             EXPECT_EQ(0, ::chown(folder.c_str(), kUser, kSharedGroup));
             EXPECT_EQ(0, ::chmod(folder.c_str(), 0770));
         }
+        // Each saver's own state folder is in it.
+        EXPECT_EQ(0, ::chmod(stateHomes.path.c_str(), 0755));
     }
 
     std::string Path(const std::string& name) const { return folder + "/" + name; }
 
-    static bool Save(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
-                     const Saver& saver) {
+    // The state folder of a saver, where a save in place leaves its note
+    // (and its copy, where the file's folder takes none): made as its own.
+    std::string StateFolderOf(uid_t uid, gid_t gid) const {
+        const std::string home = stateHomes.File(std::to_string(uid));
+        if (::mkdir(home.c_str(), 0700) == 0) {
+            EXPECT_EQ(0, ::chown(home.c_str(), uid, gid));
+        }
+        return home + "/quorvelix";
+    }
+
+    bool Save(const std::string& path, const std::string& bytes, FileSaver::Outcome& outcome,
+              const Saver& saver) const {
+        const StateFolder stateFolder(saver.uid != kRoot ? StateFolderOf(saver.uid, saver.gid)
+                                                         : StateFolderOf(::geteuid(), ::getegid()));
         std::unique_ptr<ActAsUser> user;
         if (saver.uid != kRoot) {
             user = std::make_unique<ActAsUser>(saver.uid, saver.gid, saver.groups);
             EXPECT_TRUE(user->Active());
         }
-        return SaveOnce(path, bytes, outcome);
+        return SaveOnce(path, bytes, outcome, stateFolder);
     }
 
     // Whether setfacl runs and the scratch file system takes an ACL.
@@ -151,7 +165,7 @@ protected:
 
     // Makes each case's file in the folder, saves over it and checks what
     // became of it.
-    static void ExpectEachKept(const std::string& in, const std::vector<KeepCase>& cases) {
+    void ExpectEachKept(const std::string& in, const std::vector<KeepCase>& cases) const {
         const std::string file = in + "/Quorvelix.ini";
         const std::string link = in + "/second-name.ini";
         for (const KeepCase& c : cases) {
@@ -208,6 +222,7 @@ protected:
     ToolkitScope toolkit{Toolkit::Mode::Gui};
     ScratchFolder scratch;
     const std::string folder = scratch.path;
+    ScratchFolder stateHomes;
 };
 
 TEST_F(FileSaverTest, ASaveKeepsTheUsersOwnFileAsItIsAndWritesNoneTheUserMadeReadOnly) {
@@ -413,7 +428,7 @@ TEST_F(FileSaverTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
         const auto saveUnderTheLimit = [&] {
             const FileSizeLimit small(limit);  // for the child's whole life
             FileSaver::Outcome outcome;
-            const bool saved = SaveOnce(file, longer, outcome);
+            const bool saved = SaveOnce(file, longer, outcome, StateFolderOf(::geteuid(), ::getegid()));
             std::string wrong;
             if (saved)
                 wrong += "saved; ";
@@ -429,8 +444,9 @@ TEST_F(FileSaverTest, AWriteInPlaceThatFailsPartWayLeavesTheOldText) {
             if (scratch.Names() != std::vector<std::string>{"Quorvelix.ini", "second-name.ini"})
                 wrong += "left another file; ";
             std::fputs(wrong.c_str(), stderr);
-            // The child's scratch folder: exiting runs no destructor.
+            // The child's scratch folders: exiting runs no destructor.
             std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(stateHomes.path);
             std::_Exit(wrong.empty() ? 0 : 1);
         };
         EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "");
@@ -449,7 +465,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             std::_Exit(2);
         }
         FileSaver::Outcome outcome;
-        const bool saved = SaveOnce(file, kNew, outcome);
+        const bool saved = SaveOnce(file, kNew, outcome, StateFolderOf(::geteuid(), ::getegid()));
         std::string wrong;
         if (saved)
             wrong += "saved; ";
@@ -466,6 +482,7 @@ TEST_F(FileSaverTest, WhenTheOldTextCannotBePutBackItIsKeptInACopyTheOutcomeName
             wrong += "other files than the copy left; ";
         std::fputs(wrong.c_str(), stderr);
         std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(stateHomes.path);
         std::_Exit(wrong.empty() ? 0 : 1);
     };
     EXPECT_EXIT(saveWithAFailingDisk(), ::testing::ExitedWithCode(0), "");
@@ -495,10 +512,11 @@ protected:
         struct stat before;
         EXPECT_EQ(0, ::stat(file.c_str(), &before));
         FileSaver::Outcome outcome;
+        const StateFolder stateFolder(StateFolderOf(kOwnUser, kOwnGroup));
         {
             const ActAsUser user;
             EXPECT_TRUE(user.Active());
-            EXPECT_TRUE(SaveOnce(file, kNew, outcome)) << std::strerror(outcome.error);
+            EXPECT_TRUE(SaveOnce(file, kNew, outcome, stateFolder)) << std::strerror(outcome.error);
         }
         EXPECT_EQ(kNew, ScratchFolder::Read(file));
         char kept[64] = {};

@@ -1,7 +1,7 @@
 // The user's state folder as the XDG rules have it: $XDG_STATE_HOME when it
 // is an absolute path and can be used, else ~/.local/state; each folder
 // made private. Where neither can be, nothing is made and each refusal is
-// told.
+// told. A HOME that names the root folder is no state folder.
 #include "platform/StateFolder.h"
 
 #include "support/ActAsUser.h"
@@ -89,6 +89,40 @@ TEST(StateFolder, FallsBackPastAFolderThatTakesNoNewName) {
     ASSERT_EQ(1u, refusals.size());
     EXPECT_EQ(xdg + "/quorvelix", refusals[0].folder);
     EXPECT_EQ(EACCES, refusals[0].error);
+}
+
+// Root's HOME is "/" where a service or a container gives it no other: no
+// folder is made under the root folder, and the refusal says why.
+TEST(StateFolder, AHomeThatNamesTheRootFolderIsNoStateFolder) {
+    ScratchFolder scratch;
+    const std::string xdg = scratch.File("a-file");
+    ScratchFolder::Write(xdg, "");
+    struct Case {
+        const char* what;
+        const char* xdgStateHome;
+        const char* home;
+        std::size_t refusedFolders;  // XDG_STATE_HOME's, before HOME's
+    };
+    const Case cases[] = {
+        {"HOME /", nullptr, "/", 0},
+        {"HOME //", nullptr, "//", 0},
+        {"HOME /.", nullptr, "/.", 0},
+        {"HOME / and XDG_STATE_HOME a file", xdg.c_str(), "/", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentVariable state("XDG_STATE_HOME", c.xdgStateHome);
+        const EnvironmentVariable homeVariable("HOME", c.home);
+        const StateFolder stateFolder = StateFolder::OfThisUser();
+        // Asked before anything is made: no candidate under the root folder.
+        ASSERT_EQ(c.refusedFolders, stateFolder.Candidates().size());
+        std::vector<FileOutcome::Place> refusals;
+        EXPECT_EQ(std::string(), stateFolder.Usable(refusals));
+        ASSERT_EQ(c.refusedFolders + 1, refusals.size());
+        EXPECT_EQ(FileOutcome::Place::Why::kHomeIsRoot, refusals.back().why);
+        EXPECT_EQ(c.home, refusals.back().folder);
+        EXPECT_EQ(std::vector<std::string>{}, stateFolder.Present());
+    }
 }
 
 }  // namespace

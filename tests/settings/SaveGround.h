@@ -82,6 +82,9 @@ public:
     std::string CopyFolder() const { return scratch.File("state/quorvelix"); }
     std::string StateHome() const { return scratch.File("state"); }
     bool AsUser() const { return way == Way::InPlaceCopyInTheUsersFolder && ActAsUser::Available(); }
+    // Lets other users reach the folder and the state folder's home (to
+    // save the file as another user would).
+    void OpenToOthers() const { EXPECT_EQ(0, ::chmod(scratch.path.c_str(), 0755)); }
 
     // The child's operation: a save of the built-in settings with port.
     std::vector<std::string> Save(const char* port = kPort) const {

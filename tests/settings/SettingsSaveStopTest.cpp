@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -86,6 +89,116 @@ TEST_F(SettingsSaveStopTest, AKilledSaveLeavesTheOldTextOrTheNewOneOrACopyTheNex
     }
     // The kills met the state the copy is for.
     EXPECT_TRUE(mixed);
+}
+
+// The note of a save in place is what lets the next start, in whatever
+// folder, name the copy: where it cannot be written whole (its text, its
+// sync, its name, its folder's sync), the save writes nothing, leaves
+// neither copy nor note, and asks as where no copy can be made, naming the
+// state folder and why; with the user's consent it writes the file without
+// a copy.
+TEST_F(SettingsSaveStopTest, ASaveInPlaceWhoseNoteCannotBeWrittenAsksFirst) {
+    for (const Way way : {Way::InPlaceCopyBeside, Way::InPlaceCopyInTheUsersFolder}) {
+        // In the user's folder the copy's text is the first file written there.
+        const int noteFile = way == Way::InPlaceCopyBeside ? 1 : 2;
+        struct Case {
+            const char* what;
+            std::function<CallPlan(const SaveGround&)> plan;
+            int error;
+        };
+        const Case cases[] = {
+            {"the note's text",
+             [noteFile](const SaveGround& ground) {
+                 const std::string inState = ground.CopyFolder() + "/";
+                 return CallPlan().On([inState](const WatchedCall& call) {
+                     return call.Is("write") && call.fdPath.rfind(inState, 0) == 0;
+                 }, noteFile, CallVerdict::Fail(ENOSPC));
+             },
+             ENOSPC},
+            {"the note's sync",
+             [noteFile](const SaveGround& ground) {
+                 const std::string inState = ground.CopyFolder() + "/";
+                 return CallPlan().On([inState](const WatchedCall& call) {
+                     return call.Is("fsync") && call.fdPath.rfind(inState, 0) == 0;
+                 }, noteFile, CallVerdict::Fail(EIO));
+             },
+             EIO},
+            {"the note's name",
+             [](const SaveGround&) {
+                 return CallPlan().On([](const WatchedCall& call) {
+                     return call.Is("rename") && call.Touches(".save-note");
+                 }, 1, CallVerdict::Fail(EIO));
+             },
+             EIO},
+            {"the state folder's sync once the note has its name",
+             [](const SaveGround& ground) {
+                 const auto named = std::make_shared<bool>(false);
+                 const std::string folder = ground.CopyFolder();
+                 return CallPlan().On([named, folder](const WatchedCall& call) {
+                     if (call.Is("rename") && call.Touches(".save-note"))
+                         *named = true;
+                     return *named && call.Is("fsync") && call.fdPath == folder;
+                 }, 1, CallVerdict::Fail(EIO));
+             },
+             EIO},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Named(way)) + ", " + c.what);
+            const SaveGround ground(way);
+            const SupervisedRun asked = supervisor.Run(ground.Save(), c.plan(ground));
+            if (!Supervised(asked))
+                GTEST_SKIP() << skipped;
+            EXPECT_NE(nullptr, asked.Struck()) << asked.Describe();
+            EXPECT_TRUE(Contains(asked.output, "kind ConsentNeeded\n") && Contains(asked.output, "asks without-copy\n") &&
+                        Contains(asked.output, ground.CopyFolder() + " (" + std::strerror(c.error) + ")"))
+                << asked.Describe();
+            EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
+            EXPECT_EQ(std::vector<std::string>{}, ground.Beside());
+
+            std::vector<std::string> withoutCopy = ground.Save();
+            withoutCopy.push_back("without-copy");
+            const SupervisedRun consented = supervisor.Run(withoutCopy, c.plan(ground));
+            EXPECT_TRUE(consented.Succeeded()) << consented.Describe();
+            EXPECT_TRUE(Contains(ScratchFolder::Read(ground.File()), std::string("ComportName=") + kPort));
+            EXPECT_EQ(std::vector<std::string>{}, ground.Beside());
+        }
+    }
+}
+
+// Every name a copy may take is taken just before the copy takes its own:
+// the save writes its note once, not once for each name, leaves neither
+// copy nor note, and asks, naming the folder and why.
+TEST_F(SettingsSaveStopTest, WhenEveryCopyNameIsTakenMeanwhileTheSaveAsksNamingWhy) {
+    const SaveGround ground(Way::InPlaceCopyBeside);
+    std::vector<std::string> taken;
+    const auto takeEveryName = [&](const WatchedCall& call) {
+        if (taken.empty() && call.Is("rename") && call.Touches(".before-save")) {
+            for (int serial = 1; serial <= 100; ++serial) {
+                taken.push_back(ground.File() + ".before-save" + (serial == 1 ? "" : "-" + std::to_string(serial)));
+                ScratchFolder::Write(taken.back(), "someone else's\n");
+            }
+        }
+        return false;
+    };
+    const SupervisedRun run = supervisor.Run(ground.Save(), CallPlan().On(takeEveryName, CallPlan::kEvery, CallVerdict()));
+    if (!Supervised(run))
+        GTEST_SKIP() << skipped;
+    ASSERT_FALSE(taken.empty()) << run.Describe();
+    EXPECT_TRUE(Contains(run.output, "kind ConsentNeeded\n") && Contains(run.output, "asks without-copy\n") &&
+                Contains(run.output, ground.Folder() + " (" + std::strerror(EEXIST) + ")"))
+        << run.Describe();
+    int notesNamed = 0;
+    for (const WatchedCall* call : run.Named("rename"))
+        notesNamed += call->Touches(".save-note") ? 1 : 0;
+    EXPECT_EQ(1, notesNamed) << run.Describe();
+    EXPECT_TRUE(ScratchFolder::Read(ground.File()) == kOld);
+    std::vector<std::string> left;
+    for (const std::string& name : ground.Beside())
+        if (!Contains(name, ".before-save"))
+            left.push_back(name);
+    EXPECT_EQ(std::vector<std::string>{}, left);
+    for (const std::string& path : taken)
+        EXPECT_EQ("someone else's\n", ScratchFolder::Read(path));
 }
 
 // Another program adds its group while the save writes: the save reads the

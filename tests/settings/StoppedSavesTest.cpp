@@ -1,10 +1,11 @@
 // Saves in place that stopped half way, as the next start and a load of the
 // file tell them: the note and the copy are on the disk before the file is
 // touched, and the file before they go; a whole save retires the stopped
-// saves of its file (only what it can tell it made); files of one name in
-// two folders keep their own copies in one state folder; and a start during
-// a save decides under the file's lock, so it never names what that save
-// removes.
+// saves of its file (only what it can tell it made), through whichever name
+// of the file; files of one name in two folders keep their own copies in
+// one state folder; a file written since its save stopped, and a copy no
+// note records, are named as what they are; and a start during a save
+// decides under the file's lock, so it never names what that save removes.
 #include "SaveGround.h"
 
 #include "platform/RecordText.h"
@@ -19,22 +20,57 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 class StoppedSavesTest : public SupervisedSaveTest {};
 
+const std::string kWrittenSince =
+    "設定ファイルの保存が途中で止まりましたが、その後にファイルは書き換えられています。";
+const std::string kUnrecorded = "設定ファイルの写しの名前のファイルがありますが、"
+                                "このプログラムが使える保存の記録にはありません。いつの内容かはわかりません。";
+const std::string kOlderForm = "このプログラムの以前の版の保存の記録です。この版では使いません。";
+
+// What a load of file tells.
+std::string NoticeOnLoad(const std::string& file, const std::string& stateFolder)
+{
+    CommonVariables settings;
+    StoppedSaveNotice stopped;
+    SettingsFile(wxString::FromUTF8(file), stateFolder).Load(settings, nullptr, nullptr, &stopped);
+    return std::string(stopped.Text().utf8_str());
+}
+
+// What the start tells of every note in stateFolder.
+std::string NoticeEverywhere(const std::string& stateFolder)
+{
+    StoppedSaveNotice notice;
+    SettingsFile::AddEveryStoppedSave(stateFolder, notice);
+    return std::string(notice.Text().utf8_str());
+}
+
+// The notes in folder.
+std::vector<std::string> NotesIn(const std::string& folder)
+{
+    std::vector<std::string> notes;
+    for (const std::string& name : ScratchFolder::EntriesOf(folder))
+        if (Contains(name, ".save-note"))
+            notes.push_back(folder + "/" + name);
+    return notes;
+}
+
 // The note of the one stopped save in folder.
 std::string NoteIn(const std::string& folder)
 {
-    for (const std::string& name : ScratchFolder::EntriesOf(folder))
-        if (Contains(name, ".save-note"))
-            return folder + "/" + name;
-    return std::string();
+    const std::vector<std::string> notes = NotesIn(folder);
+    return notes.empty() ? std::string() : notes[0];
 }
 
 // A note's text with its line that starts with key given another rest.
@@ -130,7 +166,7 @@ TEST_F(StoppedSavesTest, TheCopyAndTheNoteAreOnTheDiskBeforeTheFileIsTouchedAndT
 // start names the copy; two whole saves later it names nothing, and the
 // copy and the note are gone. A copy at such a name that no note records
 // (another's, or put there by hand) is not the save's to remove: it stays,
-// and a load of the file still names it.
+// and a load of the file still names it, as one no note records.
 TEST_F(StoppedSavesTest, AWholeSaveRetiresTheStoppedSavesOfItsFileAndNothingElse)
 {
     for (const Way way : {Way::InPlaceCopyBeside, Way::InPlaceCopyInTheUsersFolder}) {
@@ -159,7 +195,9 @@ TEST_F(StoppedSavesTest, AWholeSaveRetiresTheStoppedSavesOfItsFileAndNothingElse
             const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save(port));
             ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
         }
-        EXPECT_EQ(std::vector<std::string>{unrecorded}, ground.Unfinished());
+        EXPECT_EQ(std::vector<std::string>{}, ground.Unfinished());
+        const std::string notice = NoticeOnLoad(ground.File(), ground.CopyFolder());
+        EXPECT_TRUE(Contains(notice, kUnrecorded) && Contains(notice, "\n" + unrecorded + "\n")) << notice;
         EXPECT_EQ(std::vector<std::string>{}, ground.Everywhere()) << "no note is left";
         EXPECT_TRUE(ScratchFolder::Read(unrecorded) == kOld);
         EXPECT_EQ(std::vector<std::string>{"quorvelix/" + unrecorded.substr(unrecorded.rfind('/') + 1)}, ground.Kept());
@@ -224,6 +262,229 @@ TEST_F(StoppedSavesTest, FilesOfOneNameInTwoFoldersKeepTheirOwnCopiesInOneStateF
     EXPECT_EQ(copies, named);
     for (const Folder& f : folders)
         EXPECT_NE(wxNOT_FOUND, everywhere.Text().Find(wxString::FromUTF8(f.file))) << everywhere.Text();
+}
+
+// One file under two names in two folders (a hard link): a save killed
+// through one name is named by a load through either, and a whole save
+// through the other retires it.
+TEST_F(StoppedSavesTest, OneFileUnderTwoNamesIsOneFileToItsStoppedSaves)
+{
+    ScratchFolder scratch;
+    const std::string first = scratch.File("lab-a/Quorvelix.ini");
+    const std::string second = scratch.File("lab-b/lab-setup.ini");
+    const std::string state = scratch.File("state/quorvelix");
+    for (const char* folder : {"lab-a", "lab-b", "state"})
+        ASSERT_EQ(0, ::mkdir(scratch.File(folder).c_str(), 0755));
+    ScratchFolder::Write(first, kOld);
+    ASSERT_EQ(0, ::link(first.c_str(), second.c_str()));
+    const SupervisedRun cut = SaveKilledBetweenWriteAndCut({"settings-save", first, state, kPort}, first);
+    if (!Supervised(cut))
+        GTEST_SKIP() << skipped;
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+    const std::string copy = first + ".before-save";
+    EXPECT_EQ(std::vector<std::string>{copy}, StoppedOnLoad(first, state));
+    EXPECT_EQ(std::vector<std::string>{copy}, StoppedOnLoad(second, state)) << "a load through the other name";
+
+    const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run({"settings-save", second, state, "COM4:"});
+    ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ("", NoticeOnLoad(name, state)) << name;
+    }
+    EXPECT_EQ("", NoticeEverywhere(state));
+    EXPECT_EQ(std::vector<std::string>{"Quorvelix.ini"}, ScratchFolder::EntriesOf(scratch.File("lab-a")));
+    EXPECT_EQ(std::vector<std::string>{}, ScratchFolder::EntriesOf(state));
+}
+
+// A whole save retires the stopped saves of its own file and of no other:
+// not another file's, nor a note that records this file's inode under a
+// name that gives another file now, nor this name's note once the name was
+// given a new file while the stopped save's file lives on under another
+// name (a load of that name names it still, and a load of this one says
+// the file was written since).
+TEST_F(StoppedSavesTest, AWholeSaveRetiresTheStoppedSavesOfNoOtherFile)
+{
+    {
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const std::string other = ground.Folder() + "/other.ini";
+        ScratchFolder::Write(other, kOld);
+        ASSERT_EQ(0, ::link(other.c_str(), (ground.Folder() + "/other-second.ini").c_str()));
+        const SupervisedRun cut = SaveKilledBetweenWriteAndCut(ground.Save(), ground.File());
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string ownNote = NoteIn(ground.CopyFolder());
+        const SupervisedRun otherCut =
+            SaveKilledBetweenWriteAndCut({"settings-save", other, ground.CopyFolder(), kPort}, other);
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, otherCut.end) << otherCut.Describe();
+        std::string otherNote;
+        for (const std::string& note : NotesIn(ground.CopyFolder()))
+            if (note != ownNote)
+                otherNote = note;
+        ASSERT_FALSE(otherNote.empty());
+        // The other file's note, recording this file's inode.
+        struct stat file;
+        ASSERT_EQ(0, ::stat(ground.File().c_str(), &file));
+        const std::string forged = ground.CopyFolder() + "/forged.save-note";
+        const std::string forgedText = WithLine(ScratchFolder::Read(otherNote), "file-is",
+                                                std::to_string(file.st_dev) + " " + std::to_string(file.st_ino));
+        ScratchFolder::Write(forged, forgedText);
+        const std::string otherCopy = other + ".before-save";
+        const std::string otherNoteText = ScratchFolder::Read(otherNote);
+
+        const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM4:"));
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        EXPECT_EQ(std::vector<std::string>{}, ground.Unfinished()) << "its own retired";
+        EXPECT_EQ((std::vector<std::string>{forged, otherNote}), NotesIn(ground.CopyFolder()));
+        EXPECT_EQ(otherNoteText, ScratchFolder::Read(otherNote));
+        EXPECT_EQ(forgedText, ScratchFolder::Read(forged));
+        EXPECT_TRUE(ScratchFolder::Read(otherCopy) == kOld);
+        EXPECT_EQ(std::vector<std::string>{otherCopy}, StoppedOnLoad(other, ground.CopyFolder()));
+    }
+    {
+        SCOPED_TRACE("the name given a new file");
+        const SaveGround ground(Way::InPlaceCopyBeside, LongerOldText());
+        const SupervisedRun cut = SaveKilledBetweenWriteAndCut(ground.Save(), ground.File());
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string copy = ground.File() + ".before-save";
+        const std::string note = NoteIn(ground.CopyFolder());
+        ScratchFolder::Write(ground.Folder() + "/new.tmp", kOld);
+        ASSERT_EQ(0, ::rename((ground.Folder() + "/new.tmp").c_str(), ground.File().c_str()));
+
+        const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM4:"));
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        EXPECT_EQ(std::vector<std::string>{note}, NotesIn(ground.CopyFolder()));
+        EXPECT_TRUE(ScratchFolder::Read(copy) == LongerOldText());
+        EXPECT_EQ(std::vector<std::string>{copy}, StoppedOnLoad(ground.SecondName(), ground.CopyFolder()));
+        const std::string notice = NoticeOnLoad(ground.File(), ground.CopyFolder());
+        EXPECT_TRUE(Contains(notice, kWrittenSince + "\n" + ground.File() + "\n")) << notice;
+    }
+}
+
+// A save killed between its write and its cut leaves part of each text,
+// and is named as a save that did not finish. Once the file was written
+// whole since (by another program, in place or by a new file in its place,
+// or by another user's save once the old text was put back), the copy is no
+// text from before what the file holds: the start and a load say that the
+// file was written since, and offer nothing as the text from before.
+TEST_F(StoppedSavesTest, AFileWrittenSinceItsSaveStoppedIsNamedSo)
+{
+    const std::string theirs = "[DeviceConf]\r\nComportName=COM7:\r\n; theirs\r\n";
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        void (*write)(const SaveGround& ground, const std::string& theirs);
+    };
+    const Case cases[] = {
+        {"nothing since", false, nullptr},
+        {"another program wrote it in place", false,
+         [](const SaveGround& ground, const std::string& text) { ScratchFolder::Write(ground.File(), text); }},
+        {"another program put a new file in its place", false,
+         [](const SaveGround& ground, const std::string& text) {
+             ScratchFolder::Write(ground.Folder() + "/theirs.tmp", text);
+             EXPECT_EQ(0, ::rename((ground.Folder() + "/theirs.tmp").c_str(), ground.File().c_str()));
+         }},
+        {"the old text put back, then another user saved it whole", true,
+         [](const SaveGround& ground, const std::string&) {
+             ScratchFolder::Write(ground.File(), ScratchFolder::Read(ground.File() + ".before-save"));
+             ground.OpenToOthers();
+             const std::string theirState = ground.StateHome() + "/theirs";
+             EXPECT_EQ(0, ::mkdir(theirState.c_str(), 0700));
+             EXPECT_EQ(0, ::chown(theirState.c_str(), ActAsUser::kOtherUser, ActAsUser::kOtherGroup));
+             const SupervisedRun save = CallSupervisor(WatchedCalls()).Run(
+                 {"settings-save-as", std::to_string(ActAsUser::kOtherUser), std::to_string(ActAsUser::kOtherGroup),
+                  ground.File(), theirState + "/quorvelix", "COM7:"});
+             EXPECT_TRUE(save.Succeeded()) << save.Describe();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !ActAsUser::Available())
+            continue;  // only root acts as another user
+        const SaveGround ground(Way::InPlaceCopyBeside, LongerOldText());
+        const SupervisedRun cut = SaveKilledBetweenWriteAndCut(ground.Save(), ground.File());
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string copy = ground.File() + ".before-save";
+        ASSERT_EQ(std::vector<std::string>{copy}, ground.Unfinished()) << "part of each text";
+        if (c.write == nullptr)
+            continue;
+        c.write(ground, theirs);
+        for (const auto& [where, notice, named] :
+             {std::tuple<const char*, std::string, std::vector<std::string>>{
+                  "a load", NoticeOnLoad(ground.File(), ground.CopyFolder()), ground.Unfinished()},
+              {"the start", NoticeEverywhere(ground.CopyFolder()), ground.Everywhere()}}) {
+            SCOPED_TRACE(where);
+            EXPECT_EQ(std::vector<std::string>{}, named) << "offered as the text from before";
+            EXPECT_TRUE(Contains(notice, kWrittenSince + "\n" + ground.File() + "\n")) << notice;
+            EXPECT_TRUE(Contains(notice, "\n" + copy + "\n")) << notice;
+            EXPECT_FALSE(Contains(notice, "設定ファイルの保存が最後まで終わっていません")) << notice;
+        }
+    }
+}
+
+// A copy under a copy's name that no note records (the user's own, or one
+// an earlier build left without a note) is named as what it is: a file
+// under a copy's name whose time nothing tells, never a save that stopped.
+TEST_F(StoppedSavesTest, ACopyNoNoteRecordsIsNamedAsWhatItIs)
+{
+    for (const Way way : {Way::InPlaceCopyBeside, Way::InPlaceCopyInTheUsersFolder}) {
+        SCOPED_TRACE(Named(way));
+        const SaveGround ground(way);
+        std::string copy = ground.File() + ".before-save";
+        if (way == Way::InPlaceCopyInTheUsersFolder) {
+            // Where a save puts it in the state folder: as a stopped save's.
+            const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+            if (!Supervised(cut))
+                GTEST_SKIP() << skipped;
+            ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+            ASSERT_EQ(1u, ground.Unfinished().size());
+            copy = ground.Unfinished()[0];
+            ASSERT_EQ(0, ::unlink(NoteIn(ground.CopyFolder()).c_str()));
+        } else {
+            ScratchFolder::Write(copy, "; the user's own\r\n");
+        }
+        EXPECT_EQ(std::vector<std::string>{}, ground.Unfinished());
+        const std::string notice = NoticeOnLoad(ground.File(), ground.CopyFolder());
+        EXPECT_TRUE(Contains(notice, kUnrecorded + "\n" + ground.File() + "\n")) << notice;
+        EXPECT_TRUE(Contains(notice, "\n" + copy + "\n")) << notice;
+        EXPECT_FALSE(Contains(notice, "設定ファイルの保存が最後まで終わっていません")) << notice;
+    }
+}
+
+// A note an earlier build wrote says nothing of the file it records but
+// its path: it is named as such and never acted on; its copy, found by its
+// name, is named as one no usable note records.
+TEST_F(StoppedSavesTest, ANoteOfAnEarlierFormIsNamedAsSuchAndNeverActedOn)
+{
+    const SaveGround ground(Way::InPlaceCopyBeside);
+    const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+    if (!Supervised(cut))
+        GTEST_SKIP() << skipped;
+    ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+    const std::string note = NoteIn(ground.CopyFolder());
+    const std::string copy = ground.File() + ".before-save";
+    // Its lines: the file, the copy and what the copy is.
+    std::string earlier = "quorvelix save note 1\n";
+    const std::string text = ScratchFolder::Read(note);
+    for (const char* key : {"file ", "copy ", "copy-is "}) {
+        const std::size_t at = text.find(std::string("\n") + key) + 1;
+        earlier += text.substr(at, text.find('\n', at) + 1 - at);
+    }
+    ScratchFolder::Write(note, earlier);
+
+    EXPECT_EQ(std::vector<std::string>{}, ground.Everywhere());
+    const std::string start = NoticeEverywhere(ground.CopyFolder());
+    EXPECT_TRUE(Contains(start, note + "\n" + kOlderForm)) << start;
+    EXPECT_EQ(std::vector<std::string>{}, ground.Unfinished());
+    const std::string load = NoticeOnLoad(ground.File(), ground.CopyFolder());
+    EXPECT_TRUE(Contains(load, kUnrecorded + "\n" + ground.File() + "\n\n") && Contains(load, "\n" + copy + "\n"))
+        << load;
+
+    const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM4:"));
+    ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    EXPECT_EQ(earlier, ScratchFolder::Read(note));
+    EXPECT_TRUE(ScratchFolder::Read(copy) == kOld);
 }
 
 // A start while a save is about to remove its copy: the save goes on to its
@@ -351,7 +612,7 @@ TEST_F(StoppedSavesTest, AFilePutUnderTheCopysNameMeanwhileIsNotRetired)
     const std::string note = NoteIn(ground.CopyFolder());
     bool swapped = false;
     const auto swapAtTheRetirement = [&](const WatchedCall& call) {
-        if (!swapped && call.Is("rename") && call.Touches(".retired-")) {
+        if (!swapped && call.Is("rename") && call.Touches(".retired")) {
             swapped = ::unlink(copy.c_str()) == 0;
             ScratchFolder::Write(copy, "put there meanwhile\n");
         }
@@ -363,6 +624,137 @@ TEST_F(StoppedSavesTest, AFilePutUnderTheCopysNameMeanwhileIsNotRetired)
     EXPECT_TRUE(whole.Succeeded()) << whole.Describe();
     EXPECT_EQ("put there meanwhile\n", ScratchFolder::Read(copy));
     EXPECT_FALSE(NoteIn(ground.CopyFolder()).empty()) << "the note stays with what it cannot retire";
+}
+
+// A whole save killed while it retires a stopped save (moving its copy
+// aside, removing it there, removing its note): the next look, a start or
+// a load, finishes the retire or names what is left, never leaving a file
+// that holds a text unnamed; the next whole save leaves nothing.
+TEST_F(StoppedSavesTest, AWholeSaveKilledWhileRetiringLeavesNothingUnnamed)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const WatchedCall&)> call;
+        int nth;
+    };
+    const Case cases[] = {
+        {"moving the copy aside", [](const WatchedCall& call) { return call.Is("rename") && call.Touches(".retired"); },
+         1},
+        {"removing it aside", [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".retired"); }, 1},
+        // The save's own note goes first.
+        {"removing the note", [](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".save-note"); },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const SupervisedRun retiring = supervisor.Run(ground.Save("COM4:"), CallPlan().On(c.call, c.nth, CallVerdict::Kill()));
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, retiring.end) << retiring.Describe();
+
+        const std::string notice =
+            NoticeEverywhere(ground.CopyFolder()) + "\n" + NoticeOnLoad(ground.File(), ground.CopyFolder());
+        for (const std::string& name : ground.Beside()) {
+            if (Contains(name, ".save-note"))
+                continue;
+            const std::string path = name.rfind("quorvelix/", 0) == 0 ? ground.StateHome() + "/" + name
+                                                                       : ground.Folder() + "/" + name;
+            EXPECT_TRUE(Contains(notice, "\n" + path + "\n")) << path << " left unnamed\n" << notice;
+        }
+        const SupervisedRun whole = CallSupervisor(WatchedCalls()).Run(ground.Save("COM5:"));
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+        EXPECT_EQ(std::vector<std::string>{}, ground.Beside());
+        EXPECT_EQ("", NoticeEverywhere(ground.CopyFolder()));
+    }
+}
+
+// A retire removes only this user's files: a recorded copy that another
+// user owns (before the save looks, or from the moment it is moved aside),
+// one a stopped retire left aside, and a spent note another user owns all
+// stay, and the copies are never moved.
+TEST_F(StoppedSavesTest, ARetireRemovesOnlyThisUsersFiles)
+{
+    if (!ActAsUser::Available())
+        GTEST_SKIP() << "needs root to give files to another user";
+    const auto giveAway = [](const std::string& path) {
+        EXPECT_EQ(0, ::lchown(path.c_str(), ActAsUser::kOtherUser, ActAsUser::kOtherGroup)) << path;
+    };
+    enum class Road { CopyBeforeTheSave, CopyAsItIsMovedAside, CopyAsideAfterAStoppedRetire, SpentNote };
+    struct Case {
+        const char* what;
+        Road road;
+    };
+    const Case cases[] = {
+        {"the copy another user's before the save", Road::CopyBeforeTheSave},
+        {"the copy another user's as it is moved aside", Road::CopyAsItIsMovedAside},
+        {"the copy another user's where a stopped retire left it", Road::CopyAsideAfterAStoppedRetire},
+        {"a spent note another user's", Road::SpentNote},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveGround ground(Way::InPlaceCopyBeside);
+        const SupervisedRun cut = StoppedBeforeItsCopyWent(supervisor, ground);
+        if (!Supervised(cut))
+            GTEST_SKIP() << skipped;
+        ASSERT_EQ(SupervisedRun::End::KilledByPlan, cut.end) << cut.Describe();
+        const std::string copy = ground.File() + ".before-save";
+        const std::string aside = copy + ".retired";
+        const std::string note = NoteIn(ground.CopyFolder());
+        std::string kept = copy;  // the file that must stay, the other user's
+        SupervisedRun save;
+        switch (c.road) {
+        case Road::CopyBeforeTheSave:
+            giveAway(copy);
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM4:"));
+            break;
+        case Road::CopyAsItIsMovedAside: {
+            bool given = false;
+            const auto giveAwayAtTheMove = [&](const WatchedCall& call) {
+                if (!given && call.Is("rename") && !call.paths.empty() && call.paths[0] == copy) {
+                    giveAway(copy);
+                    given = true;
+                }
+                return false;
+            };
+            save = supervisor.Run(ground.Save("COM4:"), CallPlan().On(giveAwayAtTheMove, 1, CallVerdict()));
+            break;
+        }
+        case Road::CopyAsideAfterAStoppedRetire: {
+            const SupervisedRun retiring = supervisor.Run(
+                ground.Save("COM4:"),
+                CallPlan().On([](const WatchedCall& call) { return call.Is("unlink") && call.Touches(".retired"); }, 1,
+                              CallVerdict::Kill()));
+            ASSERT_EQ(SupervisedRun::End::KilledByPlan, retiring.end) << retiring.Describe();
+            kept = aside;
+            giveAway(aside);
+            const std::string notice = NoticeEverywhere(ground.CopyFolder());
+            EXPECT_TRUE(Contains(notice, note + "\n写しを削除する途中で止まったファイルを削除できません (" +
+                                             std::strerror(EPERM) + "):\n" + aside + "\n"))
+                << notice;
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM5:"));
+            break;
+        }
+        case Road::SpentNote:
+            ASSERT_EQ(0, ::unlink(copy.c_str()));
+            giveAway(note);
+            kept = note;
+            EXPECT_EQ("", NoticeEverywhere(ground.CopyFolder()));
+            save = CallSupervisor(WatchedCalls::FileWriting()).Run(ground.Save("COM4:"));
+            break;
+        }
+        EXPECT_TRUE(save.Succeeded()) << save.Describe();
+        struct stat info;
+        EXPECT_TRUE(::lstat(kept.c_str(), &info) == 0 && info.st_uid == ActAsUser::kOtherUser) << kept << " removed";
+        EXPECT_EQ(std::vector<std::string>{note}, NotesIn(ground.CopyFolder()));
+        if (c.road == Road::CopyBeforeTheSave) {
+            for (const WatchedCall* call : save.Named("rename"))
+                EXPECT_TRUE(call->paths.empty() || call->paths[0] != copy)
+                    << "moved another user's copy: " << call->Describe();
+        }
+    }
 }
 
 // A load while a save of the file holds its lock for all of the load's
