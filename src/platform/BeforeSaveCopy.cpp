@@ -1,16 +1,15 @@
 #include "platform/BeforeSaveCopy.h"
 
-#include "platform/FileBytes.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
+#include "platform/OwnFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -188,16 +187,11 @@ std::vector<std::string> BeforeSaveCopy::Left(const std::string& target, const S
 }
 
 bool BeforeSaveCopy::ReadText(const std::string& copy, const Identity& is, std::string& text) {
-    const int fd = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     struct stat info;
     int error = 0;
-    const bool read = ::fstat(fd, &info) == 0 && is.Of(info) &&
-                      FileBytes::ReadUpTo(fd, static_cast<std::size_t>(is.size), text, error) &&
-                      text.size() == static_cast<std::size_t>(is.size);
-    ::close(fd);
-    return read;
+    return is.size >= 0 &&
+           OwnFile::Read(copy, static_cast<std::size_t>(is.size), text, info, error) == OwnFile::Reading::kRead &&
+           is.Of(info) && text.size() == static_cast<std::size_t>(is.size);
 }
 
 bool BeforeSaveCopy::IsNameFor(const std::string& target, const std::string& candidate,

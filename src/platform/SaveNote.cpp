@@ -1,5 +1,6 @@
 #include "platform/SaveNote.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/FileNames.h"
 #include "platform/FolderEntries.h"
 #include "platform/OwnFile.h"
@@ -58,7 +59,11 @@ SaveNote::FileIs SaveNote::FileIs::Of(const struct stat& info) {
 }
 
 bool SaveNote::FileIs::Is(const struct stat& info) const {
-    return S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode;
+    FileIdentity::Facts recorded;
+    recorded.device = device;
+    recorded.inode = inode;
+    return S_ISREG(info.st_mode) &&
+           FileIdentity::Same(recorded, FileIdentity::Facts::Of(info), FileIdentity::Match::kInode);
 }
 
 bool SaveNote::FileIs::At(const std::string& path) const {

@@ -1,6 +1,7 @@
 #include "platform/StoppedSaves.h"
 
 #include "platform/BeforeSaveCopy.h"
+#include "platform/CheckedRemoval.h"
 #include "platform/FileBytes.h"
 #include "platform/FolderEntries.h"
 #include "platform/LockedFile.h"
@@ -40,32 +41,38 @@ Verdict Judge(const SaveNote::Content& content, const StateFolder& stateFolder, 
     return error == ENOENT ? Verdict::kSpent : Verdict::kCopyUnseen;
 }
 
-// Removes the copy the note recorded, and only that file: moved aside
-// first and looked at there, since another file may take the name between
-// a look and an unlink in a folder others write; one a retire that stopped
-// moved aside is looked at there. False, with error, when it stays.
+// Removes the copy the note recorded, and only that file, this user's
+// (CheckedRemoval: moved aside first and looked at there); one a retire
+// that stopped moved aside is removed from there. False, with error, when
+// it stays.
 bool RemoveCopy(const SaveNote::Content& content, int& error) {
     const std::string aside = AsideOf(content.copy);
-    const bool moved = FolderEntries::RenameWithoutReplacing(content.copy, aside, error);
-    if (!moved && error != ENOENT)
+    const CheckedRemoval::IsIt recorded = [&content](const struct stat& there) {
+        return content.copyIs.Of(there) && there.st_uid == ::geteuid();
+    };
+    CheckedRemoval::Result result = CheckedRemoval::Remove(content.copy, aside, recorded);
+    if (result.outcome == CheckedRemoval::Outcome::kAbsent)
+        result = CheckedRemoval::Remove(aside, aside, recorded);
+    switch (result.outcome) {
+    case CheckedRemoval::Outcome::kRemoved:
+        return FolderEntries::SyncFolderOf(aside, error);
+    case CheckedRemoval::Outcome::kAbsent:
+        error = ENOENT;
         return false;
-    struct stat there;
-    if (::lstat(aside.c_str(), &there) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!content.copyIs.Of(there) || there.st_uid != ::geteuid()) {
+    case CheckedRemoval::Outcome::kNotIt:
+    case CheckedRemoval::Outcome::kNotItAside:
+        // Not the copy recorded, or not this user's: where yet another file
+        // took the name meanwhile, it stays aside, whole, and the next look
+        // names it.
         error = EPERM;
-        // Not the copy recorded, or not this user's: back under its name,
-        // unless yet another file took the name meanwhile (it then stays
-        // aside, whole, and the next look names it).
-        if (moved) {
-            int ignored = 0;
-            static_cast<void>(FolderEntries::RenameWithoutReplacing(aside, content.copy, ignored));
-        }
         return false;
+    case CheckedRemoval::Outcome::kStayed:
+    case CheckedRemoval::Outcome::kKept:
+    case CheckedRemoval::Outcome::kKeptAside:
+        break;
     }
-    return FolderEntries::RemoveDurably(aside, error);
+    error = result.error;
+    return false;
 }
 
 // What the file (fd, open on it; -1: none) holds against what the stopped
