@@ -60,56 +60,28 @@ std::string CsvPageRemoval::FirstNewPageNotWhole() const
 
 bool CsvPageRemoval::NewFiles()
 {
-    std::vector<CsvPage*> going;
+    std::vector<PageFile> going;
     std::vector<CheckedRemoval::Request> requests;
     for (CsvPage& page : files.pages) {
         if (page.hasNew && page.newAt == NewAt::kFile && NewFileMayGo(page)) {
-            going.push_back(&page);
+            going.push_back(PageFile{page.newFile, page.newGoing, page.newError, [&page](bool removed) {
+                                         page.newAt = removed ? NewAt::kRemoved : NewAt::kMissing;
+                                     }});
             requests.push_back(CheckedRemoval::Request{page.newFile, page.newGoing, NewFileMade(page)});
         }
     }
-    const std::vector<CheckedRemoval::Result> results = CheckedRemoval::RemoveEach(requests);
-    bool removed = false;
-    for (std::size_t i = 0; i < going.size(); ++i) {
-        CsvPage& page = *going[i];
-        const CheckedRemoval::Result& result = results[i];
-        switch (result.outcome) {
-        case Outcome::kRemoved:
-        case Outcome::kAbsent:
-            page.newAt = NewAt::kRemoved;
-            removed = true;
-            break;
-        case Outcome::kNotIt:
-            files.strangers.push_back(page.newFile);
-            page.newAt = NewAt::kMissing;
-            break;
-        case Outcome::kNotItAside:
-            // Another file, now aside, and a third that took its name.
-            files.strangers.push_back(page.newGoing);
-            files.strangers.push_back(page.newFile);
-            page.newAt = NewAt::kMissing;
-            break;
-        case Outcome::kKeptAside:
-            page.newFile = page.newGoing;  // named where it is
-            [[fallthrough]];
-        case Outcome::kStayed:
-        case Outcome::kKept:
-            page.newError = result.error;
-            Failed(page.newFile, result.error);
-            break;
-        }
-    }
-    return removed;
+    return RemoveAll(going, requests);
 }
 
 bool CsvPageRemoval::EarlierFiles()
 {
-    std::vector<CsvPage*> going;
+    std::vector<PageFile> going;
     std::vector<CheckedRemoval::Request> requests;
     for (CsvPage& page : files.pages) {
         if (page.hasEarlier && page.earlierAt == EarlierAt::kAside) {
             const CsvFileMark mark = page.earlierMark;
-            going.push_back(&page);
+            going.push_back(PageFile{page.aside, page.earlierGoing, page.earlierError,
+                                     [&page](bool) { page.earlierAt = EarlierAt::kGone; }});
             requests.push_back(CheckedRemoval::Request{
                 page.aside, page.earlierGoing, [mark](const struct stat& aside) { return mark.Matches(aside); }});
         }
@@ -121,33 +93,39 @@ bool CsvPageRemoval::EarlierFiles()
     if (!notWhole.empty()) {
         return false;
     }
+    return RemoveAll(going, requests);
+}
+
+bool CsvPageRemoval::RemoveAll(const std::vector<PageFile>& going, const std::vector<CheckedRemoval::Request>& requests)
+{
     const std::vector<CheckedRemoval::Result> results = CheckedRemoval::RemoveEach(requests);
     bool removed = false;
     for (std::size_t i = 0; i < going.size(); ++i) {
-        CsvPage& page = *going[i];
+        const PageFile& file = going[i];
         const CheckedRemoval::Result& result = results[i];
         switch (result.outcome) {
         case Outcome::kRemoved:
         case Outcome::kAbsent:
-            page.earlierAt = EarlierAt::kGone;
+            file.settled(true);
             removed = true;
             break;
         case Outcome::kNotIt:
-            files.strangers.push_back(page.aside);  // replaced since it went aside
-            page.earlierAt = EarlierAt::kGone;
+            files.strangers.push_back(file.path);  // put under the name since
+            file.settled(false);
             break;
         case Outcome::kNotItAside:
-            files.strangers.push_back(page.earlierGoing);
-            files.strangers.push_back(page.aside);
-            page.earlierAt = EarlierAt::kGone;
+            // Another file, now aside, and a third that took its name.
+            files.strangers.push_back(file.going);
+            files.strangers.push_back(file.path);
+            file.settled(false);
             break;
         case Outcome::kKeptAside:
-            page.aside = page.earlierGoing;  // named where it is
+            file.path = file.going;  // named where it is
             [[fallthrough]];
         case Outcome::kStayed:
         case Outcome::kKept:
-            page.earlierError = result.error;
-            Failed(page.aside, result.error);
+            file.error = result.error;
+            Failed(file.path, result.error);
             break;
         }
     }

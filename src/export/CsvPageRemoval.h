@@ -15,8 +15,11 @@
 // named among files' strangers; a removal that fails is said in the page.
 // GUI thread (the export's).
 #include "export/CsvSeriesFiles.h"
+#include "platform/CheckedRemoval.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class CsvPageRemoval {
 public:
@@ -42,6 +45,19 @@ public:
     const std::string& NewPageNotWhole() const { return notWhole; }
 
 private:
+    // A page's file on its way out: the page's name for it (where it stays
+    // aside, its going name), its going name, the page's errno for it, and
+    // what the page says once the file is no longer its own (removed, or
+    // found to be another file).
+    struct PageFile {
+        std::string& path;
+        const std::string& going;
+        int& error;
+        std::function<void(bool removed)> settled;
+    };
+    // Removes each file of going (requests in the same order) and says in
+    // its page where it is; true when any went.
+    bool RemoveAll(const std::vector<PageFile>& going, const std::vector<CheckedRemoval::Request>& requests);
     void Failed(const std::string& path, int error);
     // The first new page not whole under its name; empty for none.
     std::string FirstNewPageNotWhole() const;
