@@ -70,6 +70,14 @@ const char kUndecodable[] = "[X]\nA=\x81\xFF\xFE\n";
 const wxString kKept = wxString::FromUTF8("既存のファイルは読み込めなかったため、変更せずに残しました。");
 const wxString kFileWrite = wxString::FromUTF8("「ファイルに書込」");
 
+// The question asked before a write that can keep no copy of the old text:
+// the file, then each place and why (a line each).
+wxString NoCopyQuestion(const std::string& target, const std::string& places) {
+    return wxString::FromUTF8("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。\n") +
+           wxString::FromUTF8(target) + wxString::FromUTF8("\n写しを作れる場所がありません:\n") +
+           wxString::FromUTF8(places);
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
@@ -488,11 +496,9 @@ TEST_F(ConfigSetTest, AWriteWithNoPlaceForACopyAsksFirst) {
             Click(dialog->GetFileWriteButton());
         }
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_TRUE(questions[0].StartsWith(
-            wxString::FromUTF8("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。\n") +
-            wxString::FromUTF8(target) + wxString::FromUTF8("\n写しを作れる場所がありません:\n") +
-            wxString::FromUTF8(locked) + " (" + std::strerror(EACCES) + ")\n" +
-            wxString::FromUTF8(folder.File("a-file") + "/quorvelix") + " (" + std::strerror(ENOTDIR) + ")\n"))
+        EXPECT_TRUE(questions[0].StartsWith(NoCopyQuestion(
+            target, locked + " (" + std::strerror(EACCES) + ")\n" + folder.File("a-file") + "/quorvelix (" +
+                        std::strerror(ENOTDIR) + ")\n")))
             << questions[0];
         EXPECT_TRUE(messages.empty()) << messages[0];
         const std::string now = ScratchFolder::Read(target);
@@ -541,11 +547,7 @@ TEST_F(ConfigSetTest, AWriteWithNoStateFolderForItsNoteAsksFirst) {
             Click(dialog->GetFileWriteButton());
         }
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_TRUE(questions[0].StartsWith(
-            wxString::FromUTF8("設定ファイルを、保存する前の内容の写しを残さずに書き込むことになります。\n") +
-            wxString::FromUTF8(target) + wxString::FromUTF8("\n写しを作れる場所がありません:\n") +
-            wxString::FromUTF8(c.lines) + "\n\n"))
-            << questions[0];
+        EXPECT_TRUE(questions[0].StartsWith(NoCopyQuestion(target, c.lines + "\n\n"))) << questions[0];
         EXPECT_TRUE(messages.empty()) << messages[0];
         EXPECT_TRUE(ScratchFolder::Read(target) == oldBytes);
         ::unlink(folder.File("second-name.ini").c_str());

@@ -145,11 +145,7 @@ TEST_F(CsvExportMeetingTest, AStoppedExportThatLostANewPageIsUndoneKeepingTheRes
     const std::string base = "run";
     ScratchFolder folder(ScratchFolder::Where::kMemory);
     Lay(folder.path, base, kEarlier);
-    const SupervisedRun cut = Export(
-        folder.path, base, kStopped, true,
-        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_003.csv.new-"); }, 1,
-                      CallVerdict::Kill()),
-        WatchedCalls::FileWriting());
+    const SupervisedRun cut = ExportKilledAsPlacing(folder.path, base, kStopped, "run_003.csv.new-");
     if (!cut.unavailable.empty()) {
         GTEST_SKIP() << cut.unavailable;
     }
@@ -274,11 +270,7 @@ TEST_F(CsvExportMeetingTest, AnExportThatMeetsTheRecordOfOneStoppedMeanwhilePuts
     ASSERT_TRUE(second.Started());
     ASSERT_TRUE(AppearsWithin(releaseB + ".asked", kBound)) << "B never asked";
 
-    const SupervisedRun a = Export(
-        folder.path, base, kStopped, true,
-        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_001.csv.new-"); }, 1,
-                      CallVerdict::Kill()),
-        WatchedCalls::FileWriting());
+    const SupervisedRun a = ExportKilledAsPlacing(folder.path, base, kStopped, "run_001.csv.new-");
     if (!a.unavailable.empty()) {
         ScratchFolder::Write(releaseB, "");
         GTEST_SKIP() << a.unavailable;

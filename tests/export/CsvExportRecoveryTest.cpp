@@ -173,11 +173,7 @@ TEST_F(CsvExportRecoveryTest, APutBackThatAUsersFileBlocksNamesTheFileAndWhatToD
     const std::string base = "run";
     ScratchFolder folder(ScratchFolder::Where::kMemory);
     Lay(folder.path, base, kEarlierThree);
-    const SupervisedRun cut = Export(
-        folder.path, base, kStopped, true,
-        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("run_001.csv.new-"); }, 1,
-                      CallVerdict::Kill()),
-        WatchedCalls::FileWriting());
+    const SupervisedRun cut = ExportKilledAsPlacing(folder.path, base, kStopped, "run_001.csv.new-");
     if (!cut.unavailable.empty()) {
         GTEST_SKIP() << cut.unavailable;
     }
@@ -243,11 +239,7 @@ TEST_F(CsvExportRecoveryTest, TwoLongNamesThatDifferNearTheirEndKeepTheirRecords
     const std::string a = std::string(240, 'x') + "A";
     const std::string b = std::string(240, 'x') + "B";
     ScratchFolder folder(ScratchFolder::Where::kMemory);
-    const SupervisedRun cut = Export(
-        folder.path, a, kStopped, true,
-        CallPlan().On([](const WatchedCall& call) { return IsPlacing(call) && call.Touches("_002.csv.new-"); }, 1,
-                      CallVerdict::Kill()),
-        WatchedCalls::FileWriting());
+    const SupervisedRun cut = ExportKilledAsPlacing(folder.path, a, kStopped, "_002.csv.new-");
     if (!cut.unavailable.empty()) {
         GTEST_SKIP() << cut.unavailable;
     }

@@ -224,6 +224,12 @@ public:
         return CallSupervisor(std::move(watched)).Run(Arguments(folder, base, series, yes ? "yes" : "no"), std::move(plan));
     }
 
+    // The child exports series as base.csv in folder, answering yes, and is
+    // killed as it places the new page whose own file's name holds newFile
+    // (its first such call).
+    SupervisedRun ExportKilledAsPlacing(const std::string& folder, const std::string& base, const Series& series,
+                                        const std::string& newFile) const;
+
     // The child's operation: series exported as base.csv in folder, the
     // questions answered in turn (the child's ANSWERS).
     static std::vector<std::string> Arguments(const std::string& folder, const std::string& base, const Series& series,
@@ -311,6 +317,15 @@ inline bool IsPlacing(const WatchedCall& call)
 {
     return call.Is("rename") && call.paths.size() == 2 && call.paths[0].find(".new-") != std::string::npos &&
            NameOf(call.paths[1]).find(".new-") == std::string::npos;
+}
+
+inline SupervisedRun CsvExportChildTest::ExportKilledAsPlacing(const std::string& folder, const std::string& base,
+                                                              const Series& series, const std::string& newFile) const
+{
+    return Export(folder, base, series, true,
+                  CallPlan().On([newFile](const WatchedCall& call) { return IsPlacing(call) && call.Touches(newFile); },
+                                1, CallVerdict::Kill()),
+                  WatchedCalls::FileWriting());
 }
 
 // A call told apart from the others of a run by what it does and names,
