@@ -1,7 +1,7 @@
 #include "support/CallSupervisor.h"
 
 #include "support/CallReader.h"
-#include "support/ChildProcess.h"
+#include "support/ChildForkServer.h"
 #include "support/SupervisionChannel.h"
 #include "support/SystemCallTable.h"
 
@@ -9,7 +9,6 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -71,7 +70,10 @@ public:
     ChildUnderWatch(const ChildUnderWatch&) = delete;
     ChildUnderWatch& operator=(const ChildUnderWatch&) = delete;
 
-    bool Start(std::vector<std::string> arguments, const std::string& folder, std::vector<std::string> environment);
+    // Forks the child program (ChildForkServer) on arguments, those after
+    // its name.
+    bool Start(const std::vector<std::string>& arguments, const std::string& folder,
+               const std::vector<std::string>& environment);
     // Sends the filter and waits for the listener; false when the child
     // ended (or was ended) without its watch.
     bool HandOver(const std::vector<sock_filter>& program);
@@ -106,8 +108,8 @@ private:
     int pidfd = -1;
 };
 
-bool ChildUnderWatch::Start(std::vector<std::string> arguments, const std::string& folder,
-                            std::vector<std::string> environment)
+bool ChildUnderWatch::Start(const std::vector<std::string>& arguments, const std::string& folder,
+                            const std::vector<std::string>& environment)
 {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -122,22 +124,17 @@ bool ChildUnderWatch::Start(std::vector<std::string> arguments, const std::strin
         return false;
     }
     output = pipeEnds[0];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    // Last: the pipe's end may have had this number.
-    posix_spawn_file_actions_adddup2(&actions, ends[1], SupervisionChannel::kFd);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const std::string program = arguments[0];
-    const int failed = SpawnInAGroupOfItsOwn(pid, actions, std::move(arguments), std::move(environment));
-    posix_spawn_file_actions_destroy(&actions);
+    // What the test wrote so far comes before what the child writes.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::string problem;
+    const int failed =
+        ChildForkServer::Fork(arguments, folder, environment, {pipeEnds[1], ends[1]}, deadline, pid, problem);
     ::close(pipeEnds[1]);
     ::close(ends[1]);
     if (failed != 0) {
         pid = -1;
-        run.problem = Failure("the child program " + program + " did not start", failed);
+        run.problem = "the child program did not start: " + problem;
         return false;
     }
     pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -356,10 +353,10 @@ SupervisedRun CallSupervisor::Run(const std::vector<std::string>& operation, Cal
         run.problem = "no operation named";
         return run;
     }
-    std::vector<std::string> arguments = {ChildProgram(), SupervisionChannel::kArgument};
+    std::vector<std::string> arguments = {SupervisionChannel::kArgument};
     arguments.insert(arguments.end(), operation.begin(), operation.end());
     ChildUnderWatch child(run, Clock::now() + bound);
-    if (!child.Start(std::move(arguments), folder, EnvironmentWith(environment)))
+    if (!child.Start(arguments, folder, EnvironmentWith(environment)))
         return run;
     child.HandOver(watched.Filter());
     child.Follow(plan);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the test child program (tests/support/child) on one of its
-// operations and stops it at chosen system calls: each call of a watched
+// operations, forked from a server of that program made ready once
+// (ChildForkServer.h), and stops it at chosen system calls: each call of a watched
 // set waits, before it runs, for the plan's verdict (run, fail with an
 // errno, or kill the child with SIGKILL), and is recorded with the paths
 // and the descriptor it names. The child does its operation's set-up
@@ -58,7 +59,9 @@ public:
     // The folder the child starts in; by default the test's current one.
     CallSupervisor& InFolder(std::string folder);
     // "NAME=value" entries that the child's environment takes over the
-    // test's own.
+    // test's own. Forked, the child has loaded already: what the loader
+    // and a sanitizer read as a program starts (LD_*, *SAN_OPTIONS) is the
+    // test's.
     CallSupervisor& WithEnvironment(std::vector<std::string> variables);
 
     // Runs the child on operation (its name, then its arguments) with plan

@@ -14,6 +14,13 @@ std::map<std::string, ChildOperation>& Registered()
     return operations;
 }
 
+// Each operation's readying, until it ran.
+std::map<std::string, std::function<void()>>& Readyings()
+{
+    static std::map<std::string, std::function<void()>> readyings;
+    return readyings;
+}
+
 }  // namespace
 
 bool ChildOperations::Register(const std::string& name, ChildOperation operation)
@@ -37,4 +44,23 @@ std::vector<std::string> ChildOperations::Names()
     for (const auto& entry : Registered())
         names.push_back(entry.first);
     return names;
+}
+
+bool ChildOperations::RegisterReadying(const std::string& name, std::function<void()> readying)
+{
+    if (!Readyings().emplace(name, std::move(readying)).second) {
+        std::fprintf(stderr, "the operation \"%s\" is made ready twice\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ChildOperations::MakeReady(const std::string& name)
+{
+    const auto found = Readyings().find(name);
+    if (found == Readyings().end())
+        return;
+    const std::function<void()> readying = std::move(found->second);
+    Readyings().erase(found);
+    readying();
 }

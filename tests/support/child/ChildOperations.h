@@ -21,6 +21,13 @@
 // returns rather than calling exit(), which would end the program still
 // watched. Started without the supervisor, Begin() does nothing and the
 // work runs unwatched.
+//
+// Set-up that is the same for every run of an operation and costly (a
+// store filled under a sanitizer) may be made ready once in the fork
+// server (ForkServer.h), before the first of that operation's runs is
+// forked, so that its runs share it: registered with RegisterReadying, and
+// made on first use by the operation itself, so that a fresh start makes
+// it too.
 #include "child/WatchStart.h"
 
 #include <functional>
@@ -36,5 +43,12 @@ bool Register(const std::string& name, ChildOperation operation);
 // Empty for a name not registered.
 ChildOperation Find(const std::string& name);
 std::vector<std::string> Names();
+
+// readying: what the fork server runs once before the first run of the
+// operation named. False, and a word on standard error, when that
+// operation has one already.
+bool RegisterReadying(const std::string& name, std::function<void()> readying);
+// Runs the readying of the operation named, the first time it is asked.
+void MakeReady(const std::string& name);
 
 }  // namespace ChildOperations

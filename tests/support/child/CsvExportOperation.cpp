@@ -101,6 +101,15 @@ bool Give(const Answer& answer)
     return answer.yes;
 }
 
+// The store every run fills: made once (its slots and the test pattern it
+// starts with cost more under a sanitizer than an export of a few pages),
+// and kept to the end.
+GraphControl& Store()
+{
+    static GraphControl* const store = new GraphControl;
+    return *store;
+}
+
 int CsvExport(const std::vector<std::string>& arguments, WatchStart& watch)
 {
     if (arguments.size() != 4) {
@@ -112,7 +121,7 @@ int CsvExport(const std::vector<std::string>& arguments, WatchStart& watch)
     const std::vector<Answer> answers = AnswersOf(arguments[3]);
 
     wxInitializer toolkit;
-    GraphControl store;
+    GraphControl& store = Store();
     store.SetStartTime(wxDateTime(1, wxDateTime::Jan, 2025, 12, 0, 0, 0));
     for (int ch = 0; ch < 2; ++ch) {
         store.Clear(ch, true);
@@ -136,6 +145,7 @@ int CsvExport(const std::vector<std::string>& arguments, WatchStart& watch)
     return 0;
 }
 
-[[maybe_unused]] const bool registered = ChildOperations::Register("csv-export", CsvExport);
+[[maybe_unused]] const bool registered = ChildOperations::Register("csv-export", CsvExport) &&
+                                         ChildOperations::RegisterReadying("csv-export", [] { Store(); });
 
 }  // namespace

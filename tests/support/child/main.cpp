@@ -1,8 +1,11 @@
 // The test child program: runs one operation, named by its first argument,
 // with the arguments after it; under the call supervisor when the first
-// argument is SupervisionChannel::kArgument.
+// argument is SupervisionChannel::kArgument; as a fork server for the
+// supervisor's runs when it is ForkServerChannel::kArgument.
 #include "child/ChildOperations.h"
+#include "child/ForkServer.h"
 #include "child/WatchStart.h"
+#include "support/ForkServerChannel.h"
 #include "support/SupervisionChannel.h"
 
 #include <fcntl.h>
@@ -11,9 +14,10 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+int RunOperation(std::vector<std::string> arguments, const char* program)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     int channel = -1;
     if (!arguments.empty() && arguments[0] == SupervisionChannel::kArgument) {
         channel = SupervisionChannel::kFd;
@@ -26,7 +30,7 @@ int main(int argc, char** argv)
         std::string known;
         for (const std::string& name : ChildOperations::Names())
             known += " " + name;
-        std::fprintf(stderr, "usage: %s [%s] OPERATION [ARGUMENT...]; operations:%s\n", argv[0],
+        std::fprintf(stderr, "usage: %s [%s] OPERATION [ARGUMENT...]; operations:%s\n", program,
                      SupervisionChannel::kArgument, known.c_str());
         return SupervisionChannel::kUsage;
     }
@@ -36,4 +40,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s ended without beginning its watch\n", arguments[0].c_str());
     watch.End();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const char* const program = argv[0];
+    if (arguments.size() == 1 && arguments[0] == ForkServerChannel::kArgument)
+        return ForkServer::Serve(ForkServerChannel::kFd, [program](const std::vector<std::string>& forked) {
+            return RunOperation(forked, program);
+        });
+    return RunOperation(arguments, program);
 }

@@ -1,0 +1,116 @@
+// A child forked for a supervised run (support/ChildForkServer.h) starts as
+// a fresh start of the test child program would, with what the test has at
+// that moment: its folder, umask, limits, ignored and blocked signals, user
+// and environment, whatever the runs forked before it had. The oracle is a
+// fresh start of the program (ChildProcess), asked the same.
+#include "support/ActAsUser.h"
+#include "support/CallSupervisor.h"
+#include "support/ChildProcess.h"
+#include "support/EnvironmentVariable.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::chrono::milliseconds kBound{60000};
+
+// A change of the test's state, undone when the held object goes.
+using Held = std::shared_ptr<void>;
+
+Held Undo(std::function<void()> undo)
+{
+    return Held(nullptr, [undo](void*) { undo(); });
+}
+
+struct Road {
+    const char* name;
+    std::function<Held(const std::string& scratch)> change;
+};
+
+const Road kRoads[] = {
+    {"as the test is", [](const std::string&) { return Held(); }},
+    {"another umask",
+     [](const std::string&) {
+         const mode_t previous = ::umask(077);
+         return Undo([previous] { ::umask(previous); });
+     }},
+    {"a lower limit on a file's size",
+     [](const std::string&) {
+         rlimit previous{};
+         ::getrlimit(RLIMIT_FSIZE, &previous);
+         rlimit lower = previous;
+         lower.rlim_cur = 4096;
+         ::setrlimit(RLIMIT_FSIZE, &lower);
+         return Undo([previous] { ::setrlimit(RLIMIT_FSIZE, &previous); });
+     }},
+    {"SIGXFSZ ignored",
+     [](const std::string&) {
+         struct sigaction ignore {};
+         ignore.sa_handler = SIG_IGN;
+         auto previous = std::make_shared<struct sigaction>();
+         ::sigaction(SIGXFSZ, &ignore, previous.get());
+         return Undo([previous] { ::sigaction(SIGXFSZ, previous.get(), nullptr); });
+     }},
+    {"SIGUSR1 blocked on the calling thread",
+     [](const std::string&) {
+         sigset_t usr1;
+         sigemptyset(&usr1);
+         sigaddset(&usr1, SIGUSR1);
+         ::pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+         return Undo([usr1] { ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr); });
+     }},
+    {"another current folder",
+     [](const std::string& scratch) {
+         char previous[PATH_MAX];
+         if (::getcwd(previous, sizeof previous) == nullptr || ::chdir(scratch.c_str()) != 0)
+             ADD_FAILURE() << "the folder could not be changed";
+         const std::string back = previous;
+         return Undo([back] { EXPECT_EQ(0, ::chdir(back.c_str())); });
+     }},
+    {"a variable set",
+     [](const std::string&) { return Held(std::make_shared<EnvironmentVariable>("QUORVELIX_PROBE", "forked")); }},
+    // One the server had when it started.
+    {"a variable unset", [](const std::string&) { return Held(std::make_shared<EnvironmentVariable>("HOME", nullptr)); }},
+    {"acting as an ordinary user",
+     [](const std::string&) {
+         auto user = std::make_shared<ActAsUser>();
+         EXPECT_TRUE(user->Active());
+         return Held(user);
+     }},
+    // Nothing of the rows before stays with the server.
+    {"as the test is, again", [](const std::string&) { return Held(); }},
+};
+
+TEST(ChildForkServer, AForkedChildTakesWhatAFreshStartTakesFromTheTest)
+{
+    ScratchFolder scratch;
+    ASSERT_EQ(0, ::chmod(scratch.path.c_str(), 0755));
+    const CallSupervisor supervisor{WatchedCalls()};
+    for (const Road& road : kRoads) {
+        const Held held = road.change(scratch.path);
+        ChildProcess fresh({CallSupervisor::ChildProgram(), "process-state"}, ChildProcess::Output::Kept);
+        ASSERT_TRUE(fresh.Started()) << road.name;
+        ASSERT_TRUE(fresh.WaitForEnd(kBound)) << road.name;
+        ASSERT_TRUE(fresh.Succeeded()) << road.name << "\n" << fresh.KeptOutput();
+        const SupervisedRun forked = supervisor.Run({"process-state"}, CallPlan(), kBound);
+        if (!forked.unavailable.empty())
+            GTEST_SKIP() << forked.unavailable;
+        ASSERT_TRUE(forked.Succeeded()) << road.name << "\n" << forked.Describe();
+        EXPECT_EQ(fresh.KeptOutput(), forked.output) << road.name;
+    }
+}
+
+}  // namespace
