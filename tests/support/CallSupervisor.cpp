@@ -2,6 +2,7 @@
 
 #include "support/CallReader.h"
 #include "support/ChildForkServer.h"
+#include "support/PassedDescriptors.h"
 #include "support/SupervisionChannel.h"
 #include "support/SystemCallTable.h"
 
@@ -159,22 +160,16 @@ bool ChildUnderWatch::HandOver(const std::vector<sock_filter>& program)
             KeepOutput(0);
         if (ready[0].revents != 0) {
             char data[512];
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-            iovec part = {data, sizeof data};
-            msghdr message{};
-            message.msg_iov = &part;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t got = ::recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
-            if (got < 0 && errno == EINTR)
-                continue;
-            const cmsghdr* header = CMSG_FIRSTHDR(&message);
-            if (got > 0 && header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
-                std::memcpy(&listener, CMSG_DATA(header), sizeof listener);
+            std::vector<int> fds;
+            bool truncated = false;
+            const ssize_t got = PassedDescriptors::Receive(channel, data, sizeof data, fds, truncated);
+            if (got > 0 && fds.size() == 1) {
+                listener = fds[0];
                 run.watched = true;
                 return true;
             }
+            for (int fd : fds)
+                ::close(fd);
             const std::string said(data, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
             const std::string unavailable = SupervisionChannel::kUnavailable;
             if (said.compare(0, unavailable.size(), unavailable) == 0)

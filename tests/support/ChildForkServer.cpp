@@ -2,6 +2,7 @@
 
 #include "support/CallSupervisor.h"
 #include "support/ChildProcess.h"
+#include "support/PassedDescriptors.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -145,22 +147,8 @@ public:
     bool Ask(const std::string& request, const int (&fds)[ForkServerChannel::kDescriptors],
              Clock::time_point deadline, std::string& answer, std::string& problem)
     {
-        iovec part = {const_cast<char*>(request.data()), request.size()};
-        alignas(cmsghdr) char rights[CMSG_SPACE(sizeof fds)] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = rights;
-        message.msg_controllen = sizeof rights;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof fds);
-        std::memcpy(CMSG_DATA(header), fds, sizeof fds);
-        ssize_t sent = -1;
-        do
-            sent = ::sendmsg(control, &message, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
+        const ssize_t sent = PassedDescriptors::Send(control, request.data(), request.size(),
+                                                     std::vector<int>(std::begin(fds), std::end(fds)));
         if (sent < 0) {
             if (errno == EPIPE || errno == ECONNRESET)
                 return false;

@@ -2,12 +2,12 @@
 
 #include "child/ChildOperations.h"
 #include "support/ForkServerChannel.h"
+#include "support/PassedDescriptors.h"
 #include "support/SupervisionChannel.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,37 +40,19 @@ struct Received {
 // False once the test closed its end (or the socket failed).
 bool Receive(int control, Received& received)
 {
-    using ForkServerChannel::kDescriptors;
     std::string data(ForkServerChannel::kLargestRequest, '\0');
-    alignas(cmsghdr) char rights[CMSG_SPACE(sizeof(int) * kDescriptors)];
-    iovec part = {&data[0], data.size()};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = rights;
-    message.msg_controllen = sizeof rights;
-    ssize_t got = -1;
-    do
-        got = ::recvmsg(control, &message, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    if (got <= 0)
-        return false;
     std::vector<int> fds;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-            continue;
-        const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t i = 0; i < count; ++i) {
-            int fd = -1;
-            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-            fds.push_back(fd);
-        }
+    bool truncated = false;
+    const ssize_t got = PassedDescriptors::Receive(control, &data[0], data.size(), fds, truncated);
+    if (got <= 0) {
+        for (int fd : fds)
+            ::close(fd);
+        return false;
     }
     data.resize(static_cast<std::size_t>(got));
     received = Received();
-    received.garbled = (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 || fds.size() != kDescriptors ||
-                       !received.request.Decode(data);
-    if (fds.size() == kDescriptors) {
+    received.garbled = truncated || fds.size() != ForkServerChannel::kDescriptors || !received.request.Decode(data);
+    if (fds.size() == ForkServerChannel::kDescriptors) {
         received.folder = fds[0];
         received.output = fds[1];
         received.channel = fds[2];

@@ -1,5 +1,6 @@
 #include "child/WatchStart.h"
 
+#include "support/PassedDescriptors.h"
 #include "support/SupervisionChannel.h"
 
 #include <linux/filter.h>
@@ -39,20 +40,8 @@ bool WatchStart::Begin()
 
     // From here on this thread is filtered: only calls the supervisor never
     // watches (sendmsg, send) on the channel.
-    char sign = 1;
-    iovec part = {&sign, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &listener, sizeof listener);
-    if (::sendmsg(channel, &message, MSG_NOSIGNAL) != 1) {
+    const char sign = 1;
+    if (PassedDescriptors::Send(channel, &sign, 1, {listener}) != 1) {
         std::fprintf(stderr, "the listener could not be handed over: %s\n", std::strerror(errno));
         // With no listener left, a watched call fails at once instead of
         // waiting for an answer.
