@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvelix and runs every test through CTest:
 # the plain build (run by root, as in CI, its tests run a second time as an
-# ordinary user), then all tests under AddressSanitizer + UBSan, then the
-# threaded subsystems under ThreadSanitizer. GUI tests run under Xvfb; CTest
-# runs the test cases side by side (each case is a process of its own).
+# ordinary user; the benchmarks are built after them, not run), then all tests
+# under AddressSanitizer + UBSan, then the threaded subsystems under
+# ThreadSanitizer, then the two libFuzzer targets side by side. Each stage
+# builds only what it runs, and never while tests run. GUI tests run under
+# Xvfb; CTest runs the test cases side by side (each case is a process of its
+# own).
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 quorvelix_install_packages "${QUORVELIX_PACKAGES[@]}"
@@ -93,8 +96,16 @@ run_ctest_as_user() {
   return "$status"
 }
 
+# build_tests DIR [cmake options...]: the program, every test program and the
+# test child, nothing else.
+build_tests() {
+  local dir=$1
+  quorvelix_configure "$@"
+  cmake --build "$dir" -j "$(nproc)" --target quorvelix quorvelix_tests
+}
+
 echo "== plain build"
-quorvelix_build build
+build_tests build
 run_ctest build
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -102,8 +113,11 @@ if [ "$(id -u)" -eq 0 ]; then
   run_ctest_as_user build
 fi
 
+echo "== benchmarks (built, not run)"
+cmake --build build -j "$(nproc)"
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-quorvelix_build build-asan -DQUORVELIX_SANITIZE=address -DQUORVELIX_BUILD_BENCH=OFF
+build_tests build-asan -DQUORVELIX_SANITIZE=address -DQUORVELIX_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
 
 echo "== ThreadSanitizer"
@@ -117,14 +131,32 @@ if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/lib
   echo "== libFuzzer (frame reader and reply handler; settings-file loader)"
   CC=clang CXX=clang++ quorvelix_configure build-fuzz -DQUORVELIX_FUZZ=ON -DQUORVELIX_SANITIZE=fuzzer -DQUORVELIX_BUILD_BENCH=OFF
   cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz fuzz_SettingsFuzz
-  # The first corpus folder gathers what the run finds; fuzz/corpus/<name>, when
-  # there, holds the seeds kept in the repository (read only).
-  for target in FrameFuzz SettingsFuzz; do
+  # The two run side by side, each on a core of its own. The first corpus
+  # folder gathers what the run finds; fuzz/corpus/<name>, when there, holds
+  # the seeds kept in the repository (read only).
+  fuzz_targets=(FrameFuzz SettingsFuzz)
+  fuzz_pids=()
+  for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/corpus-$target"
     seeds=fuzz/corpus/$(echo "${target%Fuzz}" | tr '[:upper:]' '[:lower:]')
     [ -d "$seeds" ] || seeds=
-    ./build-fuzz/fuzz/fuzz_$target -max_total_time=15 -print_final_stats=0 "build-fuzz/corpus-$target" $seeds 2>&1 | tail -1
+    ./build-fuzz/fuzz/fuzz_$target -max_total_time=15 -print_final_stats=0 "build-fuzz/corpus-$target" $seeds \
+      >"build-fuzz/$target.log" 2>&1 &
+    fuzz_pids+=($!)
   done
+  # Each one's last line, as it ends; a crash with its report.
+  fuzz_status=0
+  for i in "${!fuzz_targets[@]}"; do
+    target=${fuzz_targets[$i]}
+    if wait "${fuzz_pids[$i]}"; then
+      tail -1 "build-fuzz/$target.log"
+    else
+      fuzz_status=1
+      echo "fuzz_$target failed:"
+      tail -60 "build-fuzz/$target.log"
+    fi
+  done
+  [ "$fuzz_status" -eq 0 ] || exit 1
 else
   echo "== libFuzzer skipped: clang with its fuzzer runtime is not installed"
 fi

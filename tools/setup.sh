@@ -68,13 +68,6 @@ quorvelix_configure() {
   cmake -S "$QUORVELIX_ROOT" -B "$QUORVELIX_ROOT/$dir" "${generator[@]}" "$@" >/dev/null
 }
 
-# quorvelix_build DIR [cmake options...]: configures and builds everything.
-quorvelix_build() {
-  local dir=$1
-  quorvelix_configure "$@"
-  cmake --build "$QUORVELIX_ROOT/$dir" -j "$(nproc)"
-}
-
 # quorvelix_build_program DIR [cmake options...]: builds the program and what it
 # links, nothing else (the tests are test.sh's). Only a new tree is configured: an
 # existing one re-runs CMake by itself when a CMake file changed, so a tree that
