@@ -49,7 +49,7 @@ wxString ConfigKey::ShownPart(const wxString& value) {
 }
 
 bool ConfigKey::ReadText(ConfigReader& config, const wxString& path, wxString& value) {
-    return config.Config().Read(path, &value);
+    return config.Read(path, value);
 }
 
 bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value) {
