@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/confbase.h>
 
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -44,9 +45,9 @@ protected:
         entries.emplace_back(path + "/" + key, value);
         return true;
     }
-    // As the file configuration writes them.
+    // As the file configuration writes them ("%ld").
     bool DoWriteLong(const wxString& key, long value) override {
-        return DoWriteString(key, wxString::Format("%ld", value));
+        return DoWriteString(key, wxString(std::to_wstring(value)));
     }
     bool DoWriteBinary(const wxString&, const wxMemoryBuffer&) override { return false; }
 

@@ -4,6 +4,9 @@
 #include "settings/EntryNumber.h"
 #include "settings/PeriodTable.h"
 
+#include <cwchar>
+#include <string>
+
 namespace {
 
 // The character inside a value's shown part that makes it no number to the
@@ -46,7 +49,7 @@ wxString ConfigKey::ShownPart(const wxString& value) {
 }
 
 bool ConfigKey::ReadText(ConfigReader& config, const wxString& path, wxString& value) {
-    return config.Config().Read(path, &value);
+    return config.Read(path, value);
 }
 
 bool ConfigKey::ReadLong(ConfigReader& config, const wxString& path, long& value) {
@@ -86,8 +89,10 @@ void ConfigKey::Period(ConfigReader& config, const wxString& path, PeriodValue& 
         field = PeriodTable::FindOrNone(static_cast<int>(std::clamp(code, -1L, 256L)));
 }
 
+// A save writes some 900 numbers, and a read-back makes them again:
+// formatted without wxString::Format, whose buffers cost the most there.
 void ConfigKey::WriteInt(wxConfigBase& config, const wxString& path, long value) {
-    config.Write(path, wxString::Format("%ld", value));
+    config.Write(path, wxString(std::to_wstring(value)));
 }
 
 void ConfigKey::WriteBool(wxConfigBase& config, const wxString& path, bool value) {
@@ -95,7 +100,10 @@ void ConfigKey::WriteBool(wxConfigBase& config, const wxString& path, bool value
 }
 
 void ConfigKey::WriteReal(wxConfigBase& config, const wxString& path, double value) {
-    config.Write(path, wxString::Format("%g", value));
+    // The wide "%g" that wxString::Format runs, in the process's locale.
+    wchar_t text[32];
+    std::swprintf(text, sizeof text / sizeof *text, L"%g", value);
+    config.Write(path, wxString(text));
 }
 
 void ConfigKey::WriteText(wxConfigBase& config, const wxString& path, const wxString& value) {

@@ -14,12 +14,15 @@ class wxConfigBase;
 class ConfigReader {
 public:
     // lines: the text config was parsed from; null where there is none.
-    ConfigReader(wxConfigBase& config, RefusedKeys& refused, const ConfigLines* lines = nullptr)
-        : config(config), refused(refused), lines(lines) {}
+    ConfigReader(wxConfigBase& config, RefusedKeys& refused, const ConfigLines* lines = nullptr);
+    // The configuration is back in the group it was in.
+    ~ConfigReader();
     ConfigReader(const ConfigReader&) = delete;
     ConfigReader& operator=(const ConfigReader&) = delete;
 
-    wxConfigBase& Config() const { return config; }
+    // The value of the key at path (relative to the configuration's group
+    // when the reader was made); false when the key is missing.
+    bool Read(const wxString& path, wxString& value);
     // The key's value is there but the field keeps its own.
     void Refuse(const wxString& key) const { refused.Add(key); }
     // The same for a value that holds, inside what shows of it, a character
@@ -31,4 +34,7 @@ private:
     wxConfigBase& config;
     RefusedKeys& refused;
     const ConfigLines* lines;
+    // The configuration's path when the reader was made ("" for the root).
+    const wxString home;
+    bool moved = false;
 };

@@ -18,14 +18,21 @@ std::pair<std::string_view, std::string_view> Split(std::string_view path) {
 }  // namespace
 
 OwnKeys::OwnKeys(const std::vector<std::string>& paths) {
+    // The paths come group by group: each group is resolved once.
+    std::string_view lastGroup;
+    std::unordered_set<std::string>* keys = nullptr;
     for (const std::string& path : paths) {
         const auto [group, key] = Split(path);
-        const std::string groupKey = ConfigLines::GroupKeyOf(group);
-        groups[groupKey].insert(ConfigLines::Folded(key));
-        // The groups on the way to it are this program's too.
-        for (std::size_t slash = groupKey.rfind('/'); slash != 0 && slash != std::string::npos;
-             slash = groupKey.rfind('/', slash - 1))
-            groups[groupKey.substr(0, slash)];
+        if (keys == nullptr || group != lastGroup) {
+            lastGroup = group;
+            const std::string groupKey = ConfigLines::GroupKeyOf(group);
+            keys = &groups[groupKey];
+            // The groups on the way to it are this program's too.
+            for (std::size_t slash = groupKey.rfind('/'); slash != 0 && slash != std::string::npos;
+                 slash = groupKey.rfind('/', slash - 1))
+                groups[groupKey.substr(0, slash)];
+        }
+        keys->insert(ConfigLines::Folded(key));
     }
 }
 

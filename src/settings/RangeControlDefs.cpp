@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 RangeControlDefs& RangeControlDefs::Assign(const RangeControlDefs& source) {
     if (this == &source)
@@ -37,14 +38,22 @@ void RangeControlDefs::DecodeControlByte(int controlByte, RangeControlElement& d
         decoded.StageRatio(stage) = factor[stage];
 }
 
+namespace {
+
+wxString SegmentGroup(const wxString& prefix, int segment) {
+    return prefix + "Segment_" + std::to_wstring(segment) + "/";
+}
+
+}  // namespace
+
 void RangeControlDefs::Read(ConfigReader& config, const wxString& prefix) {
     ConfigKey::Index(config, prefix + "NumControlDevide", NumControlDevide, 0, kMaxSegments);
     for (int s = 1; s <= kMaxSegments; ++s)
-        Segments[s - 1].Read(config, prefix + wxString::Format("Segment_%d/", s));
+        Segments[s - 1].Read(config, SegmentGroup(prefix, s));
 }
 
 void RangeControlDefs::Write(wxConfigBase& config, const wxString& prefix) const {
     ConfigKey::WriteInt(config, prefix + "NumControlDevide", NumControlDevide);
     for (int s = 1; s <= kMaxSegments; ++s)
-        Segments[s - 1].Write(config, prefix + wxString::Format("Segment_%d/", s));
+        Segments[s - 1].Write(config, SegmentGroup(prefix, s));
 }

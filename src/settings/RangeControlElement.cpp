@@ -4,6 +4,7 @@
 #include "settings/StageField.h"
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,9 @@ const StageField<RangeControlElement, double> kStageRatios[RangeControlElement::
     {"AttnRatio3", &RangeControlElement::AttnRatio3}, {"AmpGain1", &RangeControlElement::AmpGain1},
     {"AmpGain2", &RangeControlElement::AmpGain2},     {"AmpGain3", &RangeControlElement::AmpGain3}};
 
-wxString ElementGroup(const wxString& prefix, int index) { return prefix + wxString::Format("Element_%d/", index + 1); }
+wxString ElementGroup(const wxString& prefix, int index) {
+    return prefix + "Element_" + std::to_wstring(index + 1) + "/";
+}
 
 double AtLeastMinFactor(double value) {
     return value > RangeControlElement::kMinFactor ? value : RangeControlElement::kMinFactor;

@@ -221,18 +221,32 @@ bool SettingsFile::Compose(Parsed* existing, const CommonVariables& settings, st
         return false;
     }
     const std::vector<ConfigEntries::Entry> stored = StoredEntries(settings);
-    const auto headed = [existing](const wxString& path) {
-        return existing != nullptr &&
-               existing->lines.FindGroup(OwnKeys::GroupKeyOfPath(std::string(path.utf8_str()))) >= 0;
-    };
     // Keys of a group the file has go where the toolkit puts them, among
     // the group's own lines; new groups go after the file's last line. The
     // toolkit would put those after the last key of the file's last group,
     // in front of the comments that close it, which would then belong to
     // the new group.
     const std::unique_ptr<wxFileConfig> added = ConfigFromUtf8(std::string());
-    for (const ConfigEntries::Entry& entry : stored)
-        (headed(entry.first) ? *existing->config : *added).Write(entry.first, entry.second);
+    // The entries come group by group: each group is looked up in the file
+    // once, and the configuration it goes to is moved to it once. A write
+    // of a key in the configuration's group moves it nowhere, where a write
+    // of each full path would move it there and back.
+    wxString group;
+    wxFileConfig* into = nullptr;
+    for (const ConfigEntries::Entry& entry : stored) {
+        const wxString entryGroup = entry.first.BeforeLast('/');
+        if (into == nullptr || entryGroup != group) {
+            group = entryGroup;
+            const std::string groupKey = OwnKeys::GroupKeyOfPath(std::string(entry.first.utf8_str()));
+            const bool headed = existing != nullptr && existing->lines.FindGroup(groupKey) >= 0;
+            into = headed ? existing->config.get() : added.get();
+            into->SetPath(group.empty() ? wxString("/") : group);
+        }
+        into->Write(entry.first, entry.second);
+    }
+    for (wxFileConfig* config : {existing != nullptr ? existing->config.get() : nullptr, added.get()})
+        if (config != nullptr)
+            config->SetPath("/");
     std::string lfText;
     std::string addedText;
     if ((existing != nullptr && !SaveText(*existing->config, lfText)) || !SaveText(*added, addedText))
