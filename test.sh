@@ -104,23 +104,29 @@ build_tests() {
   cmake --build "$dir" -j "$(nproc)" --target quorvelix quorvelix_tests
 }
 
-echo "== plain build"
+# stage NAME: a stage's heading, with the minutes and seconds since the start,
+# so that a run's log shows where its time went.
+stage() {
+  echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+}
+
+stage "plain build"
 build_tests build
 run_ctest build
 
 if [ "$(id -u)" -eq 0 ]; then
-  echo "== plain tests as an ordinary user"
+  stage "plain tests as an ordinary user"
   run_ctest_as_user build
 fi
 
-echo "== benchmarks (built, not run)"
+stage "benchmarks (built, not run)"
 cmake --build build -j "$(nproc)"
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 build_tests build-asan -DQUORVELIX_SANITIZE=address -DQUORVELIX_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
 
-echo "== ThreadSanitizer"
+stage "ThreadSanitizer"
 # Only what the threaded subsystems' tests need (the program: the start-up test runs it).
 quorvelix_configure build-tsan -DQUORVELIX_SANITIZE=thread -DQUORVELIX_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$(nproc)" --target quorvelix test_platform test_store test_device test_display test_log test_export test_app test_crosslayer
@@ -128,7 +134,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$QUORVELIX_RO
 
 # The frame reader and reply handler under libFuzzer, when clang and its runtime are here.
 if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  echo "== libFuzzer (frame reader and reply handler; settings-file loader)"
+  stage "libFuzzer (frame reader and reply handler; settings-file loader)"
   CC=clang CXX=clang++ quorvelix_configure build-fuzz -DQUORVELIX_FUZZ=ON -DQUORVELIX_SANITIZE=fuzzer -DQUORVELIX_BUILD_BENCH=OFF
   cmake --build build-fuzz -j "$(nproc)" --target fuzz_FrameFuzz fuzz_SettingsFuzz
   # The two run side by side, each on a core of its own. The first corpus
@@ -158,5 +164,6 @@ if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/lib
   done
   [ "$fuzz_status" -eq 0 ] || exit 1
 else
-  echo "== libFuzzer skipped: clang with its fuzzer runtime is not installed"
+  stage "libFuzzer skipped: clang with its fuzzer runtime is not installed"
 fi
+stage "all passed"
