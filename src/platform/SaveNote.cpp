@@ -107,27 +107,29 @@ bool Numbers(const std::string& line, std::vector<std::uintmax_t>& values) {
     return true;
 }
 
+// A file's device and inode, the first two of values; false where either
+// does not fit its type.
+bool DeviceAndInode(const std::vector<std::uintmax_t>& values, dev_t& device, ino_t& inode) {
+    device = static_cast<dev_t>(values[0]);
+    inode = static_cast<ino_t>(values[1]);
+    return static_cast<std::uintmax_t>(device) == values[0] && static_cast<std::uintmax_t>(inode) == values[1];
+}
+
 bool CopyIs(const std::string& line, BeforeSaveCopy::Identity& is) {
     std::vector<std::uintmax_t> values;
     if (!Numbers(line, values) || values.size() != 5)
         return false;
-    is.device = static_cast<dev_t>(values[0]);
-    is.inode = static_cast<ino_t>(values[1]);
     is.size = static_cast<off_t>(values[2]);
     is.modified.tv_sec = static_cast<time_t>(values[3]);
     is.modified.tv_nsec = static_cast<long>(values[4]);
-    return static_cast<std::uintmax_t>(is.device) == values[0] && static_cast<std::uintmax_t>(is.inode) == values[1] &&
-           is.size >= 0 && static_cast<std::uintmax_t>(is.size) == values[2] &&
+    return DeviceAndInode(values, is.device, is.inode) && is.size >= 0 &&
+           static_cast<std::uintmax_t>(is.size) == values[2] &&
            static_cast<std::uintmax_t>(is.modified.tv_sec) == values[3] && values[4] < 1000000000u;
 }
 
 bool FileIsOf(const std::string& line, SaveNote::FileIs& is) {
     std::vector<std::uintmax_t> values;
-    if (!Numbers(line, values) || values.size() != 2)
-        return false;
-    is.device = static_cast<dev_t>(values[0]);
-    is.inode = static_cast<ino_t>(values[1]);
-    return static_cast<std::uintmax_t>(is.device) == values[0] && static_cast<std::uintmax_t>(is.inode) == values[1];
+    return Numbers(line, values) && values.size() == 2 && DeviceAndInode(values, is.device, is.inode);
 }
 
 // A note of the earlier form: the file, the copy and what the copy is.

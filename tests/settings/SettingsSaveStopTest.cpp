@@ -106,23 +106,19 @@ TEST_F(SettingsSaveStopTest, ASaveInPlaceWhoseNoteCannotBeWrittenAsksFirst) {
             std::function<CallPlan(const SaveGround&)> plan;
             int error;
         };
+        // The note file's call failed: the noteFile-th such call on a file
+        // in the state folder.
+        const auto onTheNoteFile = [noteFile](const char* name, int error) {
+            return [noteFile, name, error](const SaveGround& ground) {
+                const std::string inState = ground.CopyFolder() + "/";
+                return CallPlan().On([inState, name](const WatchedCall& call) {
+                    return call.Is(name) && call.fdPath.rfind(inState, 0) == 0;
+                }, noteFile, CallVerdict::Fail(error));
+            };
+        };
         const Case cases[] = {
-            {"the note's text",
-             [noteFile](const SaveGround& ground) {
-                 const std::string inState = ground.CopyFolder() + "/";
-                 return CallPlan().On([inState](const WatchedCall& call) {
-                     return call.Is("write") && call.fdPath.rfind(inState, 0) == 0;
-                 }, noteFile, CallVerdict::Fail(ENOSPC));
-             },
-             ENOSPC},
-            {"the note's sync",
-             [noteFile](const SaveGround& ground) {
-                 const std::string inState = ground.CopyFolder() + "/";
-                 return CallPlan().On([inState](const WatchedCall& call) {
-                     return call.Is("fsync") && call.fdPath.rfind(inState, 0) == 0;
-                 }, noteFile, CallVerdict::Fail(EIO));
-             },
-             EIO},
+            {"the note's text", onTheNoteFile("write", ENOSPC), ENOSPC},
+            {"the note's sync", onTheNoteFile("fsync", EIO), EIO},
             {"the note's name",
              [](const SaveGround&) {
                  return CallPlan().On([](const WatchedCall& call) {
