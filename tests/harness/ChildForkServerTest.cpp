@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +114,56 @@ TEST(ChildForkServer, AForkedChildTakesWhatAFreshStartTakesFromTheTest)
         ASSERT_TRUE(forked.Succeeded()) << road.name << "\n" << forked.Describe();
         EXPECT_EQ(fresh.KeptOutput(), forked.output) << road.name;
     }
+}
+
+// The fork servers this process started: its children whose command line
+// holds the server's argument.
+std::vector<pid_t> ForkServers()
+{
+    std::vector<pid_t> servers;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return servers;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        std::ifstream command("/proc/" + std::string(entry->d_name) + "/cmdline");
+        const std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        if (parent == ::getpid() && arguments.find("--fork-server") != std::string::npos)
+            servers.push_back(pid);
+    }
+    ::closedir(proc);
+    return servers;
+}
+
+// A server killed between two runs (by a test's kill of everything, say)
+// is started again for the next run, which runs as if nothing happened.
+TEST(ChildForkServer, ARunAfterItsServerWasKilledStartsAnother)
+{
+    const CallSupervisor supervisor{WatchedCalls()};
+    const SupervisedRun first = supervisor.Run({"process-state"}, CallPlan(), kBound);
+    if (!first.unavailable.empty())
+        GTEST_SKIP() << first.unavailable;
+    ASSERT_TRUE(first.Succeeded()) << first.Describe();
+    const std::vector<pid_t> servers = ForkServers();
+    ASSERT_FALSE(servers.empty());
+    for (pid_t server : servers)
+        ASSERT_EQ(0, ::kill(server, SIGKILL));
+    const SupervisedRun second = supervisor.Run({"process-state"}, CallPlan(), kBound);
+    ASSERT_TRUE(second.Succeeded()) << second.Describe();
+    EXPECT_EQ(first.output, second.output);
+    EXPECT_NE(servers, ForkServers());
 }
 
 }  // namespace
